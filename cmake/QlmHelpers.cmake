@@ -1,17 +1,24 @@
-# qlm_add_test_folder(DIR): one test binary per folder of tests/, built from every .cpp in it,
-# linked against the application library and registered with CTest under the folder's path.
+# qlm_add_test_folder(DIR): every DIR/*_test.cpp becomes one test binary, linked with the other .cpp
+# files of DIR (the folder's fixtures), the application library and tests/support, and registered
+# with CTest as "<folder>/<name>" (tests/core/db/track_repository_test.cpp -> core/db/track_repository).
 function(qlm_add_test_folder dir)
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT sources)
-    return()
+  file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  file(GLOB all_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(fixtures ${all_sources})
+  if(tests)
+    list(REMOVE_ITEM fixtures ${tests})
   endif()
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
-  string(REPLACE "/" "_" name "test_${rel}")
-  add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app)
-  target_link_libraries(${name} PRIVATE app qlm_test_support Qt6::Test)
-  add_test(NAME ${rel} COMMAND ${name})
-  set_tests_properties(${rel} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QLM_AUDIO_OUTPUT=null;QLM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 600)
+  foreach(test_src IN LISTS tests)
+    get_filename_component(stem ${test_src} NAME_WE)
+    string(REGEX REPLACE "_test$" "" short ${stem})
+    string(REPLACE "/" "_" target "test_${rel}_${short}")
+    add_executable(${target} ${test_src} ${fixtures})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
+    target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest)
+    add_test(NAME ${rel}/${short} COMMAND ${target})
+    set_tests_properties(${rel}/${short} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QLM_AUDIO_OUTPUT=null;QLM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 600)
+  endforeach()
 endfunction()
