@@ -1,0 +1,11 @@
+#include "shared/widgets/alert_action.h"
+
+namespace qlm {
+
+qsizetype defaultActionIndex(const QList<AlertAction>& actions) {
+  for (qsizetype i = actions.size() - 1; i >= 0; --i)
+    if (actions[i].kind != AlertKind::Cancel) return i;
+  return actions.size() - 1;
+}
+
+}  // namespace qlm
