@@ -1,0 +1,39 @@
+#include <QtTest>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+// Starts the real program, as a user would, against throw-away data folders.
+class QuilmeraBinaryTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startsTheAppAndDrawsItsFirstFrame() {
+    QTemporaryDir data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("APPDATA", data.filePath("roaming"));
+    env.insert("LOCALAPPDATA", data.filePath("local"));
+    env.insert("XDG_RUNTIME_DIR", data.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess quilmera;
+    quilmera.setProcessEnvironment(env);
+    quilmera.setProcessChannelMode(QProcess::MergedChannels);
+    quilmera.start(QCoreApplication::applicationDirPath() + "/quilmera", {});
+    QVERIFY2(quilmera.waitForStarted(), qPrintable(quilmera.errorString()));
+
+    QByteArray output;
+    QDeadlineTimer deadline(60000);
+    while (!output.contains("first frame drawn") && !deadline.hasExpired() &&
+           quilmera.state() == QProcess::Running) {
+      quilmera.waitForReadyRead(200);
+      output += quilmera.readAll();
+    }
+    QVERIFY2(output.contains("qlm.host: first frame drawn, 1280 x 720"), output.constData());
+
+    quilmera.terminate();
+    QVERIFY(quilmera.waitForFinished(10000));
+  }
+};
+
+QTEST_GUILESS_MAIN(QuilmeraBinaryTest)
+#include "quilmera_binary_test.moc"
