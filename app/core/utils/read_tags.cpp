@@ -1,0 +1,198 @@
+#include "core/utils/read_tags.h"
+
+#include <taglib/aifffile.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include "core/utils/adts_stream.h"
+#include "core/utils/ape_tag_file.h"
+#include "core/utils/tracked_file.h"
+
+namespace qlm {
+
+namespace {
+
+QString toQString(const TagLib::String& s) { return QString::fromUtf8(s.toCString(true)); }
+
+std::optional<QString> nonEmpty(const TagLib::String& s) {
+  if (s.isEmpty()) return std::nullopt;
+  return toQString(s);
+}
+
+QByteArray toBytes(const TagLib::ByteVector& v) { return QByteArray(v.data(), static_cast<int>(v.size())); }
+
+std::optional<QString> firstOf(const TagLib::StringList& values) {
+  return values.isEmpty() ? std::nullopt : nonEmpty(values.front());
+}
+
+/// The fields every format gives through TagLib's generic tag, property map and audio properties.
+TagMetadata readCommon(TagLib::File& file, bool lyrics, int maxGenres) {
+  TagMetadata m;
+  if (const TagLib::Tag* tag = file.tag()) {
+    m.title = nonEmpty(tag->title());
+    m.artist = nonEmpty(tag->artist());
+    m.album = nonEmpty(tag->album());
+    if (tag->track() > 0) m.trackNumber = static_cast<int>(tag->track());
+  }
+  const TagLib::PropertyMap properties = file.properties();
+  for (const TagLib::String& genre : properties["GENRE"]) {
+    if (maxGenres >= 0 && m.genres.size() >= maxGenres) break;
+    m.genres << toQString(genre);
+  }
+  if (lyrics) m.lyrics = firstOf(properties["LYRICS"]);
+  if (const TagLib::AudioProperties* audio = file.audioProperties();
+      audio && audio->lengthInMilliseconds() > 0)
+    m.durationMs = audio->lengthInMilliseconds();
+  return m;
+}
+
+void requireValid(const TagLib::File& file, const QString& path, const char* format) {
+  if (!file.isValid())
+    throw TagReadError(TagReadError::Kind::Parse,
+                       QStringLiteral("cannot parse the tags of %1: not a valid %2 file").arg(path, format));
+}
+
+/// Vorbis comments carry lists; the library keeps the first artist, album and track number.
+void takeFirstXiphValues(const TagLib::Ogg::XiphComment* xiph, TagMetadata& m) {
+  if (!xiph) return;
+  const auto& fields = xiph->fieldListMap();
+  if (fields.contains("ARTIST")) m.artist = firstOf(fields["ARTIST"]);
+  if (fields.contains("ALBUM")) m.album = firstOf(fields["ALBUM"]);
+  if (fields.contains("TRACKNUMBER") && !fields["TRACKNUMBER"].isEmpty()) {
+    const int n = toQString(fields["TRACKNUMBER"].front()).section('/', 0, 0).trimmed().toInt();
+    m.trackNumber = n > 0 ? std::optional<int>(n) : std::nullopt;
+  }
+}
+
+void takeXiphPictures(TagLib::Ogg::XiphComment* xiph, TagMetadata& m) {
+  if (!xiph) return;
+  for (const TagLib::FLAC::Picture* p : xiph->pictureList()) m.pictures << toBytes(p->data());
+}
+
+void takeApePicture(const TagLib::APE::Tag* ape, TagMetadata& m) {
+  if (!ape || !ape->itemListMap().contains("COVER ART (FRONT)")) return;
+  const TagLib::ByteVector data = ape->itemListMap()["COVER ART (FRONT)"].binaryData();
+  const int nameEnd = data.find('\0');  // the item is "file name", NUL, image bytes
+  if (nameEnd >= 0 && static_cast<unsigned>(nameEnd + 1) < data.size())
+    m.pictures << toBytes(data.mid(nameEnd + 1));
+}
+
+/// MP3 (and the tags of an ADTS stream): ID3v2 first, with the band frame before the lead
+/// performer; an APEv2 or ID3v1 tag fills what ID3v2 lacks.
+void takeMpegTags(TagLib::MPEG::File& f, bool getImage, TagMetadata& m) {
+  TagLib::ID3v2::Tag* id3 = f.hasID3v2Tag() ? f.ID3v2Tag() : nullptr;
+  if (id3) {
+    for (const char* frame : {"TPE2", "TPE1", "TOPE"}) {
+      const auto& frames = id3->frameListMap()[frame];
+      if (!frames.isEmpty() && !frames.front()->toString().isEmpty()) {
+        m.artist = toQString(frames.front()->toString());
+        break;
+      }
+    }
+  }
+  if (!getImage) return;
+  if (id3) {
+    for (const TagLib::ID3v2::Frame* frame : id3->frameListMap()["APIC"])
+      if (auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame))
+        m.pictures << toBytes(apic->picture());
+  }
+  if (m.pictures.isEmpty() && f.hasAPETag()) takeApePicture(f.APETag(), m);
+}
+
+TagMetadata readMpeg(TagLib::IOStream* s, const QString& path, bool getImage) {
+  TagLib::MPEG::File f(s, TagLib::ID3v2::FrameFactory::instance());
+  requireValid(f, path, "MP3");
+  TagMetadata m = readCommon(f, true, -1);
+  takeMpegTags(f, getImage, m);
+  return m;
+}
+
+TagMetadata readAdts(TagLib::IOStream* s, const QString& path, bool getImage) {
+  TagLib::MPEG::File f(s, TagLib::ID3v2::FrameFactory::instance(), false);
+  requireValid(f, path, "AAC");
+  TagMetadata m = readCommon(f, true, -1);
+  takeMpegTags(f, getImage, m);
+  m.durationMs = adts::durationMs(*s);
+  return m;
+}
+
+TagMetadata readFlac(TagLib::IOStream* s, const QString& path, bool getImage) {
+  TagLib::FLAC::File f(s, TagLib::ID3v2::FrameFactory::instance());
+  requireValid(f, path, "FLAC");
+  TagMetadata m = readCommon(f, true, -1);
+  takeFirstXiphValues(f.hasXiphComment() ? f.xiphComment() : nullptr, m);
+  if (getImage)
+    for (const TagLib::FLAC::Picture* p : f.pictureList()) m.pictures << toBytes(p->data());
+  return m;
+}
+
+template <class OggFile>
+TagMetadata readOgg(TagLib::IOStream* s, const QString& path, bool getImage) {
+  OggFile f(s);
+  requireValid(f, path, "Ogg");
+  TagMetadata m = readCommon(f, true, -1);
+  takeFirstXiphValues(f.tag(), m);
+  if (getImage) takeXiphPictures(f.tag(), m);
+  return m;
+}
+
+TagMetadata readMp4(TagLib::IOStream* s, const QString& path, bool getImage) {
+  TagLib::MP4::File f(s);
+  requireValid(f, path, "MP4");
+  TagMetadata m = readCommon(f, true, 1);
+  if (getImage && f.tag() && f.tag()->contains("covr")) {
+    const auto covers = f.tag()->item("covr").toCoverArtList();
+    if (!covers.isEmpty()) m.pictures << toBytes(covers.front().data());
+  }
+  return m;
+}
+
+template <class RiffFile>
+TagMetadata readRiff(TagLib::IOStream* s, const QString& path) {
+  RiffFile f(s);
+  requireValid(f, path, "RIFF");
+  return readCommon(f, false, 1);
+}
+
+TagMetadata readApe(TagLib::IOStream* s, long footer, bool getImage) {
+  ApeTagFile f(s, footer);
+  TagMetadata m = readCommon(f, true, -1);
+  if (getImage) takeApePicture(f.tag(), m);
+  return m;
+}
+
+TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) {
+  using namespace TagLib;
+  // Content decides, never the extension. A bare APEv2 tag comes last: an MP3 that also carries
+  // one is read by the MP3 reader, which knows both tags and the audio's length.
+  if (MPEG::File::isSupported(s)) return readMpeg(s, path, getImage);
+  if (FLAC::File::isSupported(s)) return readFlac(s, path, getImage);
+  if (MP4::File::isSupported(s)) return readMp4(s, path, getImage);
+  if (Ogg::Vorbis::File::isSupported(s)) return readOgg<Ogg::Vorbis::File>(s, path, getImage);
+  if (Ogg::Opus::File::isSupported(s)) return readOgg<Ogg::Opus::File>(s, path, getImage);
+  if (RIFF::WAV::File::isSupported(s)) return readRiff<RIFF::WAV::File>(s, path);
+  if (RIFF::AIFF::File::isSupported(s)) return readRiff<RIFF::AIFF::File>(s, path);
+  if (adts::isAdts(*s)) return readAdts(s, path, getImage);
+  if (const long footer = ApeTagFile::findFooter(*s); footer >= 0) return readApe(s, footer, getImage);
+  throw TagReadError(TagReadError::Kind::Unrecognised,
+                     QStringLiteral("unrecognised audio file: %1").arg(path));
+}
+
+}  // namespace
+
+TagMetadata readTags(const QString& path, bool getImage) {
+  // The TagLib file objects live inside readStream; the tracked handles are closed after them,
+  // on every way out, when `file` goes out of scope.
+  TrackedFile file(path);
+  return readStream(file.openRead(), path, getImage);
+}
+
+}  // namespace qlm
