@@ -1,0 +1,70 @@
+#pragma once
+// The open library database of the UI thread: the SQLite file "db/library.sqlite" in the support
+// folder (WAL mode, schema version in PRAGMA user_version), its change hub and its track cache.
+// Start-up opens it once (openAppRealm) and fixes realmProvider with it; it stays open until the
+// process ends. A worker that needs the file (the restore) opens a connection of its own from
+// appRealmConfig and, after its commit, the UI side calls reloadAfterExternalWrite.
+
+#include <QString>
+#include <memory>
+
+#include "core/db/change_hub.h"
+#include "core/db/schema.h"
+#include "core/db/sqlite_connection.h"
+#include "core/db/track_cache.h"
+#include "core/di/provider.h"
+
+namespace qlm {
+
+/// What a connection needs to open a library file.
+struct LibraryDbConfig {
+  QString path;
+  int schemaVersion = kSchemaVersion;
+};
+
+/// The configuration for the library file at `path`.
+LibraryDbConfig appRealmConfig(const QString& path);
+
+/// A plain connection to the file of `config`, in WAL mode with the schema brought up to date;
+/// for a worker's own connection. Throws DbError (NewerSchemaError for a newer file).
+std::unique_ptr<DbConnection> openLibraryConnection(const LibraryDbConfig& config);
+
+class LibraryDatabase {
+ public:
+  /// Opens the file and loads the track cache. Throws DbError.
+  explicit LibraryDatabase(const LibraryDbConfig& config);
+  LibraryDatabase(const LibraryDatabase&) = delete;
+  LibraryDatabase& operator=(const LibraryDatabase&) = delete;
+
+  DbConnection& connection() { return *connection_; }
+  ChangeHub& hub() { return hub_; }
+  const TrackCache& trackCache() const { return cache_; }
+
+  /// One write transaction on the UI connection (see DbConnection::write).
+  template <class Body>
+  decltype(auto) write(const QString& operation, Body&& body) {
+    return connection_->write(operation, std::forward<Body>(body));
+  }
+
+  /// Another connection changed the file: reload the cache and tell everyone that all changed.
+  void reloadAfterExternalWrite();
+
+ private:
+  void afterCommit(const LibraryChanges& changes);
+
+  std::unique_ptr<DbConnection> connection_;
+  ChangeHub hub_;
+  TrackCache cache_;
+};
+
+/// The relative place of the library file in the support folder.
+inline constexpr const char* kLibraryFileName = "db/library.sqlite";
+
+/// Creates the folder "db" in `supportFolder` (with missing parents) and opens the library file in
+/// it. Throws DbError when the folder cannot be made or the file cannot be opened.
+std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder);
+
+/// The open database; start-up fixes it.
+inline const Provider<LibraryDatabase> realmProvider{"realmProvider"};
+
+}  // namespace qlm

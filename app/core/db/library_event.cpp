@@ -1,0 +1,23 @@
+#include "core/db/library_event.h"
+
+#include "core/db/record_json.h"
+#include "core/db/record_values.h"
+
+namespace qlm {
+
+QJsonObject LibraryEvent::toJson() const {
+  return QJsonObject{{"id", id}, {"kind", kind}, {"at", at}, {"count", count}};
+}
+
+std::optional<LibraryEvent> LibraryEvent::fromJson(const QJsonObject& o) {
+  using namespace record_json;
+  if (!hasTexts(o, {"id", "kind"})) return std::nullopt;
+  return LibraryEvent{
+      .id = text(o, "id"), .kind = text(o, "kind"), .at = integer(o, "at"), .count = integer(o, "count")};
+}
+
+LibraryEvent libraryEvent(const QString& kind, qint64 count) {
+  return LibraryEvent{.id = newRecordId(), .kind = kind, .at = unixSecondsNow(), .count = count};
+}
+
+}  // namespace qlm

@@ -1,0 +1,19 @@
+#pragma once
+// The SQL of LibraryEvent records. Call writes inside DbConnection::write; failures throw DbError.
+
+#include <QList>
+
+#include "core/db/library_event.h"
+
+namespace qlm {
+
+class DbConnection;
+
+namespace library_event_queries {
+
+void insert(DbConnection& db, const LibraryEvent& event);
+/// The events at or after `since` (Unix seconds), oldest first.
+QList<LibraryEvent> since(DbConnection& db, qint64 since);
+
+}  // namespace library_event_queries
+}  // namespace qlm

@@ -1,0 +1,126 @@
+#include "core/db/live_track_results.h"
+
+#include <algorithm>
+
+#include "core/db/change_hub.h"
+
+namespace qlm {
+
+namespace {
+// Beyond this many changed tracks, sorting the whole cache again is cheaper than moving each one.
+constexpr qsizetype kMaxSingleMoves = 64;
+}  // namespace
+
+LiveTrackResults::LiveTrackResults(const TrackCache& cache, ChangeHub& hub, TrackQuery query, QObject* parent)
+    : QObject(parent), cache_(cache), query_(std::move(query)) {
+  rebuild();
+  for (const CachedTrack& entry : items_) members_.insert(entry.track->id);
+  connect(&hub, &ChangeHub::committed, this, &LiveTrackResults::noteCommit);
+  connect(&hub, &ChangeHub::changed, this, &LiveTrackResults::notify);
+}
+
+int LiveTrackResults::size() const {
+  refresh();
+  const int all = int(items_.size());
+  return query_.limit >= 0 ? std::min(all, query_.limit) : all;
+}
+
+const Track& LiveTrackResults::at(int index) const {
+  refresh();
+  return *items_.at(index).track;
+}
+
+QList<Track> LiveTrackResults::toList() const {
+  QList<Track> tracks;
+  const int n = size();
+  tracks.reserve(n);
+  for (int i = 0; i < n; ++i) tracks.append(*items_[i].track);
+  return tracks;
+}
+
+std::vector<TrackPtr> LiveTrackResults::snapshot() const {
+  std::vector<TrackPtr> tracks;
+  const int n = size();
+  tracks.reserve(n);
+  for (int i = 0; i < n; ++i) tracks.push_back(items_[i].track);
+  return tracks;
+}
+
+void LiveTrackResults::noteCommit(const LibraryChanges& changes) {
+  if (changes.everything) {
+    rebuildPending_ = true;
+    anyChange_ = listChange_ = true;
+    members_.clear();
+    for (const CachedTrack& entry : cache_.tracks())
+      if (matches(*entry.track)) members_.insert(entry.track->id);
+    return;
+  }
+  for (const QString& id : changes.ids(RecordType::Track)) {
+    const bool was = members_.contains(id);
+    const CachedTrack* now = cache_.find(id);
+    const bool is = now && matches(*now->track);
+    if (!was && !is) continue;
+    if (is)
+      members_.insert(id);
+    else
+      members_.remove(id);
+    pending_.insert(id);
+    anyChange_ = true;
+    if (was != is || changes.listedTracks.contains(id)) listChange_ = true;
+  }
+}
+
+void LiveTrackResults::notify() {
+  const bool any = std::exchange(anyChange_, false);
+  const bool listed = std::exchange(listChange_, false);
+  if (listed) emit listChanged();
+  if (any) emit changed();
+}
+
+void LiveTrackResults::refresh() const {
+  if (rebuildPending_ || pending_.size() > kMaxSingleMoves) return rebuild();
+  for (const QString& id : std::as_const(pending_)) reinsert(id);
+  pending_.clear();
+}
+
+void LiveTrackResults::rebuild() const {
+  items_.clear();
+  placed_.clear();
+  for (const CachedTrack& entry : cache_.tracks()) {
+    if (!matches(*entry.track)) continue;
+    items_.push_back(entry);
+    placed_.insert(entry.track->id, entry);
+  }
+  std::sort(items_.begin(), items_.end(), [this](const auto& a, const auto& b) { return less(a, b); });
+  pending_.clear();
+  rebuildPending_ = false;
+}
+
+void LiveTrackResults::reinsert(const QString& id) const {
+  auto old = placed_.constFind(id);
+  if (old != placed_.constEnd()) {
+    // The old snapshot still sits where its old sort key put it.
+    auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
+    auto pos = std::lower_bound(items_.begin(), items_.end(), old.value(), cmp);
+    if (pos == items_.end() || pos->track != old->track)
+      pos =
+          std::find_if(items_.begin(), items_.end(), [&](const CachedTrack& e) { return e.track->id == id; });
+    if (pos != items_.end()) items_.erase(pos);
+    placed_.erase(old);
+  }
+  const CachedTrack* now = cache_.find(id);
+  if (!now || !matches(*now->track)) return;
+  auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
+  items_.insert(std::upper_bound(items_.begin(), items_.end(), *now, cmp), *now);
+  placed_.insert(id, *now);
+}
+
+bool LiveTrackResults::less(const CachedTrack& a, const CachedTrack& b) const {
+  if (query_.before) {
+    if (query_.before(*a.track, *b.track)) return true;
+    if (query_.before(*b.track, *a.track)) return false;
+  }
+  return a.rowId < b.rowId;
+}
+
+}  // namespace qlm

@@ -1,0 +1,71 @@
+#pragma once
+// A live list of tracks: the tracks of the cache that match a filter, in a sort order, that
+// follows every later write. It reads the result again on first access after a commit, touching
+// only the changed tracks (or re-sorting the cache when a commit changed many), and notifies at
+// most once per event-loop turn. Owned by its caller; lives on the UI thread and must not outlive
+// the LibraryDatabase it came from.
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <vector>
+
+#include "core/db/track_cache.h"
+
+namespace qlm {
+
+class ChangeHub;
+
+struct TrackQuery {
+  /// Which tracks belong; empty: all of them.
+  std::function<bool(const Track&)> where;
+  /// Strict order; equal tracks keep their insertion order.
+  std::function<bool(const Track&, const Track&)> before;
+  /// At most this many tracks; below 0: no limit.
+  int limit = -1;
+};
+
+class LiveTrackResults : public QObject {
+  Q_OBJECT
+
+ public:
+  LiveTrackResults(const TrackCache& cache, ChangeHub& hub, TrackQuery query, QObject* parent = nullptr);
+
+  int size() const;
+  const Track& at(int index) const;
+  /// The tracks as they are now, as values.
+  QList<Track> toList() const;
+  /// The tracks as they are now, as shared snapshots.
+  std::vector<TrackPtr> snapshot() const;
+
+ signals:
+  /// The results changed in any way (saved playback progress included).
+  void changed();
+  /// Tracks entered or left the results, or a listed field of one of them changed: what track
+  /// lists redraw for. Saved playback progress alone does not fire it.
+  void listChanged();
+
+ private:
+  void noteCommit(const LibraryChanges& changes);
+  void notify();
+  void refresh() const;
+  void rebuild() const;
+  void reinsert(const QString& id) const;
+  bool matches(const Track& track) const { return !query_.where || query_.where(track); }
+  bool less(const CachedTrack& a, const CachedTrack& b) const;
+
+  const TrackCache& cache_;
+  TrackQuery query_;
+  // Which tracks belong, as of the last commit.
+  QSet<QString> members_;
+  // The sorted results and the snapshot of each as placed there; brought up to date lazily.
+  mutable std::vector<CachedTrack> items_;
+  mutable QHash<QString, CachedTrack> placed_;
+  mutable QSet<QString> pending_;
+  mutable bool rebuildPending_ = false;
+  bool anyChange_ = false;
+  bool listChange_ = false;
+};
+
+}  // namespace qlm

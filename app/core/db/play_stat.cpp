@@ -1,0 +1,24 @@
+#include "core/db/play_stat.h"
+
+#include "core/db/record_json.h"
+
+namespace qlm {
+
+QJsonObject PlayStat::toJson() const {
+  return QJsonObject{
+      {"id", id},         {"trackId", trackId},    {"playedAt", playedAt}, {"startSec", startSec},
+      {"endSec", endSec}, {"playedSec", playedSec}};
+}
+
+std::optional<PlayStat> PlayStat::fromJson(const QJsonObject& o) {
+  using namespace record_json;
+  if (!hasTexts(o, {"id", "trackId"})) return std::nullopt;
+  return PlayStat{.id = text(o, "id"),
+                  .trackId = text(o, "trackId"),
+                  .playedAt = integer(o, "playedAt"),
+                  .startSec = real(o, "startSec"),
+                  .endSec = real(o, "endSec"),
+                  .playedSec = real(o, "playedSec")};
+}
+
+}  // namespace qlm

@@ -1,0 +1,41 @@
+#pragma once
+// Every track of the library in memory, loaded once at start-up and kept exact after each commit
+// by re-reading only the changed tracks, so that lists of 100 000 tracks never query the whole
+// table again. Owned by LibraryDatabase; UI thread only. Reads throw DbError.
+
+#include <QHash>
+#include <QString>
+
+#include "core/db/library_changes.h"
+#include "core/db/track.h"
+
+namespace qlm {
+
+class DbConnection;
+
+/// A track with its row number, which orders equal sort keys by insertion.
+struct CachedTrack {
+  TrackPtr track;
+  qint64 rowId = 0;
+};
+
+class TrackCache {
+ public:
+  explicit TrackCache(DbConnection& db);
+
+  /// Reads every track again.
+  void reload();
+  /// Re-reads the tracks that `changes` names (all of them when it says everything changed).
+  void apply(const LibraryChanges& changes);
+
+  /// The cached track, or null.
+  const CachedTrack* find(const QString& id) const;
+  const QHash<QString, CachedTrack>& tracks() const { return tracks_; }
+  int size() const { return int(tracks_.size()); }
+
+ private:
+  DbConnection& db_;
+  QHash<QString, CachedTrack> tracks_;
+};
+
+}  // namespace qlm

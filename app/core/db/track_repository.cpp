@@ -1,0 +1,138 @@
+#include "core/db/track_repository.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/db/library_event.h"
+#include "core/db/library_event_queries.h"
+#include "core/db/play_stat.h"
+#include "core/db/play_stat_queries.h"
+#include "core/db/playlist_queries.h"
+#include "core/db/record_values.h"
+#include "core/db/track_fields.h"
+#include "core/db/track_queries.h"
+
+namespace qlm {
+
+namespace {
+constexpr int kRecentlyAddedLimit = 100000;
+}
+
+TrackRepository::TrackRepository(LibraryDatabase& db) : db_(db) {}
+
+const QStringList& TrackRepository::listedFields() { return listedTrackFields(); }
+
+std::optional<Track> TrackRepository::byId(const QString& id) const {
+  const CachedTrack* cached = db_.trackCache().find(id);
+  if (!cached) return std::nullopt;
+  return *cached->track;
+}
+
+std::unique_ptr<LiveTrackResults> TrackRepository::live(TrackQuery query) const {
+  return std::make_unique<LiveTrackResults>(db_.trackCache(), db_.hub(), std::move(query));
+}
+
+std::unique_ptr<LiveTrackResults> TrackRepository::all() const {
+  return live({.where = {}, .before = [](const Track& a, const Track& b) { return a.title < b.title; }});
+}
+
+std::unique_ptr<LiveTrackResults> TrackRepository::recentlyAdded() const {
+  return live({.where = {},
+               .before = [](const Track& a, const Track& b) { return a.addedAt > b.addedAt; },
+               .limit = kRecentlyAddedLimit});
+}
+
+std::unique_ptr<LiveTrackResults> TrackRepository::favorites() const {
+  return live({.where = [](const Track& t) { return t.isFavorite; },
+               .before =
+                   [](const Track& a, const Track& b) {
+                     if (a.favoriteOrder != b.favoriteOrder) return a.favoriteOrder < b.favoriteOrder;
+                     return a.title < b.title;
+                   }});
+}
+
+bool TrackRepository::fileInUse(const QString& storedPath) const {
+  return track_queries::anyWithFilePath(db_.connection(), storedPath);
+}
+
+QMetaObject::Connection TrackRepository::listChanges(const LiveTrackResults& results, const QObject* context,
+                                                     std::function<void()> onChange) const {
+  return QObject::connect(&results, &LiveTrackResults::listChanged, context, std::move(onChange));
+}
+
+void TrackRepository::updateDuration(const QString& trackId, qint64 milliseconds) {
+  auto track = byId(trackId);
+  if (!track || milliseconds <= 0) return;
+  track->durationMs = milliseconds;
+  db_.write(QStringLiteral("updateDuration"), [&] { track_queries::update(db_.connection(), *track); });
+}
+
+void TrackRepository::recordPlay(const QString& trackId, double positionSec) {
+  auto track = byId(trackId);
+  if (!track) return;
+  const qint64 now = unixSecondsNow();
+  db_.write(QStringLiteral("recordPlay"), [&] {
+    DbConnection& c = db_.connection();
+    c.execute("UPDATE Track SET playCount = playCount + 1, lastPlayedAt = ? WHERE id = ?", now, trackId);
+    play_stat_queries::insert(c, PlayStat{.id = newRecordId(),
+                                          .trackId = trackId,
+                                          .playedAt = now,
+                                          .startSec = 0,
+                                          .endSec = positionSec,
+                                          .playedSec = std::abs(positionSec - 0)});
+  });
+}
+
+void TrackRepository::saveProgress(const QString& trackId, double seconds) {
+  if (!byId(trackId)) return;
+  db_.write(QStringLiteral("saveProgress"), [&] {
+    db_.connection().execute("UPDATE Track SET lastPlayedProgress = ? WHERE id = ?", seconds, trackId);
+  });
+}
+
+void TrackRepository::toggleFavorite(const QString& trackId) {
+  auto track = byId(trackId);
+  if (!track) return;
+  db_.write(QStringLiteral("toggleFavorite"), [&] {
+    DbConnection& c = db_.connection();
+    if (track->isFavorite) {
+      c.execute("UPDATE Track SET isFavorite = 0 WHERE id = ?", trackId);
+      return;
+    }
+    c.execute("UPDATE Track SET favoriteOrder = favoriteOrder + 1 WHERE isFavorite = 1");
+    c.execute("UPDATE Track SET isFavorite = 1, favoriteOrder = 0 WHERE id = ?", trackId);
+  });
+}
+
+void TrackRepository::moveFavorite(int from, int to) {
+  QList<Track> order = favorites()->toList();
+  const int n = int(order.size());
+  if (from < 0 || from >= n) return;
+  order.move(from, std::clamp(to, 0, n - 1));
+  db_.write(QStringLiteral("moveFavorite"), [&] {
+    for (int i = 0; i < n; ++i)
+      db_.connection().execute("UPDATE Track SET favoriteOrder = ? WHERE id = ?", qint64(i), order[i].id);
+  });
+}
+
+QList<DeletedTrack> TrackRepository::deleteTracks(const QStringList& trackIds) {
+  const bool anyKnown = std::any_of(trackIds.begin(), trackIds.end(),
+                                    [&](const QString& id) { return db_.trackCache().find(id); });
+  if (!anyKnown) return {};
+  return db_.write(QStringLiteral("deleteTracks"), [&] {
+    DbConnection& c = db_.connection();
+    QList<DeletedTrack> deleted;
+    for (const QString& id : trackIds) {
+      const auto track = track_queries::byId(c, id);
+      if (!track) continue;
+      deleted.append(DeletedTrack{track->artworkId, track->filePath});
+      playlist_queries::removeEntriesOfTrack(c, id);
+      track_queries::remove(c, id);
+    }
+    if (!deleted.isEmpty())
+      library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
+    return deleted;
+  });
+}
+
+}  // namespace qlm

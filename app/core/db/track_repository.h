@@ -1,0 +1,74 @@
+#pragma once
+// The shared queries and writes on tracks: the live lists of all tracks, of the recently added and
+// of the favourites, the in-use test of stored files, durations, listens, saved progress, the
+// favourite order and the deletion of tracks with their playlist entries. A thin object over the
+// open database, used on the UI thread. Each write is one transaction; an id that names no track
+// makes a write do nothing. Database failures throw DbError and leave the library unchanged.
+
+#include <QList>
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/db/library_database.h"
+#include "core/db/live_track_results.h"
+#include "core/db/track.h"
+#include "core/di/provider.h"
+
+namespace qlm {
+
+/// What the caller of deleteTracks still has to remove of one deleted track.
+struct DeletedTrack {
+  QString artworkId;
+  QString filePath;
+  bool operator==(const DeletedTrack&) const = default;
+};
+
+class TrackRepository {
+ public:
+  explicit TrackRepository(LibraryDatabase& db);
+
+  /// The 18 field names whose changes track lists show (all but lastPlayedProgress).
+  static const QStringList& listedFields();
+
+  std::optional<Track> byId(const QString& id) const;
+  /// All tracks by title.
+  std::unique_ptr<LiveTrackResults> all() const;
+  /// The newest 100 000 tracks, newest first.
+  std::unique_ptr<LiveTrackResults> recentlyAdded() const;
+  /// The favourites by favoriteOrder, then title.
+  std::unique_ptr<LiveTrackResults> favorites() const;
+  /// True when a track has exactly this stored path (Linux file names are case-sensitive).
+  bool fileInUse(const QString& storedPath) const;
+  /// Calls `onChange` (in `context`) whenever `results` change in a way lists show: saved playback
+  /// progress alone is left out. At most once per event-loop turn.
+  QMetaObject::Connection listChanges(const LiveTrackResults& results, const QObject* context,
+                                      std::function<void()> onChange) const;
+
+  /// Sets the duration when the track exists and `milliseconds` is above 0.
+  void updateDuration(const QString& trackId, qint64 milliseconds);
+  /// Counts a listen that reached `positionSec`: play count, last played time and a PlayStat.
+  void recordPlay(const QString& trackId, double positionSec);
+  void saveProgress(const QString& trackId, double seconds);
+  /// A new favourite comes first; removing one keeps its favoriteOrder.
+  void toggleFavorite(const QString& trackId);
+  /// Moves the favourite at `from` to `to` (clamped) and renumbers all favourites 0..n-1.
+  void moveFavorite(int from, int to);
+  /// Deletes the tracks and their playlist entries, adds one "remove" event when any was deleted,
+  /// and returns what the caller must still remove, in the order of deletion. Touches no file.
+  QList<DeletedTrack> deleteTracks(const QStringList& trackIds);
+
+ private:
+  std::unique_ptr<LiveTrackResults> live(TrackQuery query) const;
+
+  LibraryDatabase& db_;
+};
+
+inline const Provider<TrackRepository> trackRepositoryProvider{
+    "trackRepositoryProvider",
+    [](ProviderContainer& c) { return std::make_shared<TrackRepository>(c.read(realmProvider)); }};
+
+}  // namespace qlm

@@ -1,0 +1,109 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/db/track_queries.h"
+#include "core/db/track_repository.h"
+#include "library_fixture.h"
+
+using namespace qlm;
+
+// Notifications are coalesced per event-loop turn: everything below writes without returning to
+// the loop, then lets it run once.
+class ChangeHubTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void manyCommitsInOneTurnGiveOneNotification() {
+    test::TempLibrary lib;
+    TrackRepository repo(*lib.db);
+    auto all = repo.all();
+    QSignalSpy hub(&lib.db->hub(), &ChangeHub::changed);
+    QSignalSpy lists(all.get(), &LiveTrackResults::listChanged);
+    for (int i = 0; i < 10000; ++i) test::addTrack(*lib.db, test::givenTrack(QString::number(i)));
+    QCOMPARE(all->size(), 10000);  // live results are exact before the notification
+    QCOMPARE(hub.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(hub.count(), 1);
+    QCOMPARE(lists.count(), 1);
+    const auto changes = hub.first().first().value<LibraryChanges>();
+    QCOMPARE(changes.ids(RecordType::Track).size(), 10000);
+    QVERIFY(!changes.touches(RecordType::Playlist));
+    QCoreApplication::processEvents();
+    QCOMPARE(hub.count(), 1);
+  }
+
+  void savingProgressIsQuietForTrackLists() {
+    test::TempLibrary lib;
+    TrackRepository repo(*lib.db);
+    test::addTrack(*lib.db, test::givenTrack("a"));
+    auto all = repo.all();
+    QCoreApplication::processEvents();
+    int listNotes = 0;
+    repo.listChanges(*all, this, [&] { ++listNotes; });
+    QSignalSpy any(all.get(), &LiveTrackResults::changed);
+    for (int i = 1; i <= 1000; ++i) {
+      repo.saveProgress("a", i * 0.5);
+      if (i % 100 == 0) QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(listNotes, 0);
+    QVERIFY(any.count() > 0);  // the results themselves did change
+    QCOMPARE(all->at(0).lastPlayedProgress, 500.0);
+
+    repo.toggleFavorite("a");
+    QCoreApplication::processEvents();
+    QCOMPARE(listNotes, 1);
+  }
+
+  void listsHearOnlyOfTheirOwnTracks() {
+    test::TempLibrary lib;
+    TrackRepository repo(*lib.db);
+    test::addTrack(*lib.db, test::givenTrack("a"));
+    auto favorites = repo.favorites();
+    QCoreApplication::processEvents();
+    QSignalSpy spy(favorites.get(), &LiveTrackResults::listChanged);
+    repo.updateDuration("a", 5000);  // not a favourite: not this list's business
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 0);
+    repo.toggleFavorite("a");  // enters
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+    repo.toggleFavorite("a");  // leaves
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(favorites->size(), 0);
+  }
+
+  void rolledBackWritesNotifyNothing() {
+    test::TempLibrary lib;
+    QSignalSpy hub(&lib.db->hub(), &ChangeHub::changed);
+    try {
+      lib.db->write("fail", [&] {
+        track_queries::insert(lib.db->connection(), test::givenTrack("a"));
+        throw DbError("stop", 1);
+      });
+    } catch (const DbError&) {
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(hub.count(), 0);
+  }
+
+  void manyChangesAtOnceKeepTheOrderExact() {
+    test::TempLibrary lib;
+    TrackRepository repo(*lib.db);
+    auto all = repo.all();
+    lib.db->write("import", [&] {
+      for (int i = 0; i < 300; ++i)
+        track_queries::insert(lib.db->connection(),
+                              test::givenTrack(QString::number(i), QString::number(999 - i)));
+    });
+    for (int i = 0; i < 10; ++i) repo.updateDuration(QString::number(i), 1);  // few single moves
+    test::addTrack(*lib.db, test::givenTrack("x", "0"));
+    const QList<Track> tracks = all->toList();
+    QCOMPARE(tracks.size(), 301);
+    QCOMPARE(tracks.first().id, QStringLiteral("x"));
+    for (int i = 1; i < tracks.size(); ++i) QVERIFY(tracks[i - 1].title <= tracks[i].title);
+  }
+};
+
+QTEST_GUILESS_MAIN(ChangeHubTest)
+#include "change_hub_test.moc"
