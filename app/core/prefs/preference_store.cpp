@@ -1,0 +1,112 @@
+#include "core/prefs/preference_store.h"
+
+#include <qcoro/qcorofuture.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QtConcurrent>
+
+#include "core/prefs/prefs_log.h"
+#include "core/utils/atomic_file.h"
+#include "core/utils/file_error.h"
+
+namespace qlm {
+
+namespace {
+
+// Reads the file's object; moves an unreadable file aside so that a later write cannot destroy it.
+QJsonObject readFileContent(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly)) throw FileError(QStringLiteral("read"), path, 0);
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+  file.close();
+  if (doc.isObject()) return doc.object();
+  const QString aside =
+      path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentSecsSinceEpoch());
+  qCWarning(prefsLog).noquote() << "prefs: unreadable preference file set aside as" << aside << ":"
+                                << error.errorString();
+  if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("set aside"), path, 0);
+  return {};
+}
+
+}  // namespace
+
+QString PreferenceStore::filePathIn(const QString& supportDir) {
+  return QDir(supportDir).filePath(QLatin1String(kFileName));
+}
+
+std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString& filePath, FileWriter writer) {
+  return std::make_shared<PreferenceStore>(filePath, readFileContent(filePath), std::move(writer));
+}
+
+PreferenceStore::PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer)
+    : filePath_(std::move(filePath)), writer_(writer ? std::move(writer) : FileWriter(writeFileAtomically)) {
+  worker_.setMaxThreadCount(1);
+  for (auto it = fileContent.begin(); it != fileContent.end(); ++it) {
+    if (auto v = decodePrefValue(it.value()))
+      values_.emplace(it.key(), std::move(*v));
+    else
+      unknownEntries_.insert(it.key(), it.value());
+  }
+}
+
+PreferenceStore::~PreferenceStore() { worker_.waitForDone(); }
+
+QStringList PreferenceStore::keys() const {
+  QStringList result;
+  for (const auto& entry : values_) result.append(entry.first);
+  return result;
+}
+
+std::optional<PrefValue> PreferenceStore::value(const QString& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+QCoro::Task<> PreferenceStore::set(const QString& key, PrefValue value) {
+  unknownEntries_.remove(key);
+  values_.insert_or_assign(key, std::move(value));
+  return writeFile();
+}
+
+QCoro::Task<> PreferenceStore::setMany(std::vector<std::pair<QString, PrefValue>> values) {
+  for (auto& [key, value] : values) {
+    unknownEntries_.remove(key);
+    values_.insert_or_assign(key, std::move(value));
+  }
+  return writeFile();
+}
+
+QCoro::Task<> PreferenceStore::remove(const QString& key) {
+  unknownEntries_.remove(key);
+  values_.erase(key);
+  return writeFile();
+}
+
+QByteArray PreferenceStore::serialize() const {
+  QJsonObject object = unknownEntries_;
+  for (const auto& [key, value] : values_) object.insert(key, encodePrefValue(value));
+  return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QCoro::Task<> PreferenceStore::writeFile() {
+  // The snapshot is taken now, on the UI thread; the single worker writes snapshots in order, so
+  // the file always ends with the newest one.
+  QFuture<std::exception_ptr> done =
+      QtConcurrent::run(&worker_, [writer = writer_, path = filePath_, bytes = serialize()]() {
+        try {
+          writer(path, bytes);
+          return std::exception_ptr();
+        } catch (...) {
+          return std::current_exception();
+        }
+      });
+  // Nothing of `this` is touched after the wait: the store may be gone by then.
+  if (std::exception_ptr failure = co_await done) std::rethrow_exception(failure);
+}
+
+}  // namespace qlm

@@ -1,0 +1,86 @@
+#pragma once
+// The preference store: every user setting as a typed value under a text key, kept in memory and
+// in the JSON file "preferences.json" of the support folder. Reads are synchronous from memory;
+// each write updates memory at once and then replaces the whole file atomically on a worker
+// thread (one write at a time, in order), completing when the file is on disk. Entries of the
+// file that this version does not understand are kept and written back unchanged.
+//
+// UI thread only. Opened once at start-up and kept until the process ends; the provider is fixed.
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QJsonObject>
+#include <QThreadPool>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/di/provider.h"
+#include "core/prefs/pref_value.h"
+
+namespace qlm {
+
+class PreferenceStore {
+ public:
+  static constexpr const char* kFileName = "preferences.json";
+  /// Replaces the file with the bytes; runs on the store's worker. Throws FileError on failure.
+  using FileWriter = std::function<void(const QString& path, const QByteArray& bytes)>;
+
+  /// The preference file's path in a support folder.
+  static QString filePathIn(const QString& supportDir);
+
+  /// Reads the file (synchronously). No file gives an empty store. A file that cannot be parsed
+  /// is renamed aside to "<name>.corrupt-<time>" (so nothing is lost) and the store starts empty.
+  static std::shared_ptr<PreferenceStore> open(const QString& filePath, FileWriter writer = {});
+
+  PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer);
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  const QString& filePath() const { return filePath_; }
+  bool isEmpty() const { return values_.empty(); }
+  bool contains(const QString& key) const { return values_.count(key) != 0; }
+  QStringList keys() const;
+
+  std::optional<PrefValue> value(const QString& key) const;
+  /// Typed reads: none when the key is absent or holds a value of another type.
+  std::optional<QString> getString(const QString& key) const { return get<QString>(key); }
+  std::optional<qint64> getInt(const QString& key) const { return get<qint64>(key); }
+  std::optional<double> getDouble(const QString& key) const { return get<double>(key); }
+  std::optional<bool> getBool(const QString& key) const { return get<bool>(key); }
+  std::optional<QStringList> getStringList(const QString& key) const { return get<QStringList>(key); }
+
+  /// Writes complete when the file holds the new value and throw FileError when it could not be
+  /// written; the value stays in memory either way and reaches the file with the next write.
+  QCoro::Task<> set(const QString& key, PrefValue value);
+  QCoro::Task<> setString(const QString& key, const QString& v) { return set(key, v); }
+  QCoro::Task<> setInt(const QString& key, qint64 v) { return set(key, v); }
+  QCoro::Task<> setDouble(const QString& key, double v) { return set(key, v); }
+  QCoro::Task<> setBool(const QString& key, bool v) { return set(key, v); }
+  QCoro::Task<> setStringList(const QString& key, const QStringList& v) { return set(key, v); }
+  /// Several values in one write of the file, in the given order.
+  QCoro::Task<> setMany(std::vector<std::pair<QString, PrefValue>> values);
+  QCoro::Task<> remove(const QString& key);
+
+ private:
+  template <class T>
+  std::optional<T> get(const QString& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    return std::nullopt;
+  }
+  QByteArray serialize() const;
+  QCoro::Task<> writeFile();
+
+  QString filePath_;
+  FileWriter writer_;
+  std::map<QString, PrefValue> values_;
+  QJsonObject unknownEntries_;
+  QThreadPool worker_;
+};
+
+inline const Provider<PreferenceStore> sharedPreferencesProvider{"sharedPreferencesProvider"};
+
+}  // namespace qlm

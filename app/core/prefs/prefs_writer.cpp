@@ -1,0 +1,79 @@
+#include "core/prefs/prefs_writer.h"
+
+#include <algorithm>
+
+#include "core/prefs/prefs_log.h"
+
+namespace qlm {
+
+namespace {
+
+template <class Entries>
+auto findKey(Entries& entries, const QString& key) {
+  return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == key; });
+}
+
+}  // namespace
+
+PrefsWriter::PrefsWriter(std::shared_ptr<PreferenceStore> store, std::shared_ptr<Clock> clock)
+    : store_(std::move(store)), clock_(std::move(clock)) {}
+
+PrefsWriter::~PrefsWriter() {
+  *alive_ = false;
+  timer_.reset();
+  // The store's worker finishes this write before the store is destroyed.
+  if (!pending_.empty()) store_->setMany(std::move(pending_));
+}
+
+void PrefsWriter::put(const QString& key, PrefValue value) {
+  if (auto it = findKey(pending_, key); it != pending_.end())
+    it->second = std::move(value);
+  else
+    pending_.emplace_back(key, std::move(value));
+  if (!timer_) timer_ = clock_->startTimer(kDelayMs, [this] { onTimer(); });
+}
+
+void PrefsWriter::drop(const QString& key) {
+  if (auto it = findKey(pending_, key); it != pending_.end()) pending_.erase(it);
+  lastDrop_[key] = ++dropCounter_;
+}
+
+void PrefsWriter::onTimer() {
+  [](PrefsWriter* self) -> QCoro::Task<> {
+    try {
+      co_await self->flush();
+    } catch (const std::exception& e) {
+      qCWarning(prefsLog).noquote() << "prefs: writing gathered preferences failed:" << e.what();
+    }
+  }(this);
+}
+
+QCoro::Task<> PrefsWriter::flush() {
+  timer_.reset();
+  if (pending_.empty()) co_return;
+  Entries copy = std::exchange(pending_, {});
+  const quint64 dropMark = dropCounter_;
+  const std::shared_ptr<bool> alive = alive_;
+  std::shared_ptr<PreferenceStore> store = store_;
+  try {
+    co_await store->setMany(copy);
+  } catch (...) {
+    if (*alive) requeueAfterFailure(std::move(copy), dropMark);
+    throw;
+  }
+}
+
+void PrefsWriter::requeueAfterFailure(Entries written, quint64 dropMarkAtStart) {
+  Entries restored;
+  for (auto& entry : written) {
+    const bool newerPending = findKey(pending_, entry.first) != pending_.end();
+    auto drop = lastDrop_.find(entry.first);
+    const bool droppedSince = drop != lastDrop_.end() && drop->second > dropMarkAtStart;
+    if (!newerPending && !droppedSince) restored.push_back(std::move(entry));
+  }
+  // The failed values keep their place ahead of the keys queued while the write ran.
+  for (auto& entry : pending_) restored.push_back(std::move(entry));
+  pending_ = std::move(restored);
+}
+
+}  // namespace qlm

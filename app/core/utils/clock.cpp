@@ -1,0 +1,38 @@
+#include "core/utils/clock.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace qlm {
+
+namespace {
+
+class QtClockTimer final : public ClockTimer {
+ public:
+  QtClockTimer(qint64 delayMs, std::function<void()> callback) : callback_(std::move(callback)) {
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    // The callback may destroy this handle, so it runs from a local copy.
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto callback = std::move(callback_);
+      callback();
+    });
+    timer_.start(static_cast<int>(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max())));
+  }
+
+ private:
+  QTimer timer_;
+  std::function<void()> callback_;
+};
+
+}  // namespace
+
+qint64 SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+
+std::unique_ptr<ClockTimer> SystemClock::startTimer(qint64 delayMs, std::function<void()> callback) {
+  return std::make_unique<QtClockTimer>(delayMs, std::move(callback));
+}
+
+}  // namespace qlm

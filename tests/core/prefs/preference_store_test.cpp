@@ -1,0 +1,126 @@
+#include <QtTest>
+
+#include "support/run_task.h"
+
+#include "core/prefs/preference_store.h"
+#include "core/utils/file_error.h"
+#include "support/file_size_limit.h"
+#include "support/temp_app_env.h"
+
+using qlm::PreferenceStore;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class PreferenceStoreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void valuesKeepTheirTypesAcrossReopening() {
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    {
+      auto store = PreferenceStore::open(path);
+      QVERIFY(store->isEmpty());
+      qlm::test::runTask(store->setDouble("player_volume", 83.0));
+      qlm::test::runTask(store->setInt("count", 83));
+      qlm::test::runTask(store->setInt("big", qint64(1) << 60));
+      qlm::test::runTask(store->setString("theme_mode", "dark"));
+      qlm::test::runTask(store->setBool("show_duration", false));
+      qlm::test::runTask(store->setStringList("recent_searches", {"a", "Ä b"}));
+      qlm::test::runTask(store->setDouble("speed", 1.25));
+    }
+    auto store = PreferenceStore::open(path);
+    QCOMPARE(store->getDouble("player_volume"), std::optional<double>(83.0));
+    QVERIFY(!store->getInt("player_volume"));  // a real is not read as an integer
+    QCOMPARE(store->getInt("count"), std::optional<qint64>(83));
+    QVERIFY(!store->getDouble("count"));
+    QCOMPARE(store->getInt("big"), std::optional<qint64>(qint64(1) << 60));
+    QCOMPARE(store->getString("theme_mode"), std::optional<QString>("dark"));
+    QCOMPARE(store->getBool("show_duration"), std::optional<bool>(false));
+    QCOMPARE(store->getStringList("recent_searches"), std::optional<QStringList>({"a", "Ä b"}));
+    QCOMPARE(store->getDouble("speed"), std::optional<double>(1.25));
+    QCOMPARE(store->keys().size(), 7);
+  }
+
+  void removeAndSetManyReachTheFile() {
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    {
+      auto store = PreferenceStore::open(path);
+      qlm::test::runTask(store->setMany({{"a", QString("1")}, {"b", 2.5}}));
+      qlm::test::runTask(store->remove("a"));
+    }
+    auto store = PreferenceStore::open(path);
+    QVERIFY(!store->contains("a"));
+    QCOMPARE(store->getDouble("b"), std::optional<double>(2.5));
+  }
+
+  void entriesItDoesNotKnowAreKept() {
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    writeRaw(path, R"({"other_events": [1, {"x": 2}], "theme_mode": {"text": "light"}})");
+    auto store = PreferenceStore::open(path);
+    QCOMPARE(store->getString("theme_mode"), std::optional<QString>("light"));
+    QVERIFY(!store->contains("other_events"));
+    qlm::test::runTask(store->setBool("flag", true));
+    const QJsonObject file = QJsonDocument::fromJson(readAll(path)).object();
+    QCOMPARE(file.value("other_events"), QJsonDocument::fromJson(R"([[1, {"x": 2}]])").array().at(0));
+    QCOMPARE(file.value("flag").toObject().value("bool"), QJsonValue(true));
+  }
+
+  void anUnreadableFileIsSetAsideNotLost() {
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    writeRaw(path, "{ not json");
+    auto store = PreferenceStore::open(path);
+    QVERIFY(store->isEmpty());
+    const QStringList aside =
+        QDir(QFileInfo(path).absolutePath()).entryList({"preferences.json.corrupt-*"}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), QByteArray("{ not json"));
+  }
+
+  void aFailedWriteKeepsTheOldFileAndTheValue() {
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    auto store = PreferenceStore::open(path);
+    qlm::test::runTask(store->setString("theme_mode", "dark"));
+    const QByteArray before = readAll(path);
+    {
+      qlm::test::FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+      QVERIFY_THROWS_EXCEPTION(qlm::FileError,
+                               qlm::test::runTask(store->setString("long", QString(200, 'x'))));
+    }
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(store->getString("long"), std::optional<QString>(QString(200, 'x')));
+    qlm::test::runTask(store->setBool("later", true));
+    auto reopened = PreferenceStore::open(path);
+    QCOMPARE(reopened->getString("long"), std::optional<QString>(QString(200, 'x')));
+  }
+
+  void providerIsFixed() {
+    qlm::ProviderContainer c;
+    try {
+      c.read(qlm::sharedPreferencesProvider);
+      QFAIL("expected ProviderMissing");
+    } catch (const qlm::ProviderMissing& e) {
+      QCOMPARE(QString(e.what()), QString("sharedPreferencesProvider must be overridden"));
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(PreferenceStoreTest)
+#include "preference_store_test.moc"
