@@ -1,0 +1,15 @@
+#pragma once
+// The main window's sections and the sidebar entry each one belongs to.
+
+#include <QString>
+
+namespace qlm {
+
+enum class AppSection { tracks, playlists, albums, artists, genres, importSrc, settings };
+
+/// The English sidebar label ("Playlist", "Album"); screens pass it through the translation.
+QString appSectionEnglishLabel(AppSection section);
+/// The sidebar entry of a section: albums, artists and genres share the albums entry.
+AppSection appSectionTab(AppSection section);
+
+}  // namespace qlm

@@ -1,0 +1,58 @@
+#include "features/library/track_filter.h"
+
+#include <numeric>
+
+#include "features/library/row_texts.h"
+
+namespace qlm {
+
+namespace {
+
+QString normalizedQuery(const QString& query) { return query.trimmed().toLower(); }
+
+bool matchesNormalized(const Track& t, const QString& q) {
+  return t.title.toLower().contains(q) || fileNameOf(t).toLower().contains(q) ||
+         t.artist.toLower().contains(q) || t.album.toLower().contains(q) || t.genre.toLower().contains(q);
+}
+
+}  // namespace
+
+bool trackMatches(const Track& track, const QString& query) {
+  const QString q = normalizedQuery(query);
+  return q.isEmpty() || matchesNormalized(track, q);
+}
+
+TrackList filterTracks(const TrackList& tracks, const QString& query) {
+  const QString q = normalizedQuery(query);
+  if (q.isEmpty()) return tracks;
+  TrackList matching;
+  for (const Track& t : tracks) {
+    if (matchesNormalized(t, q)) matching.append(t);
+  }
+  return matching;
+}
+
+TrackSearchIndex::TrackSearchIndex(const TrackList& tracks) : tracks_(tracks) {
+  haystacks_.reserve(tracks.size());
+  const QChar sep(u'\0');
+  for (const Track& t : tracks) {
+    haystacks_.append((t.title + sep + fileNameOf(t) + sep + t.artist + sep + t.album + sep + t.genre).toLower());
+  }
+}
+
+QList<int> TrackSearchIndex::matchingRows(const QString& query) const {
+  const QString q = normalizedQuery(query);
+  QList<int> rows;
+  if (q.isEmpty()) {
+    rows.resize(haystacks_.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+  }
+  const bool checkFields = q.contains(QChar(u'\0'));
+  for (int i = 0; i < haystacks_.size(); ++i) {
+    if (checkFields ? matchesNormalized(tracks_[i], q) : haystacks_[i].contains(q)) rows.append(i);
+  }
+  return rows;
+}
+
+}  // namespace qlm

@@ -1,0 +1,33 @@
+#pragma once
+// Search filtering of track lists: a track matches when its lower-cased title, file name, artist,
+// album or genre contains the trimmed, lower-cased query.
+
+#include <QList>
+#include <QString>
+
+#include "features/library/track_sorting.h"
+
+namespace qlm {
+
+bool trackMatches(const Track& track, const QString& query);
+/// The matching tracks in their given order; the given list itself for a blank query.
+TrackList filterTracks(const TrackList& tracks, const QString& query);
+
+/// The lower-cased search texts of a list, made once per list so that every typed character scans
+/// ready texts instead of lower-casing five fields of every track again.
+class TrackSearchIndex {
+ public:
+  TrackSearchIndex() = default;
+  explicit TrackSearchIndex(const TrackList& tracks);
+
+  /// Indices into the indexed list of the tracks that match, in order; all of them when blank.
+  QList<int> matchingRows(const QString& query) const;
+
+ private:
+  TrackList tracks_;
+  // Per track the five fields joined by U+0000, which a typed query does not contain; a query that
+  // does is checked field by field.
+  QStringList haystacks_;
+};
+
+}  // namespace qlm
