@@ -1,5 +1,7 @@
 #include "features/library/natural_key.h"
 
+#include "features/library/lower_case.h"
+
 namespace qlm {
 
 namespace {
@@ -28,7 +30,7 @@ void appendTextRun(QString& out, QStringView text) {
 }  // namespace
 
 NaturalKey::NaturalKey(QStringView text) {
-  const QString lower = text.toString().toLower();
+  const QString lower = lowerCased(text);
   encoded_.reserve(lower.size() + 6);
   qsizetype runStart = 0;
   while (runStart < lower.size()) {

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "features/library/lower_case.h"
 #include "features/library/row_texts.h"
 
 namespace qlm {
@@ -11,8 +12,8 @@ namespace {
 QString normalizedQuery(const QString& query) { return query.trimmed().toLower(); }
 
 bool matchesNormalized(const Track& t, const QString& q) {
-  return t.title.toLower().contains(q) || fileNameOf(t).toLower().contains(q) ||
-         t.artist.toLower().contains(q) || t.album.toLower().contains(q) || t.genre.toLower().contains(q);
+  return lowerCased(t.title).contains(q) || lowerCased(fileNameOf(t)).contains(q) ||
+         lowerCased(t.artist).contains(q) || lowerCased(t.album).contains(q) || lowerCased(t.genre).contains(q);
 }
 
 }  // namespace
@@ -34,9 +35,16 @@ TrackList filterTracks(const TrackList& tracks, const QString& query) {
 
 TrackSearchIndex::TrackSearchIndex(const TrackList& tracks) : tracks_(tracks) {
   haystacks_.reserve(tracks.size());
-  const QChar sep(u'\0');
   for (const Track& t : tracks) {
-    haystacks_.append((t.title + sep + fileNameOf(t) + sep + t.artist + sep + t.album + sep + t.genre).toLower());
+    const QString fileName = fileNameOf(t);
+    QString haystack;
+    haystack.reserve(t.title.size() + fileName.size() + t.artist.size() + t.album.size() + t.genre.size() + 4);
+    appendLowerCased(haystack, t.title);
+    for (const QString* field : {&fileName, &t.artist, &t.album, &t.genre}) {
+      haystack.append(QChar(u'\0'));
+      appendLowerCased(haystack, *field);
+    }
+    haystacks_.append(std::move(haystack));
   }
 }
 
