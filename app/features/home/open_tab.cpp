@@ -1,0 +1,18 @@
+#include "features/home/open_tab.h"
+
+#include "features/library/screen_flags.h"
+
+namespace qlm {
+
+void openTab(ProviderContainer& c, AppSection section) {
+  if (section == AppSection::albums) section = c.read(albumSegmentProvider).get();
+  c.read(selectedSectionProvider).set(section);
+  c.read(openPlaylistIdProvider).set(std::nullopt);
+  c.read(openGroupProvider).set(std::nullopt);
+  for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
+                           &cloudBrowserOpenProvider, &nowPlayingVisibleProvider}) {
+    c.read(*flag).set(false);
+  }
+}
+
+}  // namespace qlm

@@ -1,0 +1,71 @@
+#pragma once
+// What the main window's shell reads and writes: the section, the screen flags, the sidebar
+// entries, Escape, the typing test of the shortcuts and the drop target. The shell keeps no state
+// of its own; everything lives in the provider container's cells.
+
+#include <QObject>
+#include <QQuickItem>
+#include <QUrl>
+#include <QWindow>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "features/library/screen_flags.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qlm {
+
+class ShellState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(qlm::StateCellBase* section READ section CONSTANT)
+  Q_PROPERTY(qlm::StateCellBase* nowPlayingVisible READ nowPlayingVisible CONSTANT)
+  Q_PROPERTY(qlm::StateCellBase* queuePanelVisible READ queuePanelVisible CONSTANT)
+  Q_PROPERTY(qlm::StateCellBase* equalizerVisible READ equalizerVisible CONSTANT)
+  Q_PROPERTY(qlm::StateCellBase* selectionMode READ selectionMode CONSTANT)
+  Q_PROPERTY(qlm::StateCellBase* dropHover READ dropHover CONSTANT)
+  /// The sidebar entry of the selected section (albums for artists and genres).
+  Q_PROPERTY(int selectedTab READ selectedTab NOTIFY selectedTabChanged)
+  /// The five sidebar entries: {section, label, icon}; the label is the English text.
+  Q_PROPERTY(QVariantList sidebarEntries READ sidebarEntries CONSTANT)
+
+ public:
+  explicit ShellState(ProviderContainer& c, QObject* parent = nullptr);
+  static ShellState* create(QQmlEngine* qml, QJSEngine* js);
+
+  StateCellBase* section() const { return &c_.read(selectedSectionProvider); }
+  StateCellBase* nowPlayingVisible() const { return &c_.read(nowPlayingVisibleProvider); }
+  StateCellBase* queuePanelVisible() const { return &c_.read(queuePanelVisibleProvider); }
+  StateCellBase* equalizerVisible() const { return &c_.read(equalizerVisibleProvider); }
+  StateCellBase* selectionMode() const { return &c_.read(selectionModeProvider); }
+  StateCellBase* dropHover() const { return &c_.read(dropHoverProvider); }
+  int selectedTab() const;
+  QVariantList sidebarEntries() const;
+
+  Q_INVOKABLE void openTab(int section);
+  /// Opens entry 1 to 5 of the sidebar (the digit shortcuts).
+  Q_INVOKABLE void openEntry(int number);
+  /// Escape closes one thing: the equalizer panel, else the now-playing screen, else the window's
+  /// full-screen state. True when it closed something.
+  Q_INVOKABLE bool closeTopmost(QWindow* window);
+  /// True when the focused item lies inside an editable text field.
+  Q_INVOKABLE bool isTyping(QQuickItem* focused) const;
+
+  Q_INVOKABLE void dragEntered();
+  Q_INVOKABLE void dragLeft();
+  /// Hands the local paths of the dropped URLs, in order, to the import; nothing when none.
+  Q_INVOKABLE void dropped(const QList<QUrl>& urls);
+
+ signals:
+  void selectedTabChanged();
+  /// The dropped paths, for the import service (connected at start-up).
+  void pathsDropped(const QStringList& paths);
+
+ private:
+  ProviderContainer& c_;
+};
+
+}  // namespace qlm

@@ -1,0 +1,26 @@
+#pragma once
+// The platform's file and folder dialogs, behind an interface so that the import service can be
+// driven by tests. Both answer asynchronously; a cancelled dialog gives nothing.
+
+#include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace qlm {
+
+class FilePicker {
+ public:
+  virtual ~FilePicker() = default;
+  /// Several files, filtered to one group of extensions (without dots) under the label.
+  virtual QCoro::Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) = 0;
+  virtual QCoro::Task<std::optional<QString>> pickFolder() = 0;
+};
+
+/// The desktop's own dialogs (Qt Widgets), opened without a nested event loop.
+class DesktopFilePicker : public FilePicker {
+ public:
+  QCoro::Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) override;
+  QCoro::Task<std::optional<QString>> pickFolder() override;
+};
+
+}  // namespace qlm

@@ -1,0 +1,33 @@
+#pragma once
+// The import entry of the local sources: dropped paths, picked files and a picked folder each
+// become one scan of the library's import pipeline, with the source tags "drop", "files" and
+// "folder". The scan reports its own results and errors; this service adds none.
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+#include "features/import/file_picker.h"
+
+namespace qlm {
+
+class ImportService {
+ public:
+  /// Scans the paths with the source tag once the scan service is free; completes when it ran.
+  using ScanWhenFree = std::function<QCoro::Task<>(QStringList paths, QString source)>;
+
+  ImportService(ScanWhenFree scan, std::shared_ptr<FilePicker> picker);
+
+  QCoro::Task<> importDropped(QStringList paths);
+  /// The file dialog for several audio files; a cancelled dialog scans nothing.
+  QCoro::Task<> pickAndImportFiles();
+  /// The folder dialog; the import pipeline expands the folder.
+  QCoro::Task<> pickAndImportFolder();
+
+ private:
+  ScanWhenFree scan_;
+  std::shared_ptr<FilePicker> picker_;
+};
+
+}  // namespace qlm
