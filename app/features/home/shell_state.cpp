@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "features/home/open_tab.h"
-#include "features/home/qml_container.h"
+#include "core/di/qml_container.h"
 
 namespace qlm {
 
@@ -28,11 +28,7 @@ ShellState::ShellState(ProviderContainer& c, QObject* parent) : QObject(parent),
   connect(section(), &StateCellBase::changed, this, &ShellState::selectedTabChanged);
 }
 
-ShellState* ShellState::create(QQmlEngine* qml, QJSEngine*) {
-  auto* state = new ShellState(providerContainerOf(qml));
-  QQmlEngine::setObjectOwnership(state, QQmlEngine::JavaScriptOwnership);
-  return state;
-}
+ShellState* ShellState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, shellStateProvider); }
 
 int ShellState::selectedTab() const {
   return static_cast<int>(appSectionTab(c_.read(selectedSectionProvider).get()));

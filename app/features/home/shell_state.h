@@ -68,4 +68,7 @@ class ShellState : public QObject {
   ProviderContainer& c_;
 };
 
+inline const Provider<ShellState> shellStateProvider{
+    "shellStateProvider", [](ProviderContainer& c) { return std::make_shared<ShellState>(c); }};
+
 }  // namespace qlm
