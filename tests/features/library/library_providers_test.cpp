@@ -1,0 +1,96 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/db/track_queries.h"
+#include "features/library/library_groups.h"
+#include "track_fixtures.h"
+
+using namespace qlm;
+using qlm::test::idsOf;
+using qlm::test::makeTrack;
+
+namespace {
+
+struct Library {
+  QTemporaryDir dir;
+  std::shared_ptr<LibraryDatabase> db = openAppRealm(dir.path());
+  ProviderContainer c;
+  Library() { c.override(realmProvider, db); }
+  void add(const Track& t) {
+    db->write("add", [&] { track_queries::insert(db->connection(), t); });
+  }
+  void update(const Track& t) {
+    db->write("update", [&] { track_queries::update(db->connection(), t); });
+  }
+};
+
+Track albumTrack(const QString& id, const QString& title, const QString& album) {
+  Track t = makeTrack(id, title);
+  t.album = album;
+  return t;
+}
+
+}  // namespace
+
+class LibraryProvidersTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void allTracksLoadAfterOneTurnAndFollowListedChanges() {
+    Library lib;
+    lib.add(makeTrack("b", "Beta"));
+    lib.add(makeTrack("a", "Alpha"));
+    LibraryTracks& all = lib.c.read(allTracksProvider);
+    QVERIFY(all.loading());
+    QSignalSpy changes(&all, &LibraryTracks::changed);
+    QVERIFY(changes.wait());
+    QVERIFY(!all.loading());
+    QCOMPARE(idsOf(all.tracks()), QStringList({"a", "b"}));
+
+    lib.c.read(trackRepositoryProvider).saveProgress("a", 42.5);
+    QTest::qWait(50);
+    QCOMPARE(changes.size(), 1);  // saved progress does not refresh lists
+
+    Track renamed = all.tracks()[0];
+    renamed.title = "Zulu";
+    lib.update(renamed);
+    QVERIFY(changes.wait());
+    QCOMPARE(idsOf(all.tracks()), QStringList({"b", "a"}));
+  }
+
+  void favoritesFollowTheirOrder() {
+    Library lib;
+    lib.add(makeTrack("a", "Alpha"));
+    lib.add(makeTrack("b", "Beta"));
+    auto& repo = lib.c.read(trackRepositoryProvider);
+    repo.toggleFavorite("a");
+    repo.toggleFavorite("b");
+    LibraryTracks& favorites = lib.c.read(favoriteTracksProvider);
+    QSignalSpy changes(&favorites, &LibraryTracks::changed);
+    QVERIFY(changes.wait());
+    QCOMPARE(idsOf(favorites.tracks()), QStringList({"b", "a"}));
+  }
+
+  void groupsFollowTheAllTracksList() {
+    Library lib;
+    lib.add(albumTrack("1", "b", "Unknown"));
+    lib.add(albumTrack("2", "a", "abc"));
+    lib.add(albumTrack("3", "c", "ABC"));
+    LibraryGroups& groups = lib.c.read(groupsProvider);
+    QVERIFY(groups.loading());
+    QVERIFY(groups.groupsOf(AppSection::albums).isEmpty());
+    QSignalSpy changes(&groups, &LibraryGroups::changed);
+    QVERIFY(changes.wait());
+    QCOMPARE(groups.groupsOf(AppSection::albums).size(), 3);
+    QCOMPARE(groups.groupsOf(AppSection::albums).last().name, QString("Unknown"));
+    QCOMPARE(idsOf(groups.tracksOf({AppSection::albums, "Unknown"})), QStringList({"1"}));
+
+    lib.c.read(trackRepositoryProvider).deleteTracks({"1"});
+    QVERIFY(changes.wait());
+    QCOMPARE(groups.groupsOf(AppSection::albums).size(), 2);
+    QVERIFY(groups.tracksOf({AppSection::albums, "Unknown"}).isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(LibraryProvidersTest)
+#include "library_providers_test.moc"
