@@ -1,0 +1,81 @@
+#pragma once
+// AudioPlayerService: the only way the application drives sound. Transport, volume with pre-gain,
+// rate and the equalizer's filter chain act on the active engine; crossfadeTo fades into a file on a
+// second engine. Operations that load, seek, pause, stop, change rate or filters, or dispose run on
+// one serial chain in call order: each completes or fails for its own caller only, and the chain goes
+// on. Volume setters and getters act at once. Signals carry the active engine's changes, on the UI
+// thread, which is the only thread that may call the service.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "core/di/provider.h"
+#include "core/utils/clock.h"
+
+namespace qlm {
+
+class AudioPlayerService : public QObject {
+  Q_OBJECT
+ public:
+  ~AudioPlayerService() override = default;
+
+  /// Loads `path` in the active engine, playing or paused; seeks to `startAt` once the engine knows
+  /// the duration (a start of zero or less counts as none; no seek when another open came first or
+  /// the duration does not arrive within 5 s).
+  virtual QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
+                                 bool play = true) = 0;
+  /// Starts `path` on another engine and fades the current one out over `duration`; completes when
+  /// the fade has started. A failure leaves the current track playing alone.
+  virtual QCoro::Task<void> crossfadeTo(QString path, Micros duration) = 0;
+  virtual QCoro::Task<void> seek(Micros position) = 0;
+  virtual QCoro::Task<void> pause() = 0;
+  virtual QCoro::Task<void> togglePlay() = 0;
+  /// Unloads the file.
+  virtual QCoro::Task<void> stop() = 0;
+  /// Clamped to 0..100.
+  virtual void setVolume(double volume) = 0;
+  /// Clamped to -24..24 dB.
+  virtual void setPreGainDb(double db) = 0;
+  /// Clamped to 0.25..4.0; applies to every engine.
+  virtual QCoro::Task<void> setRate(double rate) = 0;
+  /// Sets the audio filter graph ("af") of every engine; an empty text removes all filters.
+  virtual QCoro::Task<void> setAudioFilterChain(QString chain) = 0;
+  /// The active engine's filter graph as it reports it now.
+  virtual QString audioFilterChain() const = 0;
+  /// Stops and releases every engine; every call waits for the one disposal.
+  virtual QCoro::Task<void> dispose() = 0;
+
+  virtual Micros position() const = 0;
+  virtual Micros duration() const = 0;
+  virtual bool isPlaying() const = 0;
+  virtual bool isCrossfading() const = 0;
+  virtual double volume() const = 0;
+  virtual double preGainDb() const = 0;
+  virtual double rate() const = 0;
+
+ signals:
+  void playingChanged(bool playing);
+  void positionChanged(qlm::Micros position);
+  void durationChanged(qlm::Micros duration);
+  /// The active engine reached the end of its file.
+  void completed();
+  /// An engine error report (a file that cannot be opened, a decoder or network failure); filter
+  /// problems never come here.
+  void errorReported(const QString& text);
+  /// The filter chain was removed from every engine after an engine rejected it.
+  void audioFilterFailed();
+};
+
+/// Creates the libmpv implementation (defined with it).
+std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer& c);
+
+inline const Provider<AudioPlayerService> playerServiceProvider{"playerServiceProvider",
+                                                                makeAudioPlayerService};
+
+/// True when the lower-cased text after the last "." of `path` is one of the accepted audio
+/// extensions (mp3, flac, wav, m4a, aac, aiff, aif, ogg, opus).
+bool isAudioFile(const QString& path);
+
+}  // namespace qlm

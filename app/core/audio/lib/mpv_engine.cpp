@@ -1,0 +1,255 @@
+#include "core/audio/lib/mpv_engine.h"
+
+#include <mpv/client.h>
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent>
+#include <atomic>
+#include <clocale>
+#include <coroutine>
+#include <cstring>
+#include <unordered_map>
+
+namespace qlm {
+namespace {
+
+// The state of one asynchronous request until libmpv answers it.
+struct Reply {
+  bool done = false;
+  int error = 0;
+  std::coroutine_handle<> waiter;
+};
+
+struct ReplyAwaiter {
+  std::shared_ptr<Reply> reply;
+  bool await_ready() const noexcept { return reply->done; }
+  void await_suspend(std::coroutine_handle<> h) noexcept { reply->waiter = h; }
+  int await_resume() const noexcept { return reply->error; }
+};
+
+Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
+
+QList<AudioDevice> devicesOf(const mpv_node& list) {
+  QList<AudioDevice> devices;
+  if (list.format != MPV_FORMAT_NODE_ARRAY) return devices;
+  for (int i = 0; i < list.u.list->num; ++i) {
+    const mpv_node& entry = list.u.list->values[i];
+    if (entry.format != MPV_FORMAT_NODE_MAP) continue;
+    AudioDevice device;
+    for (int k = 0; k < entry.u.list->num; ++k) {
+      const mpv_node& v = entry.u.list->values[k];
+      if (v.format != MPV_FORMAT_STRING) continue;
+      const char* key = entry.u.list->keys[k];
+      if (!std::strcmp(key, "name")) device.name = QString::fromUtf8(v.u.string);
+      if (!std::strcmp(key, "description")) device.description = QString::fromUtf8(v.u.string);
+    }
+    devices.append(device);
+  }
+  return devices;
+}
+
+}  // namespace
+
+void useAudioEngineLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+struct MpvEngine::Private {
+  mpv_handle* handle = nullptr;
+  std::atomic<bool> wakePending{false};
+  std::uint64_t nextReplyId = 1;
+  std::unordered_map<std::uint64_t, std::shared_ptr<Reply>> replies;
+  bool paused = true, idle = true, eof = false;
+  Micros position{0}, duration{0};
+  QString device;
+  QList<AudioDevice> devices;
+
+  // The requests below are plain functions: the coroutines only await their replies.
+  std::shared_ptr<Reply> sendProperty(const QString& name, const QString& value) {
+    auto reply = std::make_shared<Reply>();
+    const std::uint64_t id = nextReplyId++;
+    replies.emplace(id, reply);
+    QByteArray text = value.toUtf8();
+    char* data = text.data();
+    int r = handle ? mpv_set_property_async(handle, id, name.toUtf8().constData(), MPV_FORMAT_STRING, &data)
+                   : MPV_ERROR_UNINITIALIZED;
+    if (r < 0) complete(id, r);
+    return reply;
+  }
+  std::shared_ptr<Reply> sendCommand(const QStringList& args) {
+    auto reply = std::make_shared<Reply>();
+    const std::uint64_t id = nextReplyId++;
+    replies.emplace(id, reply);
+    std::vector<QByteArray> utf8;
+    for (const auto& a : args) utf8.push_back(a.toUtf8());
+    std::vector<const char*> argv;
+    for (const auto& a : utf8) argv.push_back(a.constData());
+    argv.push_back(nullptr);
+    int r = handle ? mpv_command_async(handle, id, argv.data()) : MPV_ERROR_UNINITIALIZED;
+    if (r < 0) complete(id, r);
+    return reply;
+  }
+  void complete(std::uint64_t id, int error) {
+    auto it = replies.find(id);
+    if (it == replies.end()) return;
+    auto reply = it->second;
+    replies.erase(it);
+    reply->done = true;
+    reply->error = error;
+    // Resume on a later turn: the waiter may destroy this engine, which must not happen mid-drain.
+    if (reply->waiter) QTimer::singleShot(0, [h = reply->waiter] { h.resume(); });
+  }
+  void failAllReplies() {
+    std::vector<std::uint64_t> ids;
+    for (const auto& [id, r] : replies) ids.push_back(id);
+    for (auto id : ids) complete(id, MPV_ERROR_UNINITIALIZED);
+  }
+  mpv_handle* release() {
+    mpv_handle* h = std::exchange(handle, nullptr);
+    if (h) mpv_set_wakeup_callback(h, nullptr, nullptr);
+    failAllReplies();
+    return h;
+  }
+  QString deviceDescription() const {
+    for (const auto& d : devices)
+      if (d.name == device) return d.description;
+    return {};
+  }
+};
+
+MpvEngine::MpvEngine(const EngineOptions& options, const QString& logLevel) : d(std::make_unique<Private>()) {
+  useAudioEngineLocale();
+  d->handle = mpv_create();
+  if (!d->handle) throw AudioEngineError(QString("could not create the audio engine"), MPV_ERROR_NOMEM);
+  auto fail = [this](const QString& what, int code) {
+    mpv_terminate_destroy(std::exchange(d->handle, nullptr));
+    throw AudioEngineError(what + QString(": ") + QString::fromUtf8(mpv_error_string(code)), code);
+  };
+  for (const auto& [name, value] : options) {
+    const int r = mpv_set_option_string(d->handle, name.toUtf8().constData(), value.toUtf8().constData());
+    if (r < 0) fail(QString("option ") + name, r);
+  }
+  mpv_request_log_messages(d->handle, logLevel.toUtf8().constData());
+  if (const int r = mpv_initialize(d->handle); r < 0) fail(QString("starting the audio engine"), r);
+  mpv_observe_property(d->handle, 0, "pause", MPV_FORMAT_FLAG);
+  mpv_observe_property(d->handle, 0, "idle-active", MPV_FORMAT_FLAG);
+  mpv_observe_property(d->handle, 0, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_observe_property(d->handle, 0, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(d->handle, 0, "duration", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(d->handle, 0, "audio-device", MPV_FORMAT_STRING);
+  mpv_observe_property(d->handle, 0, "audio-device-list", MPV_FORMAT_NODE);
+  mpv_set_wakeup_callback(
+      d->handle,
+      [](void* ctx) {
+        auto* self = static_cast<MpvEngine*>(ctx);
+        if (!self->d->wakePending.exchange(true))
+          QMetaObject::invokeMethod(
+              self, [self] { self->drainEvents(); }, Qt::QueuedConnection);
+      },
+      this);
+}
+
+MpvEngine::~MpvEngine() {
+  if (mpv_handle* h = d->release()) mpv_terminate_destroy(h);
+}
+
+QCoro::Task<void> MpvEngine::setProperty(const QString& name, const QString& value) {
+  // A named awaiter: GCC 12 may destroy a temporary one before the coroutine resumes.
+  ReplyAwaiter reply{d->sendProperty(name, value)};
+  const int error = co_await reply;
+  if (error < 0)
+    throw AudioEngineError(QString("setting ") + name + QString(": ") + mpv_error_string(error), error);
+}
+
+void MpvEngine::setPropertyLater(const QString& name, const QString& value) {
+  if (!d->handle) return;
+  QByteArray v = value.toUtf8();
+  char* data = v.data();
+  mpv_set_property_async(d->handle, 0, name.toUtf8().constData(), MPV_FORMAT_STRING, &data);
+}
+
+QCoro::Task<void> MpvEngine::command(const QStringList& args) {
+  ReplyAwaiter reply{d->sendCommand(args)};
+  const int error = co_await reply;
+  if (error < 0) throw AudioEngineError(args.value(0) + QString(": ") + mpv_error_string(error), error);
+}
+
+QString MpvEngine::propertyText(const QString& name) const {
+  if (!d->handle) return {};
+  char* text = mpv_get_property_string(d->handle, name.toUtf8().constData());
+  if (!text) return {};
+  QString result = QString::fromUtf8(text);
+  mpv_free(text);
+  return result;
+}
+
+QCoro::Task<void> MpvEngine::shutdown() {
+  mpv_handle* h = d->release();
+  if (!h) co_return;
+  // Terminating waits for the engine's threads; do that away from the UI thread.
+  co_await QtConcurrent::run([h] { mpv_terminate_destroy(h); });
+}
+
+bool MpvEngine::isPlaying() const { return !d->paused && !d->idle && !d->eof; }
+Micros MpvEngine::position() const { return d->position; }
+Micros MpvEngine::duration() const { return d->duration; }
+bool MpvEngine::isShutDown() const { return d->handle == nullptr; }
+
+void MpvEngine::drainEvents() {
+  d->wakePending = false;
+  QPointer<MpvEngine> self(this);
+  const bool wasPlaying = isPlaying(), wasEof = d->eof;
+  const Micros oldPosition = d->position, oldDuration = d->duration;
+  const QString oldDevice = d->device;
+  bool devicesChanged = false;
+  while (self && d->handle) {
+    mpv_event* e = mpv_wait_event(d->handle, 0);
+    if (e->event_id == MPV_EVENT_NONE) break;
+    switch (e->event_id) {
+      case MPV_EVENT_SET_PROPERTY_REPLY:
+      case MPV_EVENT_COMMAND_REPLY:
+        d->complete(e->reply_userdata, e->error);
+        break;
+      case MPV_EVENT_LOG_MESSAGE: {
+        const auto* m = static_cast<mpv_event_log_message*>(e->data);
+        emit logMessage(QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
+                        QString::fromUtf8(m->text).trimmed());
+        break;
+      }
+      case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* p = static_cast<mpv_event_property*>(e->data);
+        const bool has = p->format != MPV_FORMAT_NONE;
+        const char* n = p->name;
+        if (!std::strcmp(n, "pause"))
+          d->paused = has && *static_cast<int*>(p->data);
+        else if (!std::strcmp(n, "idle-active"))
+          d->idle = has && *static_cast<int*>(p->data);
+        else if (!std::strcmp(n, "eof-reached"))
+          d->eof = has && *static_cast<int*>(p->data);
+        else if (!std::strcmp(n, "time-pos"))
+          d->position = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
+        else if (!std::strcmp(n, "duration"))
+          d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
+        else if (!std::strcmp(n, "audio-device"))
+          d->device = has ? QString::fromUtf8(*static_cast<char**>(p->data)) : QString();
+        else if (!std::strcmp(n, "audio-device-list") && has) {
+          d->devices = devicesOf(*static_cast<mpv_node*>(p->data));
+          devicesChanged = true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (!self || !d->handle) return;
+  // One signal per value and drain, in the order listeners expect: facts about the file first.
+  if (devicesChanged) emit audioDevicesChanged(d->devices);
+  if (self && d->device != oldDevice) emit audioDeviceChanged(d->device, d->deviceDescription());
+  if (self && d->duration != oldDuration) emit durationChanged(d->duration);
+  if (self && d->position != oldPosition) emit positionChanged(d->position);
+  if (self && isPlaying() != wasPlaying) emit playingChanged(isPlaying());
+  if (self && d->eof && !wasEof) emit endReached();
+}
+
+}  // namespace qlm

@@ -1,0 +1,85 @@
+#pragma once
+// MpvEngine: one libmpv player behind a Qt-typed facade. It owns its mpv handle (all libmpv details
+// stay in the .cpp), observes pause, idle, end of file, position, duration and the audio devices, and
+// reports their changes as signals on the UI thread: libmpv wakes us on its own thread, we repost one
+// queued drain per burst, and each drain emits at most one signal per value. Requests that the caller
+// waits for (property changes, commands) are sent asynchronously and awaited as tasks, so the UI
+// thread never blocks on the engine. Failures are AudioEngineError with libmpv's error code.
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+#include "core/utils/clock.h"
+
+namespace qlm {
+
+class AudioEngineError : public std::runtime_error {
+ public:
+  AudioEngineError(const QString& what, int code) : std::runtime_error(what.toStdString()), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+struct AudioDevice {
+  QString name;
+  QString description;
+};
+
+using EngineOptions = QList<QPair<QString, QString>>;
+
+/// libmpv parses numbers with the C locale; call on the UI thread before the first engine exists.
+void useAudioEngineLocale();
+
+class MpvEngine : public QObject {
+  Q_OBJECT
+ public:
+  /// Creates and initialises an engine with `options` (libmpv options, in order) and log messages at
+  /// `logLevel`. Throws AudioEngineError when libmpv refuses an option or cannot start.
+  explicit MpvEngine(const EngineOptions& options, const QString& logLevel = QStringLiteral("warn"));
+  /// Destroys the handle at once (blocking) unless shutdown() already handed it to a worker.
+  ~MpvEngine() override;
+  MpvEngine(const MpvEngine&) = delete;
+  MpvEngine& operator=(const MpvEngine&) = delete;
+
+  /// Sets a property to a text value; completes when libmpv has applied it.
+  QCoro::Task<void> setProperty(const QString& name, const QString& value);
+  /// Sets a property without waiting; a failure is only logged by libmpv.
+  void setPropertyLater(const QString& name, const QString& value);
+  /// Runs a libmpv command ("loadfile", "seek", "stop", ...); completes when libmpv has run it.
+  QCoro::Task<void> command(const QStringList& args);
+  /// Reads a property as text now; empty when it has no value.
+  QString propertyText(const QString& name) const;
+  /// Stops observing and destroys the handle on a worker thread; later requests fail.
+  QCoro::Task<void> shutdown();
+
+  /// Playing means: not paused, something loaded, and not at its end.
+  bool isPlaying() const;
+  Micros position() const;
+  Micros duration() const;
+  bool isShutDown() const;
+
+ signals:
+  void playingChanged(bool playing);
+  void positionChanged(qlm::Micros position);
+  void durationChanged(qlm::Micros duration);
+  /// The loaded file reached its end ("eof-reached" turned true).
+  void endReached();
+  void audioDeviceChanged(const QString& name, const QString& description);
+  void audioDevicesChanged(const QList<qlm::AudioDevice>& devices);
+  void logMessage(const QString& prefix, const QString& level, const QString& text);
+
+ private:
+  struct Private;
+  void drainEvents();
+  std::unique_ptr<Private> d;
+};
+
+}  // namespace qlm

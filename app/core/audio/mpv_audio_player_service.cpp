@@ -1,0 +1,389 @@
+#include "core/audio/mpv_audio_player_service.h"
+
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <algorithm>
+#include <exception>
+
+#include "core/audio/crossfade_rule.h"
+#include "core/audio/engine_options.h"
+#include "core/audio/player_log.h"
+#include "core/audio/volume_curve.h"
+#include "core/utils/detached_task.h"
+
+namespace qlm {
+namespace {
+
+using namespace std::chrono_literals;
+
+int engineCounter = 0;
+constexpr auto kFadeTick = 40ms;
+constexpr auto kSlowProperty = 500;  // ms
+
+QString number(double v) { return QString::number(v, 'f', 4); }
+QString yesNo(bool b) { return b ? QString("yes") : QString("no"); }
+QString seconds(Micros t) { return QString::number(t.count() / 1e6, 'f', 6); }
+
+bool isErrorReport(const QString& prefix, const QString& level, const QString& text) {
+  static const QStringList prefixes{"file", "vd", "ad", "cplayer", "stream"};
+  if (level != QLatin1String("error")) return false;
+  return prefixes.contains(prefix) || (prefix == QLatin1String("ffmpeg") && text.startsWith("tcp:"));
+}
+
+// Sets a property and notes it when libmpv took long to apply it.
+QCoro::Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
+  QElapsedTimer timer;
+  timer.start();
+  co_await engine->setProperty(name, value);
+  if (timer.elapsed() > kSlowProperty)
+    notePlayback(QString("setting %1 took %2 ms").arg(name).arg(timer.elapsed()));
+}
+
+}  // namespace
+
+MpvAudioPlayerService::MpvAudioPlayerService(PlayerServiceSettings settings, const Clock& clock)
+    : settings_(std::move(settings)), clock_(clock) {
+  fadeTimer_.setInterval(kFadeTick);
+  connect(&fadeTimer_, &QTimer::timeout, this, &MpvAudioPlayerService::fadeTick);
+  active_ = newEngine();
+  bind(*active_);
+  applyVolume();
+}
+
+MpvAudioPlayerService::~MpvAudioPlayerService() = default;
+
+std::unique_ptr<MpvEngine> MpvAudioPlayerService::newEngine() {
+  const int number = ++engineCounter;
+  auto engine =
+      std::make_unique<MpvEngine>(playbackEngineOptions(settings_.audioOutput) + settings_.extraOptions);
+  notePlayback(QString("engine %1 created").arg(number));
+  for (const auto& [name, value] :
+       EngineOptions{{"volume-max", "300"}, {"vid", "no"}, {"audio-display", "no"}, {"gapless-audio", "yes"}})
+    runDetached(setTimed(engine.get(), name, value), QString("playback"));
+  watchEngine(*engine, number);
+  return engine;
+}
+
+void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
+  const QString tag = QString("engine %1 ").arg(number);
+  connect(&engine, &MpvEngine::audioDeviceChanged, this,
+          [tag](const QString& name, const QString& description) {
+            notePlayback(tag + "audio device: " + name + " " + description);
+          });
+  connect(&engine, &MpvEngine::audioDevicesChanged, this, [tag](const QList<AudioDevice>& devices) {
+    QStringList names;
+    for (const auto& d : devices) names << (d.description.isEmpty() ? d.name : d.description);
+    notePlayback(tag + "devices: " + names.join(" | "));
+  });
+  MpvEngine* source = &engine;
+  connect(&engine, &MpvEngine::logMessage, this,
+          [this, tag, source](const QString& prefix, const QString& level, const QString& text) {
+            notePlayback(tag + "mpv " + level + " [" + prefix + "] " + text);
+            if (level == QLatin1String("error") || level == QLatin1String("fatal")) {
+              if (text.contains(QLatin1String("Audio filter initialized failed")))
+                runDetached(recoverFromFilterFailure(true), QString("playback"));
+              else if (text.contains(QLatin1String("Disabling filter")))
+                runDetached(recoverFromFilterFailure(false), QString("playback"));
+            }
+            if (source == active_.get() && isErrorReport(prefix, level, text) &&
+                !text.toLower().contains(QLatin1String("filter")))
+              emit errorReported(text);
+          });
+}
+
+void MpvAudioPlayerService::bind(MpvEngine& engine) {
+  for (const auto& c : bound_) disconnect(c);
+  bound_ = {
+      connect(&engine, &MpvEngine::playingChanged, this,
+              [this](bool playing) {
+                notePlayback(playing ? QString("playing") : QString("paused"));
+                emit playingChanged(playing);
+              }),
+      connect(&engine, &MpvEngine::positionChanged, this, &AudioPlayerService::positionChanged),
+      connect(&engine, &MpvEngine::durationChanged, this, &AudioPlayerService::durationChanged),
+      connect(&engine, &MpvEngine::endReached, this,
+              [this] {
+                notePlayback(QString("track ended"));
+                emit completed();
+              }),
+  };
+  emit playingChanged(engine.isPlaying());
+  emit positionChanged(engine.position());
+  emit durationChanged(engine.duration());
+}
+
+MpvEngine& MpvAudioPlayerService::active() {
+  if (!active_) throw AudioEngineError(QString("the player is closed"), -1);
+  return *active_;
+}
+
+QList<MpvEngine*> MpvAudioPlayerService::engines() const {
+  QList<MpvEngine*> list;
+  for (const auto* e : {&active_, &fading_, &spare_})
+    if (*e) list << e->get();
+  return list;
+}
+
+int MpvAudioPlayerService::engineCount() const { return engines().size(); }
+double MpvAudioPlayerService::activeEngineVolume() const { return activeVolume_; }
+
+void MpvAudioPlayerService::applyVolume() {
+  if (fading_ || !active_) return;  // during a fade the ticks apply it
+  activeVolume_ = engineVolume(userVolume_, preGainDb_, 1.0);
+  active_->setPropertyLater(QString("volume"), number(activeVolume_));
+}
+
+void MpvAudioPlayerService::setVolume(double volume) {
+  userVolume_ = clampUserVolume(volume);
+  applyVolume();
+}
+
+void MpvAudioPlayerService::setPreGainDb(double db) {
+  preGainDb_ = clampPreGainDb(db);
+  applyVolume();
+}
+
+QCoro::Task<void> MpvAudioPlayerService::setEverywhere(QString name, QString value) {
+  for (MpvEngine* e : engines()) co_await setTimed(e, name, value);
+}
+
+QCoro::Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play) {
+  ++loadGeneration_;
+  // Named values: GCC 12 destroys a conditional's temporary twice inside a co_await.
+  const QString paused = yesNo(!play);
+  co_await engine.setProperty(QString("pause"), paused);
+  const QStringList command{QString("loadfile"), path, QString("replace")};
+  co_await engine.command(command);
+}
+
+QCoro::Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
+  QString line = QString("open ") + QFileInfo(path).fileName();
+  if (!play) line += QString(" paused");
+  if (startAt) line += QString(" at %1 s").arg(startAt->count() / 1'000'000);
+  notePlayback(line);
+  if (startAt && startAt->count() <= 0) startAt.reset();
+  OpenStarted started =
+      co_await chain_.run<OpenStarted>([&]() { return openOperation(path, play, startAt.has_value()); });
+  if (!started.durationWait) co_return;
+  const bool known = co_await std::move(*started.durationWait);
+  // A later open or crossfade loaded another file meanwhile: this seek is no longer wanted.
+  if (known && started.generation == loadGeneration_) co_await seek(*startAt);
+}
+
+QCoro::Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QString path, bool play,
+                                                                                     bool waitDuration) {
+  co_await endCrossfade();
+  MpvEngine& engine = active();
+  currentPath_ = path;
+  OpenStarted started;
+  if (waitDuration) started.durationWait = waitForDuration(&engine);  // armed before the load
+  co_await load(engine, path, play);
+  started.generation = loadGeneration_;
+  co_return started;
+}
+
+QCoro::Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
+  QElapsedTimer waited;
+  waited.start();
+  QPointer<MpvEngine> guard(engine);
+  while (guard) {
+    const auto left = settings_.durationWait - std::chrono::milliseconds(waited.elapsed());
+    if (left <= 0ms) co_return false;
+    const auto reported = co_await qCoro(engine, &MpvEngine::durationChanged, left);
+    if (!reported) co_return false;
+    if (reported->count() > 0) co_return true;
+  }
+  co_return false;
+}
+
+QCoro::Task<void> MpvAudioPlayerService::crossfadeTo(QString path, Micros duration) {
+  co_await chain_.run<void>([&] { return crossfadeOperation(path, duration); });
+}
+
+QCoro::Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
+  notePlayback(QString("crossfade to %1 over %2 ms")
+                   .arg(QFileInfo(path).fileName())
+                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
+  co_await endCrossfade();
+  active();
+  std::unique_ptr<MpvEngine> incoming = std::move(spare_);
+  std::exception_ptr failure;
+  try {
+    if (!incoming) incoming = co_await prepareSpare();
+    co_await incoming->setProperty(QString("volume"), QString("0"));
+    co_await load(*incoming, path, true);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // The incoming engine is given up, so no more than two engines ever live; the current track
+    // plays on alone.
+    if (incoming) co_await incoming->shutdown();
+    std::rethrow_exception(failure);
+  }
+  fading_ = std::move(active_);
+  active_ = std::move(incoming);
+  currentPath_ = path;
+  bind(*active_);
+  fadeStart_ = clock_.steady();
+  fadeTotalMs_ = fadeTotalMs(duration);
+  fadeTimer_.start();
+}
+
+QCoro::Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
+  auto engine = newEngine();
+  if (!filterChain_.isEmpty()) co_await setTimed(engine.get(), QString("af"), filterChain_);
+  if (rate_ != 1.0) co_await setTimed(engine.get(), QString("speed"), number(rate_));
+  co_return engine;
+}
+
+void MpvAudioPlayerService::fadeTick() {
+  if (!fading_ || !active_) {
+    fadeTimer_.stop();
+    return;
+  }
+  const qint64 elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.steady() - fadeStart_).count();
+  const double x = double(elapsedMs) / double(fadeTotalMs_);
+  const auto [outgoing, incoming] = crossfadeAmplitudes(x);
+  fading_->setPropertyLater(QString("volume"), number(engineVolume(userVolume_, preGainDb_, outgoing)));
+  active_->setPropertyLater(QString("volume"), number(engineVolume(userVolume_, preGainDb_, incoming)));
+  if (x >= 1) runDetached(endCrossfade(), QString("playback"));
+}
+
+QCoro::Task<void> MpvAudioPlayerService::endCrossfade() {
+  if (!fading_) co_return;
+  fadeTimer_.stop();
+  spare_ = std::move(fading_);
+  activeVolume_ = engineVolume(userVolume_, preGainDb_, 1.0);
+  // Both requests go out now, before any later operation can hand the spare a new file.
+  auto fullVolume = active_->setProperty(QString("volume"), number(activeVolume_));
+  const QStringList stopCommand{QString("stop")};
+  auto stopOutgoing = spare_->command(stopCommand);
+  try {
+    co_await std::move(fullVolume);
+    co_await std::move(stopOutgoing);
+  } catch (const AudioEngineError& e) {
+    notePlayback(QString("ending the crossfade: ") + e.what());
+  }
+}
+
+QCoro::Task<void> MpvAudioPlayerService::seek(Micros position) {
+  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+    return active().command({QString("seek"), seconds(position), QString("absolute")});
+  });
+}
+
+QCoro::Task<void> MpvAudioPlayerService::pause() {
+  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+    co_await endCrossfade();
+    co_await active().setProperty(QString("pause"), QString("yes"));
+  });
+}
+
+QCoro::Task<void> MpvAudioPlayerService::togglePlay() {
+  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+    co_await endCrossfade();
+    MpvEngine& engine = active();
+    const QString paused = yesNo(engine.isPlaying());
+    co_await engine.setProperty(QString("pause"), paused);
+  });
+}
+
+QCoro::Task<void> MpvAudioPlayerService::stop() {
+  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+    co_await endCrossfade();
+    const QStringList command{QString("stop")};
+    co_await active().command(command);
+  });
+}
+
+QCoro::Task<void> MpvAudioPlayerService::setRate(double rate) {
+  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+    rate_ = std::clamp(rate, 0.25, 4.0);
+    return setEverywhere(QString("speed"), number(rate_));
+  });
+}
+
+QCoro::Task<void> MpvAudioPlayerService::setAudioFilterChain(QString chain) {
+  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+    filterChain_ = chain;
+    return setEverywhere(QString("af"), chain);
+  });
+}
+
+QString MpvAudioPlayerService::audioFilterChain() const {
+  return active_ ? active_->propertyText(QString("af")) : QString();
+}
+
+QCoro::Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
+  if (filterChain_.isEmpty()) co_return;
+  filterChain_.clear();
+  for (MpvEngine* e : engines()) {
+    try {
+      co_await e->setProperty(QString("af"), QString());
+    } catch (const AudioEngineError& error) {
+      notePlayback(QString("removing the filter chain failed: ") + error.what());
+    }
+  }
+  preGainDb_ = 0;
+  applyVolume();
+  emit audioFilterFailed();
+  if (!reopen || !currentPath_ || !active_) co_return;
+  // Reload in the state the track was in: a paused track (as at start-up) must stay paused.
+  MpvEngine& engine = *active_;
+  const Micros at = engine.position();
+  const bool wasPlaying = engine.isPlaying();
+  ++loadGeneration_;
+  const QString paused = yesNo(!wasPlaying);
+  co_await engine.setProperty(QString("pause"), paused);
+  QStringList command{QString("loadfile"), *currentPath_, QString("replace")};
+  if (at.count() > 0) command << QString("start=") + seconds(at);
+  co_await engine.command(command);
+}
+
+Micros MpvAudioPlayerService::position() const { return active_ ? active_->position() : Micros{0}; }
+Micros MpvAudioPlayerService::duration() const { return active_ ? active_->duration() : Micros{0}; }
+bool MpvAudioPlayerService::isPlaying() const { return active_ && active_->isPlaying(); }
+bool MpvAudioPlayerService::isCrossfading() const { return fading_ != nullptr; }
+
+QCoro::Task<void> MpvAudioPlayerService::dispose() {
+  if (!disposal_) {
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    disposal_ = done->future();
+    runDetached(runDisposal(done), QString("playback"));
+  }
+  co_await *disposal_;
+}
+
+QCoro::Task<void> MpvAudioPlayerService::runDisposal(std::shared_ptr<QPromise<void>> done) {
+  try {
+    co_await chain_.run<void>([this] { return disposeOperation(); });
+  } catch (const std::exception& e) {
+    notePlayback(QString("closing the engines failed: ") + e.what());
+  }
+  done->finish();
+}
+
+QCoro::Task<void> MpvAudioPlayerService::disposeOperation() {
+  fadeTimer_.stop();
+  for (const auto& c : bound_) disconnect(c);
+  bound_.clear();
+  for (auto* slot : {&active_, &fading_, &spare_}) {
+    if (!*slot) continue;
+    std::unique_ptr<MpvEngine> engine = std::move(*slot);
+    disconnect(engine.get(), nullptr, this, nullptr);
+    co_await engine->shutdown();
+  }
+}
+
+std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer& c) {
+  PlayerServiceSettings settings;
+  settings.audioOutput = audioOutputFromEnvironment();
+  return std::make_shared<MpvAudioPlayerService>(settings, c.read(clockProvider));
+}
+
+}  // namespace qlm

@@ -1,0 +1,101 @@
+#pragma once
+// The libmpv implementation of AudioPlayerService. It owns up to two engines at a time: the active
+// one, and during a crossfade the fading one; after a fade the outgoing engine is kept stopped as the
+// spare for the next fade, so from the second crossfade on no engine is created. The filter chain and
+// the rate are applied to every engine, the spare included.
+
+#include <QList>
+#include <QMetaObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+#include "core/audio/audio_player_service.h"
+#include "core/audio/lib/mpv_engine.h"
+#include "core/utils/operation_chain.h"
+
+namespace qlm {
+
+struct PlayerServiceSettings {
+  /// QLM_AUDIO_OUTPUT's form: empty (mpv's default), "null", "pcm:<file.wav>" or an "ao" name.
+  QString audioOutput;
+  /// Options appended to every engine's (tests add "ao-null-untimed").
+  EngineOptions extraOptions;
+  /// How long `open` waits for the duration before giving up its seek.
+  std::chrono::milliseconds durationWait{5000};
+};
+
+class MpvAudioPlayerService : public AudioPlayerService {
+  Q_OBJECT
+ public:
+  /// Creates engine 1; throws AudioEngineError when libmpv cannot start. `clock` times the fades and
+  /// must outlive the service.
+  MpvAudioPlayerService(PlayerServiceSettings settings, const Clock& clock);
+  ~MpvAudioPlayerService() override;
+
+  QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
+                         bool play = true) override;
+  QCoro::Task<void> crossfadeTo(QString path, Micros duration) override;
+  QCoro::Task<void> seek(Micros position) override;
+  QCoro::Task<void> pause() override;
+  QCoro::Task<void> togglePlay() override;
+  QCoro::Task<void> stop() override;
+  void setVolume(double volume) override;
+  void setPreGainDb(double db) override;
+  QCoro::Task<void> setRate(double rate) override;
+  QCoro::Task<void> setAudioFilterChain(QString chain) override;
+  QString audioFilterChain() const override;
+  QCoro::Task<void> dispose() override;
+
+  Micros position() const override;
+  Micros duration() const override;
+  bool isPlaying() const override;
+  bool isCrossfading() const override;
+  double volume() const override { return userVolume_; }
+  double preGainDb() const override { return preGainDb_; }
+  double rate() const override { return rate_; }
+
+  /// Engines alive now (active, fading and spare).
+  int engineCount() const;
+  /// The "volume" property the active engine was last given outside a fade.
+  double activeEngineVolume() const;
+
+ private:
+  std::unique_ptr<MpvEngine> newEngine();
+  void watchEngine(MpvEngine& engine, int number);
+  void bind(MpvEngine& engine);
+  MpvEngine& active();
+  QList<MpvEngine*> engines() const;
+  void applyVolume();
+  QCoro::Task<void> setEverywhere(QString name, QString value);
+  QCoro::Task<void> load(MpvEngine& engine, QString path, bool play);
+  struct OpenStarted {
+    std::optional<QCoro::Task<bool>> durationWait;
+    quint64 generation = 0;
+  };
+  QCoro::Task<OpenStarted> openOperation(QString path, bool play, bool waitForDuration);
+  QCoro::Task<bool> waitForDuration(MpvEngine* engine);
+  QCoro::Task<void> crossfadeOperation(QString path, Micros duration);
+  QCoro::Task<std::unique_ptr<MpvEngine>> prepareSpare();
+  QCoro::Task<void> endCrossfade();
+  void fadeTick();
+  QCoro::Task<void> recoverFromFilterFailure(bool reopen);
+  QCoro::Task<void> disposeOperation();
+  QCoro::Task<void> runDisposal(std::shared_ptr<QPromise<void>> done);
+
+  PlayerServiceSettings settings_;
+  const Clock& clock_;
+  OperationChain chain_;
+  std::unique_ptr<MpvEngine> active_, fading_, spare_;
+  QList<QMetaObject::Connection> bound_;
+  QTimer fadeTimer_;
+  Micros fadeStart_{0};
+  qint64 fadeTotalMs_ = 1;
+  double userVolume_ = 100, rate_ = 1.0, preGainDb_ = 0, activeVolume_ = 100;
+  QString filterChain_;
+  std::optional<QString> currentPath_;
+  quint64 loadGeneration_ = 0;
+  std::optional<QFuture<void>> disposal_;
+};
+
+}  // namespace qlm

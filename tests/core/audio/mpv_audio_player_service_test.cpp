@@ -1,0 +1,183 @@
+// The player service against real libmpv engines with no sound device (ao=null); untimed where the
+// test does not need real time, and a PCM capture that sox measures where the output level matters.
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "core/audio/mpv_audio_player_service.h"
+#include "support/await_task.h"
+#include "support/tone_files.h"
+
+using namespace std::chrono_literals;
+using qlm::Micros;
+
+namespace {
+
+qlm::PlayerServiceSettings untimed() {
+  qlm::PlayerServiceSettings s;
+  s.audioOutput = "null";
+  s.extraOptions = {{"ao-null-untimed", "yes"}};
+  return s;
+}
+
+}  // namespace
+
+class MpvAudioPlayerServiceTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  qlm::SystemClock clock;
+  QString shortTone, longTone, otherTone;
+
+ private slots:
+  void initTestCase() {
+    shortTone = qlm::test::makeTone(dir.path(), "short.wav", 0.5);
+    longTone = qlm::test::makeTone(dir.path(), "long.flac", 20, 1000);
+    otherTone = qlm::test::makeTone(dir.path(), "other.ogg", 20, 660);
+  }
+
+  void playsAFileToItsEndAndReportsCompletion() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+    QSignalSpy playing(&player, &qlm::AudioPlayerService::playingChanged);
+    qlm::test::awaitTask(player.open(shortTone));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+    QVERIFY(playing.contains(QVariantList{true}));
+    // At the end the file stays loaded ("keep-open") and is not counted as playing.
+    QVERIFY(!player.isPlaying());
+    QVERIFY(player.duration() > 400ms);
+  }
+
+  void idleEngineIsNotPlayingEvenWhenUnpaused() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::test::awaitTask(player.togglePlay());
+    QTest::qWait(100);
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(player.duration(), Micros{0});
+  }
+
+  void openAtAStartPositionSeeksOnceTheDurationIsKnown() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::test::awaitTask(player.open(longTone, Micros{12s}, false));
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(player.position().count() - 12'000'000) < 100'000, 3000);
+    QVERIFY(!player.isPlaying());
+  }
+
+  void openAtZeroDoesNotSeek() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::test::awaitTask(player.open(longTone, Micros{0}, false));
+    QTest::qWait(200);
+    QVERIFY(player.position() < 100ms);
+  }
+
+  void aSupersededOpenDoesNotSeek() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    auto first = player.open(longTone, Micros{15s}, false);
+    auto second = player.open(otherTone, std::nullopt, false);
+    qlm::test::awaitTask(std::move(first));
+    qlm::test::awaitTask(std::move(second));
+    QTest::qWait(200);
+    QVERIFY2(player.position() < 1s, qPrintable(QString::number(player.position().count())));
+  }
+
+  void volumeAndPreGainAreClampedIntoTheEngineVolume() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    player.setVolume(150);
+    QCOMPARE(player.volume(), 100.0);
+    player.setPreGainDb(30);
+    QCOMPARE(player.preGainDb(), 24.0);
+    QVERIFY(std::abs(player.activeEngineVolume() - 251.19) < 0.01);
+    player.setVolume(-5);
+    QCOMPARE(player.volume(), 0.0);
+    QCOMPARE(player.activeEngineVolume(), 0.0);
+  }
+
+  void outputAmplitudeFollowsTheCubicVolumeAndLinearPreGain() {
+    struct Case {
+      double volume, preGainDb, expected;
+    };
+    // A tone of amplitude 0.5: amplitude out = 0.5 * (volume/100)^3 * 10^(dB/20).
+    for (const Case& c : {Case{100, 0, 0.5}, Case{50, 0, 0.0625}, Case{100, -6, 0.5 * 0.501187}}) {
+      const QString capture = dir.filePath(QString("capture-%1-%2.wav").arg(c.volume).arg(c.preGainDb));
+      qlm::PlayerServiceSettings s;
+      s.audioOutput = "pcm:" + capture;
+      s.extraOptions = {{"ao-null-untimed", "yes"}};
+      {
+        qlm::MpvAudioPlayerService player(s, clock);
+        player.setVolume(c.volume);
+        player.setPreGainDb(c.preGainDb);
+        QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+        qlm::test::awaitTask(player.open(shortTone));
+        QVERIFY(completed.wait(5000));
+        qlm::test::awaitTask(player.dispose());
+      }
+      const double peak = qlm::test::soxStat(capture, "Maximum amplitude");
+      QVERIFY2(std::abs(peak - c.expected) < 0.01,
+               qPrintable(QString("peak %1 for volume %2, %3 dB").arg(peak).arg(c.volume).arg(c.preGainDb)));
+    }
+  }
+
+  void aFileThatCannotBeOpenedIsReportedAsAnError() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
+    qlm::test::awaitTask(player.open(dir.filePath("missing.mp3")));
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
+    QVERIFY(errors.first().first().toString().contains("missing.mp3"));
+  }
+
+  void aRejectedFilterChainIsRemovedAndThePausedTrackStaysPaused() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);
+    QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
+    player.setPreGainDb(-6);
+    qlm::test::awaitTask(player.setAudioFilterChain("lavfi=[nosuchfilter]"));
+    qlm::test::awaitTask(player.open(longTone, std::nullopt, false));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
+    QCOMPARE(player.audioFilterChain(), QString());
+    QCOMPARE(player.preGainDb(), 0.0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 19s, 3000);  // reopened
+    QTest::qWait(200);
+    QVERIFY(!player.isPlaying());
+    QVERIFY(errors.isEmpty());
+  }
+
+  void crossfadeRunsOnASecondEngineAndKeepsItAsTheSpare() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::test::awaitTask(player.open(longTone));
+    QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
+    qlm::test::awaitTask(player.crossfadeTo(otherTone, 200ms));
+    QVERIFY(player.isCrossfading());
+    QCOMPARE(player.engineCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isCrossfading(), 2000);
+    QCOMPARE(player.engineCount(), 2);
+    QCOMPARE(player.activeEngineVolume(), 100.0);
+    // The second fade swaps the two engines; no third one appears.
+    qlm::test::awaitTask(player.crossfadeTo(longTone, 100ms));
+    QCOMPARE(player.engineCount(), 2);
+    qlm::test::awaitTask(player.pause());  // ends the fade at once
+    QVERIFY(!player.isCrossfading());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 2000);
+  }
+
+  void disposeTwiceDisposesOnce() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    auto a = player.dispose();
+    auto b = player.dispose();
+    qlm::test::awaitTask(std::move(a));
+    qlm::test::awaitTask(std::move(b));
+    QCOMPARE(player.engineCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(qlm::AudioEngineError, qlm::test::awaitTask(player.seek(1s)));
+  }
+
+  void acceptsAudioFileExtensions() {
+    QVERIFY(qlm::isAudioFile("/music/Song.MP3"));
+    QVERIFY(qlm::isAudioFile("a.opus"));
+    QVERIFY(!qlm::isAudioFile("/music/noextension"));
+    QVERIFY(!qlm::isAudioFile("/music/video.mp4"));
+    QVERIFY(!qlm::isAudioFile("/music/album.flac/track"));
+  }
+};
+
+QTEST_GUILESS_MAIN(MpvAudioPlayerServiceTest)
+#include "mpv_audio_player_service_test.moc"
