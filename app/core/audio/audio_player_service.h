@@ -11,8 +11,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/audio/micros.h"
 #include "core/di/provider.h"
-#include "core/utils/clock.h"
 
 namespace qlm {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/utils/clock.h"
+#include "core/audio/micros.h"
 
 namespace qlm {
 

@@ -9,8 +9,8 @@
 
 #include "core/audio/crossfade_rule.h"
 #include "core/audio/engine_options.h"
-#include "core/audio/player_log.h"
 #include "core/audio/volume_curve.h"
+#include "core/diagnostics/playback_log.h"
 #include "core/utils/detached_task.h"
 
 namespace qlm {
@@ -38,13 +38,13 @@ QCoro::Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
   timer.start();
   co_await engine->setProperty(name, value);
   if (timer.elapsed() > kSlowProperty)
-    notePlayback(QString("setting %1 took %2 ms").arg(name).arg(timer.elapsed()));
+    PlaybackLog::note(QString("setting %1 took %2 ms").arg(name).arg(timer.elapsed()));
 }
 
 }  // namespace
 
-MpvAudioPlayerService::MpvAudioPlayerService(PlayerServiceSettings settings, const Clock& clock)
-    : settings_(std::move(settings)), clock_(clock) {
+MpvAudioPlayerService::MpvAudioPlayerService(PlayerServiceSettings settings)
+    : settings_(std::move(settings)) {
   fadeTimer_.setInterval(kFadeTick);
   connect(&fadeTimer_, &QTimer::timeout, this, &MpvAudioPlayerService::fadeTick);
   active_ = newEngine();
@@ -58,7 +58,7 @@ std::unique_ptr<MpvEngine> MpvAudioPlayerService::newEngine() {
   const int number = ++engineCounter;
   auto engine =
       std::make_unique<MpvEngine>(playbackEngineOptions(settings_.audioOutput) + settings_.extraOptions);
-  notePlayback(QString("engine %1 created").arg(number));
+  PlaybackLog::note(QString("engine %1 created").arg(number));
   for (const auto& [name, value] :
        EngineOptions{{"volume-max", "300"}, {"vid", "no"}, {"audio-display", "no"}, {"gapless-audio", "yes"}})
     runDetached(setTimed(engine.get(), name, value), QString("playback"));
@@ -70,17 +70,17 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
   const QString tag = QString("engine %1 ").arg(number);
   connect(&engine, &MpvEngine::audioDeviceChanged, this,
           [tag](const QString& name, const QString& description) {
-            notePlayback(tag + "audio device: " + name + " " + description);
+            PlaybackLog::note(tag + "audio device: " + name + " " + description);
           });
   connect(&engine, &MpvEngine::audioDevicesChanged, this, [tag](const QList<AudioDevice>& devices) {
     QStringList names;
     for (const auto& d : devices) names << (d.description.isEmpty() ? d.name : d.description);
-    notePlayback(tag + "devices: " + names.join(" | "));
+    PlaybackLog::note(tag + "devices: " + names.join(" | "));
   });
   MpvEngine* source = &engine;
   connect(&engine, &MpvEngine::logMessage, this,
           [this, tag, source](const QString& prefix, const QString& level, const QString& text) {
-            notePlayback(tag + "mpv " + level + " [" + prefix + "] " + text);
+            PlaybackLog::note(tag + "mpv " + level + " [" + prefix + "] " + text);
             if (level == QLatin1String("error") || level == QLatin1String("fatal")) {
               if (text.contains(QLatin1String("Audio filter initialized failed")))
                 runDetached(recoverFromFilterFailure(true), QString("playback"));
@@ -98,14 +98,14 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
   bound_ = {
       connect(&engine, &MpvEngine::playingChanged, this,
               [this](bool playing) {
-                notePlayback(playing ? QString("playing") : QString("paused"));
+                PlaybackLog::note(playing ? QString("playing") : QString("paused"));
                 emit playingChanged(playing);
               }),
       connect(&engine, &MpvEngine::positionChanged, this, &AudioPlayerService::positionChanged),
       connect(&engine, &MpvEngine::durationChanged, this, &AudioPlayerService::durationChanged),
       connect(&engine, &MpvEngine::endReached, this,
               [this] {
-                notePlayback(QString("track ended"));
+                PlaybackLog::note(QString("track ended"));
                 emit completed();
               }),
   };
@@ -162,7 +162,7 @@ QCoro::Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros
   QString line = QString("open ") + QFileInfo(path).fileName();
   if (!play) line += QString(" paused");
   if (startAt) line += QString(" at %1 s").arg(startAt->count() / 1'000'000);
-  notePlayback(line);
+  PlaybackLog::note(line);
   if (startAt && startAt->count() <= 0) startAt.reset();
   OpenStarted started =
       co_await chain_.run<OpenStarted>([&]() { return openOperation(path, play, startAt.has_value()); });
@@ -203,9 +203,9 @@ QCoro::Task<void> MpvAudioPlayerService::crossfadeTo(QString path, Micros durati
 }
 
 QCoro::Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
-  notePlayback(QString("crossfade to %1 over %2 ms")
-                   .arg(QFileInfo(path).fileName())
-                   .arg(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
+  PlaybackLog::note(QString("crossfade to %1 over %2 ms")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
   co_await endCrossfade();
   active();
   std::unique_ptr<MpvEngine> incoming = std::move(spare_);
@@ -227,7 +227,7 @@ QCoro::Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros
   active_ = std::move(incoming);
   currentPath_ = path;
   bind(*active_);
-  fadeStart_ = clock_.steady();
+  fadeClock_.start();
   fadeTotalMs_ = fadeTotalMs(duration);
   fadeTimer_.start();
 }
@@ -244,8 +244,7 @@ void MpvAudioPlayerService::fadeTick() {
     fadeTimer_.stop();
     return;
   }
-  const qint64 elapsedMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(clock_.steady() - fadeStart_).count();
+  const qint64 elapsedMs = fadeClock_.elapsed();
   const double x = double(elapsedMs) / double(fadeTotalMs_);
   const auto [outgoing, incoming] = crossfadeAmplitudes(x);
   fading_->setPropertyLater(QString("volume"), number(engineVolume(userVolume_, preGainDb_, outgoing)));
@@ -266,7 +265,7 @@ QCoro::Task<void> MpvAudioPlayerService::endCrossfade() {
     co_await std::move(fullVolume);
     co_await std::move(stopOutgoing);
   } catch (const AudioEngineError& e) {
-    notePlayback(QString("ending the crossfade: ") + e.what());
+    PlaybackLog::note(QString("ending the crossfade: ") + e.what());
   }
 }
 
@@ -325,7 +324,7 @@ QCoro::Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
     try {
       co_await e->setProperty(QString("af"), QString());
     } catch (const AudioEngineError& error) {
-      notePlayback(QString("removing the filter chain failed: ") + error.what());
+      PlaybackLog::note(QString("removing the filter chain failed: ") + error.what());
     }
   }
   preGainDb_ = 0;
@@ -363,7 +362,7 @@ QCoro::Task<void> MpvAudioPlayerService::runDisposal(std::shared_ptr<QPromise<vo
   try {
     co_await chain_.run<void>([this] { return disposeOperation(); });
   } catch (const std::exception& e) {
-    notePlayback(QString("closing the engines failed: ") + e.what());
+    PlaybackLog::note(QString("closing the engines failed: ") + e.what());
   }
   done->finish();
 }
@@ -380,10 +379,10 @@ QCoro::Task<void> MpvAudioPlayerService::disposeOperation() {
   }
 }
 
-std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer& c) {
+std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer&) {
   PlayerServiceSettings settings;
   settings.audioOutput = audioOutputFromEnvironment();
-  return std::make_shared<MpvAudioPlayerService>(settings, c.read(clockProvider));
+  return std::make_shared<MpvAudioPlayerService>(settings);
 }
 
 }  // namespace qlm

@@ -4,6 +4,7 @@
 // spare for the next fade, so from the second crossfade on no engine is created. The filter chain and
 // the rate are applied to every engine, the spare included.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QTimer>
@@ -28,9 +29,8 @@ struct PlayerServiceSettings {
 class MpvAudioPlayerService : public AudioPlayerService {
   Q_OBJECT
  public:
-  /// Creates engine 1; throws AudioEngineError when libmpv cannot start. `clock` times the fades and
-  /// must outlive the service.
-  MpvAudioPlayerService(PlayerServiceSettings settings, const Clock& clock);
+  /// Creates engine 1; throws AudioEngineError when libmpv cannot start.
+  explicit MpvAudioPlayerService(PlayerServiceSettings settings);
   ~MpvAudioPlayerService() override;
 
   QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
@@ -84,12 +84,11 @@ class MpvAudioPlayerService : public AudioPlayerService {
   QCoro::Task<void> runDisposal(std::shared_ptr<QPromise<void>> done);
 
   PlayerServiceSettings settings_;
-  const Clock& clock_;
   OperationChain chain_;
   std::unique_ptr<MpvEngine> active_, fading_, spare_;
   QList<QMetaObject::Connection> bound_;
   QTimer fadeTimer_;
-  Micros fadeStart_{0};
+  QElapsedTimer fadeClock_;
   qint64 fadeTotalMs_ = 1;
   double userVolume_ = 100, rate_ = 1.0, preGainDb_ = 0, activeVolume_ = 100;
   QString filterChain_;

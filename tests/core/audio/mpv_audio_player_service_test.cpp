@@ -27,7 +27,6 @@ qlm::PlayerServiceSettings untimed() {
 class MpvAudioPlayerServiceTest : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
-  qlm::SystemClock clock;
   QString shortTone, longTone, otherTone;
 
  private slots:
@@ -38,7 +37,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void playsAFileToItsEndAndReportsCompletion() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
     QSignalSpy playing(&player, &qlm::AudioPlayerService::playingChanged);
     qlm::test::awaitTask(player.open(shortTone));
@@ -50,7 +49,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     qlm::test::awaitTask(player.togglePlay());
     QTest::qWait(100);
     QVERIFY(!player.isPlaying());
@@ -58,21 +57,21 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void openAtAStartPositionSeeksOnceTheDurationIsKnown() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     qlm::test::awaitTask(player.open(longTone, Micros{12s}, false));
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(player.position().count() - 12'000'000) < 100'000, 3000);
     QVERIFY(!player.isPlaying());
   }
 
   void openAtZeroDoesNotSeek() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     qlm::test::awaitTask(player.open(longTone, Micros{0}, false));
     QTest::qWait(200);
     QVERIFY(player.position() < 100ms);
   }
 
   void aSupersededOpenDoesNotSeek() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     auto first = player.open(longTone, Micros{15s}, false);
     auto second = player.open(otherTone, std::nullopt, false);
     qlm::test::awaitTask(std::move(first));
@@ -82,7 +81,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void volumeAndPreGainAreClampedIntoTheEngineVolume() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     player.setVolume(150);
     QCOMPARE(player.volume(), 100.0);
     player.setPreGainDb(30);
@@ -104,7 +103,7 @@ class MpvAudioPlayerServiceTest : public QObject {
       s.audioOutput = "pcm:" + capture;
       s.extraOptions = {{"ao-null-untimed", "yes"}};
       {
-        qlm::MpvAudioPlayerService player(s, clock);
+        qlm::MpvAudioPlayerService player(s);
         player.setVolume(c.volume);
         player.setPreGainDb(c.preGainDb);
         QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
@@ -119,7 +118,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void aFileThatCannotBeOpenedIsReportedAsAnError() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
     qlm::test::awaitTask(player.open(dir.filePath("missing.mp3")));
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
@@ -127,7 +126,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void aRejectedFilterChainIsRemovedAndThePausedTrackStaysPaused() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);
     QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
     player.setPreGainDb(-6);
@@ -143,7 +142,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void crossfadeRunsOnASecondEngineAndKeepsItAsTheSpare() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     qlm::test::awaitTask(player.open(longTone));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
     qlm::test::awaitTask(player.crossfadeTo(otherTone, 200ms));
@@ -161,7 +160,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void disposeTwiceDisposesOnce() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::MpvAudioPlayerService player(untimed());
     auto a = player.dispose();
     auto b = player.dispose();
     qlm::test::awaitTask(std::move(a));

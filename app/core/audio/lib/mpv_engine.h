@@ -15,7 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/utils/clock.h"
+#include "core/audio/micros.h"
 
 namespace qlm {
 
