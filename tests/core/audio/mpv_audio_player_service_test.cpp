@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/audio/mpv_audio_player_service.h"
-#include "support/await_task.h"
+#include "support/run_task.h"
 #include "support/tone_files.h"
 
 using namespace std::chrono_literals;
@@ -40,7 +40,7 @@ class MpvAudioPlayerServiceTest : public QObject {
     qlm::MpvAudioPlayerService player(untimed());
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
     QSignalSpy playing(&player, &qlm::AudioPlayerService::playingChanged);
-    qlm::test::awaitTask(player.open(shortTone));
+    qlm::test::runTask(player.open(shortTone));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
     QVERIFY(playing.contains(QVariantList{true}));
     // At the end the file stays loaded ("keep-open") and is not counted as playing.
@@ -50,7 +50,7 @@ class MpvAudioPlayerServiceTest : public QObject {
 
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
     qlm::MpvAudioPlayerService player(untimed());
-    qlm::test::awaitTask(player.togglePlay());
+    qlm::test::runTask(player.togglePlay());
     QTest::qWait(100);
     QVERIFY(!player.isPlaying());
     QCOMPARE(player.duration(), Micros{0});
@@ -58,14 +58,14 @@ class MpvAudioPlayerServiceTest : public QObject {
 
   void openAtAStartPositionSeeksOnceTheDurationIsKnown() {
     qlm::MpvAudioPlayerService player(untimed());
-    qlm::test::awaitTask(player.open(longTone, Micros{12s}, false));
+    qlm::test::runTask(player.open(longTone, Micros{12s}, false));
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(player.position().count() - 12'000'000) < 100'000, 3000);
     QVERIFY(!player.isPlaying());
   }
 
   void openAtZeroDoesNotSeek() {
     qlm::MpvAudioPlayerService player(untimed());
-    qlm::test::awaitTask(player.open(longTone, Micros{0}, false));
+    qlm::test::runTask(player.open(longTone, Micros{0}, false));
     QTest::qWait(200);
     QVERIFY(player.position() < 100ms);
   }
@@ -74,8 +74,8 @@ class MpvAudioPlayerServiceTest : public QObject {
     qlm::MpvAudioPlayerService player(untimed());
     auto first = player.open(longTone, Micros{15s}, false);
     auto second = player.open(otherTone, std::nullopt, false);
-    qlm::test::awaitTask(std::move(first));
-    qlm::test::awaitTask(std::move(second));
+    qlm::test::runTask(std::move(first));
+    qlm::test::runTask(std::move(second));
     QTest::qWait(200);
     QVERIFY2(player.position() < 1s, qPrintable(QString::number(player.position().count())));
   }
@@ -107,9 +107,9 @@ class MpvAudioPlayerServiceTest : public QObject {
         player.setVolume(c.volume);
         player.setPreGainDb(c.preGainDb);
         QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
-        qlm::test::awaitTask(player.open(shortTone));
+        qlm::test::runTask(player.open(shortTone));
         QVERIFY(completed.wait(5000));
-        qlm::test::awaitTask(player.dispose());
+        qlm::test::runTask(player.dispose());
       }
       const double peak = qlm::test::soxStat(capture, "Maximum amplitude");
       QVERIFY2(std::abs(peak - c.expected) < 0.01,
@@ -120,7 +120,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   void aFileThatCannotBeOpenedIsReportedAsAnError() {
     qlm::MpvAudioPlayerService player(untimed());
     QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
-    qlm::test::awaitTask(player.open(dir.filePath("missing.mp3")));
+    qlm::test::runTask(player.open(dir.filePath("missing.mp3")));
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
     QVERIFY(errors.first().first().toString().contains("missing.mp3"));
   }
@@ -130,8 +130,8 @@ class MpvAudioPlayerServiceTest : public QObject {
     QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);
     QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
     player.setPreGainDb(-6);
-    qlm::test::awaitTask(player.setAudioFilterChain("lavfi=[nosuchfilter]"));
-    qlm::test::awaitTask(player.open(longTone, std::nullopt, false));
+    qlm::test::runTask(player.setAudioFilterChain("lavfi=[nosuchfilter]"));
+    qlm::test::runTask(player.open(longTone, std::nullopt, false));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
     QCOMPARE(player.audioFilterChain(), QString());
     QCOMPARE(player.preGainDb(), 0.0);
@@ -143,18 +143,18 @@ class MpvAudioPlayerServiceTest : public QObject {
 
   void crossfadeRunsOnASecondEngineAndKeepsItAsTheSpare() {
     qlm::MpvAudioPlayerService player(untimed());
-    qlm::test::awaitTask(player.open(longTone));
+    qlm::test::runTask(player.open(longTone));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
-    qlm::test::awaitTask(player.crossfadeTo(otherTone, 200ms));
+    qlm::test::runTask(player.crossfadeTo(otherTone, 200ms));
     QVERIFY(player.isCrossfading());
     QCOMPARE(player.engineCount(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(!player.isCrossfading(), 2000);
     QCOMPARE(player.engineCount(), 2);
     QCOMPARE(player.activeEngineVolume(), 100.0);
     // The second fade swaps the two engines; no third one appears.
-    qlm::test::awaitTask(player.crossfadeTo(longTone, 100ms));
+    qlm::test::runTask(player.crossfadeTo(longTone, 100ms));
     QCOMPARE(player.engineCount(), 2);
-    qlm::test::awaitTask(player.pause());  // ends the fade at once
+    qlm::test::runTask(player.pause());  // ends the fade at once
     QVERIFY(!player.isCrossfading());
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 2000);
   }
@@ -163,10 +163,10 @@ class MpvAudioPlayerServiceTest : public QObject {
     qlm::MpvAudioPlayerService player(untimed());
     auto a = player.dispose();
     auto b = player.dispose();
-    qlm::test::awaitTask(std::move(a));
-    qlm::test::awaitTask(std::move(b));
+    qlm::test::runTask(std::move(a));
+    qlm::test::runTask(std::move(b));
     QCOMPARE(player.engineCount(), 0);
-    QVERIFY_THROWS_EXCEPTION(qlm::AudioEngineError, qlm::test::awaitTask(player.seek(1s)));
+    QVERIFY_THROWS_EXCEPTION(qlm::AudioEngineError, qlm::test::runTask(player.seek(1s)));
   }
 
   void acceptsAudioFileExtensions() {
