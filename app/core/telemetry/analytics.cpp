@@ -1,0 +1,46 @@
+#include "core/telemetry/analytics.h"
+
+#include <QDebug>
+#include <memory>
+
+#include "core/telemetry/aptabase_sink.h"
+
+namespace qlm {
+
+namespace {
+std::unique_ptr<AnalyticsSink> activeSink;
+}
+
+void Analytics::start() { start(TelemetryConfig::fromBuild()); }
+
+void Analytics::start(const TelemetryConfig& config) {
+  if (activeSink) return;
+  // The service is our only destination, so no fan-out over several sinks is needed.
+  if (config.aptabaseOn()) activeSink = std::make_unique<AptabaseSink>(config);
+}
+
+void Analytics::stop() { activeSink.reset(); }
+
+bool Analytics::isOn() { return activeSink != nullptr; }
+
+void Analytics::track(const QString& name, const AnalyticsProps& props) {
+  if (!activeSink) return;
+  try {
+    activeSink->track(name, props);
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "analytics: " + name + ":" << e.what();
+  } catch (...) {
+    qWarning().noquote() << "analytics: " + name + ": unknown error";
+  }
+}
+
+QString countBucket(qint64 count) {
+  if (count <= 0) return QStringLiteral("0");
+  if (count < 10) return QStringLiteral("1-9");
+  if (count < 100) return QStringLiteral("10-99");
+  if (count < 1000) return QStringLiteral("100-999");
+  if (count < 10000) return QStringLiteral("1000-9999");
+  return QStringLiteral("10000+");
+}
+
+}  // namespace qlm
