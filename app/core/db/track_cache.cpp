@@ -8,9 +8,11 @@ TrackCache::TrackCache(DbConnection& db) : db_(db) {}
 
 void TrackCache::reload() {
   QHash<QString, CachedTrack> fresh;
+  // Sized up front: growing a hash of 100 000 tracks step by step costs more than reading them.
+  fresh.reserve(track_queries::count(db_));
   track_queries::forEach(db_, [&](Track&& track, qint64 rowId) {
     QString id = track.id;
-    fresh.insert(std::move(id), CachedTrack{std::make_shared<const Track>(std::move(track)), rowId});
+    fresh.emplace(std::move(id), CachedTrack{std::make_shared<const Track>(std::move(track)), rowId});
   });
   tracks_ = std::move(fresh);
 }

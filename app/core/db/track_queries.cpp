@@ -1,5 +1,7 @@
 #include "core/db/track_queries.h"
 
+#include <sqlite3.h>
+
 #include "core/db/sqlite_connection.h"
 
 namespace qlm::track_queries {
@@ -12,26 +14,38 @@ namespace {
 
 constexpr int kRowIdColumn = 19;
 
-Track readTrack(const Cursor& c) {
-  return Track{.id = c.text(0),
-               .filePath = c.text(1),
-               .title = c.text(2),
-               .artist = c.text(3),
-               .album = c.text(4),
-               .genre = c.text(5),
-               .trackNumber = c.integer(6),
-               .durationMs = c.integer(7),
-               .sizeBytes = c.integer(8),
-               .modifiedAt = c.integer(9),
-               .addedAt = c.integer(10),
-               .lastPlayedAt = c.integer(11),
-               .lastPlayedProgress = c.real(12),
-               .playCount = c.integer(13),
-               .isFavorite = c.boolean(14),
-               .favoriteOrder = c.integer(15),
-               .isMissing = c.boolean(16),
-               .artworkId = c.text(17),
-               .searchText = c.text(18)};
+// Reads the columns straight from the statement: loading the cache reads 100 000 rows.
+std::string_view bytesOf(sqlite3_stmt* s, int column) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return data ? std::string_view(data, size_t(sqlite3_column_bytes(s, column))) : std::string_view();
+}
+
+QString textOf(sqlite3_stmt* s, int column) {
+  const std::string_view bytes = bytesOf(s, column);
+  return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+Track readTrack(Cursor& c) {
+  sqlite3_stmt* s = c.statement().handle();
+  return Track{.id = textOf(s, 0),
+               .filePath = textOf(s, 1),
+               .title = textOf(s, 2),
+               .artist = textOf(s, 3),
+               .album = textOf(s, 4),
+               .genre = textOf(s, 5),
+               .trackNumber = sqlite3_column_int64(s, 6),
+               .durationMs = sqlite3_column_int64(s, 7),
+               .sizeBytes = sqlite3_column_int64(s, 8),
+               .modifiedAt = sqlite3_column_int64(s, 9),
+               .addedAt = sqlite3_column_int64(s, 10),
+               .lastPlayedAt = sqlite3_column_int64(s, 11),
+               .lastPlayedProgress = sqlite3_column_double(s, 12),
+               .playCount = sqlite3_column_int64(s, 13),
+               .isFavorite = sqlite3_column_int64(s, 14) != 0,
+               .favoriteOrder = sqlite3_column_int64(s, 15),
+               .isMissing = sqlite3_column_int64(s, 16) != 0,
+               .artworkId = textOf(s, 17),
+               .searchText = textOf(s, 18)};
 }
 
 std::optional<Track> first(Cursor cursor) {
@@ -52,6 +66,11 @@ std::optional<Track> byFilePath(DbConnection& db, const QString& filePath) {
 bool anyWithFilePath(DbConnection& db, const QString& filePath) {
   Cursor cursor = db.query("SELECT 1 FROM Track WHERE filePath = ? LIMIT 1", filePath);
   return cursor.next();
+}
+
+qint64 count(DbConnection& db) {
+  Cursor cursor = db.query("SELECT count(*) FROM Track");
+  return cursor.next() ? cursor.integer(0) : 0;
 }
 
 void forEach(DbConnection& db, const std::function<void(Track&&, qint64)>& visit) {

@@ -19,6 +19,7 @@ std::optional<Track> byId(DbConnection& db, const QString& id);
 /// The track with exactly this stored path (paths compare exactly: Linux names are case-sensitive).
 std::optional<Track> byFilePath(DbConnection& db, const QString& filePath);
 bool anyWithFilePath(DbConnection& db, const QString& filePath);
+qint64 count(DbConnection& db);
 /// Every track in insertion order, with its row number (the tie-break of sorted lists).
 void forEach(DbConnection& db, const std::function<void(Track&&, qint64 rowId)>& visit);
 /// Row number and track of one id, for the cache.

@@ -57,7 +57,8 @@ bool TrackRepository::fileInUse(const QString& storedPath) const {
 
 QMetaObject::Connection TrackRepository::listChanges(const LiveTrackResults& results, const QObject* context,
                                                      std::function<void()> onChange) const {
-  return QObject::connect(&results, &LiveTrackResults::listChanged, context, std::move(onChange));
+  return QObject::connect(&results, &LiveTrackResults::listChanged, context ? context : &results,
+                          std::move(onChange));
 }
 
 void TrackRepository::updateDuration(const QString& trackId, qint64 milliseconds) {

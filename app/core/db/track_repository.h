@@ -44,7 +44,8 @@ class TrackRepository {
   /// True when a track has exactly this stored path (Linux file names are case-sensitive).
   bool fileInUse(const QString& storedPath) const;
   /// Calls `onChange` (in `context`) whenever `results` change in a way lists show: saved playback
-  /// progress alone is left out. At most once per event-loop turn.
+  /// progress alone is left out. At most once per event-loop turn. `context` may be null (the
+  /// connection then lasts as long as `results`).
   QMetaObject::Connection listChanges(const LiveTrackResults& results, const QObject* context,
                                       std::function<void()> onChange) const;
 
