@@ -3,7 +3,7 @@
 
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
-#include "library_fixture.h"
+#include "support/library_fixture.h"
 
 using namespace qlm;
 

@@ -8,7 +8,7 @@
 #include "core/db/playlist.h"
 #include "core/db/playlist_entry.h"
 #include "core/db/track_queries.h"
-#include "library_fixture.h"
+#include "support/library_fixture.h"
 
 using namespace qlm;
 

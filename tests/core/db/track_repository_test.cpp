@@ -4,7 +4,7 @@
 #include "core/db/play_stat_queries.h"
 #include "core/db/playlist_queries.h"
 #include "core/db/track_repository.h"
-#include "library_fixture.h"
+#include "support/library_fixture.h"
 
 using namespace qlm;
 

@@ -202,6 +202,7 @@ void MpvEngine::drainEvents() {
   const Micros oldPosition = d->position, oldDuration = d->duration;
   const QString oldDevice = d->device;
   bool devicesChanged = false;
+  QString loadError;
   while (self && d->handle) {
     mpv_event* e = mpv_wait_event(d->handle, 0);
     if (e->event_id == MPV_EVENT_NONE) break;
@@ -238,6 +239,12 @@ void MpvEngine::drainEvents() {
         }
         break;
       }
+      case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<mpv_event_end_file*>(e->data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR)
+          loadError = QString::fromUtf8(mpv_error_string(end->error));
+        break;
+      }
       default:
         break;
     }
@@ -250,6 +257,7 @@ void MpvEngine::drainEvents() {
   if (self && d->position != oldPosition) emit positionChanged(d->position);
   if (self && isPlaying() != wasPlaying) emit playingChanged(isPlaying());
   if (self && d->eof && !wasEof) emit endReached();
+  if (self && !loadError.isEmpty()) emit loadFailed(loadError);
 }
 
 }  // namespace qlm

@@ -72,6 +72,8 @@ class MpvEngine : public QObject {
   void durationChanged(qlm::Micros duration);
   /// The loaded file reached its end ("eof-reached" turned true).
   void endReached();
+  /// The file of a "loadfile" could not be opened or played; `error` is libmpv's text.
+  void loadFailed(const QString& error);
   void audioDeviceChanged(const QString& name, const QString& description);
   void audioDevicesChanged(const QList<qlm::AudioDevice>& devices);
   void logMessage(const QString& prefix, const QString& level, const QString& text);

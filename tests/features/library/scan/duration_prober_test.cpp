@@ -1,0 +1,138 @@
+#include <QtTest>
+
+#include "core/db/track_repository.h"
+#include "core/diagnostics/playback_log.h"
+#include "core/utils/clock.h"
+#include "features/library/scan/duration_prober.h"
+#include "support/audio_fixtures.h"
+#include "support/library_fixture.h"
+#include "support/run_task.h"
+
+using qlm::DurationProber;
+using qlm::Track;
+
+class DurationProberTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    QVERIFY(files_.isValid());
+    QVERIFY(qlm::test::makeAudioFile(file("one.wav"), 1.5));
+    QVERIFY(qlm::test::makeAudioFile(file("two.ogg"), 2.0));
+    QFile junk(file("junk.mp3"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(2048, '\x01'));
+  }
+
+  void init() {
+    library_ = std::make_unique<qlm::test::TempLibrary>();
+    tracks_ = std::make_unique<qlm::TrackRepository>(*library_->db);
+    prober_ =
+        std::make_unique<DurationProber>(*tracks_, clock_, [](const QString& stored) { return stored; });
+    qlm::PlaybackLog::start(library_->dir.filePath("logs"));
+  }
+  void cleanup() {
+    qlm::test::runTask(prober_->close());
+    QTRY_VERIFY(!prober_->isRunning());
+    prober_.reset();
+    qlm::PlaybackLog::stop();
+  }
+
+  void measuresTracksStoredWithoutDurationOnce() {
+    add("a", file("one.wav"), 0, 1);
+    add("b", file("two.ogg"), 0, 2);
+    add("known", file("two.ogg"), 3000, 3);
+    add("gone", file("one.wav"), 0, 4, /*missing=*/true);
+    QSignalSpy measured(prober_.get(), &DurationProber::durationMeasured);
+    prober_->probeMissing();
+    prober_->probeMissing();
+    QCOMPARE(prober_->currentId(), QString("b"));  // newest first; each id queued once
+    QCOMPARE(prober_->pending(), QStringList{"a"});
+    QTRY_VERIFY_WITH_TIMEOUT(!prober_->isRunning(), 20000);
+    QCOMPARE(measured.size(), 2);
+    QVERIFY(qAbs(duration("a") - 1500) < 60);
+    QVERIFY(qAbs(duration("b") - 2000) < 60);
+    QCOMPARE(duration("known"), 3000);
+    QCOMPARE(duration("gone"), 0);
+    QCOMPARE(measured.at(0).at(0).toString(), QString("b"));
+    QCOMPARE(measured.at(0).at(1).toLongLong(), duration("b"));
+    QCOMPARE(logMessages(), (QStringList{"measuring 2 tracks stored as 0:00", "measuring done"}));
+  }
+
+  void skipsAFileItCannotOpenAndGoesOn() {
+    add("ok", file("one.wav"), 0, 1);
+    add("broken", file("junk.mp3"), 0, 2);
+    add("absent", file("nowhere.flac"), 0, 3);
+    prober_->probeMissing();
+    QTRY_VERIFY_WITH_TIMEOUT(!prober_->isRunning(), 30000);
+    QCOMPARE(duration("broken"), 0);
+    QCOMPARE(duration("absent"), 0);
+    QVERIFY(duration("ok") > 1400);
+    QCOMPARE(logMessages().last(), QString("measuring done"));
+  }
+
+  void skipsTracksDeletedBeforeTheirTurn() {
+    add("a", file("one.wav"), 0, 1);
+    prober_->probe({"deleted", "a"});
+    QTRY_VERIFY_WITH_TIMEOUT(!prober_->isRunning(), 20000);
+    QVERIFY(duration("a") > 1400);
+  }
+
+  void letGoOfTheCurrentTrackDisposesItsEngineAndGoesOn() {
+    add("a", file("one.wav"), 0, 1);
+    add("b", file("two.ogg"), 0, 2);
+    prober_->probe({"a", "b"});
+    QCOMPARE(prober_->currentId(), QString("a"));
+    qlm::test::runTask(prober_->letGo(QSet<QString>{"a"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!prober_->isRunning(), 20000);
+    QCOMPARE(duration("a"), 0);
+    QVERIFY(duration("b") > 1900);
+  }
+
+  void letGoOfOtherIdsOnlyDropsThemFromTheQueue() {
+    add("a", file("one.wav"), 0, 1);
+    add("b", file("two.ogg"), 0, 2);
+    prober_->probe({"a", "b"});
+    qlm::test::runTask(prober_->letGo(QSet<QString>{"b"}));
+    QCOMPARE(prober_->currentId(), QString("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(!prober_->isRunning(), 20000);
+    QVERIFY(duration("a") > 1400);
+    QCOMPARE(duration("b"), 0);
+  }
+
+  void afterCloseNothingIsQueued() {
+    add("a", file("one.wav"), 0, 1);
+    qlm::test::runTask(prober_->close());
+    prober_->probe({"a"});
+    prober_->probeMissing();
+    QVERIFY(prober_->pending().isEmpty());
+    QVERIFY(!prober_->isRunning());
+  }
+
+ private:
+  QString file(const QString& name) const { return files_.filePath(name); }
+  void add(const QString& id, const QString& path, qint64 durationMs, qint64 addedAt, bool missing = false) {
+    Track t = qlm::test::givenTrack(id, id, addedAt);
+    t.filePath = path;
+    t.durationMs = durationMs;
+    t.isMissing = missing;
+    qlm::test::addTrack(*library_->db, t);
+  }
+  qint64 duration(const QString& id) const { return tracks_->byId(id).value().durationMs; }
+  QStringList logMessages() const {
+    QFile f(library_->dir.filePath("logs/player.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts))
+      if (line.contains("  measuring")) out << line.section("  ", 1);
+    return out;
+  }
+
+  QTemporaryDir files_;
+  qlm::SystemClock clock_;
+  std::unique_ptr<qlm::test::TempLibrary> library_;
+  std::unique_ptr<qlm::TrackRepository> tracks_;
+  std::unique_ptr<DurationProber> prober_;
+};
+
+QTEST_GUILESS_MAIN(DurationProberTest)
+#include "duration_prober_test.moc"
