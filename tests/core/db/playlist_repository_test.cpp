@@ -5,7 +5,7 @@
 #include "core/db/playlist_repository.h"
 #include "core/db/record_values.h"
 #include "core/db/track_repository.h"
-#include "library_fixture.h"
+#include "support/library_fixture.h"
 
 using namespace qlm;
 
