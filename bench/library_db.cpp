@@ -62,8 +62,10 @@ void BM_BareStepLoop(benchmark::State& state) {
   }
   sqlite3_finalize(stmt);
 }
-BENCHMARK(BM_BareStepLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStepLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Decoding every row into Track values on one thread, without keeping them: the share of the load
+// that the cache spreads over workers.
 void BM_ReadTracksNoCache(benchmark::State& state) {
   auto& db = BigLibrary::get().db->connection();
   for (auto _ : state) {
@@ -72,7 +74,7 @@ void BM_ReadTracksNoCache(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_ReadTracksNoCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTracksNoCache)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TrackCacheLoad(benchmark::State& state) {
   auto& db = *BigLibrary::get().db;
@@ -85,7 +87,7 @@ void BM_TrackCacheLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TrackCacheLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackCacheLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Sorting all tracks into the live list of all tracks, once the cache is loaded.
 void BM_AllTracksList(benchmark::State& state) {

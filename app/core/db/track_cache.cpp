@@ -1,19 +1,75 @@
 #include "core/db/track_cache.h"
 
+#include <QThread>
+#include <QtConcurrent>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "core/db/sqlite_connection.h"
 #include "core/db/track_queries.h"
 
 namespace qlm {
 
+namespace {
+
+// Below this many tracks one reader is quicker than starting several.
+constexpr qint64 kParallelFrom = 20000;
+constexpr int kMaxReaders = 8;
+
+struct RowsRead {
+  std::vector<CachedTrack> tracks;
+  std::optional<DbError> error;
+};
+
+void collect(std::vector<CachedTrack>& into, Track&& track, qint64 rowId) {
+  into.push_back(CachedTrack{std::make_shared<const Track>(std::move(track)), rowId});
+}
+
+// One worker's share of the start-up load, on a connection of its own.
+RowsRead readRows(const QString& path, qint64 firstRow, qint64 lastRow) {
+  RowsRead read;
+  try {
+    DbConnection connection(path);
+    track_queries::forEachInRows(connection, firstRow, lastRow,
+                                 [&](Track&& t, qint64 rowId) { collect(read.tracks, std::move(t), rowId); });
+  } catch (const DbError& e) {
+    read.error = e;
+  }
+  return read;
+}
+
+}  // namespace
+
 TrackCache::TrackCache(DbConnection& db) : db_(db) {}
 
 void TrackCache::reload() {
+  const track_queries::RowSpan span = track_queries::rowSpan(db_);
+  // Other connections see only committed rows, so an open write reads alone.
+  const int readers = span.count < kParallelFrom || db_.inWrite()
+                          ? 1
+                          : std::clamp(QThread::idealThreadCount(), 1, kMaxReaders);
+  std::vector<RowsRead> parts;
+  if (readers == 1) {
+    parts.emplace_back();
+    track_queries::forEach(db_,
+                           [&](Track&& t, qint64 rowId) { collect(parts[0].tracks, std::move(t), rowId); });
+  } else {
+    // Tracks are many and decoding them costs more than reading the pages: split the rows.
+    const qint64 width = (span.lastRow - span.firstRow) / readers + 1;
+    std::vector<QFuture<RowsRead>> running;
+    for (int i = 0; i < readers; ++i) {
+      const qint64 first = span.firstRow + i * width;
+      running.push_back(QtConcurrent::run(readRows, db_.path(), first, first + width - 1));
+    }
+    for (auto& future : running) parts.push_back(future.result());
+  }
   QHash<QString, CachedTrack> fresh;
-  // Sized up front: growing a hash of 100 000 tracks step by step costs more than reading them.
-  fresh.reserve(track_queries::count(db_));
-  track_queries::forEach(db_, [&](Track&& track, qint64 rowId) {
-    QString id = track.id;
-    fresh.emplace(std::move(id), CachedTrack{std::make_shared<const Track>(std::move(track)), rowId});
-  });
+  fresh.reserve(span.count);
+  for (RowsRead& part : parts) {
+    if (part.error) throw *part.error;
+    for (CachedTrack& entry : part.tracks) fresh.emplace(entry.track->id, std::move(entry));
+  }
   tracks_ = std::move(fresh);
 }
 

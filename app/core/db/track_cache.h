@@ -23,7 +23,8 @@ class TrackCache {
  public:
   explicit TrackCache(DbConnection& db);
 
-  /// Reads every track again.
+  /// Reads every track again; a large library is read by several workers, each on a connection of
+  /// its own. Throws DbError.
   void reload();
   /// Re-reads the tracks that `changes` names (all of them when it says everything changed).
   void apply(const LibraryChanges& changes);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 #include "core/db/sqlite_connection.h"
 
 namespace qlm::track_queries {
@@ -68,13 +70,21 @@ bool anyWithFilePath(DbConnection& db, const QString& filePath) {
   return cursor.next();
 }
 
-qint64 count(DbConnection& db) {
-  Cursor cursor = db.query("SELECT count(*) FROM Track");
-  return cursor.next() ? cursor.integer(0) : 0;
+RowSpan rowSpan(DbConnection& db) {
+  Cursor cursor = db.query("SELECT count(*), ifnull(min(rowid), 0), ifnull(max(rowid), 0) FROM Track");
+  if (!cursor.next()) return {};
+  return RowSpan{.count = cursor.integer(0), .firstRow = cursor.integer(1), .lastRow = cursor.integer(2)};
 }
 
 void forEach(DbConnection& db, const std::function<void(Track&&, qint64)>& visit) {
-  Cursor cursor = db.query("SELECT " QLM_TRACK_COLUMNS ", rowid FROM Track ORDER BY rowid");
+  forEachInRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), visit);
+}
+
+void forEachInRows(DbConnection& db, qint64 firstRow, qint64 lastRow,
+                   const std::function<void(Track&&, qint64)>& visit) {
+  Cursor cursor =
+      db.query("SELECT " QLM_TRACK_COLUMNS ", rowid FROM Track WHERE rowid BETWEEN ? AND ? ORDER BY rowid",
+               firstRow, lastRow);
   while (cursor.next()) visit(readTrack(cursor), cursor.integer(kRowIdColumn));
 }
 

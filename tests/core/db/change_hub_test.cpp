@@ -14,6 +14,8 @@ class ChangeHubTest : public QObject {
  private slots:
   void manyCommitsInOneTurnGiveOneNotification() {
     test::TempLibrary lib;
+    // What is measured is the notification, not the disk: skip the sync of each commit.
+    lib.db->connection().exec("PRAGMA synchronous = NORMAL");
     TrackRepository repo(*lib.db);
     auto all = repo.all();
     QSignalSpy hub(&lib.db->hub(), &ChangeHub::changed);
@@ -33,6 +35,7 @@ class ChangeHubTest : public QObject {
 
   void savingProgressIsQuietForTrackLists() {
     test::TempLibrary lib;
+    lib.db->connection().exec("PRAGMA synchronous = NORMAL");
     TrackRepository repo(*lib.db);
     test::addTrack(*lib.db, test::givenTrack("a"));
     auto all = repo.all();

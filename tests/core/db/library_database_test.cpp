@@ -276,6 +276,25 @@ class LibraryDatabaseTest : public QObject {
     }
   }
 
+  void largeLibraryLoadsEveryTrackIntoTheCache() {
+    test::TempLibrary lib;
+    lib.db->write("fill", [&] {
+      for (int i = 0; i < 30000; ++i)
+        track_queries::insert(lib.db->connection(), test::givenTrack(QString::number(i), QString::number(i)));
+      lib.db->connection().execute("DELETE FROM Track WHERE rowid % 7 = 0");  // gaps in the row numbers
+    });
+    const LibraryDatabase reopened(appRealmConfig(lib.filePath()));
+    const TrackCache& cache = reopened.trackCache();
+    QCOMPARE(cache.size(), 30000 - 30000 / 7);
+    QCOMPARE(cache.size(), lib.db->trackCache().size());
+    for (const CachedTrack& entry : lib.db->trackCache().tracks()) {
+      const CachedTrack* loaded = cache.find(entry.track->id);
+      QVERIFY(loaded);
+      QCOMPARE(*loaded->track, *entry.track);
+      QCOMPARE(loaded->rowId, entry.rowId);
+    }
+  }
+
   void secondConnectionFromTheConfigSeesTheFile() {
     test::TempLibrary lib;
     test::addTrack(*lib.db, test::givenTrack("a"));
