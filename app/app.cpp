@@ -1,16 +1,143 @@
 #include "app.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
 #include <QUrl>
+#include <clocale>
 
+#include "core/db/library_database.h"
+#include "core/di/qml_container.h"
+#include "core/l10n/l10n.h"
+#include "core/lyrics/lyrics_store.h"
+#include "core/platform/exit_signals.h"
+#include "core/prefs/preference_store.h"
+#include "core/prefs/prefs_writer.h"
+#include "deferred_start.h"
 #include "engine/engine.h"
+#include "features/library/artwork_store.h"
+#include "startup_log.h"
 
 namespace qlm {
+namespace {
 
-App::App(Engine& engine, QStringList arguments, QObject* parent)
-    : QObject(parent), engine_(engine), arguments_(std::move(arguments)) {}
+const QUrl kRootElement(QStringLiteral("qrc:/Quilmera/QuilmeraApp.qml"));
+const QUrl kFailureElement(QStringLiteral("qrc:/Quilmera/StartupFailureView.qml"));
 
-void App::start() {
-  engine_.setRoot(QUrl(QStringLiteral("qrc:/Quilmera/QuilmeraApp.qml")), {{"themeMode", "dark"}});
+/// A fresh install (a preference store without a single key) starts in the dark theme. The theme
+/// settings read "theme_mode" from then on.
+QCoro::Task<> startNewInstallInDarkMode(PreferenceStore& preferences) {
+  if (preferences.isEmpty())
+    co_await preferences.setString(QStringLiteral("theme_mode"), QStringLiteral("dark"));
+}
+
+}  // namespace
+
+App::App(Engine& engine, QStringList arguments, AppFolders folders, QObject* parent)
+    : QObject(parent), engine_(engine), arguments_(std::move(arguments)), folders_(std::move(folders)) {}
+
+App::~App() = default;
+
+void App::start() { run(); }
+
+QCoro::Task<> App::run() {
+  QString step;
+  try {
+    // 1. The toolkit's binding is the engine the host made. libmpv parses numbers the C way.
+    step = QStringLiteral("Preparing the audio engine");
+    std::setlocale(LC_NUMERIC, "C");
+
+    // 2.
+    step = QStringLiteral("Opening the preferences");
+    preferences_ = PreferenceStore::open(PreferenceStore::filePathIn(folders_.supportDir()));
+    co_await startNewInstallInDarkMode(*preferences_);
+
+    // 4. The interface language; Qt carries the date formats of every locale itself.
+    step = QStringLiteral("Loading the interface language");
+    L10n::instance().loadAtStartup(
+        preferences_->getString(QStringLiteral("app_language")).value_or(QString()), LocaleParts::system());
+
+    // 6.
+    co_await openStores(step);
+
+    // 10. The container, with the values that start-up opened.
+    step = QStringLiteral("Starting the services");
+    container_ = std::make_unique<ProviderContainer>();
+    container_->override(sharedPreferencesProvider, preferences_);
+    container_->override(realmProvider, database_);
+    container_->override(artworkStoreProvider, artworkStore_);
+    container_->override(lyricsStoreProvider, lyricsStore_);
+
+    // 11. and 12.
+    startServices();
+    const bool recoveryOk = recoveryOk_;
+    QTimer::singleShot(0, this, [recoveryOk] { runDeferredStart({}, recoveryOk); });
+
+    // 13.
+    step = QStringLiteral("Showing the window");
+    showRoot();
+  } catch (const std::exception& e) {
+    showFailure(step, QString::fromUtf8(e.what()));
+  }
+}
+
+QCoro::Task<> App::openStores(QString& step) {
+  step = QStringLiteral("Opening the library database");
+  database_ = openAppRealm(folders_.supportDir());
+  step = QStringLiteral("Opening the artwork folder");
+  artworkStore_ =
+      co_await ArtworkStore::open(QDir(folders_.supportDir()).filePath(QStringLiteral("artwork")));
+  step = QStringLiteral("Opening the lyrics folder");
+  lyricsStore_ = LyricsStore::open(folders_.supportDir());
+}
+
+void App::startServices() {
+  exitSignals_ = std::make_unique<ExitSignals>();
+  connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
+          [this](int signal) { exitOnRequest(signal); });
+}
+
+// The system asked us to exit: write the gathered preferences, then end the event loop. The
+// host's window goes with the process.
+QCoro::Task<> App::exitOnRequest(int signalNumber) {
+  qCInfo(startupLog) << "quit: exit requested by signal" << signalNumber;
+  if (container_->has(prefsWriterProvider)) {
+    try {
+      co_await container_->read(prefsWriterProvider).flush();
+    } catch (const std::exception& e) {
+      qCWarning(startupLog).noquote() << "quit: could not save the settings:" << e.what();
+    }
+  }
+  QCoreApplication::quit();
+}
+
+void App::showRoot() {
+  attachQmlContainer(engine_.qmlEngine(), *container_);
+  const QString themeMode =
+      preferences_->getString(QStringLiteral("theme_mode")).value_or(QStringLiteral("system"));
+  engine_.setRoot(kRootElement, {{QStringLiteral("themeMode"), themeMode}});
+  setPhase(Phase::running);
+}
+
+void App::showFailure(const QString& step, const QString& reason) {
+  qCCritical(startupLog).noquote() << "startup:" << step << "failed:" << reason;
+  QString dataFolder = folders_.supportDir();
+  if (folders_.localDataDir() != folders_.supportDir()) {
+    dataFolder += QStringLiteral(" (songs and logs: %1)").arg(folders_.localDataDir());
+  }
+  try {
+    engine_.setRoot(kFailureElement, {{QStringLiteral("failedStep"), step},
+                                      {QStringLiteral("reason"), reason},
+                                      {QStringLiteral("dataFolder"), dataFolder}});
+  } catch (const std::exception& e) {
+    qCCritical(startupLog).noquote() << "startup: cannot show the failure either:" << e.what();
+  }
+  setPhase(Phase::failed);
+}
+
+void App::setPhase(Phase phase) {
+  phase_ = phase;
+  emit phaseChanged(phase);
 }
 
 }  // namespace qlm

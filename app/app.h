@@ -1,24 +1,78 @@
 #pragma once
-// The application root: runs the start-up sequence and shows the root element in the engine's
-// window.
+// The application root: the start-up sequence, the state it keeps for its deferred work, and the
+// root element in the engine's window.
+//
+// Start-up opens the long-lived stores in a fixed order (preferences, library database, lyrics
+// store, song storage), finishes an interrupted restore, retries pending deletes, starts the
+// playback log, builds the provider container with the values fixed from outside, starts the
+// desktop services, shows the root element and then runs the deferred work. When a step up to
+// the restore recovery fails, the remaining steps do not run: the failure is logged and the
+// window shows what failed and where the data folder is, with a button that closes the program.
+//
+// One App per process, owned by the engine; UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QStringList>
+#include <memory>
+
+#include "core/di/provider.h"
+#include "core/storage/app_folders.h"
 
 namespace qlm {
 
 class Engine;
+class PreferenceStore;
+class LibraryDatabase;
+class ArtworkStore;
+class LyricsStore;
+class ExitSignals;
 
 class App : public QObject {
   Q_OBJECT
  public:
-  App(Engine& engine, QStringList arguments, QObject* parent = nullptr);
+  enum class Phase { starting, running, failed };
+  Q_ENUM(Phase)
 
+  /// `arguments`: the host's command line after the program path, often empty.
+  App(Engine& engine, QStringList arguments, AppFolders folders = AppFolders::fromEnvironment(),
+      QObject* parent = nullptr);
+  ~App() override;
+
+  /// Starts the sequence; it goes on on the event loop. `phaseChanged` reports its end.
   void start();
 
+  Phase phase() const { return phase_; }
+  /// The container, once step 10 has made it; null before and after a failure.
+  ProviderContainer* container() const { return container_.get(); }
+  /// False when the restore recovery could not finish (stray songs are then not imported).
+  bool recoveryOk() const { return recoveryOk_; }
+  const AppFolders& folders() const { return folders_; }
+
+ signals:
+  void phaseChanged(Phase phase);
+
  private:
+  QCoro::Task<> run();
+  QCoro::Task<> openStores(QString& step);
+  void startServices();
+  QCoro::Task<> exitOnRequest(int signalNumber);
+  void showRoot();
+  void showFailure(const QString& step, const QString& reason);
+  void setPhase(Phase phase);
+
   Engine& engine_;
   QStringList arguments_;
+  AppFolders folders_;
+  Phase phase_ = Phase::starting;
+
+  std::shared_ptr<PreferenceStore> preferences_;
+  std::shared_ptr<LibraryDatabase> database_;
+  std::shared_ptr<ArtworkStore> artworkStore_;
+  std::shared_ptr<LyricsStore> lyricsStore_;
+  bool recoveryOk_ = false;
+  std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<ExitSignals> exitSignals_;
 };
 
 }  // namespace qlm

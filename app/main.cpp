@@ -5,11 +5,16 @@
 #include "app.h"
 #include "engine/app_entry_point.h"
 #include "engine/engine.h"
+#include "startup_log.h"
 
 extern "C" Q_DECL_EXPORT void qlm_app_main(qlm::Engine* engine, int argc, const char* const* argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments.append(QString::fromUtf8(argv[i]));
-  // The application lives as long as the engine, which lives until the process ends.
-  auto* app = new qlm::App(*engine, std::move(arguments), engine);
-  app->start();
+  try {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromUtf8(argv[i]));
+    // The application lives as long as the engine, which lives until the process ends.
+    auto* app = new qlm::App(*engine, std::move(arguments), qlm::AppFolders::fromEnvironment(), engine);
+    app->start();
+  } catch (const std::exception& e) {
+    qCCritical(qlm::startupLog).noquote() << "startup: the application could not start:" << e.what();
+  }
 }

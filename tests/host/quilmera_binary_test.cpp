@@ -7,7 +7,7 @@
 class QuilmeraBinaryTest : public QObject {
   Q_OBJECT
  private slots:
-  void startsTheAppAndDrawsItsFirstFrame() {
+  void startsTheAppDrawsItsFirstFrameAndExitsOnSigterm() {
     QTemporaryDir data;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("APPDATA", data.filePath("roaming"));
@@ -30,8 +30,14 @@ class QuilmeraBinaryTest : public QObject {
     }
     QVERIFY2(output.contains("qlm.host: first frame drawn, 1280 x 720"), output.constData());
 
+    // SIGTERM runs the orderly exit: settings written, exit code 0.
     quilmera.terminate();
     QVERIFY(quilmera.waitForFinished(10000));
+    output += quilmera.readAll();
+    QCOMPARE(quilmera.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quilmera.exitCode(), 0);
+    QVERIFY2(output.contains("exit requested by signal 15"), output.constData());
+    QVERIFY(QFileInfo::exists(data.filePath("roaming/com.tessaran/Quilmera/preferences.json")));
   }
 };
 

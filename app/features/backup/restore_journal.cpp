@@ -1,0 +1,36 @@
+#include "features/backup/restore_journal.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace qlm {
+namespace {
+
+bool isPlainFileName(const QString& name) {
+  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
+         !name.contains(QChar(0));
+}
+
+}  // namespace
+
+std::optional<RestoreJournal> RestoreJournal::read(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+  const QJsonObject object = document.object();
+  if (!object.value("commit").isString() || !object.value("movingIn").isArray()) return std::nullopt;
+
+  RestoreJournal journal;
+  journal.commit = object.value("commit").toString();
+  for (const QJsonValue& name : object.value("movingIn").toArray()) {
+    if (!name.isString() || !isPlainFileName(name.toString())) return std::nullopt;
+    journal.movingIn.append(name.toString());
+  }
+  return journal;
+}
+
+}  // namespace qlm

@@ -1,0 +1,79 @@
+#include "features/backup/song_put_back.h"
+
+#include <qcoro/qcorotimer.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <cerrno>
+#include <cstdio>
+
+#include "core/utils/file_names.h"
+
+namespace qlm {
+namespace {
+
+Q_LOGGING_CATEGORY(putBackLog, "qlm.backup")
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool deleteIfPresent(const QString& path) {
+  return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
+}
+
+bool renameInto(const QString& from, const QString& to) {
+  return ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+bool existsOrUnknown(const QString& path) {
+  try {
+    return entryExists(path);
+  } catch (const std::exception&) {
+    return true;  // cannot tell: do not move a song over it
+  }
+}
+
+}  // namespace
+
+QCoro::Task<bool> retried(std::function<bool()> operation, PutBackTiming timing) {
+  for (int attempt = 1; attempt <= timing.tries; ++attempt) {
+    if (operation()) co_return true;
+    if (attempt < timing.tries) co_await QCoro::sleepFor(timing.pause);
+  }
+  co_return false;
+}
+
+// GCC miscompiles co_await inside conditions with temporaries, so every await stands alone.
+QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, PutBackTiming timing) {
+  const QDir songs(songsDir);
+  bool complete = true;
+  for (qsizetype i = movingIn.size() - 1; i >= 0; --i) {
+    const QString path = songs.filePath(movingIn[i]);
+    std::function<bool()> remove = [path] { return deleteIfPresent(path); };
+    const bool removed = co_await retried(std::move(remove), timing);
+    if (!removed) {
+      qCWarning(putBackLog).noquote() << "restore: could not delete" << path;
+      complete = false;
+    }
+  }
+  if (!QFileInfo(replacedDir).isDir()) co_return complete;
+
+  const QStringList aside = QDir(replacedDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : aside) {
+    const QString from = QDir(replacedDir).filePath(name);
+    const QString to = songs.filePath(name);
+    bool back = false;
+    if (!existsOrUnknown(to)) {
+      std::function<bool()> move = [from, to] { return renameInto(from, to); };
+      back = co_await retried(std::move(move), timing);
+    }
+    if (!back) {
+      qCWarning(putBackLog).noquote() << "restore: could not put" << name << "back; it stays in" << replacedDir;
+      complete = false;
+    }
+  }
+  co_return complete;
+}
+
+}  // namespace qlm

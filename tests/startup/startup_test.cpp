@@ -1,0 +1,96 @@
+#include <QtTest>
+
+#include <QQuickItem>
+
+#include "app.h"
+#include "core/db/library_database.h"
+#include "core/lyrics/lyrics_store.h"
+#include "core/prefs/preference_store.h"
+#include "engine/engine.h"
+#include "features/library/artwork_store.h"
+#include "support/temp_app_env.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+// One start of the application against throw-away data folders.
+struct Start {
+  qlm::test::TempAppEnv env;
+  qlm::Engine engine;
+  std::unique_ptr<qlm::App> app;
+
+  QString support() const { return env.folders().supportDir(); }
+  QString local() const { return env.folders().localDataDir(); }
+
+  bool run(QStringList arguments = {}) {
+    app = std::make_unique<qlm::App>(engine, std::move(arguments), env.folders());
+    app->start();
+    return QTest::qWaitFor([&] { return app->phase() != qlm::App::Phase::starting; }, 20000);
+  }
+  QString rootSource() const { return const_cast<qlm::Engine&>(engine).window().source().toString(); }
+  QVariant rootProperty(const char* name) { return engine.root()->property(name); }
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aFreshInstallStartsDarkWithEveryStoreOpen() {
+    Start start;
+    QVERIFY(start.run());
+    QCOMPARE(start.app->phase(), qlm::App::Phase::running);
+    QCOMPARE(start.rootSource(), QString("qrc:/Quilmera/QuilmeraApp.qml"));
+    QCOMPARE(start.rootProperty("themeMode").toString(), QString("dark"));
+    QCOMPARE(start.engine.window().title(), QString("Quilmera"));
+
+    // "theme_mode" reached the preference file.
+    const QString prefsFile = qlm::PreferenceStore::filePathIn(start.support());
+    QTRY_COMPARE(qlm::PreferenceStore::open(prefsFile)->getString("theme_mode").value_or(""),
+                 QString("dark"));
+
+    // The values fixed from outside are in the container.
+    qlm::ProviderContainer& c = *start.app->container();
+    QCOMPARE(c.read(qlm::sharedPreferencesProvider).getString("theme_mode").value_or(""), QString("dark"));
+    QCOMPARE(c.read(qlm::realmProvider).connection().path(), start.support() + "/db/library.sqlite");
+    QCOMPARE(c.read(qlm::artworkStoreProvider).folder(), start.support() + "/artwork");
+    QCOMPARE(c.read(qlm::lyricsStoreProvider).directory(), start.support() + "/lyrics");
+    QVERIFY(QFileInfo(start.support() + "/lyrics").isDir());
+  }
+
+  void aStoredThemeModeIsKept() {
+    Start start;
+    writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"theme_mode":{"text":"light"}})");
+    QVERIFY(start.run());
+    QCOMPARE(start.rootProperty("themeMode").toString(), QString("light"));
+  }
+
+  void aFailingStepShowsWhatFailedAndWhereTheDataIs() {
+    Start start;
+    writeFile(start.support() + "/db", "a file where the database folder belongs");
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression("startup: Opening the library database failed: .+"));
+    QVERIFY(start.run());
+    QCOMPARE(start.app->phase(), qlm::App::Phase::failed);
+    QCOMPARE(start.rootSource(), QString("qrc:/Quilmera/StartupFailureView.qml"));
+    QCOMPARE(start.rootProperty("failedStep").toString(), QString("Opening the library database"));
+    QVERIFY(!start.rootProperty("reason").toString().isEmpty());
+    QVERIFY(start.rootProperty("dataFolder").toString().contains(start.support()));
+    QVERIFY(!QFileInfo::exists(start.support() + "/lyrics"));  // later steps did not run
+
+    // The window can be closed from the message.
+    auto* close = start.engine.root()->findChild<QObject*>("closeButton");
+    QVERIFY(close);
+    QSignalSpy quit(&start.engine.qmlEngine(), &QQmlEngine::quit);
+    QMetaObject::invokeMethod(close, "clicked");
+    QCOMPARE(quit.count(), 1);
+  }
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
