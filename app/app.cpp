@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QTimer>
 #include <QUrl>
-#include <clocale>
 
+#include "core/audio/lib/mpv_engine.h"
 #include "core/db/library_database.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
@@ -13,6 +13,7 @@
 #include "core/platform/exit_signals.h"
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
+#include "core/telemetry/analytics.h"
 #include "deferred_start.h"
 #include "engine/engine.h"
 #include "features/library/artwork_store.h"
@@ -43,14 +44,17 @@ void App::start() { run(); }
 QCoro::Task<> App::run() {
   QString step;
   try {
-    // 1. The toolkit's binding is the engine the host made. libmpv parses numbers the C way.
+    // 1. The toolkit's binding is the engine the host made.
     step = QStringLiteral("Preparing the audio engine");
-    std::setlocale(LC_NUMERIC, "C");
+    useAudioEngineLocale();
 
     // 2.
     step = QStringLiteral("Opening the preferences");
     preferences_ = PreferenceStore::open(PreferenceStore::filePathIn(folders_.supportDir()));
     co_await startNewInstallInDarkMode(*preferences_);
+
+    // 3. Connects in the background.
+    Analytics::start();
 
     // 4. The interface language; Qt carries the date formats of every locale itself.
     step = QStringLiteral("Loading the interface language");
@@ -75,6 +79,9 @@ QCoro::Task<> App::run() {
 
     // 13.
     step = QStringLiteral("Showing the window");
+    Analytics::track(QStringLiteral("app_started"),
+                     {{QStringLiteral("language"), L10n::instance().code()},
+                      {QStringLiteral("tracks"), countBucket(database_->trackCache().size())}});
     showRoot();
   } catch (const std::exception& e) {
     showFailure(step, QString::fromUtf8(e.what()));
