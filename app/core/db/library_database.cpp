@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include "core/db/change_triggers.h"
+#include "core/storage/app_folders.h"
 
 namespace qlm {
 
@@ -59,6 +60,10 @@ std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder) {
   if (!QDir().mkpath(folder))
     throw DbError(QStringLiteral("cannot create the folder \"%1\"").arg(folder), SQLITE_CANTOPEN);
   return std::make_shared<LibraryDatabase>(appRealmConfig(file));
+}
+
+std::shared_ptr<LibraryDatabase> openAppRealm() {
+  return openAppRealm(AppFolders::fromEnvironment().supportDir());
 }
 
 }  // namespace qlm

@@ -63,6 +63,8 @@ inline constexpr const char* kLibraryFileName = "db/library.sqlite";
 /// Creates the folder "db" in `supportFolder` (with missing parents) and opens the library file in
 /// it. Throws DbError when the folder cannot be made or the file cannot be opened.
 std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder);
+/// The same in the application's support folder (AppFolders).
+std::shared_ptr<LibraryDatabase> openAppRealm();
 
 /// The open database; start-up fixes it.
 inline const Provider<LibraryDatabase> realmProvider{"realmProvider"};

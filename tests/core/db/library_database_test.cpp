@@ -132,6 +132,15 @@ class LibraryDatabaseTest : public QObject {
     QVERIFY(!QFile::exists(path + "-wal"));
   }
 
+  void openAppRealmUsesTheSupportFolder() {
+    QTemporaryDir dir;
+    qputenv("APPDATA", dir.path().toUtf8());
+    auto db = openAppRealm();
+    qunsetenv("APPDATA");
+    QCOMPARE(db->connection().path(), dir.filePath("com.tessaran/Quilmera/db/library.sqlite"));
+    QVERIFY(QFile::exists(db->connection().path()));
+  }
+
   void unreadableFileFailsWithTheSqliteCode() {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("db"));
