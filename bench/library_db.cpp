@@ -96,6 +96,24 @@ void BM_AllTracksList(benchmark::State& state) {
 }
 BENCHMARK(BM_AllTracksList)->Unit(benchmark::kMillisecond);
 
+// One imported track in a library of 100 000 with the list of all tracks open: the cache re-reads
+// one row and the list moves one entry, against BM_AllTracksList's full sort.
+void BM_ImportOneIntoBigLibrary(benchmark::State& state) {
+  auto& db = *BigLibrary::get().db;
+  db.connection().exec("PRAGMA synchronous = NORMAL");  // measure the lists, not the disk
+  qlm::TrackRepository repo(db);
+  auto all = repo.all();
+  int next = kLibrarySize;
+  for (auto _ : state) {
+    const qlm::Track track = benchTrack(next++);
+    db.write("import", [&] { qlm::track_queries::insert(db.connection(), track); });
+    benchmark::DoNotOptimize(all->at(all->size() / 2).id);
+  }
+  db.write("undo",
+           [&] { db.connection().execute("DELETE FROM Track WHERE rowid > ?", qint64(kLibrarySize)); });
+}
+BENCHMARK(BM_ImportOneIntoBigLibrary)->Unit(benchmark::kMicrosecond);
+
 void BM_SaveProgress1000(benchmark::State& state) {
   QTemporaryDir dir;
   auto db = qlm::openAppRealm(dir.path());

@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QtConcurrent>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -49,21 +50,20 @@ void TrackCache::reload() {
   const int readers = span.count < kParallelFrom || db_.inWrite()
                           ? 1
                           : std::clamp(QThread::idealThreadCount(), 1, kMaxReaders);
-  std::vector<RowsRead> parts;
-  if (readers == 1) {
-    parts.emplace_back();
-    track_queries::forEach(db_,
-                           [&](Track&& t, qint64 rowId) { collect(parts[0].tracks, std::move(t), rowId); });
-  } else {
-    // Tracks are many and decoding them costs more than reading the pages: split the rows.
-    const qint64 width = (span.lastRow - span.firstRow) / readers + 1;
-    std::vector<QFuture<RowsRead>> running;
-    for (int i = 0; i < readers; ++i) {
-      const qint64 first = span.firstRow + i * width;
-      running.push_back(QtConcurrent::run(readRows, db_.path(), first, first + width - 1));
-    }
-    for (auto& future : running) parts.push_back(future.result());
+  // Decoding rows costs more than reading their pages, so a large library is split by row number:
+  // this thread reads the first share, workers the others, each on a connection of its own.
+  const qint64 width = (span.lastRow - span.firstRow) / readers + 1;
+  std::vector<QFuture<RowsRead>> running;
+  for (int i = 1; i < readers; ++i) {
+    const qint64 first = span.firstRow + i * width;
+    running.push_back(QtConcurrent::run(readRows, db_.path(), first, first + width - 1));
   }
+  std::vector<RowsRead> parts(1);
+  const qint64 lastOfFirst = readers == 1 ? std::numeric_limits<qint64>::max() : span.firstRow + width - 1;
+  track_queries::forEachInRows(
+      db_, std::numeric_limits<qint64>::min(), lastOfFirst,
+      [&](Track&& t, qint64 rowId) { collect(parts[0].tracks, std::move(t), rowId); });
+  for (auto& future : running) parts.push_back(future.result());
   QHash<QString, CachedTrack> fresh;
   fresh.reserve(span.count);
   for (RowsRead& part : parts) {
