@@ -1,6 +1,7 @@
 #include "core/db/track_cache.h"
 
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <limits>
@@ -53,10 +54,13 @@ void TrackCache::reload() {
   // Decoding rows costs more than reading their pages, so a large library is split by row number:
   // this thread reads the first share, workers the others, each on a connection of its own.
   const qint64 width = (span.lastRow - span.firstRow) / readers + 1;
+  // A pool of its own: this thread waits for the readers, which must never queue behind other work.
+  QThreadPool pool;
+  pool.setMaxThreadCount(std::max(1, readers - 1));
   std::vector<QFuture<RowsRead>> running;
   for (int i = 1; i < readers; ++i) {
     const qint64 first = span.firstRow + i * width;
-    running.push_back(QtConcurrent::run(readRows, db_.path(), first, first + width - 1));
+    running.push_back(QtConcurrent::run(&pool, readRows, db_.path(), first, first + width - 1));
   }
   std::vector<RowsRead> parts(1);
   const qint64 lastOfFirst = readers == 1 ? std::numeric_limits<qint64>::max() : span.firstRow + width - 1;
