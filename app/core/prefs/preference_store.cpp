@@ -10,6 +10,7 @@
 #include "core/prefs/prefs_log.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -96,17 +97,8 @@ QByteArray PreferenceStore::serialize() const {
 QCoro::Task<> PreferenceStore::writeFile() {
   // The snapshot is taken now, on the UI thread; the single worker writes snapshots in order, so
   // the file always ends with the newest one.
-  QFuture<std::exception_ptr> done =
-      QtConcurrent::run(&worker_, [writer = writer_, path = filePath_, bytes = serialize()]() {
-        try {
-          writer(path, bytes);
-          return std::exception_ptr();
-        } catch (...) {
-          return std::current_exception();
-        }
-      });
-  // Nothing of `this` is touched after the wait: the store may be gone by then.
-  if (std::exception_ptr failure = co_await done) std::rethrow_exception(failure);
+  return runOnWorker(worker_,
+                     [writer = writer_, path = filePath_, bytes = serialize()] { writer(path, bytes); });
 }
 
 }  // namespace qlm

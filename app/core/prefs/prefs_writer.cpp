@@ -41,7 +41,8 @@ void PrefsWriter::drop(const QString& key) {
 void PrefsWriter::onTimer() {
   [](PrefsWriter* self) -> QCoro::Task<> {
     try {
-      co_await self->flush();
+      QCoro::Task<> flushing = self->flush();
+      co_await flushing;
     } catch (const std::exception& e) {
       qCWarning(prefsLog).noquote() << "prefs: writing gathered preferences failed:" << e.what();
     }
@@ -56,7 +57,8 @@ QCoro::Task<> PrefsWriter::flush() {
   const std::shared_ptr<bool> alive = alive_;
   std::shared_ptr<PreferenceStore> store = store_;
   try {
-    co_await store->setMany(copy);
+    QCoro::Task<> writing = store->setMany(copy);
+    co_await writing;
   } catch (...) {
     if (*alive) requeueAfterFailure(std::move(copy), dropMark);
     throw;

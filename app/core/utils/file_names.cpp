@@ -31,19 +31,17 @@ QString stripEnds(const QString& s) {
   return s.mid(begin, end - begin);
 }
 
-// The longest prefix of `stem` that keeps stem + extension within both limits, cut between
-// characters (never inside a surrogate pair).
-QString fitStem(const QString& stem, const QString& extension) {
-  qsizetype keep = std::min<qsizetype>(stem.size(), kMaxFileNameChars - extension.size());
-  const qsizetype extensionBytes = extension.toUtf8().size();
+}  // namespace
+
+QString fitFileName(const QString& stem, const QString& tail) {
+  qsizetype keep = std::min<qsizetype>(stem.size(), kMaxFileNameChars - tail.size());
+  const qsizetype tailBytes = tail.toUtf8().size();
   auto fits = [&](qsizetype n) {
-    return QStringView(stem).left(n).toUtf8().size() + extensionBytes <= kMaxFileNameBytes;
+    return QStringView(stem).left(n).toUtf8().size() + tailBytes <= kMaxFileNameBytes;
   };
   while (keep > 0 && (stem[keep - 1].isHighSurrogate() || !fits(keep))) --keep;
-  return stem.left(keep);
+  return stem.left(std::max<qsizetype>(keep, 0)) + tail;
 }
-
-}  // namespace
 
 std::pair<QString, QString> splitExtension(const QString& name) {
   const qsizetype dot = name.lastIndexOf(u'.');
@@ -62,9 +60,9 @@ std::optional<QString> safeFileName(const std::optional<QString>& nameOrPath) {
   if (name.size() <= kMaxFileNameChars && name.toUtf8().size() <= kMaxFileNameBytes) return name;
   const auto [stem, extension] = splitExtension(name);
   if (extension.size() >= kMaxFileNameChars) return std::nullopt;
-  const QString kept = fitStem(stem, extension);
-  if (kept.isEmpty()) return std::nullopt;
-  return kept + extension;
+  const QString fitted = fitFileName(stem, extension);
+  if (fitted.size() == extension.size()) return std::nullopt;  // nothing of the stem is left
+  return fitted;
 }
 
 bool entryExists(const QString& path) {

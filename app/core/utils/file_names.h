@@ -19,6 +19,10 @@ inline constexpr int kMaxFileNameBytes = 255;
 /// contains a separator and never starts with a dot.
 std::optional<QString> safeFileName(const std::optional<QString>& nameOrPath);
 
+/// The longest start of `stem` followed by `tail` that keeps within both limits, cut between
+/// characters (never inside a surrogate pair). The stem may be cut away entirely.
+QString fitFileName(const QString& stem, const QString& tail);
+
 /// Splits a name into stem and extension (with its dot); a leading dot starts no extension.
 std::pair<QString, QString> splitExtension(const QString& name);
 

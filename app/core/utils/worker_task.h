@@ -1,0 +1,53 @@
+#pragma once
+// Runs a function on a worker pool and awaits it from the UI thread: the value comes back, and an
+// exception thrown on the worker is rethrown to the awaiting caller. A pool limited to one thread
+// makes a serial chain: jobs run one at a time in the order they were started, and one job's
+// failure reaches only its own caller.
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace qlm {
+
+// Every temporary of a co_await expression is a named local here: GCC 12 mishandles temporaries
+// with destructors inside co_await expressions.
+template <class F>
+QCoro::Task<std::invoke_result_t<F>> runOnWorker(QThreadPool& pool, F job) {
+  using T = std::invoke_result_t<F>;
+  if constexpr (std::is_void_v<T>) {
+    auto guarded = [job = std::move(job)]() mutable {
+      try {
+        job();
+        return std::exception_ptr();
+      } catch (...) {
+        return std::current_exception();
+      }
+    };
+    QFuture<std::exception_ptr> done = QtConcurrent::run(&pool, std::move(guarded));
+    const std::exception_ptr error = co_await done;
+    if (error) std::rethrow_exception(error);
+  } else {
+    struct Outcome {
+      std::optional<T> value;
+      std::exception_ptr error;
+    };
+    auto guarded = [job = std::move(job)]() mutable {
+      try {
+        return Outcome{job(), nullptr};
+      } catch (...) {
+        return Outcome{std::nullopt, std::current_exception()};
+      }
+    };
+    QFuture<Outcome> done = QtConcurrent::run(&pool, std::move(guarded));
+    Outcome outcome = co_await done;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
+  }
+}
+
+}  // namespace qlm
