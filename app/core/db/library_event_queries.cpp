@@ -19,4 +19,9 @@ QList<LibraryEvent> since(DbConnection& db, qint64 since) {
   return events;
 }
 
+bool exists(DbConnection& db, const QString& id) {
+  Cursor cursor = db.query("SELECT 1 FROM LibraryEvent WHERE id = ?", id);
+  return cursor.next();
+}
+
 }  // namespace qlm::library_event_queries

@@ -14,6 +14,8 @@ namespace library_event_queries {
 void insert(DbConnection& db, const LibraryEvent& event);
 /// The events at or after `since` (Unix seconds), oldest first.
 QList<LibraryEvent> since(DbConnection& db, qint64 since);
+/// True when an event with this id exists (a restore's commit marker, for one).
+bool exists(DbConnection& db, const QString& id);
 
 }  // namespace library_event_queries
 }  // namespace qlm
