@@ -7,15 +7,19 @@
 
 #include "core/audio/lib/mpv_engine.h"
 #include "core/db/library_database.h"
+#include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
+#include "core/diagnostics/playback_log.h"
 #include "core/l10n/l10n.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/platform/exit_signals.h"
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
+#include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
 #include "deferred_start.h"
 #include "engine/engine.h"
+#include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
 #include "startup_log.h"
 
@@ -61,8 +65,17 @@ QCoro::Task<> App::run() {
     L10n::instance().loadAtStartup(
         preferences_->getString(QStringLiteral("app_language")).value_or(QString()), LocaleParts::system());
 
-    // 6.
+    // 6. and 7.
     co_await openStores(step);
+
+    // 8. Deletes that failed last time, unless a track uses the file again.
+    step = QStringLiteral("Retrying pending deletes");
+    TrackRepository tracks(*database_);
+    storage_->retryDeletes([&tracks](const QString& storedPath) { return tracks.fileInUse(storedPath); });
+
+    // 9.
+    PlaybackLog::start(storage_->logsDir());
+    PlaybackLog::noteStart();
 
     // 10. The container, with the values that start-up opened.
     step = QStringLiteral("Starting the services");
@@ -71,6 +84,7 @@ QCoro::Task<> App::run() {
     container_->override(realmProvider, database_);
     container_->override(artworkStoreProvider, artworkStore_);
     container_->override(lyricsStoreProvider, lyricsStore_);
+    container_->override(appStorageProvider, storage_);
 
     // 11. and 12.
     startServices();
@@ -96,6 +110,14 @@ QCoro::Task<> App::openStores(QString& step) {
       co_await ArtworkStore::open(QDir(folders_.supportDir()).filePath(QStringLiteral("artwork")));
   step = QStringLiteral("Opening the lyrics folder");
   lyricsStore_ = LyricsStore::open(folders_.supportDir());
+  step = QStringLiteral("Opening the song folder");
+  storage_ = AppStorage::open(folders_);
+  storage_->clearLeftovers();
+
+  step = QStringLiteral("Finishing an interrupted restore");
+  recoveryOk_ = co_await finishUnfinishedRestore(*storage_, *database_);
+  if (!recoveryOk_)
+    qCWarning(startupLog) << "startup: an interrupted restore is not finished; strays are not imported";
 }
 
 void App::startServices() {

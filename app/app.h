@@ -26,6 +26,7 @@ class PreferenceStore;
 class LibraryDatabase;
 class ArtworkStore;
 class LyricsStore;
+class AppStorage;
 class ExitSignals;
 
 class App : public QObject {
@@ -70,6 +71,7 @@ class App : public QObject {
   std::shared_ptr<LibraryDatabase> database_;
   std::shared_ptr<ArtworkStore> artworkStore_;
   std::shared_ptr<LyricsStore> lyricsStore_;
+  std::shared_ptr<AppStorage> storage_;
   bool recoveryOk_ = false;
   std::unique_ptr<ProviderContainer> container_;
   std::unique_ptr<ExitSignals> exitSignals_;

@@ -4,10 +4,14 @@
 
 #include "app.h"
 #include "core/db/library_database.h"
+#include "core/diagnostics/playback_log.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/prefs/preference_store.h"
+#include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "engine/engine.h"
 #include "features/library/artwork_store.h"
+#include "support/fake_http_server.h"
 #include "support/temp_app_env.h"
 
 namespace {
@@ -41,6 +45,8 @@ struct Start {
 class StartupTest : public QObject {
   Q_OBJECT
  private slots:
+  void cleanup() { qlm::PlaybackLog::stop(); }
+
   void aFreshInstallStartsDarkWithEveryStoreOpen() {
     Start start;
     QVERIFY(start.run());
@@ -54,13 +60,38 @@ class StartupTest : public QObject {
     QTRY_COMPARE(qlm::PreferenceStore::open(prefsFile)->getString("theme_mode").value_or(""),
                  QString("dark"));
 
-    // The values fixed from outside are in the container.
+    // The five values fixed from outside are in the container.
     qlm::ProviderContainer& c = *start.app->container();
     QCOMPARE(c.read(qlm::sharedPreferencesProvider).getString("theme_mode").value_or(""), QString("dark"));
     QCOMPARE(c.read(qlm::realmProvider).connection().path(), start.support() + "/db/library.sqlite");
     QCOMPARE(c.read(qlm::artworkStoreProvider).folder(), start.support() + "/artwork");
     QCOMPARE(c.read(qlm::lyricsStoreProvider).directory(), start.support() + "/lyrics");
+    QCOMPARE(c.read(qlm::appStorageProvider).songsDir(), start.local() + "/songs");
     QVERIFY(QFileInfo(start.support() + "/lyrics").isDir());
+    QVERIFY(start.app->recoveryOk());
+
+    // The playback log has its start line.
+    QFile log(start.local() + "/logs/player.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("app "));
+  }
+
+  void theStartIsReportedWithTheLanguageAndTheLibrarySize() {
+    qlm::test::FakeHttpServer server;
+    qlm::TelemetryConfig config;
+    config.appKey = "A-US-1";
+    config.endpoint = server.baseUrl();
+    config.flushDelay = std::chrono::milliseconds(10);
+    qlm::Analytics::start(config);  // start-up's own start keeps this one
+    Start start;
+    writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"app_language":{"text":"en"}})");
+    QVERIFY(start.run());
+    QTRY_VERIFY(!server.requests().isEmpty());
+    const QJsonObject event =
+        QJsonDocument::fromJson(server.requests().first().body).array().first().toObject();
+    qlm::Analytics::stop();
+    QCOMPARE(event["eventName"].toString(), QString("app_started"));
+    QCOMPARE(event["props"].toObject(), (QJsonObject{{"language", "en"}, {"tracks", "0"}}));
   }
 
   void aStoredThemeModeIsKept() {
@@ -68,6 +99,27 @@ class StartupTest : public QObject {
     writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"theme_mode":{"text":"light"}})");
     QVERIFY(start.run());
     QCOMPARE(start.rootProperty("themeMode").toString(), QString("light"));
+  }
+
+  void leftoversGoAndPendingDeletesAreRetried() {
+    Start start;
+    writeFile(start.local() + "/songs/.half.mp3.part", "x");
+    writeFile(start.local() + "/songs/gone.mp3", "x");
+    writeFile(start.local() + "/delete-later.json", R"(["/songs/gone.mp3"])");
+    QVERIFY(start.run());
+    QVERIFY(!QFileInfo::exists(start.local() + "/songs/.half.mp3.part"));
+    QVERIFY(!QFileInfo::exists(start.local() + "/songs/gone.mp3"));
+  }
+
+  void anUnreadableRestoreJournalStillStartsButSkipsStrays() {
+    Start start;
+    const QString journal = start.local() + "/incoming/restore/unfinished.json";
+    writeFile(journal, "not json");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("interrupted restore is not finished"));
+    QVERIFY(start.run());
+    QCOMPARE(start.app->phase(), qlm::App::Phase::running);
+    QVERIFY(!start.app->recoveryOk());
+    QVERIFY(QFileInfo::exists(journal));
   }
 
   void aFailingStepShowsWhatFailedAndWhereTheDataIs() {

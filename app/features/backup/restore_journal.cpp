@@ -5,15 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/storage/stored_path.h"
+
 namespace qlm {
-namespace {
-
-bool isPlainFileName(const QString& name) {
-  return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
-         !name.contains(QChar(0));
-}
-
-}  // namespace
 
 std::optional<RestoreJournal> RestoreJournal::read(const QString& path) {
   QFile file(path);

@@ -59,7 +59,8 @@ QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList mov
   }
   if (!QFileInfo(replacedDir).isDir()) co_return complete;
 
-  const QStringList aside = QDir(replacedDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  const QStringList aside =
+      QDir(replacedDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QString& name : aside) {
     const QString from = QDir(replacedDir).filePath(name);
     const QString to = songs.filePath(name);
@@ -69,7 +70,8 @@ QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList mov
       back = co_await retried(std::move(move), timing);
     }
     if (!back) {
-      qCWarning(putBackLog).noquote() << "restore: could not put" << name << "back; it stays in" << replacedDir;
+      qCWarning(putBackLog).noquote()
+          << "restore: could not put" << name << "back; it stays in" << replacedDir;
       complete = false;
     }
   }

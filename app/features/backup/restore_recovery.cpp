@@ -1,0 +1,31 @@
+#include "features/backup/restore_recovery.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/db/library_database.h"
+#include "core/db/library_event_queries.h"
+#include "core/storage/app_storage.h"
+#include "features/backup/restore_journal.h"
+#include "features/backup/song_put_back.h"
+
+namespace qlm {
+
+QCoro::Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database) {
+  const QDir restoreDir(storage.incoming(QStringLiteral("restore")));
+  const QString journalPath = restoreDir.filePath(QString::fromLatin1(RestoreJournal::kFileName));
+  // A restore folder without a journal holds no library state; the next restore clears it.
+  if (!QFileInfo::exists(journalPath)) co_return true;
+
+  const std::optional<RestoreJournal> journal = RestoreJournal::read(journalPath);
+  if (!journal) co_return false;
+
+  if (!library_event_queries::exists(database.connection(), journal->commit)) {
+    const QString replaced = restoreDir.filePath(QString::fromLatin1(RestoreJournal::kReplacedFolder));
+    if (!co_await putBack(storage.songsDir(), replaced, journal->movingIn)) co_return false;
+  }
+  QDir(restoreDir).removeRecursively();
+  co_return true;
+}
+
+}  // namespace qlm

@@ -1,0 +1,23 @@
+#pragma once
+// Recovery of a restore that a crash interrupted. A restore swaps the song folder's files for the
+// backup's songs, journalling each phase in "unfinished.json" in the restore folder, and replaces
+// the database in one transaction that also adds a commit marker (a LibraryEvent named by the
+// journal). At the next start the marker decides: without it the swap is undone, with it the
+// previous songs are discarded. Start-up runs this before anything else touches the song folder;
+// the restore runs it before it begins.
+
+#include <qcoro/qcorotask.h>
+
+namespace qlm {
+
+class AppStorage;
+class LibraryDatabase;
+
+/// True when no unfinished restore remains. No journal: true at once. A journal that cannot be
+/// read or has another shape: false, nothing changed. Journal without its commit marker in the
+/// database: the moved-in songs are deleted and the set-aside songs put back; when that does not
+/// fully succeed, false (journal and folder stay for the next try). Then the restore folder is
+/// deleted (errors ignored) and the answer is true. Database errors reach the caller.
+QCoro::Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database);
+
+}  // namespace qlm
