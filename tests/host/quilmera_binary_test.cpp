@@ -18,7 +18,7 @@ class QuilmeraBinaryTest : public QObject {
     QProcess quilmera;
     quilmera.setProcessEnvironment(env);
     quilmera.setProcessChannelMode(QProcess::MergedChannels);
-    quilmera.start(QCoreApplication::applicationDirPath() + "/quilmera", {});
+    quilmera.start(QCoreApplication::applicationDirPath() + "/quilmera", {"/music/Été.mp3", ""});
     QVERIFY2(quilmera.waitForStarted(), qPrintable(quilmera.errorString()));
 
     QByteArray output;
@@ -29,6 +29,7 @@ class QuilmeraBinaryTest : public QObject {
       output += quilmera.readAll();
     }
     QVERIFY2(output.contains("qlm.host: first frame drawn, 1280 x 720"), output.constData());
+    QVERIFY2(output.contains("starting the application with 2 arguments"), output.constData());
 
     // SIGTERM runs the orderly exit: settings written, exit code 0.
     quilmera.terminate();
