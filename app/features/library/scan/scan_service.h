@@ -1,0 +1,90 @@
+#pragma once
+// The import pipeline: turns audio files on disk into tracks of the library. Each accepted file is
+// stored in the song folder through the song storage (one at a time), then, in batches of 12, its
+// tags, size, time and first picture are read on a worker thread, the picture goes into the
+// artwork store, and each track is written in its own transaction with its "import" event (or an
+// existing track is relinked to the stored copy). Progress is published after every batch; the
+// end is told by a notice, the "import_finished" event and a duration measuring run.
+//
+// At most one scan runs at a time; other imports wait until the service is free (woken by the
+// free signal, or every second). A restore holds imports off with holdImports/releaseImports.
+// One long-lived object (scanServiceProvider), UI thread only.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "features/library/scan/scan_progress.h"
+#include "features/library/scan/scanned_track.h"
+
+namespace qlm {
+
+class AppStorage;
+class ArtworkStore;
+class DurationProber;
+class LibraryDatabase;
+class NoticeService;
+
+class ScanService : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(qlm::ScanProgress state READ state NOTIFY stateChanged)
+
+ public:
+  static constexpr int batchSize = 12;
+
+  ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork, NoticeService& notices,
+              DurationProber& prober);
+
+  const ScanProgress& state() const { return state_; }
+  bool isFree() const { return !state_.scanning && !held_; }
+
+  /// Scans `paths` (files and folders) once the service is free; `source` goes into the
+  /// "import_finished" event ("drop", "files", "folder").
+  QCoro::Task<void> scanWhenFree(QStringList paths, QString source);
+  /// Scans now: false at once when a scan runs or imports are held, true when it has finished.
+  /// A failure (listing, database, worker) resets the state and reaches the caller.
+  QCoro::Task<bool> scanPaths(QStringList paths, QString source);
+  /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
+  /// path of each input in order, none where it could not be stored; all none, with nothing
+  /// stored, when `stop` says so while waiting for the service.
+  QCoro::Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source,
+                                                            bool move = false,
+                                                            std::function<bool()> stop = {});
+  /// Imports every stored song that no track uses and that is not waiting to be deleted.
+  QCoro::Task<void> importStrays();
+  /// Asks the running scan to stop after its current batch.
+  void cancelScan();
+  /// Takes the hold (no import starts until releaseImports); false when busy or already held.
+  bool holdImports();
+  void releaseImports();
+
+ signals:
+  void stateChanged();
+  /// The free signal: the service may have become free.
+  void nowFree();
+
+ private:
+  struct Counts {
+    int added = 0, updated = 0, failed = 0;
+    bool diskFull = false;
+  };
+  QCoro::Task<void> waitUntilFreeOrASecond();
+  QCoro::Task<bool> importFiles(QStringList files, Counts& counts);
+  QCoro::Task<void> importBatch(QStringList batch, Counts& counts);
+  void showEndNotice(const QString& source, int fileCount, const Counts& counts);
+  void setState(ScanProgress next);
+  void fireFree();
+
+  AppStorage& storage_;
+  LibraryDatabase& db_;
+  ArtworkStore& artwork_;
+  NoticeService& notices_;
+  DurationProber& prober_;
+  ScanProgress state_;
+  bool cancel_ = false;
+  bool held_ = false;
+};
+
+}  // namespace qlm

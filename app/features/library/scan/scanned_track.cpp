@@ -1,0 +1,54 @@
+#include "features/library/scan/scanned_track.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include "core/utils/read_tags.h"
+
+namespace qlm {
+
+namespace {
+
+void applyTags(const TagMetadata& tags, ScannedTrack& t) {
+  if (tags.title && !tags.title->trimmed().isEmpty()) t.title = tags.title->trimmed();
+  if (tags.artist && !tags.artist->trimmed().isEmpty()) t.artist = tags.artist->trimmed();
+  if (tags.album && !tags.album->trimmed().isEmpty()) t.album = tags.album->trimmed();
+  if (!tags.genres.isEmpty()) t.genre = tags.genres.front();  // as read, not trimmed
+  if (tags.trackNumber) t.trackNumber = *tags.trackNumber;
+  if (tags.durationMs) t.durationMs = *tags.durationMs;
+  if (!tags.pictures.isEmpty()) t.artwork = tags.pictures.front();
+}
+
+}  // namespace
+
+QString titleFromFileName(const QString& path) {
+  const QString name = path.section('/', -1);
+  const qsizetype dot = name.lastIndexOf('.');
+  return dot > 0 ? name.left(dot) : name;
+}
+
+QList<ScannedTrack> readBatch(const QStringList& paths) {
+  QList<ScannedTrack> scanned;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (!info.isFile()) continue;  // no size or time: the next start's stray import tries again
+    ScannedTrack t{.path = path, .title = titleFromFileName(path)};
+    t.sizeBytes = info.size();
+    t.modifiedAt = info.lastModified().toSecsSinceEpoch();
+    try {
+      applyTags(readTags(path, true), t);
+    } catch (const std::exception&) {
+      // Unreadable tags: the record keeps the file-name title and "Unknown" fields.
+    }
+    scanned.append(std::move(t));
+  }
+  return scanned;
+}
+
+QCoro::Task<QList<ScannedTrack>> readTagsOf(QStringList paths) {
+  QFuture<QList<ScannedTrack>> reading = QtConcurrent::run(readBatch, paths);
+  co_return co_await reading;
+}
+
+}  // namespace qlm

@@ -1,0 +1,314 @@
+#include <QtTest>
+
+#include "core/db/library_event_queries.h"
+#include "core/db/track_queries.h"
+#include "core/db/track_repository.h"
+#include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
+#include "core/utils/clock.h"
+#include "features/library/artwork_store.h"
+#include "features/library/scan/duration_prober.h"
+#include "features/library/scan/scan_service.h"
+#include "shared/notices/notice_service.h"
+#include "support/audio_fixtures.h"
+#include "support/fake_http_server.h"
+#include "support/file_size_limit.h"
+#include "support/run_task.h"
+#include "support/temp_app_env.h"
+
+using namespace qlm;
+
+namespace {
+
+/// A throw-away library with every collaborator of the import, as start-up wires them.
+struct ImportRig {
+  test::TempAppEnv env;
+  std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
+  std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
+  std::shared_ptr<ArtworkStore> artwork =
+      QCoro::waitFor(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
+  NoticeService notices;
+  TrackRepository tracks{*db};
+  SystemClock clock;
+  DurationProber prober{tracks, clock, [this](const QString& p) { return storage->resolve(p); }};
+  ScanService scan{*storage, *db, *artwork, notices, prober};
+  QSignalSpy shown{&notices, &NoticeService::noticeShown};
+
+  ~ImportRig() { test::runTask(prober.close()); }
+
+  QList<Track> all() const { return tracks.all()->toList(); }
+  std::optional<Track> titled(const QString& title) const {
+    for (const Track& t : all())
+      if (t.title == title) return t;
+    return std::nullopt;
+  }
+  QStringList noticeTexts() const {
+    QStringList texts;
+    for (const auto& args : shown) texts << args.at(0).toString();
+    return texts;
+  }
+  int importEvents() const {
+    int n = 0;
+    for (const LibraryEvent& e : library_event_queries::since(db->connection(), 0)) n += e.kind == "import";
+    return n;
+  }
+};
+
+QString makeDir(const QString& path) {
+  QDir().mkpath(path);
+  return path;
+}
+
+/// `count` copies of one short tone named t01.wav, t02.wav, ... in `folder`.
+void copiesOfATone(const QString& folder, int count) {
+  makeDir(folder);
+  const QString first = folder + "/t01.wav";
+  QVERIFY(test::makeAudioFile(first, 0.2));
+  for (int i = 2; i <= count; ++i)
+    QVERIFY(QFile::copy(first, folder + QString("/t%1.wav").arg(i, 2, 10, QChar('0'))));
+}
+
+}  // namespace
+
+class ScanServiceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void importsAFolderOfEveryAcceptedFormatAndNothingTwice() {
+    ImportRig rig;
+    QTemporaryDir source;
+    const QString red = test::writeCoverFile(source.filePath("red.png"), Qt::red);
+    const QString blue = test::writeCoverFile(source.filePath("blue.png"), Qt::blue);
+    QStringList formats = test::audioFormats();
+    for (int i = 0; i < formats.size(); ++i) {
+      const QString& f = formats[i];
+      const QString dir = makeDir(source.filePath(i % 2 ? "albums/deep/" + f : "albums"));
+      QJsonObject tags{{"title", "Song " + f},
+                       {"artist", "Artist " + f},
+                       {"album", "Album"},
+                       {"genres", QJsonArray{"Genre " + f}},
+                       {"track", i + 1}};
+      if (f != "wav") tags["cover"] = i < 4 ? red : blue;
+      QVERIFY(test::makeAudioFile(dir + "/song." + f, 1.0 + i * 0.25, tags));
+    }
+    QFile notes(source.filePath("albums/notes.txt"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(source.filePath("albums/song.mp3"), source.filePath("linked.mp3")));
+    QVERIFY(QFile::link(source.filePath("albums"), source.filePath("linked-albums")));
+
+    test::runTask(rig.scan.scanWhenFree({source.path()}, "folder"));
+
+    const QList<Track> tracks = rig.all();
+    QCOMPARE(tracks.size(), formats.size());
+    QSet<QString> artworkIds;
+    for (int i = 0; i < formats.size(); ++i) {
+      const QString& f = formats[i];
+      const std::optional<Track> t = rig.titled("Song " + f);
+      QVERIFY2(t, qPrintable(f));
+      QCOMPARE(t->artist, "Artist " + f);
+      QCOMPARE(t->album, QString("Album"));
+      QCOMPARE(t->genre, "Genre " + f);
+      QCOMPARE(t->trackNumber, i + 1);
+      QVERIFY2(t->durationMs > 900 + i * 250, qPrintable(f + " " + QString::number(t->durationMs)));
+      QVERIFY(t->filePath.startsWith("/songs/song"));
+      QVERIFY(QFile::exists(rig.storage->resolve(t->filePath)));
+      QCOMPARE(t->searchText, QString("song %1 artist %1 album").arg(f));
+      const bool pictureKept = f != "wav" && f != "aiff" && f != "aif";
+      QCOMPARE(t->artworkId.isEmpty(), !pictureKept);
+      if (pictureKept) {
+        QCOMPARE(t->artworkId, ArtworkStore::idOf(test::coverImage(i < 4 ? Qt::red : Qt::blue)));
+        artworkIds << t->artworkId;
+      }
+    }
+    QCOMPARE(artworkIds.size(), 2);
+    QCOMPARE(QDir(rig.artwork->folder()).entryList(QDir::Files).size(), 2);  // one file per picture
+    QCOMPARE(rig.importEvents(), formats.size());
+    QCOMPARE(rig.noticeTexts(), QStringList{QString("%1 Tracks Added").arg(formats.size())});
+    QCOMPARE(rig.scan.state(), (ScanProgress{.processed = 9, .total = 9, .added = 9}));
+
+    test::runTask(rig.scan.scanWhenFree({source.path()}, "folder"));
+    QCOMPARE(rig.all().size(), formats.size());
+    QCOMPARE(QDir(rig.storage->songsDir()).entryList(QDir::Files).size(), formats.size());
+    QCOMPARE(rig.noticeTexts().last(), QString("Import finished: 0 new, 9 already in the library"));
+  }
+
+  void batchesOfTwelvePublishProgressAndReportTheBucket() {
+    ImportRig rig;
+    test::FakeHttpServer server;
+    TelemetryConfig config{
+        .appKey = "A-EU-5", .endpoint = server.baseUrl(), .flushDelay = std::chrono::milliseconds(10)};
+    Analytics::start(config);
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 25);
+    const auto list = rig.tracks.all();
+    QSignalSpy listChanges(list.get(), &LiveTrackResults::listChanged);
+    QList<int> processed;
+    connect(&rig.scan, &ScanService::stateChanged, this, [&] {
+      if (rig.scan.state().scanning && rig.scan.state().processed > 0)
+        processed << rig.scan.state().processed;
+    });
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(processed, (QList<int>{12, 24, 25}));
+    QTRY_COMPARE(list->size(), 25);
+    QVERIFY2(listChanges.size() <= 3, qPrintable(QString::number(listChanges.size())));  // one per batch
+    QCOMPARE(rig.noticeTexts(), QStringList{"25 Tracks Added"});
+    QTRY_COMPARE(server.requests().size(), 1);
+    Analytics::stop();
+    const QJsonObject event =
+        QJsonDocument::fromJson(server.requests().first().body).array().first().toObject();
+    QCOMPARE(event["eventName"].toString(), QString("import_finished"));
+    QCOMPARE(event["props"].toObject(), (QJsonObject{{"source", "drop"}, {"added", "10-99"}}));
+  }
+
+  void aCancelStopsAfterTheCurrentBatchAndKeepsWhatWasAdded() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 25);
+    // Cancel as soon as the first copy lies in the song folder, in the middle of the first batch.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      if (!QDir(rig.storage->songsDir()).isEmpty()) rig.scan.cancelScan();
+    });
+    poll.start(0);
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    poll.stop();
+    QCOMPARE(rig.all().size(), 12);
+    QCOMPARE(rig.scan.state(), (ScanProgress{.processed = 12, .total = 25, .added = 12}));
+    QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 12 tracks were already added"});
+  }
+
+  void aTrackKnownByItsSourcePathIsRelinkedToTheStoredCopy() {
+    ImportRig rig;
+    QTemporaryDir source;
+    const QString file = source.filePath("kept.flac");
+    QVERIFY(test::makeAudioFile(file, 0.5, {{"title", "Kept"}}));
+    Track old;
+    old.id = "old-id";
+    old.filePath = file;
+    old.title = "Old";
+    old.playCount = 5;
+    old.isFavorite = true;
+    old.artworkId = "keep";
+    rig.db->write("seed", [&] { track_queries::insert(rig.db->connection(), old); });
+    QVERIFY(test::runTask(rig.scan.scanPaths({file}, "open_with")));
+    const Track t = rig.tracks.byId("old-id").value();
+    QCOMPARE(t.filePath, QString("/songs/kept.flac"));
+    QCOMPARE(t.title, QString("Kept"));
+    QCOMPARE(t.playCount, 5);
+    QVERIFY(t.isFavorite);
+    QCOMPARE(t.artworkId, QString("keep"));
+    QCOMPARE(rig.all().size(), 1);
+    QCOMPARE(rig.scan.state().updated, 1);
+    QCOMPARE(rig.importEvents(), 0);
+    QCOMPARE(rig.noticeTexts(), QStringList{"Import finished: 0 new, 1 already in the library"});
+  }
+
+  void titlesFallBackToTheStoredName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QJsonObject>("tags");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("genre");
+    QTest::newRow("blank title") << "a.b.mp3" << QJsonObject{{"title", "   "}} << "a.b"
+                                 << "Unknown";
+    QTest::newRow("untagged") << "plain.ogg" << QJsonObject{} << "plain"
+                              << "Unknown";
+    QTest::newRow("several genres") << "g.flac"
+                                    << QJsonObject{{"title", " T "}, {"genres", QJsonArray{" Jazz", "Funk"}}}
+                                    << "T"
+                                    << " Jazz";
+  }
+  void titlesFallBackToTheStoredName() {
+    QFETCH(QString, name);
+    QFETCH(QJsonObject, tags);
+    QFETCH(QString, title);
+    QFETCH(QString, genre);
+    ImportRig rig;
+    QTemporaryDir source;
+    QVERIFY(test::makeAudioFile(source.filePath(name), 0.3, tags));
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath(name)}, "files")));
+    QCOMPARE(rig.all().size(), 1);
+    QCOMPARE(rig.all().first().title, title);
+    QCOMPARE(rig.all().first().genre, genre);
+    QCOMPARE(rig.all().first().artist, QString("Unknown"));
+  }
+
+  void filesThatCannotBeStoredAreReportedApart() {
+    ImportRig rig;
+    QTemporaryDir source;
+    QVERIFY(test::makeAudioFile(source.filePath("small.wav"), 0.2));
+    QVERIFY(test::makeAudioFile(source.filePath("large.wav"), 6.0));  // about 1 MB
+    {
+      test::FileSizeLimit limit(600 * 1024);
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^import: could not copy .*large.wav: "));
+      QVERIFY(test::runTask(
+          rig.scan.scanPaths({source.filePath("small.wav"), source.filePath("large.wav")}, "drop")));
+    }
+    QCOMPARE(rig.all().size(), 1);
+    QCOMPARE(rig.scan.state().processed, 2);
+    QCOMPARE(rig.noticeTexts(),
+             QStringList{"Import finished: 1 new, 0 already in the library, 1 could not be imported"});
+  }
+
+  void aFolderWithoutAudioGivesNoNoticeAndNoEvent() {
+    ImportRig rig;
+    QTemporaryDir source;
+    makeDir(source.filePath("empty/inner"));
+    QVERIFY(test::runTask(
+        rig.scan.scanPaths({source.filePath("empty"), source.filePath("missing.mp3")}, "drop")));
+    QVERIFY(rig.noticeTexts().isEmpty());
+    QCOMPARE(rig.scan.state(), ScanProgress{});
+  }
+
+  void aHoldKeepsImportsOutUntilReleased() {
+    ImportRig rig;
+    QTemporaryDir source;
+    QVERIFY(test::makeAudioFile(source.filePath("held.mp3"), 0.3));
+    QVERIFY(rig.scan.holdImports());
+    QVERIFY(!rig.scan.holdImports());
+    QVERIFY(!test::runTask(rig.scan.scanPaths({source.filePath("held.mp3")}, "drop")));
+    const auto none = test::runTask(
+        rig.scan.storeAndImport({source.filePath("held.mp3")}, "cloud", true, [] { return true; }));
+    QCOMPARE(none, (QList<std::optional<QString>>{std::nullopt}));
+    QVERIFY(QFile::exists(source.filePath("held.mp3")));
+    QVERIFY(QDir(rig.storage->songsDir()).isEmpty());
+
+    auto waiting = rig.scan.scanWhenFree({source.filePath("held.mp3")}, "drop");
+    QVERIFY(rig.all().isEmpty());
+    rig.scan.releaseImports();
+    test::runTask(std::move(waiting));
+    QCOMPARE(rig.all().size(), 1);
+  }
+
+  void storeAndImportMovesAndReturnsStoredPathsInOrder() {
+    ImportRig rig;
+    QTemporaryDir source;
+    QVERIFY(test::makeAudioFile(source.filePath("one.opus"), 0.3));
+    QVERIFY(test::makeAudioFile(source.filePath("two.m4a"), 0.3));
+    const auto stored = test::runTask(rig.scan.storeAndImport(
+        {source.filePath("one.opus"), source.filePath("absent.mp3"), source.filePath("two.m4a")},
+        "phone_link", true));
+    QCOMPARE(stored, (QList<std::optional<QString>>{"/songs/one.opus", std::nullopt, "/songs/two.m4a"}));
+    QVERIFY(!QFile::exists(source.filePath("one.opus")));
+    QCOMPARE(rig.all().size(), 2);
+  }
+
+  void straysInTheStoreAreImportedUnlessWaitingToBeDeleted() {
+    ImportRig rig;
+    const QString songs = rig.storage->songsDir();
+    QVERIFY(test::makeAudioFile(songs + "/stray.mp3", 0.3, {{"title", "Stray"}}));
+    QVERIFY(test::makeAudioFile(songs + "/doomed.mp3", 0.4));
+    QVERIFY(test::makeAudioFile(songs + "/Known.mp3", 0.5));
+    QVERIFY(rig.storage->deleteLater("/songs/doomed.mp3"));
+    Track known;
+    known.id = "k";
+    known.filePath = "/songs/Known.mp3";
+    rig.db->write("seed", [&] { track_queries::insert(rig.db->connection(), known); });
+    QTest::ignoreMessage(QtWarningMsg, "import: 1 song(s) in the store had no track");
+    test::runTask(rig.scan.importStrays());
+    QCOMPARE(rig.all().size(), 2);
+    QVERIFY(rig.titled("Stray"));
+    QCOMPARE(rig.titled("Stray")->filePath, QString("/songs/stray.mp3"));
+  }
+};
+
+QTEST_GUILESS_MAIN(ScanServiceTest)
+#include "scan_service_test.moc"
