@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
+#include "features/library/scan/scan_providers.h"
 #include "startup_log.h"
 
 namespace qlm {
@@ -89,7 +90,16 @@ QCoro::Task<> App::run() {
     // 11. and 12.
     startServices();
     const bool recoveryOk = recoveryOk_;
-    QTimer::singleShot(0, this, [recoveryOk] { runDeferredStart({}, recoveryOk); });
+    DeferredStartActions deferred;
+    deferred.importStrays = [c = container_.get()] { return c->read(scanServiceProvider).importStrays(); };
+    QTimer::singleShot(0, this, [recoveryOk, deferred] { runDeferredStart(deferred, recoveryOk); });
+    QTimer::singleShot(3000, this, [c = container_.get()] {
+      try {
+        c->read(durationProberProvider).probeMissing();
+      } catch (const std::exception& e) {
+        qCWarning(startupLog).noquote() << "startup: measuring durations failed:" << e.what();
+      }
+    });
 
     // 13.
     step = QStringLiteral("Showing the window");
