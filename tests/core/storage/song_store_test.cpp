@@ -127,6 +127,20 @@ class SongStoreTest : public QObject {
     QCOMPARE(runTask(std::move(c)).storedPath, QString("/songs/Song_copy(2).mp3"));
   }
 
+  void aLargeCopyRunsWhileTheEventLoopTurns() {
+    StorageFixture f;
+    const QString big = f.source("big.flac", QByteArray(32 * 1024 * 1024, 'z'));
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(0);
+    auto adding = f.storage->add(big);
+    QVERIFY(!adding.isReady());  // the copy is on the worker, not done inside the call
+    QCOMPARE(runTask(std::move(adding)).storedPath, QString("/songs/big.flac"));
+    QVERIFY(turns > 0);
+    QCOMPARE(QFileInfo(f.storage->songsDir() + "/big.flac").size(), qint64(32 * 1024 * 1024));
+  }
+
   void findSongMatchesNameAndLength() {
     StorageFixture f;
     f.song("Tune.mp3", "12345");
