@@ -109,6 +109,8 @@ QCoro::Task<> App::run() {
     showRoot();
   } catch (const std::exception& e) {
     showFailure(step, QString::fromUtf8(e.what()));
+  } catch (...) {
+    showFailure(step, QStringLiteral("an unknown error"));
   }
 }
 
