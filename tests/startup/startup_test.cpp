@@ -92,6 +92,8 @@ class StartupTest : public QObject {
     qlm::Analytics::stop();
     QCOMPARE(event["eventName"].toString(), QString("app_started"));
     QCOMPARE(event["props"].toObject(), (QJsonObject{{"language", "en"}, {"tracks", "0"}}));
+    // Not a fresh install (a key is stored): the theme is not forced to dark.
+    QCOMPARE(start.rootProperty("themeMode").toString(), QString("system"));
   }
 
   void aStoredThemeModeIsKept() {
