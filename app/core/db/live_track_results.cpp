@@ -51,8 +51,9 @@ void LiveTrackResults::noteCommit(const LibraryChanges& changes) {
     rebuildPending_ = true;
     anyChange_ = listChange_ = true;
     members_.clear();
-    for (const CachedTrack& entry : cache_.tracks())
+    cache_.forEach([this](const CachedTrack& entry) {
       if (matches(*entry.track)) members_.insert(entry.track->id);
+    });
     return;
   }
   for (const QString& id : changes.ids(RecordType::Track)) {
@@ -86,11 +87,11 @@ void LiveTrackResults::refresh() const {
 void LiveTrackResults::rebuild() const {
   items_.clear();
   placed_.clear();
-  for (const CachedTrack& entry : cache_.tracks()) {
-    if (!matches(*entry.track)) continue;
+  cache_.forEach([this](const CachedTrack& entry) {
+    if (!matches(*entry.track)) return;
     items_.push_back(entry);
     placed_.insert(entry.track->id, entry);
-  }
+  });
   std::sort(items_.begin(), items_.end(), [this](const auto& a, const auto& b) { return less(a, b); });
   pending_.clear();
   rebuildPending_ = false;
@@ -116,10 +117,8 @@ void LiveTrackResults::reinsert(const QString& id) const {
 }
 
 bool LiveTrackResults::less(const CachedTrack& a, const CachedTrack& b) const {
-  if (query_.before) {
-    if (query_.before(*a.track, *b.track)) return true;
-    if (query_.before(*b.track, *a.track)) return false;
-  }
+  if (query_.compare)
+    if (const int order = query_.compare(*a.track, *b.track); order != 0) return order < 0;
   return a.rowId < b.rowId;
 }
 

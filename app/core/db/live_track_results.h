@@ -20,8 +20,9 @@ class ChangeHub;
 struct TrackQuery {
   /// Which tracks belong; empty: all of them.
   std::function<bool(const Track&)> where;
-  /// Strict order; equal tracks keep their insertion order.
-  std::function<bool(const Track&, const Track&)> before;
+  /// Order: below 0 when a comes first, above 0 when b does; equal tracks keep their insertion
+  /// order. Empty: insertion order.
+  std::function<int(const Track& a, const Track& b)> compare;
   /// At most this many tracks; below 0: no limit.
   int limit = -1;
 };

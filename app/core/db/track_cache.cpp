@@ -20,17 +20,19 @@ constexpr qint64 kParallelFrom = 20000;
 constexpr int kMaxReaders = 8;
 
 struct RowsRead {
-  std::vector<CachedTrack> tracks;
+  QHash<QString, CachedTrack> tracks;
   std::optional<DbError> error;
 };
 
-void collect(std::vector<CachedTrack>& into, Track&& track, qint64 rowId) {
-  into.push_back(CachedTrack{std::make_shared<const Track>(std::move(track)), rowId});
+void collect(QHash<QString, CachedTrack>& into, Track&& track, qint64 rowId) {
+  QString id = track.id;
+  into.emplace(std::move(id), CachedTrack{std::make_shared<const Track>(std::move(track)), rowId});
 }
 
 // One worker's share of the start-up load, on a connection of its own.
-RowsRead readRows(const QString& path, qint64 firstRow, qint64 lastRow) {
+RowsRead readRows(const QString& path, qint64 firstRow, qint64 lastRow, qint64 expected) {
   RowsRead read;
+  read.tracks.reserve(expected);
   try {
     DbConnection connection(path);
     track_queries::forEachInRows(connection, firstRow, lastRow,
@@ -43,7 +45,7 @@ RowsRead readRows(const QString& path, qint64 firstRow, qint64 lastRow) {
 
 }  // namespace
 
-TrackCache::TrackCache(DbConnection& db) : db_(db) {}
+TrackCache::TrackCache(DbConnection& db) : db_(db), shards_(1) {}
 
 void TrackCache::reload() {
   const track_queries::RowSpan span = track_queries::rowSpan(db_);
@@ -54,43 +56,60 @@ void TrackCache::reload() {
   // Decoding rows costs more than reading their pages, so a large library is split by row number:
   // this thread reads the first share, workers the others, each on a connection of its own.
   const qint64 width = (span.lastRow - span.firstRow) / readers + 1;
+  const qint64 expected = span.count / readers + 1;
   // A pool of its own: this thread waits for the readers, which must never queue behind other work.
   QThreadPool pool;
   pool.setMaxThreadCount(std::max(1, readers - 1));
   std::vector<QFuture<RowsRead>> running;
   for (int i = 1; i < readers; ++i) {
     const qint64 first = span.firstRow + i * width;
-    running.push_back(QtConcurrent::run(&pool, readRows, db_.path(), first, first + width - 1));
+    running.push_back(QtConcurrent::run(&pool, readRows, db_.path(), first, first + width - 1, expected));
   }
   std::vector<RowsRead> parts(1);
+  parts[0].tracks.reserve(expected);
   const qint64 lastOfFirst = readers == 1 ? std::numeric_limits<qint64>::max() : span.firstRow + width - 1;
   track_queries::forEachInRows(
       db_, std::numeric_limits<qint64>::min(), lastOfFirst,
       [&](Track&& t, qint64 rowId) { collect(parts[0].tracks, std::move(t), rowId); });
   for (auto& future : running) parts.push_back(future.result());
-  QHash<QString, CachedTrack> fresh;
-  fresh.reserve(span.count);
+  std::vector<Shard> shards;
   for (RowsRead& part : parts) {
     if (part.error) throw *part.error;
-    for (CachedTrack& entry : part.tracks) fresh.emplace(entry.track->id, std::move(entry));
+    shards.push_back(std::move(part.tracks));
   }
-  tracks_ = std::move(fresh);
+  shards_ = std::move(shards);
 }
 
 void TrackCache::apply(const LibraryChanges& changes) {
   if (changes.everything) return reload();
   for (const QString& id : changes.ids(RecordType::Track)) {
     auto row = track_queries::rowById(db_, id);
-    if (row)
-      tracks_.insert(id, CachedTrack{std::make_shared<const Track>(std::move(row->first)), row->second});
-    else
-      tracks_.remove(id);
+    Shard* shard = shardOf(id);
+    if (row) {
+      if (!shard) shard = &shards_.back();
+      shard->insert(id, CachedTrack{std::make_shared<const Track>(std::move(row->first)), row->second});
+    } else if (shard) {
+      shard->remove(id);
+    }
   }
 }
 
 const CachedTrack* TrackCache::find(const QString& id) const {
-  auto it = tracks_.constFind(id);
-  return it == tracks_.constEnd() ? nullptr : &it.value();
+  for (const Shard& shard : shards_)
+    if (auto it = shard.constFind(id); it != shard.constEnd()) return &it.value();
+  return nullptr;
+}
+
+TrackCache::Shard* TrackCache::shardOf(const QString& id) {
+  for (Shard& shard : shards_)
+    if (shard.contains(id)) return &shard;
+  return nullptr;
+}
+
+int TrackCache::size() const {
+  qsizetype total = 0;
+  for (const Shard& shard : shards_) total += shard.size();
+  return int(total);
 }
 
 }  // namespace qlm

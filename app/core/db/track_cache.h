@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <vector>
 
 #include "core/db/library_changes.h"
 #include "core/db/track.h"
@@ -31,12 +32,22 @@ class TrackCache {
 
   /// The cached track, or null.
   const CachedTrack* find(const QString& id) const;
-  const QHash<QString, CachedTrack>& tracks() const { return tracks_; }
-  int size() const { return int(tracks_.size()); }
+  /// Calls `visit` with every cached track, in no particular order.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    for (const auto& shard : shards_)
+      for (const CachedTrack& entry : shard) visit(entry);
+  }
+  int size() const;
 
  private:
+  using Shard = QHash<QString, CachedTrack>;
+  Shard* shardOf(const QString& id);
+
   DbConnection& db_;
-  QHash<QString, CachedTrack> tracks_;
+  // One shard per reader of the last full load (each built on its reader's thread, so nothing is
+  // merged afterwards); tracks added later join the last shard.
+  std::vector<Shard> shards_;
 };
 
 }  // namespace qlm

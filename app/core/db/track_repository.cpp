@@ -16,7 +16,9 @@ namespace qlm {
 
 namespace {
 constexpr int kRecentlyAddedLimit = 100000;
-}
+
+int threeWay(qint64 a, qint64 b) { return a < b ? -1 : a > b ? 1 : 0; }
+}  // namespace
 
 TrackRepository::TrackRepository(LibraryDatabase& db) : db_(db) {}
 
@@ -33,21 +35,22 @@ std::unique_ptr<LiveTrackResults> TrackRepository::live(TrackQuery query) const 
 }
 
 std::unique_ptr<LiveTrackResults> TrackRepository::all() const {
-  return live({.where = {}, .before = [](const Track& a, const Track& b) { return a.title < b.title; }});
+  return live(
+      {.where = {}, .compare = [](const Track& a, const Track& b) { return a.title.compare(b.title); }});
 }
 
 std::unique_ptr<LiveTrackResults> TrackRepository::recentlyAdded() const {
   return live({.where = {},
-               .before = [](const Track& a, const Track& b) { return a.addedAt > b.addedAt; },
+               .compare = [](const Track& a, const Track& b) { return threeWay(b.addedAt, a.addedAt); },
                .limit = kRecentlyAddedLimit});
 }
 
 std::unique_ptr<LiveTrackResults> TrackRepository::favorites() const {
   return live({.where = [](const Track& t) { return t.isFavorite; },
-               .before =
+               .compare =
                    [](const Track& a, const Track& b) {
-                     if (a.favoriteOrder != b.favoriteOrder) return a.favoriteOrder < b.favoriteOrder;
-                     return a.title < b.title;
+                     if (const int order = threeWay(a.favoriteOrder, b.favoriteOrder)) return order;
+                     return a.title.compare(b.title);
                    }});
 }
 

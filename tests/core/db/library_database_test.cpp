@@ -292,16 +292,30 @@ class LibraryDatabaseTest : public QObject {
         track_queries::insert(lib.db->connection(), test::givenTrack(QString::number(i), QString::number(i)));
       lib.db->connection().execute("DELETE FROM Track WHERE rowid % 7 = 0");  // gaps in the row numbers
     });
-    const LibraryDatabase reopened(appRealmConfig(lib.filePath()));
+    LibraryDatabase reopened(appRealmConfig(lib.filePath()));
     const TrackCache& cache = reopened.trackCache();
     QCOMPARE(cache.size(), 30000 - 30000 / 7);
     QCOMPARE(cache.size(), lib.db->trackCache().size());
-    for (const CachedTrack& entry : lib.db->trackCache().tracks()) {
+    int same = 0;
+    lib.db->trackCache().forEach([&](const CachedTrack& entry) {
       const CachedTrack* loaded = cache.find(entry.track->id);
-      QVERIFY(loaded);
-      QCOMPARE(*loaded->track, *entry.track);
-      QCOMPARE(loaded->rowId, entry.rowId);
-    }
+      same += loaded && *loaded->track == *entry.track && loaded->rowId == entry.rowId;
+    });
+    QCOMPARE(same, cache.size());
+
+    // Later writes keep the loaded cache exact wherever a track was loaded.
+    const int before = cache.size();
+    reopened.write("edit", [&] {
+      DbConnection& c = reopened.connection();
+      c.execute("UPDATE Track SET title = 'Renamed' WHERE id IN ('1', '29999')");
+      c.execute("DELETE FROM Track WHERE id = '15001'");
+      track_queries::insert(c, test::givenTrack("new"));
+    });
+    QCOMPARE(cache.size(), before);
+    QCOMPARE(cache.find("1")->track->title, QStringLiteral("Renamed"));
+    QCOMPARE(cache.find("29999")->track->title, QStringLiteral("Renamed"));
+    QVERIFY(!cache.find("15001"));
+    QVERIFY(cache.find("new"));
   }
 
   void secondConnectionFromTheConfigSeesTheFile() {
