@@ -1,10 +1,15 @@
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/utils/clock.h"
 #include "features/library/scan/duration_prober.h"
+
 #include "support/audio_fixtures.h"
+#include "support/fake_clock.h"
 #include "support/library_fixture.h"
 #include "support/run_task.h"
 
@@ -97,6 +102,33 @@ class DurationProberTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!prober_->isRunning(), 20000);
     QVERIFY(duration("a") > 1400);
     QCOMPARE(duration("b"), 0);
+  }
+
+  void aTrackWithoutADurationWithinTheLimitKeepsZeroAndTheRunGoesOn() {
+    // A pipe that nobody writes yet: the engine waits on it and reports no length.
+    const QString pipe = library_->dir.filePath("silent.wav");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    qlm::test::FakeClock fakeClock;
+    DurationProber prober(*tracks_, fakeClock, [](const QString& stored) { return stored; });
+    add("waiting", pipe, 0, 1);
+    add("a", file("one.wav"), 0, 2);
+    prober.probe({"waiting", "a"});
+    QTRY_COMPARE(fakeClock.runningTimers(), 1);  // the limit runs once the file is being opened
+    QCOMPARE(prober.currentId(), QString("waiting"));
+    fakeClock.advance(10000);
+    QTRY_VERIFY(prober.currentId().isEmpty());  // the limit ended it; the pipe is still silent
+    // A reader that waits on the pipe must see its end before its engine can be disposed. Opening
+    // without blocking succeeds only once the engine reads; until then nothing waits on it.
+    const auto releasePipe = [&] {
+      const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      return writer >= 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(releasePipe() || !prober.isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!prober.isRunning(), 20000);
+    QCOMPARE(duration("waiting"), 0);
+    QVERIFY(duration("a") > 1400);
+    qlm::test::runTask(prober.close());
   }
 
   void afterCloseNothingIsQueued() {
