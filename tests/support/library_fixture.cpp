@@ -28,4 +28,10 @@ void addTrack(LibraryDatabase& db, const Track& track) {
   db.write(QStringLiteral("add track"), [&] { track_queries::insert(db.connection(), track); });
 }
 
+QStringList idsOf(const LiveTrackResults& results) {
+  QStringList ids;
+  for (const Track& t : results.toList()) ids << t.id;
+  return ids;
+}
+
 }  // namespace qlm::test

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/db/library_database.h"
+#include "core/db/live_track_results.h"
 #include "core/db/track.h"
 
 namespace qlm::test {
@@ -22,5 +23,7 @@ struct TempLibrary {
 Track givenTrack(const QString& id, const QString& title = QStringLiteral("Song"), qint64 addedAt = 0);
 /// Inserts the track in its own transaction on the UI connection.
 void addTrack(LibraryDatabase& db, const Track& track);
+/// The ids of a live list, in its order.
+QStringList idsOf(const LiveTrackResults& results);
 
 }  // namespace qlm::test

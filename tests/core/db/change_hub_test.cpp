@@ -1,3 +1,4 @@
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -88,6 +89,53 @@ class ChangeHubTest : public QObject {
     }
     QCoreApplication::processEvents();
     QCOMPARE(hub.count(), 0);
+  }
+
+  // Random writes, read back at random moments, against the order SQLite itself gives.
+  void liveListsMatchTheTableAfterRandomWrites() {
+    test::TempLibrary lib;
+    lib.db->connection().exec("PRAGMA synchronous = NORMAL");
+    TrackRepository repo(*lib.db);
+    auto all = repo.all();
+    auto favorites = repo.favorites();
+    QRandomGenerator random(7);
+    auto expected = [&](const char* sql) {
+      QStringList ids;
+      Cursor cursor = lib.db->connection().query(sql);
+      while (cursor.next()) ids << cursor.text(0);
+      return ids;
+    };
+    int next = 0;
+    for (int step = 0; step < 400; ++step) {
+      const QString id = QString::number(random.bounded(next + 1));
+      switch (random.bounded(4)) {
+        case 0:  // a batch, sometimes big enough to re-sort
+          lib.db->write("batch", [&] {
+            for (int n = random.bounded(1, 100); n > 0; --n, ++next)
+              track_queries::insert(
+                  lib.db->connection(),
+                  test::givenTrack(QString::number(next), QString::number(random.bounded(50))));
+          });
+          break;
+        case 1:
+          lib.db->write("rename", [&] {
+            lib.db->connection().execute("UPDATE Track SET title = ? WHERE id = ?",
+                                         QString::number(random.bounded(50)), id);
+          });
+          break;
+        case 2:
+          repo.toggleFavorite(id);
+          break;
+        case 3:
+          repo.deleteTracks({id});
+          break;
+      }
+      if (random.bounded(3) == 0) {
+        QCOMPARE(test::idsOf(*all), expected("SELECT id FROM Track ORDER BY title, rowid"));
+        QCOMPARE(test::idsOf(*favorites),
+                 expected("SELECT id FROM Track WHERE isFavorite ORDER BY favoriteOrder, title, rowid"));
+      }
+    }
   }
 
   void manyChangesAtOnceKeepTheOrderExact() {

@@ -7,14 +7,9 @@
 #include "support/library_fixture.h"
 
 using namespace qlm;
+using qlm::test::idsOf;
 
 namespace {
-
-QStringList idsOf(const LiveTrackResults& results) {
-  QStringList ids;
-  for (const Track& t : results.toList()) ids << t.id;
-  return ids;
-}
 
 QList<qint64> favoriteOrders(TrackRepository& repo, const QStringList& ids) {
   QList<qint64> orders;
