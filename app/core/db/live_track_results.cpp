@@ -1,5 +1,8 @@
 #include "core/db/live_track_results.h"
 
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 #include <algorithm>
 
 #include "core/db/change_hub.h"
@@ -9,6 +12,9 @@ namespace qlm {
 namespace {
 // Beyond this many changed tracks, sorting the whole cache again is cheaper than moving each one.
 constexpr qsizetype kMaxSingleMoves = 64;
+// From this many tracks a full sort runs in parts on workers.
+constexpr qsizetype kParallelSortFrom = 20000;
+constexpr int kMaxSortParts = 8;
 }  // namespace
 
 LiveTrackResults::LiveTrackResults(const TrackCache& cache, ChangeHub& hub, TrackQuery query, QObject* parent)
@@ -92,9 +98,30 @@ void LiveTrackResults::rebuild() const {
     items_.push_back(entry);
     placed_.insert(entry.track->id, entry);
   });
-  std::sort(items_.begin(), items_.end(), [this](const auto& a, const auto& b) { return less(a, b); });
+  sortItems();
   pending_.clear();
   rebuildPending_ = false;
+}
+
+void LiveTrackResults::sortItems() const {
+  auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
+  const qsizetype n = qsizetype(items_.size());
+  const int parts = n < kParallelSortFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxSortParts);
+  if (parts == 1) return std::sort(items_.begin(), items_.end(), cmp);
+  // A large list sorts in parts on workers (the tracks are immutable snapshots), then merges here.
+  std::vector<qsizetype> bounds;
+  for (int i = 0; i <= parts; ++i) bounds.push_back(n * i / parts);
+  QThreadPool pool;
+  pool.setMaxThreadCount(parts);
+  std::vector<QFuture<void>> sorting;
+  for (int i = 0; i < parts; ++i)
+    sorting.push_back(QtConcurrent::run(
+        &pool, [&, i] { std::sort(items_.begin() + bounds[i], items_.begin() + bounds[i + 1], cmp); }));
+  for (auto& part : sorting) part.waitForFinished();
+  for (int width = 1; width < parts; width *= 2)
+    for (int i = 0; i + width < parts; i += 2 * width)
+      std::inplace_merge(items_.begin() + bounds[i], items_.begin() + bounds[i + width],
+                         items_.begin() + bounds[std::min(i + 2 * width, parts)], cmp);
 }
 
 void LiveTrackResults::reinsert(const QString& id) const {

@@ -8,6 +8,7 @@
 #include "core/db/playlist.h"
 #include "core/db/playlist_entry.h"
 #include "core/db/track_queries.h"
+#include "core/db/track_repository.h"
 #include "support/library_fixture.h"
 
 using namespace qlm;
@@ -302,6 +303,11 @@ class LibraryDatabaseTest : public QObject {
       same += loaded && *loaded->track == *entry.track && loaded->rowId == entry.rowId;
     });
     QCOMPARE(same, cache.size());
+    // A list this long is sorted in parts and merged: same order as SQLite's.
+    QStringList sorted;
+    Cursor byTitle = reopened.connection().query("SELECT id FROM Track ORDER BY title, rowid");
+    while (byTitle.next()) sorted << byTitle.text(0);
+    QCOMPARE(test::idsOf(*TrackRepository(reopened).all()), sorted);
 
     // Later writes keep the loaded cache exact wherever a track was loaded.
     const int before = cache.size();
