@@ -29,6 +29,11 @@ struct QueueItem {
   bool operator==(const QueueItem&) const = default;
 };
 
+struct Track;
+
+/// The queue item of a library track.
+QueueItem queueItemFromTrack(const Track& track);
+
 }  // namespace qlm
 
 Q_DECLARE_METATYPE(qlm::QueueItem)

@@ -1,0 +1,86 @@
+#pragma once
+// PlaybackController joins the play queue to the audio player service. Every user action that
+// starts, skips or removes tracks goes through it: it moves the queue, opens the current item,
+// counts listens, saves the playback progress, offers to resume long tracks, starts crossfades,
+// advances at the end of a track, fills in unknown durations and reports files that cannot be
+// played. Screens read the queue and the player status, not this object.
+//
+// The listen rule: before the queue moves away from a track that has played since the last
+// decision, a listen is recorded when its position is at least 3 s or the track is at most 3 s long;
+// at the end of a track and at the start of a crossfade it is recorded regardless.
+//
+// UI thread only. Operations are tasks; library write failures are logged, never thrown.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include "core/audio/audio_player_service.h"
+#include "core/audio/crossfade_seconds.h"
+#include "core/audio/playback_prompts.h"
+#include "core/audio/playback_session.h"
+#include "core/audio/queue_controller.h"
+#include "core/audio/track_file_resolver.h"
+#include "core/db/track_repository.h"
+#include "core/utils/clock.h"
+#include "shared/notices/notice_service.h"
+
+namespace qlm {
+
+struct PlaybackDependencies {
+  AudioPlayerService& player;
+  QueueController& queue;
+  TrackRepository& tracks;
+  PlaybackSession& session;
+  PlaybackPrompts& prompts;
+  NoticeService& notices;
+  CrossfadeSeconds& crossfade;
+  Clock& clock;
+  TrackFileResolver trackFile;
+};
+
+class PlaybackController : public QObject {
+  Q_OBJECT
+ public:
+  /// Every collaborator must outlive the controller.
+  explicit PlaybackController(PlaybackDependencies deps);
+
+  /// Plays `tracks` from `startIndex`; false when the list is empty or the user declined the queue
+  /// reset or cancelled the resume question.
+  QCoro::Task<bool> playContext(QList<Track> tracks, int startIndex = 0, bool shuffled = false);
+  QCoro::Task<void> next();
+  /// Moves back within the first 3 s of a track, else restarts it.
+  QCoro::Task<void> previous();
+  QCoro::Task<void> togglePlay();
+  QCoro::Task<void> seek(Micros position);
+  QCoro::Task<void> playQueueItem(int index);
+  QCoro::Task<void> removeFromQueue(int index);
+  QCoro::Task<void> clearQueue();
+  /// After tracks were deleted from the library: drops them from the queue and never reopens them.
+  QCoro::Task<void> handleTracksDeleted(QSet<QString> ids);
+
+ private:
+  QCoro::Task<void> openCurrent(std::optional<Micros> startAt = std::nullopt);
+  void recordListen(bool force);
+  std::optional<Micros> resumePoint(const QueueItem& item) const;
+  void resetProgress(const std::optional<QueueItem>& item);
+  void onPosition(Micros position);
+  void maybeSaveProgress(Micros position);
+  QCoro::Task<void> crossfadeToNext(Micros remaining);
+  QCoro::Task<void> onTrackCompleted();
+  void onDuration(Micros duration);
+  void onPlayerError();
+
+  PlaybackDependencies d_;
+  qint64 lastErrorNoticeMs_ = 0;
+  qint64 lastProgressSaveMs_ = 0;
+  bool crossfadeStarting_ = false;
+  bool playedSinceRecord_ = false;
+};
+
+std::shared_ptr<PlaybackController> makePlaybackController(ProviderContainer& c);
+
+inline const Provider<PlaybackController> playbackControllerProvider{"playbackControllerProvider",
+                                                                     makePlaybackController};
+
+}  // namespace qlm

@@ -1,0 +1,141 @@
+#include "core/audio/playback_session.h"
+
+#include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
+
+#include "core/utils/detached_task.h"
+
+namespace qlm {
+namespace {
+
+// The JSON fields and the keys older versions stored them under, in this order.
+const QList<QPair<QString, QString>>& legacyKeys() {
+  static const QList<QPair<QString, QString>> keys{
+      {"index", "last_session_index"},
+      {"posTrack", "last_session_pos_track"},
+      {"posSeconds", "last_session_pos_seconds"},
+      {"shuffle", "last_session_shuffle"},
+      {"shuffleFromPlayer", "last_session_shuffle_from_player"},
+      {"inQueueMode", "last_session_in_queue_mode"},
+      {"repeat", "last_session_repeat"},
+  };
+  return keys;
+}
+
+QJsonValue jsonOf(const std::optional<PrefValue>& value) {
+  if (!value) return QJsonValue::Null;
+  return std::visit(
+      [](const auto& v) -> QJsonValue {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, QStringList>)
+          return QJsonValue::Null;
+        else
+          return QJsonValue(v);
+      },
+      *value);
+}
+
+std::optional<qint64> integerOf(const QJsonValue& v) {
+  if (!v.isDouble()) return std::nullopt;
+  const double d = v.toDouble();
+  if (d != std::floor(d)) return std::nullopt;
+  return qint64(d);
+}
+
+bool flagOf(const QJsonValue& v) { return v.isBool() && v.toBool(); }
+
+}  // namespace
+
+PlaybackSession::PlaybackSession(QueueController& queue, PreferenceStore& store, PrefsWriter& writer,
+                                 TrackRepository& tracks, AudioPlayerService& player,
+                                 TrackFileResolver trackFile)
+    : queue_(queue),
+      store_(store),
+      writer_(writer),
+      tracks_(tracks),
+      player_(player),
+      trackFile_(std::move(trackFile)) {
+  connect(&queue_, &QueueController::stateChanged, this, &PlaybackSession::saveQueue);
+}
+
+QJsonObject PlaybackSession::readState() const {
+  if (const auto text = store_.getString(kStateKey)) {
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    return doc.isObject() ? doc.object() : QJsonObject();  // corrupt: the next write replaces it
+  }
+  QJsonObject legacy;
+  for (const auto& [field, key] : legacyKeys()) legacy.insert(field, jsonOf(store_.value(key)));
+  return legacy;
+}
+
+const QJsonObject& PlaybackSession::state() {
+  if (!state_) state_ = readState();
+  return *state_;
+}
+
+void PlaybackSession::writeState(const QJsonObject& changed) {
+  QJsonObject next = state();
+  for (auto it = changed.begin(); it != changed.end(); ++it) next.insert(it.key(), it.value());
+  if (next == *state_ && store_.contains(kStateKey)) return;
+  state_ = next;
+  writer_.putString(kStateKey, QString::fromUtf8(QJsonDocument(next).toJson(QJsonDocument::Compact)));
+  if (legacyRemoved_) return;
+  legacyRemoved_ = true;
+  for (const auto& [field, key] : legacyKeys())
+    if (store_.contains(key)) runDetached(store_.remove(key), QStringLiteral("session"));
+}
+
+void PlaybackSession::saveQueue() {
+  const QueueState& s = queue_.state();
+  QStringList ids;
+  for (const auto& item : s.items) ids << item.id;
+  if (ids != writtenIds_) {
+    writtenIds_ = ids;
+    runDetached(store_.setStringList(kIdsKey, ids), QStringLiteral("session"));
+  }
+  writeState({{"index", s.currentIndex},
+              {"shuffle", s.shuffleEnabled},
+              {"shuffleFromPlayer", s.shuffleFromPlayer},
+              {"inQueueMode", s.inQueueMode},
+              {"repeat", int(s.repeatMode)}});
+}
+
+void PlaybackSession::savePosition(const QString& trackId, Micros position) {
+  writeState({{"posTrack", trackId}, {"posSeconds", double(position.count() / 1'000'000)}});
+}
+
+QCoro::Task<void> PlaybackSession::restore() {
+  const QStringList ids = store_.getStringList(kIdsKey).value_or(QStringList());
+  if (ids.isEmpty()) co_return;
+  QList<QueueItem> items;
+  for (const QString& id : ids) {
+    const std::optional<Track> track = tracks_.byId(id);
+    if (!track) co_return;  // a deleted track: restore nothing
+    items << queueItemFromTrack(*track);
+  }
+  const QJsonObject& saved = state();
+  RestoredQueue restored;
+  restored.currentIndex = int(std::clamp<qint64>(integerOf(saved["index"]).value_or(0), 0, items.size() - 1));
+  restored.repeatMode = RepeatMode(std::clamp<qint64>(integerOf(saved["repeat"]).value_or(0), 0, 2));
+  restored.shuffleEnabled = flagOf(saved["shuffle"]);
+  restored.shuffleFromPlayer = flagOf(saved["shuffleFromPlayer"]);
+  restored.inQueueMode = flagOf(saved["inQueueMode"]);
+  queue_.restoreSession(items, restored);
+  const std::optional<QueueItem> current = queue_.state().current();
+  if (!current) co_return;
+  const QJsonValue posTrack = saved["posTrack"], posSeconds = saved["posSeconds"];
+  const double seconds =
+      posTrack.isString() && posTrack.toString() == current->id ? posSeconds.toDouble(0) : 0;
+  std::optional<Micros> startAt;
+  if (seconds > 1) startAt = std::chrono::seconds(std::llround(seconds));
+  co_await player_.open(trackFile_(current->filePath), startAt, false);
+}
+
+std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c) {
+  return std::make_shared<PlaybackSession>(c.read(queueControllerProvider), c.read(sharedPreferencesProvider),
+                                           c.read(prefsWriterProvider), c.read(trackRepositoryProvider),
+                                           c.read(playerServiceProvider), c.read(trackFileResolverProvider));
+}
+
+}  // namespace qlm

@@ -1,0 +1,61 @@
+#pragma once
+// PlaybackSession saves the play queue and the playback position so that the next start puts the
+// player back where the user left it. It follows every queue change by itself; the playback
+// controller tells it the position. The ids go to "last_session_ids" at once; the rest is one JSON
+// object in "last_session_state", written through the preference writer. Older versions kept the
+// same values in seven "last_session_*" keys: they are read when the JSON is absent and removed
+// after its first write. UI thread only.
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+#include "core/audio/audio_player_service.h"
+#include "core/audio/queue_controller.h"
+#include "core/audio/track_file_resolver.h"
+#include "core/db/track_repository.h"
+#include "core/prefs/prefs_writer.h"
+
+namespace qlm {
+
+class PlaybackSession : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kIdsKey = "last_session_ids";
+  static constexpr const char* kStateKey = "last_session_state";
+
+  /// Every collaborator must outlive the session.
+  PlaybackSession(QueueController& queue, PreferenceStore& store, PrefsWriter& writer,
+                  TrackRepository& tracks, AudioPlayerService& player, TrackFileResolver trackFile);
+
+  /// Records that track `trackId` is at `position`.
+  void savePosition(const QString& trackId, Micros position);
+  /// Rebuilds the saved queue and loads its current item paused at the saved position. Restores
+  /// nothing when a saved track is gone from the library.
+  QCoro::Task<void> restore();
+
+ private:
+  void saveQueue();
+  const QJsonObject& state();
+  QJsonObject readState() const;
+  void writeState(const QJsonObject& changed);
+
+  QueueController& queue_;
+  PreferenceStore& store_;
+  PrefsWriter& writer_;
+  TrackRepository& tracks_;
+  AudioPlayerService& player_;
+  TrackFileResolver trackFile_;
+  std::optional<QJsonObject> state_;
+  std::optional<QStringList> writtenIds_;
+  bool legacyRemoved_ = false;
+};
+
+std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c);
+
+inline const Provider<PlaybackSession> playbackSessionProvider{"playbackSessionProvider",
+                                                               makePlaybackSession};
+
+}  // namespace qlm

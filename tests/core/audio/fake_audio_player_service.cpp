@@ -1,0 +1,53 @@
+#include "fake_audio_player_service.h"
+
+#include "core/audio/lib/mpv_engine.h"
+
+namespace qlm::test {
+
+void FakeAudioPlayerService::play(Micros at, Micros duration) {
+  playingNow = true;
+  positionNow = at;
+  durationNow = duration;
+  emit positionChanged(at);
+}
+
+QCoro::Task<void> FakeAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
+  opened << Opened{path, startAt, play};
+  positionNow = startAt.value_or(Micros{0});
+  playingNow = play;
+  co_return;
+}
+
+QCoro::Task<void> FakeAudioPlayerService::crossfadeTo(QString path, Micros duration) {
+  if (failCrossfade) throw AudioEngineError("no engine for the crossfade", -1);
+  crossfades << qMakePair(path, duration);
+  crossfadingNow = true;
+  co_return;
+}
+
+QCoro::Task<void> FakeAudioPlayerService::seek(Micros position) {
+  seeks << position;
+  positionNow = position;
+  co_return;
+}
+
+QCoro::Task<void> FakeAudioPlayerService::pause() {
+  calls << "pause";
+  playingNow = false;
+  co_return;
+}
+
+QCoro::Task<void> FakeAudioPlayerService::togglePlay() {
+  calls << "toggle";
+  playingNow = !playingNow;
+  co_return;
+}
+
+QCoro::Task<void> FakeAudioPlayerService::stop() {
+  calls << "stop";
+  playingNow = false;
+  durationNow = Micros{0};
+  co_return;
+}
+
+}  // namespace qlm::test

@@ -1,0 +1,53 @@
+#pragma once
+// A player service for controller tests: records every call and lets the test set what the engine
+// reports (position, duration, playing) and emit its events.
+
+#include <QStringList>
+
+#include "core/audio/audio_player_service.h"
+
+namespace qlm::test {
+
+class FakeAudioPlayerService : public AudioPlayerService {
+  Q_OBJECT
+ public:
+  struct Opened {
+    QString path;
+    std::optional<Micros> startAt;
+    bool play = true;
+  };
+  QList<Opened> opened;
+  QList<QPair<QString, Micros>> crossfades;
+  QList<Micros> seeks;
+  QStringList calls;  ///< "pause", "toggle", "stop"
+  bool failCrossfade = false;
+  Micros positionNow{0}, durationNow{0};
+  bool playingNow = false;
+  bool crossfadingNow = false;
+
+  /// Reports a position while playing, as the engine does every few hundred milliseconds.
+  void play(Micros at, Micros duration);
+
+  QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
+                         bool play = true) override;
+  QCoro::Task<void> crossfadeTo(QString path, Micros duration) override;
+  QCoro::Task<void> seek(Micros position) override;
+  QCoro::Task<void> pause() override;
+  QCoro::Task<void> togglePlay() override;
+  QCoro::Task<void> stop() override;
+  void setVolume(double) override {}
+  void setPreGainDb(double) override {}
+  QCoro::Task<void> setRate(double) override { co_return; }
+  QCoro::Task<void> setAudioFilterChain(QString) override { co_return; }
+  QString audioFilterChain() const override { return {}; }
+  QCoro::Task<void> dispose() override { co_return; }
+  Micros position() const override { return positionNow; }
+  Micros duration() const override { return durationNow; }
+  bool isPlaying() const override { return playingNow; }
+  bool isCrossfading() const override { return crossfadingNow; }
+  double volume() const override { return 100; }
+  double preGainDb() const override { return 0; }
+  double rate() const override { return 1; }
+};
+
+}  // namespace qlm::test
