@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/audio/lib/mpv_engine.h"
+#include "core/audio/playback_session.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
@@ -91,6 +92,7 @@ QCoro::Task<> App::run() {
     startServices();
     const bool recoveryOk = recoveryOk_;
     DeferredStartActions deferred;
+    deferred.restoreSession = [c = container_.get()] { return restorePlaybackSession(*c); };
     deferred.importStrays = [c = container_.get()] { return c->read(scanServiceProvider).importStrays(); };
     QTimer::singleShot(0, this, [recoveryOk, deferred] { runDeferredStart(deferred, recoveryOk); });
     QTimer::singleShot(3000, this, [c = container_.get()] {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/audio/playback_controller.h"
 #include "core/utils/detached_task.h"
 
 namespace qlm {
@@ -136,6 +137,11 @@ std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c) {
   return std::make_shared<PlaybackSession>(c.read(queueControllerProvider), c.read(sharedPreferencesProvider),
                                            c.read(prefsWriterProvider), c.read(trackRepositoryProvider),
                                            c.read(playerServiceProvider), c.read(trackFileResolverProvider));
+}
+
+QCoro::Task<void> restorePlaybackSession(ProviderContainer& c) {
+  c.read(playbackControllerProvider);
+  co_await c.read(playbackSessionProvider).restore();
 }
 
 }  // namespace qlm

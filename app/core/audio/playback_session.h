@@ -55,6 +55,10 @@ class PlaybackSession : public QObject {
 
 std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c);
 
+/// Start-up's session restore: creates the playback controller (so it follows the engine from the
+/// first moment) and restores the saved session through it.
+QCoro::Task<void> restorePlaybackSession(ProviderContainer& c);
+
 inline const Provider<PlaybackSession> playbackSessionProvider{"playbackSessionProvider",
                                                                makePlaybackSession};
 
