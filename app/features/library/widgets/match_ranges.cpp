@@ -1,0 +1,33 @@
+#include "features/library/widgets/match_ranges.h"
+
+namespace qlm {
+
+QList<std::pair<qsizetype, qsizetype>> matchRanges(const QString& text, const QString& query) {
+  QList<std::pair<qsizetype, qsizetype>> ranges;
+  const QString q = query.trimmed().toLower();
+  if (q.isEmpty() || text.isEmpty()) return ranges;
+  qsizetype i = 0;
+  while (i + q.size() <= text.size()) {
+    if (QStringView(text).mid(i, q.size()).toString().toLower() == q) {
+      ranges.append({i, i + q.size()});
+      i += q.size();
+    } else {
+      ++i;
+    }
+  }
+  return ranges;
+}
+
+QString highlightMarkup(const QString& text, const QString& query, const QColor& color) {
+  QString markup;
+  qsizetype done = 0;
+  for (const auto& [start, end] : matchRanges(text, query)) {
+    markup += text.mid(done, start - done).toHtmlEscaped();
+    markup += QStringLiteral("<span style=\"color:%1;font-weight:500\">").arg(color.name(QColor::HexArgb));
+    markup += text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>");
+    done = end;
+  }
+  return markup + text.mid(done).toHtmlEscaped();
+}
+
+}  // namespace qlm
