@@ -37,6 +37,12 @@ class TrackSortController : public QObject {
   Q_INVOKABLE void setFieldIndex(int field) { setField(static_cast<SortField>(field)); }
   void setAscending(bool ascending);
 
+  /// The sort menu: one checked-or-not item per offered field (value "field:<index>"), a divider
+  /// when there was a field, then "Ascending" and "Descending" (values "ascending", "descending").
+  Q_INVOKABLE QVariantList menuEntries() const;
+  /// Applies a chosen menu value; anything else (a dismissed menu) changes nothing.
+  Q_INVOKABLE void choose(const QVariant& value);
+
  signals:
   void stateChanged();
 

@@ -54,6 +54,27 @@ class ListDisplayStateTest : public QObject {
     QCOMPARE(TrackSortController(TrackListKind::playlist, again).state(), (SortChoice{SortField::name, true}));
   }
 
+  void sortMenuOffersTheKindsFieldsAndDirections() {
+    StoreFixture f;
+    TrackSortController album(TrackListKind::album, f.store);
+    QVariantList entries = album.menuEntries();
+    QCOMPARE(entries.size(), sortFieldsFor(TrackListKind::album).size() + 3);
+    QCOMPARE(entries[7].toMap()["label"].toString(), QString("Track Number"));
+    QVERIFY(entries[7].toMap()["checked"].toBool());
+    QVERIFY(entries[10].toMap()["divider"].toBool());
+    QVERIFY(entries[11].toMap()["checked"].toBool());   // Ascending
+    QVERIFY(!entries[12].toMap()["checked"].toBool());  // Descending
+    album.choose("descending");
+    album.choose(entries[1].toMap()["value"]);
+    album.choose(QVariant());  // dismissed
+    album.choose(QString("field:%1").arg(int(SortField::custom)));  // not offered
+    QCOMPARE(album.state(), (SortChoice{SortField::title, false}));
+
+    const QVariantList smart = TrackSortController(TrackListKind::smart, f.store).menuEntries();
+    QCOMPARE(smart.size(), 2);  // only the directions, without a divider
+    QCOMPARE(smart[0].toMap()["value"].toString(), QString("ascending"));
+  }
+
   void storedFieldNotOfferedFallsBackToTheDefault() {
     StoreFixture f;
     runStore(f.store->setString("sort_field_album", "custom"));

@@ -1,5 +1,6 @@
 #include "features/library/widgets/track_list_model.h"
 
+#include "core/utils/display_format.h"
 #include "features/library/row_texts.h"
 
 namespace qlm {
@@ -24,6 +25,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
     case PlayCountRole: return t.playCount;
     case IsMissingRole: return t.isMissing;
     case IsCurrentRole: return !currentId_.isEmpty() && t.id == currentId_;
+    case DurationTextRole: return formatRowDuration(t.durationMs);
+    case PlayCountTextRole: return formatPlayCount(t.playCount);
     default: return {};
   }
 }
@@ -31,7 +34,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> TrackListModel::roleNames() const {
   return {{TrackIdRole, "trackId"},       {TitleRole, "title"},         {DetailRole, "detail"},
           {ArtworkIdRole, "artworkId"},   {DurationMsRole, "durationMs"}, {PlayCountRole, "playCount"},
-          {IsMissingRole, "isMissing"},   {IsCurrentRole, "isCurrent"}};
+          {IsMissingRole, "isMissing"},   {IsCurrentRole, "isCurrent"},   {DurationTextRole, "durationText"},
+          {PlayCountTextRole, "playCountText"}};
 }
 
 void TrackListModel::setTracks(const TrackList& tracks) {
@@ -58,6 +62,10 @@ void TrackListModel::setQuery(const QString& query) {
   applyFilter();
   endResetModel();
   if (rowCount() != before) emit countChanged();
+}
+
+void TrackListModel::prepareSearch() {
+  if (!searchIndex_) searchIndex_.emplace(sorted_);
 }
 
 void TrackListModel::setCurrentTrackId(const QString& id) {
@@ -96,7 +104,7 @@ void TrackListModel::applyFilter() {
     filtered_.reset();
     return;
   }
-  if (!searchIndex_) searchIndex_.emplace(sorted_);
+  prepareSearch();
   filtered_ = searchIndex_->matchingRows(query_);
 }
 

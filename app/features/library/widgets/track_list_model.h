@@ -30,6 +30,8 @@ class TrackListModel : public QAbstractListModel {
     PlayCountRole,
     IsMissingRole,
     IsCurrentRole,
+    DurationTextRole,
+    PlayCountTextRole,
   };
 
   explicit TrackListModel(QObject* parent = nullptr);
@@ -43,6 +45,8 @@ class TrackListModel : public QAbstractListModel {
   void setSortChoice(SortChoice choice);
   /// The search text; blank shows every track.
   void setQuery(const QString& query);
+  /// Makes the search texts now (when search mode starts), so the first typed character is fast.
+  void prepareSearch();
   void setCurrentTrackId(const QString& id);
 
   const TrackList& sourceTracks() const { return source_; }
