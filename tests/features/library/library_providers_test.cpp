@@ -1,9 +1,9 @@
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/db/track_queries.h"
 #include "features/library/library_groups.h"
+#include "support/library_fixture.h"
 #include "track_fixtures.h"
 
 using namespace qlm;
@@ -12,14 +12,10 @@ using qlm::test::makeTrack;
 
 namespace {
 
-struct Library {
-  QTemporaryDir dir;
-  std::shared_ptr<LibraryDatabase> db = openAppRealm(dir.path());
+struct Library : test::TempLibrary {
   ProviderContainer c;
   Library() { c.override(realmProvider, db); }
-  void add(const Track& t) {
-    db->write("add", [&] { track_queries::insert(db->connection(), t); });
-  }
+  void add(const Track& t) { test::addTrack(*db, t); }
   void update(const Track& t) {
     db->write("update", [&] { track_queries::update(db->connection(), t); });
   }
