@@ -6,6 +6,9 @@
 
 #include "features/home/open_tab.h"
 #include "core/di/qml_container.h"
+#include "core/lyrics/lyrics_prefs.h"
+#include "features/import/import_service.h"
+#include "features/library/run_detached.h"
 
 namespace qlm {
 
@@ -26,6 +29,14 @@ constexpr SidebarEntry kSidebar[] = {
 
 ShellState::ShellState(ProviderContainer& c, QObject* parent) : QObject(parent), c_(c) {
   connect(section(), &StateCellBase::changed, this, &ShellState::selectedTabChanged);
+  connect(&c_.read(lyricsPanelVisibleProvider), &BoolPref::valueChanged, this, &ShellState::lyricsPanelVisibleChanged);
+}
+
+bool ShellState::lyricsPanelVisible() const { return c_.read(lyricsPanelVisibleProvider).value(); }
+
+void ShellState::toggleLyricsPanel() {
+  BoolPref& visible = c_.read(lyricsPanelVisibleProvider);
+  visible.set(!visible.value());
 }
 
 ShellState* ShellState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, shellStateProvider); }
@@ -85,7 +96,7 @@ void ShellState::dropped(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     if (url.isLocalFile()) paths.append(url.toLocalFile());
   }
-  if (!paths.isEmpty()) emit pathsDropped(paths);
+  if (!paths.isEmpty()) runDetached(c_.read(importServiceProvider).importDropped(paths), "import");
 }
 
 }  // namespace qlm

@@ -27,6 +27,8 @@ class ShellState : public QObject {
   Q_PROPERTY(qlm::StateCellBase* equalizerVisible READ equalizerVisible CONSTANT)
   Q_PROPERTY(qlm::StateCellBase* selectionMode READ selectionMode CONSTANT)
   Q_PROPERTY(qlm::StateCellBase* dropHover READ dropHover CONSTANT)
+  /// The now-playing screen shows lyrics in place of the artwork (a stored setting).
+  Q_PROPERTY(bool lyricsPanelVisible READ lyricsPanelVisible NOTIFY lyricsPanelVisibleChanged)
   /// The sidebar entry of the selected section (albums for artists and genres).
   Q_PROPERTY(int selectedTab READ selectedTab NOTIFY selectedTabChanged)
   /// The five sidebar entries: {section, label, icon}; the label is the English text.
@@ -43,6 +45,9 @@ class ShellState : public QObject {
   StateCellBase* selectionMode() const { return &c_.read(selectionModeProvider); }
   StateCellBase* dropHover() const { return &c_.read(dropHoverProvider); }
   int selectedTab() const;
+  bool lyricsPanelVisible() const;
+  /// Flips the stored lyrics-panel setting.
+  Q_INVOKABLE void toggleLyricsPanel();
   QVariantList sidebarEntries() const;
 
   Q_INVOKABLE void openTab(int section);
@@ -61,8 +66,7 @@ class ShellState : public QObject {
 
  signals:
   void selectedTabChanged();
-  /// The dropped paths, for the import service (connected at start-up).
-  void pathsDropped(const QStringList& paths);
+  void lyricsPanelVisibleChanged();
 
  private:
   ProviderContainer& c_;

@@ -1,5 +1,9 @@
 #include "features/import/import_service.h"
 
+#include "core/l10n/tr.h"
+#include "features/library/scan/scan_providers.h"
+#include "features/library/scan/scan_service.h"
+
 namespace qlm {
 
 namespace {
@@ -14,7 +18,7 @@ QCoro::Task<> ImportService::importDropped(QStringList paths) {
 }
 
 QCoro::Task<> ImportService::pickAndImportFiles() {
-  const QStringList files = co_await picker_->pickFiles(QString::fromLatin1("Audio"), kAudioExtensions);
+  const QStringList files = co_await picker_->pickFiles(qlm::tr("Audio"), kAudioExtensions);
   if (files.isEmpty()) co_return;
   co_await scan_(files, QString::fromLatin1("files"));
 }
@@ -25,6 +29,14 @@ QCoro::Task<> ImportService::pickAndImportFolder() {
   QStringList paths;  // (a braced list here trips GCC 12's coroutine lowering)
   paths.append(*folder);
   co_await scan_(std::move(paths), QString::fromLatin1("folder"));
+}
+
+std::shared_ptr<ImportService> makeImportService(ProviderContainer& c) {
+  return std::make_shared<ImportService>(
+      [scan = c.shared(scanServiceProvider)](QStringList paths, QString source) {
+        return scan->scanWhenFree(std::move(paths), std::move(source));
+      },
+      std::make_shared<DesktopFilePicker>());
 }
 
 }  // namespace qlm

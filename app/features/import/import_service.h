@@ -8,6 +8,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+#include "core/di/provider.h"
 #include "features/import/file_picker.h"
 
 namespace qlm {
@@ -29,5 +30,9 @@ class ImportService {
   ScanWhenFree scan_;
   std::shared_ptr<FilePicker> picker_;
 };
+
+/// The service over the library's scan service and the desktop's dialogs.
+std::shared_ptr<ImportService> makeImportService(ProviderContainer& c);
+inline const Provider<ImportService> importServiceProvider{"importServiceProvider", makeImportService};
 
 }  // namespace qlm

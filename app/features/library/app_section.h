@@ -7,8 +7,9 @@ namespace qlm {
 
 enum class AppSection { tracks, playlists, albums, artists, genres, importSrc, settings };
 
-/// The English sidebar label ("Playlist", "Album"); screens pass it through the translation.
+/// The English sidebar label ("Playlist", "Album") and its translation.
 QString appSectionEnglishLabel(AppSection section);
+QString appSectionLabel(AppSection section);
 /// The sidebar entry of a section: albums, artists and genres share the albums entry.
 AppSection appSectionTab(AppSection section);
 

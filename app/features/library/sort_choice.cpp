@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/l10n/tr.h"
+
 namespace qlm {
 
 namespace {
@@ -9,22 +11,21 @@ namespace {
 struct FieldInfo {
   SortField field;
   const char* name;
-  const char* label;
 };
 
 constexpr std::array<FieldInfo, 12> kFields{{
-    {SortField::name, "name", "Name"},
-    {SortField::title, "title", "Title"},
-    {SortField::date, "date", "Date"},
-    {SortField::artist, "artist", "Artist"},
-    {SortField::album, "album", "Album"},
-    {SortField::genre, "genre", "Genre"},
-    {SortField::trackNumber, "trackNumber", "Track Number"},
-    {SortField::duration, "duration", "Duration"},
-    {SortField::size, "size", "Size"},
-    {SortField::custom, "custom", "Sort"},
-    {SortField::recentlyPlayed, "recentlyPlayed", "Recently Played"},
-    {SortField::mostPlayed, "mostPlayed", "Most Played"},
+    {SortField::name, "name"},
+    {SortField::title, "title"},
+    {SortField::date, "date"},
+    {SortField::artist, "artist"},
+    {SortField::album, "album"},
+    {SortField::genre, "genre"},
+    {SortField::trackNumber, "trackNumber"},
+    {SortField::duration, "duration"},
+    {SortField::size, "size"},
+    {SortField::custom, "custom"},
+    {SortField::recentlyPlayed, "recentlyPlayed"},
+    {SortField::mostPlayed, "mostPlayed"},
 }};
 
 const FieldInfo& infoOf(SortField field) { return kFields[static_cast<size_t>(field)]; }
@@ -40,7 +41,25 @@ std::optional<SortField> sortFieldNamed(const QString& name) {
   return std::nullopt;
 }
 
-QString sortFieldEnglishLabel(SortField field) { return QString::fromLatin1(infoOf(field).label); }
+QString sortFieldEnglishLabel(SortField field) {
+  switch (field) {
+    case SortField::name: return QLM_TR_NOOP("Name");
+    case SortField::title: return QLM_TR_NOOP("Title");
+    case SortField::date: return QLM_TR_NOOP("Date");
+    case SortField::artist: return QLM_TR_NOOP("Artist");
+    case SortField::album: return QLM_TR_NOOP("Album");
+    case SortField::genre: return QLM_TR_NOOP("Genre");
+    case SortField::trackNumber: return QLM_TR_NOOP("Track Number");
+    case SortField::duration: return QLM_TR_NOOP("Duration");
+    case SortField::size: return QLM_TR_NOOP("Size");
+    case SortField::custom: return QLM_TR_NOOP("Sort");
+    case SortField::recentlyPlayed: return QLM_TR_NOOP("Recently Played");
+    case SortField::mostPlayed: return QLM_TR_NOOP("Most Played");
+  }
+  return {};
+}
+
+QString sortFieldLabel(SortField field) { return qlm::tr(sortFieldEnglishLabel(field)); }
 
 QString trackListKindName(TrackListKind kind) {
   switch (kind) {

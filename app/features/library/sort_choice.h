@@ -37,8 +37,9 @@ struct SortChoice {
 
 QString sortFieldName(SortField field);
 std::optional<SortField> sortFieldNamed(const QString& name);
-/// The English menu label ("Track Number"); screens pass it through the translation.
+/// The English menu label ("Track Number") and its translation.
 QString sortFieldEnglishLabel(SortField field);
+QString sortFieldLabel(SortField field);
 
 QString trackListKindName(TrackListKind kind);
 

@@ -50,13 +50,13 @@ QVariantMap menuItem(const QString& value, const QString& label, const QString& 
 QVariantList TrackSortController::menuEntries() const {
   QVariantList entries;
   for (SortField f : sortFieldsFor(kind_)) {
-    entries.append(menuItem(QStringLiteral("field:%1").arg(static_cast<int>(f)), qlm::tr(sortFieldEnglishLabel(f)),
+    entries.append(menuItem(QStringLiteral("field:%1").arg(static_cast<int>(f)), sortFieldLabel(f),
                             iconOf(f), f == state_.field));
   }
   if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
-  entries.append(menuItem(QStringLiteral("ascending"), qlm::tr(QStringLiteral("Ascending")),
+  entries.append(menuItem(QStringLiteral("ascending"), qlm::tr("Ascending"),
                           QStringLiteral("assets/icons/lists/arrow-down.svg"), state_.ascending));
-  entries.append(menuItem(QStringLiteral("descending"), qlm::tr(QStringLiteral("Descending")),
+  entries.append(menuItem(QStringLiteral("descending"), qlm::tr("Descending"),
                           QStringLiteral("assets/icons/lists/arrow-up.svg"), !state_.ascending));
   return entries;
 }

@@ -3,18 +3,31 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "features/home/open_tab.h"
 #include "features/home/shell_state.h"
+#include "core/lyrics/lyrics_prefs.h"
+#include "features/import/import_service.h"
 
 using namespace qlm;
+
+namespace {
+
+// A container whose preferences live in a temporary folder.
+struct Container : ProviderContainer {
+  QTemporaryDir dir;
+  Container() { override(sharedPreferencesProvider, PreferenceStore::open(dir.filePath("preferences.json"))); }
+};
+
+}  // namespace
 
 class ShellStateTest : public QObject {
   Q_OBJECT
  private slots:
   void openTabClosesDetailsAndKeepsPanels() {
-    ProviderContainer c;
+    Container c;
     c.read(openGroupProvider).set(GroupRef{AppSection::albums, "Abbey Road"});
     c.read(openPlaylistIdProvider).set(QString("p1"));
     for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
@@ -36,7 +49,7 @@ class ShellStateTest : public QObject {
   }
 
   void groupedEntryReturnsToTheLastSegment() {
-    ProviderContainer c;
+    Container c;
     ShellState shell(c);
     QSignalSpy tabs(&shell, &ShellState::selectedTabChanged);
     c.read(albumSegmentProvider).set(AppSection::artists);
@@ -53,7 +66,7 @@ class ShellStateTest : public QObject {
   }
 
   void escapeClosesOneThingAtATime() {
-    ProviderContainer c;
+    Container c;
     ShellState shell(c);
     c.read(equalizerVisibleProvider).set(true);
     c.read(nowPlayingVisibleProvider).set(true);
@@ -66,7 +79,7 @@ class ShellStateTest : public QObject {
   }
 
   void typingMeansFocusInsideAnEditableField() {
-    ProviderContainer c;
+    Container c;
     ShellState shell(c);
     QQmlEngine engine;
     QQmlComponent component(&engine);
@@ -86,17 +99,38 @@ class ShellStateTest : public QObject {
     QVERIFY(!shell.isTyping(nullptr));
   }
 
-  void dropHandsOnLocalPathsInOrder() {
-    ProviderContainer c;
+  void lyricsShortcutFlipsTheStoredSetting() {
+    Container c;
     ShellState shell(c);
-    QSignalSpy drops(&shell, &ShellState::pathsDropped);
+    QSignalSpy changes(&shell, &ShellState::lyricsPanelVisibleChanged);
+    QVERIFY(!shell.lyricsPanelVisible());
+    shell.toggleLyricsPanel();
+    QVERIFY(shell.lyricsPanelVisible());
+    QCOMPARE(c.read(sharedPreferencesProvider).getBool("lyrics_panel_visible"), std::optional(true));
+    shell.toggleLyricsPanel();
+    QCOMPARE(c.read(sharedPreferencesProvider).getBool("lyrics_panel_visible"), std::optional(false));
+    QCOMPARE(changes.size(), 2);
+  }
+
+  void dropHandsOnLocalPathsInOrder() {
+    Container c;
+    QList<QPair<QStringList, QString>> drops;
+    c.override(importServiceProvider,
+               std::make_shared<ImportService>(
+                   [&](QStringList paths, QString source) -> QCoro::Task<> {
+                     drops.append({paths, source});
+                     co_return;
+                   },
+                   nullptr));
+    ShellState shell(c);
     shell.dragEntered();
     QVERIFY(c.read(dropHoverProvider).get());
     shell.dropped({QUrl::fromLocalFile("/music/b"), QUrl("https://example.invalid/x.mp3"),
                    QUrl::fromLocalFile("/music/a.mp3")});
     QVERIFY(!c.read(dropHoverProvider).get());
     QCOMPARE(drops.size(), 1);
-    QCOMPARE(drops[0][0].toStringList(), QStringList({"/music/b", "/music/a.mp3"}));
+    QCOMPARE(drops[0].first, QStringList({"/music/b", "/music/a.mp3"}));
+    QCOMPARE(drops[0].second, QString("drop"));
     shell.dragEntered();
     shell.dragLeft();
     QVERIFY(!c.read(dropHoverProvider).get());

@@ -1,7 +1,10 @@
 #include <QtTest>
 #include <qcoro/qcorotask.h>
 
+#include "features/import/import_screen_state.h"
 #include "features/import/import_service.h"
+#include "features/import/phone_link_opening.h"
+#include "features/library/screen_flags.h"
 
 using namespace qlm;
 
@@ -59,6 +62,28 @@ class ImportServiceTest : public QObject {
     QCOMPARE(calls[2].source, QString("folder"));
     QCOMPARE(picker->lastExtensions,
              QStringList({"mp3", "flac", "wav", "m4a", "aac", "aiff", "aif", "ogg", "opus"}));
+  }
+
+  void progressLineFollowsTheScan() {
+    ScanProgress p;
+    p.scanning = true;
+    QCOMPARE(scanProgressText(p), QString::fromUtf8("Scanning…"));
+    p.total = 40, p.processed = 10, p.added = 7;
+    QCOMPARE(scanProgressText(p), QString("Importing 10/40  (+7 new)"));
+    p.cancelling = true;
+    QCOMPARE(scanProgressText(p), QString::fromUtf8("Cancelling…"));
+  }
+
+  void openingPhoneLinkSelectsImportAndClosesTheOtherScreens() {
+    ProviderContainer c;
+    c.read(phoneShareOpenProvider).set(true);
+    c.read(cloudBrowserOpenProvider).set(true);
+    openPhoneLink(c, PhoneLinkOpening{std::nullopt, {"t1"}});
+    QCOMPARE(c.read(selectedSectionProvider).get(), AppSection::importSrc);
+    QVERIFY(c.read(phoneLinkOpenProvider).get());
+    QVERIFY(!c.read(phoneShareOpenProvider).get() && !c.read(cloudBrowserOpenProvider).get());
+    QCOMPARE(c.read(phoneLinkOpeningProvider).get()->trackIds, QStringList({"t1"}));
+    QVERIFY(!c.read(phoneLinkOpeningProvider).get()->peer);
   }
 
   void cancelledDialogsScanNothing() {

@@ -1,0 +1,15 @@
+#include "features/import/phone_link_opening.h"
+
+#include "features/library/screen_flags.h"
+
+namespace qlm {
+
+void openPhoneLink(ProviderContainer& c, PhoneLinkOpening opening) {
+  c.read(phoneLinkOpeningProvider).set(std::move(opening));
+  c.read(phoneShareOpenProvider).set(false);
+  c.read(cloudBrowserOpenProvider).set(false);
+  c.read(selectedSectionProvider).set(AppSection::importSrc);
+  c.read(phoneLinkOpenProvider).set(true);
+}
+
+}  // namespace qlm
