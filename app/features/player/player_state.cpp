@@ -1,0 +1,174 @@
+#include "features/player/player_state.h"
+
+#include <cmath>
+
+#include "core/audio/playback_controller.h"
+#include "core/di/qml_container.h"
+#include "core/l10n/tr.h"
+#include "core/utils/display_format.h"
+#include "features/import/phone_link_opening.h"
+#include "features/library/library_tracks.h"
+#include "features/library/run_detached.h"
+#include "features/library/screen_flags.h"
+#include "features/player/playback_nudges.h"
+#include "shared/notices/notice_service.h"
+
+namespace qlm {
+
+namespace {
+
+struct RepeatEntry {
+  RepeatMode mode;
+  const char* label;
+  const char* icon;
+};
+constexpr RepeatEntry kRepeatEntries[] = {
+    {RepeatMode::off, "Repeat Off", "assets/icons/lists/arrow-right.svg"},
+    {RepeatMode::all, "Repeat All", "assets/icons/lists/repeat.svg"},
+    {RepeatMode::one, "Repeat One", "assets/icons/lists/repeat-one.svg"},
+};
+
+// Transport actions run on their own; the controller reports its own failures.
+void start(QCoro::Task<> action) { runDetached(std::move(action), "player"); }
+
+}  // namespace
+
+PlayerState::PlayerState(ProviderContainer& c)
+    : c_(c), queue_(c.shared(queueControllerProvider)), status_(c.shared(playerStatusProvider)) {
+  connect(queue_.get(), &QueueController::stateChanged, this, [this] {
+    findTrack();
+    emit queueChanged();
+  });
+  connect(&c.read(allTracksProvider), &LibraryTracks::changed, this, &PlayerState::findTrack);
+  findTrack();
+}
+
+PlayerState* PlayerState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, playerStateProvider); }
+
+QString PlayerState::currentId() const { return hasCurrent() ? current()->id : QString(); }
+QString PlayerState::title() const { return hasCurrent() ? current()->title : QString(); }
+QString PlayerState::artworkId() const { return hasCurrent() ? current()->artworkId : QString(); }
+
+QString PlayerState::subtitle() const {
+  if (!hasCurrent()) return {};
+  return current()->artist + QStringLiteral(" \u2013 ") + current()->album;
+}
+
+double PlayerState::volume() const { return c_.read(playerServiceProvider).volume(); }
+
+double PlayerState::speed() const { return c_.read(playerServiceProvider).rate(); }
+
+QString PlayerState::formatSpeed(double speed) const { return qlm::formatSpeed(speed); }
+
+void PlayerState::findTrack() {
+  std::optional<Track> found;
+  if (const auto item = current()) {
+    const LibraryTracks& all = c_.read(allTracksProvider);
+    if (all.loading()) {
+      found = c_.read(trackRepositoryProvider).byId(item->id);
+    } else {
+      for (const Track& t : all.tracks()) {
+        if (t.id == item->id) {
+          found = t;
+          break;
+        }
+      }
+    }
+  }
+  if (found == track_) return;
+  track_ = std::move(found);
+  emit trackChanged();
+}
+
+void PlayerState::togglePlay() { start(c_.read(playbackControllerProvider).togglePlay()); }
+void PlayerState::next() { start(c_.read(playbackControllerProvider).next()); }
+void PlayerState::previous() { start(c_.read(playbackControllerProvider).previous()); }
+
+void PlayerState::seekBy(int seconds) {
+  const AudioPlayerService& player = c_.read(playerServiceProvider);
+  const qint64 target = seekTargetMs(player.position().count() / 1000, player.duration().count() / 1000, seconds);
+  start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)));
+}
+
+void PlayerState::seekToFraction(double fraction) {
+  const qint64 durationMs = status_->durationMs();
+  if (durationMs <= 0) return;
+  const qint64 target = std::llround(std::clamp(fraction, 0.0, 1.0) * double(durationMs));
+  start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)));
+}
+
+void PlayerState::changeVolumeBy(double delta) { setVolume(nudgedVolume(volume(), delta)); }
+
+void PlayerState::setVolume(double volume) {
+  c_.read(playerServiceProvider).setVolume(std::clamp(volume, 0.0, 100.0));
+  emit volumeChanged();
+}
+
+double PlayerState::shownFraction(const QVariant& dragValue) const {
+  if (dragValue.isValid() && !dragValue.isNull()) return std::clamp(dragValue.toDouble(), 0.0, 1.0);
+  const qint64 durationMs = status_->durationMs();
+  if (durationMs < 1) return 0;
+  return std::clamp(double(status_->positionMs()) / double(durationMs), 0.0, 1.0);
+}
+
+QString PlayerState::elapsedText(double fraction) const {
+  return formatRowDuration(std::llround(double(status_->durationMs()) * fraction));
+}
+
+QString PlayerState::remainingText(double fraction) const {
+  const qint64 durationMs = std::max<qint64>(0, status_->durationMs());
+  const qint64 elapsed = std::llround(double(durationMs) * fraction);
+  return QStringLiteral("-") + formatRowDuration(std::clamp<qint64>(durationMs - elapsed, 0, durationMs));
+}
+
+QVariantList PlayerState::repeatMenuEntries() const {
+  QVariantList entries;
+  for (const auto& e : kRepeatEntries) {
+    entries.append(QVariantMap{{"value", static_cast<int>(e.mode)},
+                               {"label", qlm::tr(QString::fromLatin1(e.label))},
+                               {"icon", QString::fromLatin1(e.icon)},
+                               {"checked", e.mode == queue_->state().repeatMode}});
+  }
+  return entries;
+}
+
+void PlayerState::chooseRepeat(const QVariant& value) {
+  bool ok = false;
+  const int mode = value.toInt(&ok);
+  if (!value.isValid() || !ok || mode < 0 || mode > 2) return;
+  const auto& entry = kRepeatEntries[mode];
+  queue_->setRepeat(entry.mode);
+  c_.read(noticeServiceProvider).showNotice(qlm::tr(QString::fromLatin1(entry.label)), {}, QString::fromLatin1(entry.icon));
+}
+
+void PlayerState::toggleShuffle() {
+  queue_->toggleShuffle();
+  const bool on = queue_->state().shuffleEnabled;
+  c_.read(noticeServiceProvider)
+      .showNotice(on ? qlm::tr("Shuffle On") : qlm::tr("Shuffle Off"), {},
+                  on ? QStringLiteral("assets/icons/shuffle_all.png") : QStringLiteral("assets/icons/shuffle_off.png"));
+}
+
+void PlayerState::toggleFavorite() {
+  if (!hasCurrent()) return;
+  const bool wasFavorite = isFavorite();
+  c_.read(trackRepositoryProvider).toggleFavorite(current()->id);
+  c_.read(noticeServiceProvider)
+      .showNotice(wasFavorite ? qlm::tr("Removed from favorite") : qlm::tr("Added to favorite"));
+}
+
+QVariantList PlayerState::moreMenuEntries() const {
+  const bool usable = inLibrary() && !fileMissing();
+  return {QVariantMap{{"value", "send"},
+                      {"label", qlm::tr("Send to another device")},
+                      {"icon", QStringLiteral("assets/icons/lists/send-to-phone.svg")},
+                      {"enabled", usable}}};
+}
+
+void PlayerState::chooseMore(const QVariant& value) {
+  if (value.toString() != QLatin1String("send") || !inLibrary() || fileMissing()) return;
+  c_.read(nowPlayingVisibleProvider).set(false);
+  openPhoneLink(c_, PhoneLinkOpening{std::nullopt, {track_->id}});
+}
+
+}  // namespace qlm

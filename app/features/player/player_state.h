@@ -1,0 +1,112 @@
+#pragma once
+// The player screens' view of playback (QML `Player`): the current queue item, the queue's modes,
+// the engine's position and volume, the current track's favourite flag, and the user's transport
+// actions. Rules live here; the now-playing screen, the mini player and the shortcuts only bind.
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "core/audio/player_status.h"
+#include "core/audio/queue_controller.h"
+#include "core/db/track.h"
+#include "core/di/provider.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace qlm {
+
+class PlaybackController;
+class NoticeService;
+class TrackRepository;
+class LibraryTracks;
+
+class PlayerState : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(Player)
+  QML_SINGLETON
+  Q_PROPERTY(qlm::PlayerStatus* status READ status CONSTANT)
+  Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY queueChanged)
+  Q_PROPERTY(QString currentId READ currentId NOTIFY queueChanged)
+  Q_PROPERTY(QString title READ title NOTIFY queueChanged)
+  /// Artist and album joined by " – ".
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY queueChanged)
+  Q_PROPERTY(QString artworkId READ artworkId NOTIFY queueChanged)
+  Q_PROPERTY(int queueCount READ queueCount NOTIFY queueChanged)
+  /// 0 off, 1 all, 2 one.
+  Q_PROPERTY(int repeatMode READ repeatMode NOTIFY queueChanged)
+  Q_PROPERTY(bool shuffleEnabled READ shuffleEnabled NOTIFY queueChanged)
+  /// The current item's track is in the library, and its file is not known to be missing.
+  Q_PROPERTY(bool inLibrary READ inLibrary NOTIFY trackChanged)
+  Q_PROPERTY(bool fileMissing READ fileMissing NOTIFY trackChanged)
+  Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY trackChanged)
+  Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+  Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+
+ public:
+  explicit PlayerState(ProviderContainer& c);
+  static PlayerState* create(QQmlEngine*, QJSEngine* js);
+
+  PlayerStatus* status() const { return status_.get(); }
+  bool hasCurrent() const { return current().has_value(); }
+  QString currentId() const;
+  QString title() const;
+  QString subtitle() const;
+  QString artworkId() const;
+  int queueCount() const { return int(queue_->state().items.size()); }
+  int repeatMode() const { return static_cast<int>(queue_->state().repeatMode); }
+  bool shuffleEnabled() const { return queue_->state().shuffleEnabled; }
+  bool inLibrary() const { return track_.has_value(); }
+  bool fileMissing() const { return track_ && track_->isMissing; }
+  bool isFavorite() const { return track_ && track_->isFavorite; }
+  double volume() const;
+  double speed() const;
+  Q_INVOKABLE QString formatSpeed(double speed) const;
+
+  Q_INVOKABLE void togglePlay();
+  Q_INVOKABLE void next();
+  Q_INVOKABLE void previous();
+  /// Seeks by whole seconds from the engine's position, clamped to the track.
+  Q_INVOKABLE void seekBy(int seconds);
+  /// The end of a seek-bar gesture: seeks to that fraction of the track.
+  Q_INVOKABLE void seekToFraction(double fraction);
+  /// Volume plus delta, clamped to 0..100.
+  Q_INVOKABLE void changeVolumeBy(double delta);
+  Q_INVOKABLE void setVolume(double volume);
+
+  /// The seek bar's fraction (the drag value while dragging, given as 0..1, else the position).
+  Q_INVOKABLE double shownFraction(const QVariant& dragValue) const;
+  /// "01:02" for the elapsed part of the shown fraction, "-02:04" for the rest.
+  Q_INVOKABLE QString elapsedText(double fraction) const;
+  Q_INVOKABLE QString remainingText(double fraction) const;
+
+  Q_INVOKABLE QVariantList repeatMenuEntries() const;
+  /// A chosen repeat mode, with its notice; anything else changes nothing.
+  Q_INVOKABLE void chooseRepeat(const QVariant& value);
+  Q_INVOKABLE void toggleShuffle();
+  Q_INVOKABLE void toggleFavorite();
+  Q_INVOKABLE QVariantList moreMenuEntries() const;
+  Q_INVOKABLE void chooseMore(const QVariant& value);
+
+ signals:
+  void queueChanged();
+  void trackChanged();
+  void volumeChanged();
+  void speedChanged();
+
+ private:
+  std::optional<QueueItem> current() const { return queue_->state().current(); }
+  void findTrack();
+
+  ProviderContainer& c_;
+  std::shared_ptr<QueueController> queue_;
+  std::shared_ptr<PlayerStatus> status_;
+  std::optional<Track> track_;
+};
+
+inline const Provider<PlayerState> playerStateProvider{
+    "playerStateProvider", [](ProviderContainer& c) { return std::make_shared<PlayerState>(c); }};
+
+}  // namespace qlm
