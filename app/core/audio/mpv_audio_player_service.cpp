@@ -43,10 +43,8 @@ QCoro::Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
 
 }  // namespace
 
-MpvAudioPlayerService::MpvAudioPlayerService(PlayerServiceSettings settings)
-    : settings_(std::move(settings)) {
-  fadeTimer_.setInterval(kFadeTick);
-  connect(&fadeTimer_, &QTimer::timeout, this, &MpvAudioPlayerService::fadeTick);
+MpvAudioPlayerService::MpvAudioPlayerService(PlayerServiceSettings settings, Clock& clock)
+    : settings_(std::move(settings)), clock_(clock) {
   active_ = newEngine();
   bind(*active_);
   applyVolume();
@@ -227,9 +225,13 @@ QCoro::Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros
   active_ = std::move(incoming);
   currentPath_ = path;
   bind(*active_);
-  fadeClock_.start();
+  fadeStartMs_ = clock_.nowMs();
   fadeTotalMs_ = fadeTotalMs(duration);
-  fadeTimer_.start();
+  scheduleFadeTick();
+}
+
+void MpvAudioPlayerService::scheduleFadeTick() {
+  fadeTimer_ = clock_.startTimer(kFadeTick.count(), [this] { fadeTick(); });
 }
 
 QCoro::Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
@@ -240,21 +242,23 @@ QCoro::Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
 }
 
 void MpvAudioPlayerService::fadeTick() {
-  if (!fading_ || !active_) {
-    fadeTimer_.stop();
-    return;
-  }
-  const qint64 elapsedMs = fadeClock_.elapsed();
+  if (!fading_ || !active_) return;
+  const qint64 elapsedMs = clock_.nowMs() - fadeStartMs_;
   const double x = double(elapsedMs) / double(fadeTotalMs_);
   const auto [outgoing, incoming] = crossfadeAmplitudes(x);
-  fading_->setPropertyLater(QString("volume"), number(engineVolume(userVolume_, preGainDb_, outgoing)));
-  active_->setPropertyLater(QString("volume"), number(engineVolume(userVolume_, preGainDb_, incoming)));
-  if (x >= 1) runDetached(endCrossfade(), QString("playback"));
+  lastFadeVolumes_ = {engineVolume(userVolume_, preGainDb_, outgoing),
+                      engineVolume(userVolume_, preGainDb_, incoming)};
+  fading_->setPropertyLater(QString("volume"), number(lastFadeVolumes_.first));
+  active_->setPropertyLater(QString("volume"), number(lastFadeVolumes_.second));
+  if (x >= 1)
+    runDetached(endCrossfade(), QString("playback"));
+  else
+    scheduleFadeTick();
 }
 
 QCoro::Task<void> MpvAudioPlayerService::endCrossfade() {
   if (!fading_) co_return;
-  fadeTimer_.stop();
+  fadeTimer_.reset();
   spare_ = std::move(fading_);
   activeVolume_ = engineVolume(userVolume_, preGainDb_, 1.0);
   // Both requests go out now, before any later operation can hand the spare a new file.
@@ -368,7 +372,7 @@ QCoro::Task<void> MpvAudioPlayerService::runDisposal(std::shared_ptr<QPromise<vo
 }
 
 QCoro::Task<void> MpvAudioPlayerService::disposeOperation() {
-  fadeTimer_.stop();
+  fadeTimer_.reset();
   for (const auto& c : bound_) disconnect(c);
   bound_.clear();
   for (auto* slot : {&active_, &fading_, &spare_}) {
@@ -379,10 +383,10 @@ QCoro::Task<void> MpvAudioPlayerService::disposeOperation() {
   }
 }
 
-std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer&) {
+std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer& c) {
   PlayerServiceSettings settings;
   settings.audioOutput = audioOutputFromEnvironment();
-  return std::make_shared<MpvAudioPlayerService>(settings);
+  return std::make_shared<MpvAudioPlayerService>(settings, c.read(clockProvider));
 }
 
 }  // namespace qlm

@@ -13,6 +13,7 @@
 
 #include "core/audio/audio_player_service.h"
 #include "core/audio/lib/mpv_engine.h"
+#include "core/utils/clock.h"
 #include "core/utils/operation_chain.h"
 
 namespace qlm {
@@ -29,8 +30,9 @@ struct PlayerServiceSettings {
 class MpvAudioPlayerService : public AudioPlayerService {
   Q_OBJECT
  public:
-  /// Creates engine 1; throws AudioEngineError when libmpv cannot start.
-  explicit MpvAudioPlayerService(PlayerServiceSettings settings);
+  /// Creates engine 1; throws AudioEngineError when libmpv cannot start. `clock` drives the fade
+  /// ticks and must outlive the service.
+  MpvAudioPlayerService(PlayerServiceSettings settings, Clock& clock);
   ~MpvAudioPlayerService() override;
 
   QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
@@ -59,6 +61,8 @@ class MpvAudioPlayerService : public AudioPlayerService {
   int engineCount() const;
   /// The "volume" property the active engine was last given outside a fade.
   double activeEngineVolume() const;
+  /// The volumes of the outgoing and the incoming engine at the last fade tick.
+  QPair<double, double> lastFadeVolumes() const { return lastFadeVolumes_; }
 
  private:
   std::unique_ptr<MpvEngine> newEngine();
@@ -78,6 +82,7 @@ class MpvAudioPlayerService : public AudioPlayerService {
   QCoro::Task<void> crossfadeOperation(QString path, Micros duration);
   QCoro::Task<std::unique_ptr<MpvEngine>> prepareSpare();
   QCoro::Task<void> endCrossfade();
+  void scheduleFadeTick();
   void fadeTick();
   QCoro::Task<void> recoverFromFilterFailure(bool reopen);
   QCoro::Task<void> disposeOperation();
@@ -87,8 +92,10 @@ class MpvAudioPlayerService : public AudioPlayerService {
   OperationChain chain_;
   std::unique_ptr<MpvEngine> active_, fading_, spare_;
   QList<QMetaObject::Connection> bound_;
-  QTimer fadeTimer_;
-  QElapsedTimer fadeClock_;
+  Clock& clock_;
+  std::unique_ptr<ClockTimer> fadeTimer_;
+  qint64 fadeStartMs_ = 0;
+  QPair<double, double> lastFadeVolumes_;
   qint64 fadeTotalMs_ = 1;
   double userVolume_ = 100, rate_ = 1.0, preGainDb_ = 0, activeVolume_ = 100;
   QString filterChain_;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/audio/mpv_audio_player_service.h"
+#include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/tone_files.h"
 
@@ -27,6 +28,7 @@ qlm::PlayerServiceSettings untimed() {
 class MpvAudioPlayerServiceTest : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
+  qlm::test::FakeClock clock;
   QString shortTone, longTone, otherTone;
 
  private slots:
@@ -37,7 +39,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void playsAFileToItsEndAndReportsCompletion() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
     QSignalSpy playing(&player, &qlm::AudioPlayerService::playingChanged);
     qlm::test::runTask(player.open(shortTone));
@@ -49,7 +51,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.togglePlay());
     QTest::qWait(100);
     QVERIFY(!player.isPlaying());
@@ -57,21 +59,21 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void openAtAStartPositionSeeksOnceTheDurationIsKnown() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.open(longTone, Micros{12s}, false));
     QTRY_VERIFY_WITH_TIMEOUT(std::abs(player.position().count() - 12'000'000) < 100'000, 3000);
     QVERIFY(!player.isPlaying());
   }
 
   void openAtZeroDoesNotSeek() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.open(longTone, Micros{0}, false));
     QTest::qWait(200);
     QVERIFY(player.position() < 100ms);
   }
 
   void aSupersededOpenDoesNotSeek() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     auto first = player.open(longTone, Micros{15s}, false);
     auto second = player.open(otherTone, std::nullopt, false);
     qlm::test::runTask(std::move(first));
@@ -81,7 +83,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void volumeAndPreGainAreClampedIntoTheEngineVolume() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     player.setVolume(150);
     QCOMPARE(player.volume(), 100.0);
     player.setPreGainDb(30);
@@ -103,7 +105,7 @@ class MpvAudioPlayerServiceTest : public QObject {
       s.audioOutput = "pcm:" + capture;
       s.extraOptions = {{"ao-null-untimed", "yes"}};
       {
-        qlm::MpvAudioPlayerService player(s);
+        qlm::MpvAudioPlayerService player(s, clock);
         player.setVolume(c.volume);
         player.setPreGainDb(c.preGainDb);
         QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
@@ -118,7 +120,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void aFileThatCannotBeOpenedIsReportedAsAnError() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
     qlm::test::runTask(player.open(dir.filePath("missing.mp3")));
     QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
@@ -126,7 +128,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void aRejectedFilterChainIsRemovedAndThePausedTrackStaysPaused() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);
     QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
     player.setPreGainDb(-6);
@@ -142,15 +144,24 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void crossfadeRunsOnASecondEngineAndKeepsItAsTheSpare() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.open(longTone));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
-    qlm::test::runTask(player.crossfadeTo(otherTone, 200ms));
+    player.setVolume(80);
+    qlm::test::runTask(player.crossfadeTo(otherTone, 400ms));
     QVERIFY(player.isCrossfading());
     QCOMPARE(player.engineCount(), 2);
+    // Halfway both engines play at cos(pi/4) = sin(pi/4) of the amplitude: equal power.
+    clock.advance(200);
+    const double half = 80 * std::cbrt(std::sqrt(0.5));
+    QVERIFY(std::abs(player.lastFadeVolumes().first - half) < 1e-6);
+    QVERIFY(std::abs(player.lastFadeVolumes().second - half) < 1e-6);
+    QVERIFY(player.isCrossfading());
+    clock.advance(200);  // the last tick ends the fade
     QTRY_VERIFY_WITH_TIMEOUT(!player.isCrossfading(), 2000);
+    QCOMPARE(player.lastFadeVolumes().second, 80.0);
     QCOMPARE(player.engineCount(), 2);
-    QCOMPARE(player.activeEngineVolume(), 100.0);
+    QCOMPARE(player.activeEngineVolume(), 80.0);
     // The second fade swaps the two engines; no third one appears.
     qlm::test::runTask(player.crossfadeTo(longTone, 100ms));
     QCOMPARE(player.engineCount(), 2);
@@ -160,7 +171,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void disposeTwiceDisposesOnce() {
-    qlm::MpvAudioPlayerService player(untimed());
+    qlm::MpvAudioPlayerService player(untimed(), clock);
     auto a = player.dispose();
     auto b = player.dispose();
     qlm::test::runTask(std::move(a));
