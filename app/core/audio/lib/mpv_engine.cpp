@@ -198,7 +198,9 @@ bool MpvEngine::isShutDown() const { return d->handle == nullptr; }
 void MpvEngine::drainEvents() {
   d->wakePending = false;
   QPointer<MpvEngine> self(this);
-  const bool wasPlaying = isPlaying(), wasEof = d->eof;
+  const bool wasPlaying = isPlaying();
+  // An end is an event, not a value: a short file may end, reload and end again within one drain.
+  bool ended = false;
   const Micros oldPosition = d->position, oldDuration = d->duration;
   const QString oldDevice = d->device;
   bool devicesChanged = false;
@@ -225,9 +227,11 @@ void MpvEngine::drainEvents() {
           d->paused = has && *static_cast<int*>(p->data);
         else if (!std::strcmp(n, "idle-active"))
           d->idle = has && *static_cast<int*>(p->data);
-        else if (!std::strcmp(n, "eof-reached"))
-          d->eof = has && *static_cast<int*>(p->data);
-        else if (!std::strcmp(n, "time-pos"))
+        else if (!std::strcmp(n, "eof-reached")) {
+          const bool eof = has && *static_cast<int*>(p->data);
+          ended = ended || (eof && !d->eof);
+          d->eof = eof;
+        } else if (!std::strcmp(n, "time-pos"))
           d->position = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
         else if (!std::strcmp(n, "duration"))
           d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
@@ -256,7 +260,7 @@ void MpvEngine::drainEvents() {
   if (self && d->duration != oldDuration) emit durationChanged(d->duration);
   if (self && d->position != oldPosition) emit positionChanged(d->position);
   if (self && isPlaying() != wasPlaying) emit playingChanged(isPlaying());
-  if (self && d->eof && !wasEof) emit endReached();
+  if (self && ended) emit endReached();
   if (self && !loadError.isEmpty()) emit loadFailed(loadError);
 }
 

@@ -1,0 +1,77 @@
+// Playback CPU figure against a baseline of the same run: the CPU time of our engine playing a FLAC in real
+// time with no sound device, against the
+//   mpv command playing the same file the same way (QLM_BENCH_SECONDS, default 180).
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "core/audio/mpv_audio_player_service.h"
+#include "core/utils/clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString sox(const QStringList& args) {
+  QProcess p;
+  p.start("sox", args);
+  p.waitForFinished(120000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+double cpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void PlaybackCpu(benchmark::State& state) {
+  const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS") > 0
+                          ? qEnvironmentVariableIntValue("QLM_BENCH_SECONDS")
+                          : 180;
+  QTemporaryDir dir;
+  const QString flac = dir.filePath("song.flac");
+  sox({"-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", QString::number(seconds), "pinknoise",
+       "vol", "0.3"});
+  qlm::SystemClock clock;
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    {
+      qlm::PlayerServiceSettings settings;
+      settings.audioOutput = "null";
+      qlm::MpvAudioPlayerService player(settings, clock);
+      const double before = cpuSeconds(RUSAGE_SELF);
+      QEventLoop loop;
+      QObject::connect(&player, &qlm::AudioPlayerService::completed, &loop, &QEventLoop::quit);
+      player.open(flac);
+      loop.exec();
+      ours = cpuSeconds(RUSAGE_SELF) - before;
+    }
+    const double before = cpuSeconds(RUSAGE_CHILDREN);
+    QProcess mpv;
+    mpv.start("mpv", {"--no-video", "--ao=null", "--no-config", "--really-quiet", flac});
+    mpv.waitForFinished(-1);
+    theirs = cpuSeconds(RUSAGE_CHILDREN) - before;
+  }
+  state.counters["ours_cpu_s"] = ours;
+  state.counters["mpv_cpu_s"] = theirs;
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+
+}  // namespace
+
+BENCHMARK(PlaybackCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
