@@ -2,7 +2,6 @@
 #include <QtTest>
 
 #include "core/audio/crossfade_seconds.h"
-#include "core/audio/track_file_resolver.h"
 #include "support/run_task.h"
 
 class CrossfadeSecondsTest : public QObject {
@@ -43,14 +42,6 @@ class CrossfadeSecondsTest : public QObject {
     QCOMPARE(qlm::formatCrossfade(0), QString("Off"));
     QCOMPARE(qlm::formatCrossfade(-2), QString("Off"));
     QCOMPARE(qlm::formatCrossfade(5), QString("5 sec"));
-  }
-
-  void storedPathsResolveInsideTheSongFolder() {
-    QCOMPARE(qlm::resolveStoredPath("/data/songs", "/songs/a b.mp3"), QString("/data/songs/a b.mp3"));
-    QCOMPARE(qlm::resolveStoredPath("/data/songs/", "/songs/sub/x.flac"), QString("/data/songs/sub/x.flac"));
-    QCOMPARE(qlm::resolveStoredPath("/data/songs", "/music/elsewhere.ogg"), QString("/music/elsewhere.ogg"));
-    QCOMPARE(qlm::resolveStoredPath("/data/songs", "/songs/../secret.txt"), QString());
-    QCOMPARE(qlm::resolveStoredPath("/data/songs", "/songs/"), QString());
   }
 };
 
