@@ -51,7 +51,7 @@ class PendingDialog : public QObject {
   /// Closes with no value (Escape, a click outside, the window going away).
   Q_INVOKABLE void dismiss();
 
-  bool isDone() const { return done_; }
+  Q_INVOKABLE bool isDone() const { return done_; }
   /// The value it closed with; std::nullopt when dismissed or the action had no value.
   const std::optional<QVariant>& result() const { return result_; }
 

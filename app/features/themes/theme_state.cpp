@@ -1,0 +1,52 @@
+#include "features/themes/theme_state.h"
+
+#include "core/di/qml_container.h"
+#include "core/theme/text_styles.h"
+
+namespace qlm {
+
+ThemeState::ThemeState()
+    : target_(QlmTokens::darkSet(accentByKey({}).color)), tokens_(target_), accentKey_("appGreen") {
+  blend_.setDuration(kBlendMs);
+  blend_.setStartValue(0.0);
+  blend_.setEndValue(1.0);
+  connect(&blend_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+    tokens_ = from_.lerp(target_, t.toDouble());
+    emit tokensChanged();
+  });
+}
+
+std::shared_ptr<ThemeState> makeThemeState(ProviderContainer&) { return std::make_shared<ThemeState>(); }
+
+ThemeState* ThemeState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, themeStateProvider); }
+
+void ThemeState::apply(const ThemeSettings& settings, bool systemDark, bool animate) {
+  const bool dark = settings.mode == ThemeSettings::Dark || (settings.mode == ThemeSettings::System && systemDark);
+  const QlmTokens target = buildQlmTheme(dark, settings.accent().colorFor(dark));
+  const bool themeMoved = target.dark != target_.dark || settings.accentKey != accentKey_;
+  if (settings.textScale() != textScale_) {
+    textScale_ = settings.textScale();
+    emit textScaleChanged();
+  }
+  accentKey_ = settings.accentKey;
+  if (target != target_) {
+    blend_.stop();
+    from_ = tokens_;
+    target_ = target;
+    if (animate) {
+      blend_.start();
+    } else {
+      tokens_ = target_;
+      emit tokensChanged();
+    }
+  }
+  if (themeMoved) emit themeChanged();
+}
+
+QString ThemeState::fontFamily() const { return QString::fromLatin1(kFontFamily); }
+
+QVariantMap ThemeState::textStyle(const QString& name) const { return qlmTextStyleMap(name); }
+
+QColor ThemeState::readableForeground(const QColor& color) const { return qlm::readableForeground(color); }
+
+}  // namespace qlm

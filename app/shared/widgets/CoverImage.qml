@@ -1,0 +1,37 @@
+import QtQuick
+import Quilmera
+
+// One cover of the artwork store (image://artwork), cropped to a square, decoded at twice its
+// size with its corners rounded (the scene graph clips only rectangles), or the placeholder when
+// the track has none or its file cannot be read.
+Item {
+    id: cover
+
+    property string artworkId
+    property real size: 48
+    property real blur: 0
+    property real radius: 0
+    readonly property bool showsPicture: picture.status === Image.Ready
+
+    width: size
+    height: size
+
+    DefaultArt {
+        visible: !cover.showsPicture
+        size: cover.size
+        radius: cover.radius
+    }
+    Image {
+        id: picture
+        anchors.fill: parent
+        visible: cover.showsPicture
+        source: cover.artworkId === "" ? ""
+              : "image://artwork/" + cover.artworkId + "?radius=" + cover.radius + "&blur=" + cover.blur
+        sourceSize.width: Math.round(2 * cover.size)
+        sourceSize.height: Math.round(2 * cover.size)
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        cache: true
+        smooth: true
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Quilmera
+
+// Press feedback for every custom button: the content shrinks to 0.95 while pressed (90 ms) and
+// `tapped` fires on release. With `enabled` false (no action) it shows the basic cursor and gives
+// no feedback. Enter and Space tap it while it has the keyboard focus.
+//   Pressable { onTapped: controller.next(); QlmIcon { asset: "add" } }
+Item {
+    id: pressable
+
+    signal tapped()
+    default property alias content: content.data
+    readonly property bool pressed: area.pressed
+    readonly property bool hovered: area.containsMouse
+
+    implicitWidth: content.childrenRect.width
+    implicitHeight: content.childrenRect.height
+    activeFocusOnTab: enabled
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true
+            if (!event.isAutoRepeat) pressable.tapped()
+        }
+    }
+
+    Item {
+        id: content
+        anchors.fill: parent
+        scale: area.pressed && area.containsPress ? 0.95 : 1
+        Behavior on scale { NumberAnimation { duration: 90 } }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: pressable.enabled
+        hoverEnabled: pressable.enabled
+        cursorShape: pressable.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: pressable.tapped()
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import Quilmera
+
+// The accent-filled main button of a screen, up to 400 wide.
+//   PrimaryButton { label: Qlm.tr("Import Music"); onTapped: ... }
+Pressable {
+    id: button
+
+    property string label
+
+    implicitWidth: 400
+    implicitHeight: text.implicitHeight + 24
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    Rectangle {
+        width: button.width
+        height: button.height
+        radius: 16
+        color: Theme.accent
+        border.width: button.activeFocus ? 2 : 0
+        border.color: Theme.textPrimary
+
+        QlmText {
+            id: text
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 24)
+            text: button.label
+            size: 17
+            weight: 600
+            color: Theme.onAccent
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Templates as T
+import Quilmera
+
+// The base of the kit's routes (dialogs, sheets, menus, popovers): a popup over the window's
+// overlay that closes with a value. `finished` fires once it has closed, with the value given to
+// done(), or undefined when it was dismissed (Escape, a click outside, a close button).
+T.Popup {
+    id: route
+
+    property var result: undefined
+    signal finished(var value)
+
+    function done(value) {
+        result = value
+        close()
+    }
+    function dismiss() {
+        result = undefined
+        close()
+    }
+
+    parent: T.Overlay.overlay
+    focus: true
+    padding: 0
+    onClosed: {
+        const value = result
+        result = undefined
+        finished(value)
+    }
+
+    contentItem: FocusScope {
+        readonly property var qlmRoute: route
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
+        focus: true
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Quilmera
+
+// One dialog of the dialog service: an alert or a text prompt that answers its PendingDialog.
+QlmDialog {
+    id: route
+
+    property PendingDialog pending
+    property alias title: alert.title
+    property alias message: alert.message
+    property alias actions: alert.actions
+    property alias defaultIndex: alert.defaultIndex
+    property alias defaultIsDestructive: alert.defaultIsDestructive
+    property alias prompt: alert.prompt
+    property alias hint: alert.hint
+    property alias initial: alert.initial
+
+    function closeWhenDone() {
+        if (pending && pending.isDone()) route.close()
+    }
+
+    onFinished: {
+        if (pending && !pending.isDone()) pending.dismiss()
+        route.destroy()
+    }
+
+    QlmAlert {
+        id: alert
+        error: route.pending ? route.pending.error : ""
+        onActionChosen: (index) => { route.pending.choose(index); route.closeWhenDone() }
+        onSubmitted: (text) => { route.pending.submit(text); route.closeWhenDone() }
+    }
+}

@@ -1,0 +1,74 @@
+#include "shared/widgets/artwork_image_provider.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrlQuery>
+
+#include "shared/widgets/gaussian_blur.h"
+
+namespace qlm {
+
+namespace {
+
+QImage roundedCorners(const QImage& image, double radius) {
+  QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter painter(&out);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(out.rect()), radius, radius);
+  painter.setClipPath(path);
+  painter.drawImage(0, 0, image);
+  return out;
+}
+
+}  // namespace
+
+ArtworkImageProvider::ArtworkImageProvider(ArtworkFileLookup fileOf)
+    : QQuickImageProvider(QQuickImageProvider::Image), fileOf_(std::move(fileOf)) {
+  cache_.setMaxCost(64 * 1024);  // 64 MiB of decoded covers
+}
+
+QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+  const qsizetype query = id.indexOf(u'?');
+  const QString artworkId = id.left(query);
+  const QUrlQuery options(query < 0 ? QString() : id.mid(query + 1));
+  const double blur = options.queryItemValue("blur").toDouble();
+  const double radius = options.queryItemValue("radius").toDouble();
+  const int side = requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 0;
+  const QString key = QStringLiteral("%1/%2/%3/%4").arg(artworkId).arg(side).arg(blur).arg(radius);
+  {
+    QMutexLocker lock(&mutex_);
+    if (const QImage* cached = cache_.object(key)) {
+      if (size) *size = cached->size();
+      return *cached;
+    }
+  }
+  const std::optional<QString> file = fileOf_ ? fileOf_(artworkId) : std::nullopt;
+  if (!file) return {};
+  QImageReader reader(*file);
+  reader.setAutoTransform(true);
+  const QSize full = reader.size();
+  if (side > 0 && full.isValid()) {  // decode no larger than needed, covering the square
+    const QSize scaled = full.scaled(side, side, Qt::KeepAspectRatioByExpanding);
+    if (scaled.width() < full.width()) reader.setScaledSize(scaled);
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  const int square = std::min(image.width(), image.height());
+  image = image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
+  // Sizes in the request are logical pixels of a cover shown at half the requested size.
+  const double pixelsPerPoint = double(square) / std::max(1, side > 0 ? side / 2 : square);
+  if (blur > 0) image = gaussianBlur(image, blur * pixelsPerPoint);
+  if (radius > 0) image = roundedCorners(image, radius * pixelsPerPoint);
+  {
+    QMutexLocker lock(&mutex_);
+    cache_.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+  }
+  if (size) *size = image.size();
+  return image;
+}
+
+
+}  // namespace qlm
