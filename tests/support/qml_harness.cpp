@@ -9,7 +9,10 @@
 namespace qlm {
 
 QmlHarness::QmlHarness(QSize windowSize, ArtworkFileLookup artworkFiles)
-    : engine_(std::make_unique<QQmlEngine>()), window_(std::make_unique<QQuickWindow>()) {
+    : preferences_(PreferenceStore::open(PreferenceStore::filePathIn(folder_.path()))),
+      engine_(std::make_unique<QQmlEngine>()),
+      window_(std::make_unique<QQuickWindow>()) {
+  container_.override(sharedPreferencesProvider, preferences_);
   engine_->addImportPath(QStringLiteral("qrc:/"));
   engine_->setOutputWarningsToStandardError(true);
   QObject::connect(engine_.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {

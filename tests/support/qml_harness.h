@@ -1,7 +1,8 @@
 #pragma once
 // Loads QML of the Quilmera module into a window for tests: a QQmlEngine that finds the module,
-// a provider container attached to it (override providers before loading), the kit's image
-// providers, and a shown QQuickWindow (offscreen in ctest). Every QML warning is collected, so
+// a provider container attached to it (override providers before loading) with a preference
+// store in a temporary folder, the kit's image providers, and a shown QQuickWindow (offscreen in
+// ctest). Every QML warning is collected, so
 // a test can require a clean load.
 //
 //   qlm::QmlHarness h;
@@ -13,9 +14,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "core/di/provider.h"
+#include "core/prefs/preference_store.h"
 #include "shared/widgets/kit_image_providers.h"
 
 namespace qlm {
@@ -27,6 +30,7 @@ class QmlHarness {
   ~QmlHarness();
 
   ProviderContainer& container() { return container_; }
+  PreferenceStore& preferences() { return *preferences_; }
   QQmlEngine& engine() { return *engine_; }
   QQuickWindow* window() { return window_.get(); }
 
@@ -41,6 +45,8 @@ class QmlHarness {
   const QStringList& warnings() const { return warnings_; }
 
  private:
+  QTemporaryDir folder_;
+  std::shared_ptr<PreferenceStore> preferences_;
   ProviderContainer container_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickWindow> window_;

@@ -2,6 +2,8 @@
 
 #include "core/di/qml_container.h"
 #include "core/theme/text_styles.h"
+#include "features/themes/system_color_scheme.h"
+#include "features/themes/theme_controller.h"
 
 namespace qlm {
 
@@ -16,7 +18,18 @@ ThemeState::ThemeState()
   });
 }
 
-std::shared_ptr<ThemeState> makeThemeState(ProviderContainer&) { return std::make_shared<ThemeState>(); }
+std::shared_ptr<ThemeState> makeThemeState(ProviderContainer& container) {
+  auto state = std::make_shared<ThemeState>();
+  ThemeController& controller = container.read(themeControllerProvider);
+  SystemColorScheme& system = container.read(systemColorSchemeProvider);
+  state->apply(controller.settings(), system.prefersDark(), false);
+  auto follow = [state = state.get(), &controller, &system] {
+    state->apply(controller.settings(), system.prefersDark());
+  };
+  QObject::connect(&controller, &ThemeController::stateChanged, state.get(), follow);
+  QObject::connect(&system, &SystemColorScheme::changed, state.get(), follow);
+  return state;
+}
 
 ThemeState* ThemeState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, themeStateProvider); }
 
@@ -44,6 +57,14 @@ void ThemeState::apply(const ThemeSettings& settings, bool systemDark, bool anim
 }
 
 QString ThemeState::fontFamily() const { return QString::fromLatin1(kFontFamily); }
+
+QVariantList ThemeState::accents() const {
+  QVariantList list;
+  for (const auto& accent : qlmAccents())
+    list.append(QVariantMap{
+        {"key", accent.key}, {"label", accent.labelFor(dark())}, {"swatch", accent.swatchFor(dark())}});
+  return list;
+}
 
 QVariantMap ThemeState::textStyle(const QString& name) const { return qlmTextStyleMap(name); }
 

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QVariantAnimation>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,6 +29,8 @@ class ThemeState : public QObject {
   Q_PROPERTY(QString accentKey READ accentKey NOTIFY themeChanged)
   Q_PROPERTY(double textScale READ textScale NOTIFY textScaleChanged)
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+  /// The accents in list order for the theme in use: [{key, label (English), swatch}].
+  Q_PROPERTY(QVariantList accents READ accents NOTIFY themeChanged)
   Q_PROPERTY(QColor accent READ accent NOTIFY tokensChanged)
   Q_PROPERTY(QColor background READ background NOTIFY tokensChanged)
   Q_PROPERTY(QColor surface READ surface NOTIFY tokensChanged)
@@ -80,6 +83,7 @@ class ThemeState : public QObject {
   QString accentKey() const { return accentKey_; }
   double textScale() const { return textScale_; }
   QString fontFamily() const;
+  QVariantList accents() const;
   /// The blended token set shown now, and the one the blend runs to.
   const QlmTokens& tokens() const { return tokens_; }
   const QlmTokens& targetTokens() const { return target_; }

@@ -1,0 +1,46 @@
+#include "core/l10n/language_controller.h"
+
+#include "core/di/qml_container.h"
+#include "core/l10n/app_language.h"
+#include "core/l10n/l10n.h"
+
+namespace qlm {
+
+LanguageController::LanguageController(PreferenceStore& store) : store_(store), code_(L10n::instance().code()) {}
+
+LanguageController* LanguageController::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, languageControllerProvider);
+}
+
+void LanguageController::loadAtStartup(const PreferenceStore& store) {
+  L10n::instance().loadAtStartup(store.getString(kLanguageKey).value_or(QString()), LocaleParts::system());
+}
+
+QVariantList LanguageController::languages() const {
+  QVariantList list;
+  for (const auto& language : appLanguages())
+    list.append(QVariantMap{
+        {"code", language.code}, {"nativeName", language.nativeName}, {"englishName", language.englishName}});
+  return list;
+}
+
+QCoro::Task<> LanguageController::set(QString code) {
+  L10n::instance().load(code);  // throws before anything is stored
+  co_await store_.setString(kLanguageKey, code);
+  if (code != code_) {
+    code_ = code;
+    emit codeChanged();
+  }
+}
+
+void LanguageController::choose(const QString& code) {
+  [](LanguageController* self, QString chosen) -> QCoro::Task<> {
+    try {
+      co_await self->set(chosen);
+    } catch (const std::exception& e) {
+      qWarning("l10n: switching to %s failed: %s", qPrintable(chosen), e.what());
+    }
+  }(this, code);
+}
+
+}  // namespace qlm
