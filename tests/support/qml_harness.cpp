@@ -4,7 +4,8 @@
 #include <QQmlError>
 #include <QtTest>
 
-#include "core/di/qml_container.h"
+#include "shared/widgets/artwork_files.h"
+#include "shared/widgets/kit_installation.h"
 
 namespace qlm {
 
@@ -18,8 +19,8 @@ QmlHarness::QmlHarness(QSize windowSize, ArtworkFileLookup artworkFiles)
   QObject::connect(engine_.get(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
     for (const auto& e : errors) warnings_ << e.toString();
   });
-  attachQmlContainer(*engine_, container_);
-  addKitImageProviders(*engine_, std::move(artworkFiles));
+  container_.override(artworkFilesProvider, std::make_shared<ArtworkFiles>(std::move(artworkFiles)));
+  installKit(*engine_, container_);
   window_->resize(windowSize);
   window_->show();
   if (!QTest::qWaitForWindowExposed(window_.get())) qWarning("harness: window not exposed");

@@ -17,6 +17,8 @@ void attachQmlContainer(QQmlEngine& engine, ProviderContainer& container);
 ProviderContainer* qmlContainer(QJSEngine* engine);
 
 /// The value of `provider` for a QML singleton: owned by the container, never by the engine.
+/// Such a class must not be default-constructible: Qt 6.4 prefers a default constructor over the
+/// static create and would give QML an instance of its own.
 /// A QML singleton read from an engine without a container is a programming error: it aborts
 /// with a message naming the provider.
 template <class T>

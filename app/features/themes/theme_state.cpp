@@ -7,8 +7,9 @@
 
 namespace qlm {
 
-ThemeState::ThemeState()
-    : target_(QlmTokens::darkSet(accentByKey({}).color)), tokens_(target_), accentKey_("appGreen") {
+ThemeState::ThemeState(QObject* parent)
+    : QObject(parent),
+      target_(QlmTokens::darkSet(accentByKey({}).color)), tokens_(target_), accentKey_("appGreen") {
   blend_.setDuration(kBlendMs);
   blend_.setStartValue(0.0);
   blend_.setEndValue(1.0);
@@ -19,7 +20,7 @@ ThemeState::ThemeState()
 }
 
 std::shared_ptr<ThemeState> makeThemeState(ProviderContainer& container) {
-  auto state = std::make_shared<ThemeState>();
+  auto state = std::make_shared<ThemeState>(nullptr);
   ThemeController& controller = container.read(themeControllerProvider);
   SystemColorScheme& system = container.read(systemColorSchemeProvider);
   state->apply(controller.settings(), system.prefersDark(), false);

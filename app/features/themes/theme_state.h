@@ -72,7 +72,8 @@ class ThemeState : public QObject {
  public:
   static constexpr int kBlendMs = 200;
 
-  ThemeState();
+  /// Not default-constructible on purpose: QML would make its own instance instead of calling create.
+  explicit ThemeState(QObject* parent);
   static ThemeState* create(QQmlEngine* qml, QJSEngine* js);
 
   /// Shows `settings`: the dark set when the mode is Dark, or System while `systemDark`. A change

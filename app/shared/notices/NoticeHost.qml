@@ -17,6 +17,8 @@ Item {
     visible: life > 0 && life < 1
     opacity: life < 0.1 ? life / 0.1 : life > 0.85 ? Math.max(0, (1 - life) / 0.15) : 1
 
+    Component.onCompleted: Notices.attachHost(host)
+
     Connections {
         target: Notices
         function onNoticeShown(text, iconSource) {

@@ -16,8 +16,11 @@ QString NoticeService::iconSource(const QString& icon, const QString& asset) {
   return "qrc:/Quilmera/" + path;
 }
 
+void NoticeService::attachHost(QObject* host) { hosts_.append(host); }
+
 void NoticeService::showNotice(const QString& text, const QString& icon, const QString& asset) {
-  if (!isSignalConnected(QMetaMethod::fromSignal(&NoticeService::noticeShown))) return;
+  hosts_.removeAll(nullptr);
+  if (hosts_.isEmpty() && !isSignalConnected(QMetaMethod::fromSignal(&NoticeService::noticeShown))) return;
   emit noticeShown(text, iconSource(icon, asset));
 }
 

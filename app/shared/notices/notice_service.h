@@ -9,7 +9,9 @@
 //
 // From QML: Notices.showNotice(Qlm.tr("Theme changed"), "check"). UI thread only.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,7 +28,8 @@ class NoticeService : public QObject {
   QML_SINGLETON
 
  public:
-  NoticeService() = default;
+  /// Not default-constructible on purpose: QML would make its own instance instead of calling create.
+  explicit NoticeService(QObject* parent) : QObject(parent) {}
   static NoticeService* create(QQmlEngine* qml, QJSEngine* js);
 
   /// Shows `text` with an optional icon: `icon` names a glyph of the kit's icon set
@@ -34,15 +37,22 @@ class NoticeService : public QObject {
   /// asset path or URL and wins over `icon` when both are given. Returns at once.
   Q_INVOKABLE void showNotice(const QString& text, const QString& icon = {}, const QString& asset = {});
 
+  /// The element that shows notices registers itself here (QML signal handlers are not seen as
+  /// connections); notices are shown while a host or a C++ receiver exists.
+  Q_INVOKABLE void attachHost(QObject* host);
+
   /// The URL the host draws for a notice's icon (empty: no icon).
   static QString iconSource(const QString& icon, const QString& asset);
 
  signals:
   /// To the host: show this notice now, replacing any notice on screen.
   void noticeShown(const QString& text, const QString& iconSource);
+
+ private:
+  QList<QPointer<QObject>> hosts_;
 };
 
 inline const Provider<NoticeService> noticeServiceProvider{
-    "noticeServiceProvider", [](ProviderContainer&) { return std::make_shared<NoticeService>(); }};
+    "noticeServiceProvider", [](ProviderContainer&) { return std::make_shared<NoticeService>(nullptr); }};
 
 }  // namespace qlm

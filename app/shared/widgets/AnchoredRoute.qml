@@ -12,7 +12,7 @@ RoutePopup {
     property bool alignEnd: false
     property real panelWidth: implicitWidth
     property real panelHeight: implicitHeight
-    readonly property bool rtl: parent ? parent.LayoutMirroring.enabled || Qt.application.layoutDirection === Qt.RightToLeft : false
+    readonly property bool rtl: L10n.isRtl
     readonly property size overlaySize: parent ? Qt.size(parent.width, parent.height) : Qt.size(0, 0)
     readonly property size maxSize: AnchoredLayout.maxSize(overlaySize, anchorRect, gap)
     readonly property rect placement: AnchoredLayout.place(overlaySize, anchorRect, gap, alignEnd, rtl,

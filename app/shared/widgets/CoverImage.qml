@@ -25,7 +25,7 @@ Item {
         id: picture
         anchors.fill: parent
         visible: cover.showsPicture
-        source: cover.artworkId === "" ? ""
+        source: !ArtworkFiles.has(cover.artworkId) ? ""
               : "image://artwork/" + cover.artworkId + "?radius=" + cover.radius + "&blur=" + cover.blur
         sourceSize.width: Math.round(2 * cover.size)
         sourceSize.height: Math.round(2 * cover.size)

@@ -6,6 +6,8 @@ import Quilmera
 Item {
     id: layer
 
+    Component.onCompleted: DialogRequests.attachHost(layer)
+
     Component {
         id: serviceDialog
         ServiceDialog {}

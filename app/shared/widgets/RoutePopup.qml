@@ -29,8 +29,12 @@ T.Popup {
         finished(value)
     }
 
+    // Routes live in the window's overlay, outside the screens' item tree: they take the
+    // interface's direction themselves.
     contentItem: FocusScope {
         readonly property var qlmRoute: route
+        LayoutMirroring.enabled: L10n.isRtl
+        LayoutMirroring.childrenInherit: true
         implicitWidth: childrenRect.width
         implicitHeight: childrenRect.height
         focus: true

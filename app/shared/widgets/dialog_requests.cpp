@@ -10,8 +10,11 @@ DialogRequests* DialogRequests::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, dialogRequestsProvider);
 }
 
-bool DialogRequests::hasHost() const {
-  return isSignalConnected(QMetaMethod::fromSignal(&DialogRequests::requested));
+void DialogRequests::attachHost(QObject* host) { hosts_.append(host); }
+
+bool DialogRequests::hasHost() {
+  hosts_.removeAll(nullptr);
+  return !hosts_.isEmpty() || isSignalConnected(QMetaMethod::fromSignal(&DialogRequests::requested));
 }
 
 }  // namespace qlm

@@ -3,7 +3,9 @@
 // announces each dialog to open, the layer (QML singleton DialogRequests) shows it. With no layer
 // connected there is nobody to answer, and the service completes its dialogs as dismissed.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
@@ -20,18 +22,24 @@ class DialogRequests : public QObject {
   QML_SINGLETON
 
  public:
-  DialogRequests() = default;
+  /// Not default-constructible on purpose: QML would make its own instance instead of calling create.
+  explicit DialogRequests(QObject* parent) : QObject(parent) {}
   static DialogRequests* create(QQmlEngine* qml, QJSEngine* js);
 
-  /// True while a layer listens.
-  bool hasHost() const;
+  /// The layer registers itself here (QML signal handlers are not seen as connections).
+  Q_INVOKABLE void attachHost(QObject* host);
+  /// True while a layer or a C++ receiver listens.
+  bool hasHost();
 
  signals:
   /// Open `dialog`; call its choose/submit/dismiss when it closes.
   void requested(qlm::PendingDialog* dialog);
+
+ private:
+  QList<QPointer<QObject>> hosts_;
 };
 
 inline const Provider<DialogRequests> dialogRequestsProvider{
-    "dialogRequestsProvider", [](ProviderContainer&) { return std::make_shared<DialogRequests>(); }};
+    "dialogRequestsProvider", [](ProviderContainer&) { return std::make_shared<DialogRequests>(nullptr); }};
 
 }  // namespace qlm

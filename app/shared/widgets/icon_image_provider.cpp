@@ -1,5 +1,6 @@
 #include "shared/widgets/icon_image_provider.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QUrlQuery>
@@ -20,6 +21,7 @@ QString resourceOf(const QString& asset) {
 }
 
 bool paint(QPainter& painter, const QString& resource, int side) {
+  if (!QFile::exists(resource)) return false;
   if (resource.endsWith(u".svg")) {
     QSvgRenderer svg(resource);
     if (!svg.isValid()) return false;

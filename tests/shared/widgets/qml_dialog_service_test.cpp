@@ -18,7 +18,7 @@ class QmlDialogServiceTest : public QObject {
 
  private slots:
   void withoutHostEveryDialogIsDismissed() {
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     QCOMPARE(run(dialogs.confirm("Delete?", "Delete")), false);
     QCOMPARE(run(dialogs.textPrompt({"Name", "", "", "x", {}})), std::nullopt);
@@ -34,7 +34,7 @@ class QmlDialogServiceTest : public QObject {
   void confirmGivesTrueOnlyForTheConfirmButton() {
     QFETCH(int, choice);
     QFETCH(bool, expected);
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     PendingDialog* shown = nullptr;
     connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) {
@@ -46,7 +46,7 @@ class QmlDialogServiceTest : public QObject {
   }
 
   void confirmShowsCancelThenDestructiveDefault() {
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     QVariantList actions;
     bool destructiveDefault = false;
@@ -65,7 +65,7 @@ class QmlDialogServiceTest : public QObject {
   }
 
   void alertGivesTheChosenValue() {
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     connect(&requests, &DialogRequests::requested, this, [](PendingDialog* d) {
       QVERIFY(!d->defaultIsDestructive());
@@ -79,7 +79,7 @@ class QmlDialogServiceTest : public QObject {
   }
 
   void promptValidatesAndKeepsTextAsTyped() {
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     QStringList errors;
     connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) {
@@ -99,14 +99,14 @@ class QmlDialogServiceTest : public QObject {
   }
 
   void promptWithoutValidatorAcceptsEmptyText() {
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     connect(&requests, &DialogRequests::requested, this, [](PendingDialog* d) { d->submit(""); });
     QCOMPARE(run(dialogs.textPrompt({"Rename", "", "", "", {}})), std::optional<QString>(""));
   }
 
   void messageCompletesWhenClosed() {
-    DialogRequests requests;
+    DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
     QString label;
     connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) {

@@ -1,0 +1,138 @@
+#include <QtTest>
+
+#include <QCoro/QCoroTask>
+
+#include "shared/widgets/dialog_service.h"
+#include "support/qml_harness.h"
+
+using namespace qlm;
+
+// The dialog service shown by the real QML layer: keys, clicks and the button arrangement.
+class DialogLayerTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QmlHarness> h;
+  DialogService* dialogs = nullptr;
+
+  template <class T>
+  static QCoro::Task<> keep(QCoro::Task<T> task, std::optional<T>* out) {
+    *out = co_await std::move(task);
+  }
+
+  // Runs `task` while `interact` works the window once the dialog is up; returns the result
+  // (none when the dialog did not close within two seconds).
+  template <class T>
+  std::optional<T> answer(QCoro::Task<T> task, const std::function<void()>& interact) {
+    std::optional<T> result;
+    auto running = keep(std::move(task), &result);
+    QTest::qWait(300);  // the opening transition
+    interact();
+    QTest::qWaitFor([&] { return result.has_value(); }, 2000);
+    return result;
+  }
+
+  QQuickItem* buttonLabeled(const QString& label) {
+    QList<QQuickItem*> pending{h->window()->contentItem()};
+    while (!pending.isEmpty()) {
+      QQuickItem* item = pending.takeFirst();
+      if (QString(item->metaObject()->className()).startsWith("AlertButton") && item->property("label") == label)
+        return item;
+      pending += item->childItems();
+    }
+    return nullptr;
+  }
+
+  static void key(QQuickWindow* w, Qt::Key k, bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(w, &press);
+  }
+
+ private slots:
+  void init() {
+    h = std::make_unique<QmlHarness>(QSize(500, 500));
+    QVERIFY(h->load("import QtQuick\nimport Quilmera\nItem { anchors.fill: parent; DialogLayer {} }"));
+    dialogs = &h->container().read(dialogServiceProvider);
+  }
+  void cleanup() {
+    QVERIFY2(h->warnings().isEmpty(), qPrintable(h->warnings().join('\n')));
+    h.reset();
+  }
+
+  void enterConfirms() {
+    QCOMPARE(answer(dialogs->confirm("Delete 2 songs?", "Delete"), [&] { key(h->window(), Qt::Key_Return); }), true);
+  }
+
+  void heldEnterNeverConfirmsADelete() {
+    const auto result = answer(dialogs->confirm("Delete?", "Delete"), [&] {
+      key(h->window(), Qt::Key_Return, true);
+      key(h->window(), Qt::Key_Enter, true);
+      QTest::qWait(100);
+      QVERIFY(buttonLabeled("Delete"));  // still open
+      key(h->window(), Qt::Key_Escape);
+    });
+    QCOMPARE(result, false);
+  }
+
+  void heldEnterClosesAMessage() {
+    const auto result = answer(
+        [](DialogService* d) -> QCoro::Task<bool> { co_await d->message("Saved", "All good"); co_return true; }(dialogs),
+        [&] { key(h->window(), Qt::Key_Return, true); });
+    QCOMPARE(result, true);
+  }
+
+  void escapeAndClickOutsideDismiss() {
+    QCOMPARE(answer(dialogs->confirm("Delete?", "Delete"), [&] { key(h->window(), Qt::Key_Escape); }), false);
+    QCOMPARE(answer(dialogs->confirm("Delete?", "Delete"), [&] { QTest::mouseClick(h->window(), Qt::LeftButton, {}, {5, 5}); }),
+             false);
+  }
+
+  void buttonsSideBySideCancelFirst() {
+    answer(dialogs->confirm("Delete?", "Delete"), [&] {
+      QQuickItem* cancel = buttonLabeled("Cancel");
+      QQuickItem* del = buttonLabeled("Delete");
+      QVERIFY(cancel && del);
+      QCOMPARE(cancel->y(), del->y());
+      QVERIFY(cancel->x() < del->x());
+      QTest::mouseClick(h->window(), Qt::LeftButton, {}, QmlHarness::centerOf(cancel));
+    });
+  }
+
+  void longLabelsStackWithTheConfirmOnTop() {
+    const QString label = "Delete every one of these songs from the library";
+    const auto result = answer(dialogs->confirm("Delete?", label), [&] {
+      QQuickItem* cancel = buttonLabeled("Cancel");
+      QQuickItem* del = buttonLabeled(label);
+      QVERIFY(cancel && del);
+      QVERIFY(del->y() < cancel->y());
+      QCOMPARE(del->width(), cancel->width());
+      QTest::mouseClick(h->window(), Qt::LeftButton, {}, QmlHarness::centerOf(del));
+    });
+    QCOMPARE(result, true);
+  }
+
+  void promptReplacesTheSelectedInitialTextAndValidates() {
+    TextPrompt prompt{"Rename", "Name", "Save", "Old name",
+                      [](const QString& t) { return t.trimmed().isEmpty() ? QString("Enter a name") : QString(); }};
+    const auto result = answer(dialogs->textPrompt(prompt), [&] {
+      key(h->window(), Qt::Key_Delete);  // the selected initial text goes
+      key(h->window(), Qt::Key_Return);  // empty: rejected, the dialog stays
+      QTest::qWait(50);
+      QVERIFY(buttonLabeled("Save"));
+      for (const char c : QByteArray("Road trip")) QTest::keyClick(h->window(), c);
+      key(h->window(), Qt::Key_Return);
+    });
+    QCOMPARE(result, std::optional<QString>("Road trip"));
+  }
+
+  void promptCancelGivesNoValue() {
+    const auto result = answer(
+        [](DialogService* d) -> QCoro::Task<bool> {
+          co_return !(co_await d->textPrompt({"Rename", "", "", "x", {}})).has_value();
+        }(dialogs),
+        [&] { QTest::mouseClick(h->window(), Qt::LeftButton, {}, QmlHarness::centerOf(buttonLabeled("Cancel"))); });
+    QCOMPARE(result, true);
+  }
+};
+
+QTEST_MAIN(DialogLayerTest)
+#include "dialog_layer_test.moc"

@@ -1,0 +1,210 @@
+#include <QtTest>
+
+#include <QCoro/QCoroTask>
+
+#include "shared/notices/notice_service.h"
+#include "shared/widgets/icon_image_provider.h"
+#include "support/qml_harness.h"
+
+using namespace qlm;
+
+// The kit's elements as a user meets them: clicks, keys, focus, placement.
+class KitBehaviourTest : public QObject {
+  Q_OBJECT
+
+  static QByteArray page(const QByteArray& body, bool rtl = false) {
+    return "import QtQuick\nimport Quilmera\nItem { id: page; anchors.fill: parent\n"
+           "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " +
+           QByteArray(rtl ? "true" : "false") + "\n" + body + "\n}";
+  }
+
+ private slots:
+  void init() { QTest::failOnWarning(QRegularExpression(".+")); }
+
+  void sliderKeysClicksAndRtl() {
+    for (const bool rtl : {false, true}) {
+      QmlHarness h;
+      QQuickItem* root = h.load(page(
+          "property var moves: []; property var ends: []\n"
+          "QlmSlider { objectName: 'slider'; x: 50; y: 50; width: 216; height: 32; thumbSize: 16; to: 100; step: 1; value: 30\n"
+          "  onMoved: (v) => { page.moves.push(v); value = v }  onMoveEnded: (v) => page.ends.push(v) }",
+          rtl));
+      QQuickItem* slider = QmlHarness::find(root, "slider");
+      QVERIFY(slider);
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(50 + 108, 66));
+      QCOMPARE(root->property("moves").toList().last().toDouble(), 50.0);
+      QCOMPARE(root->property("ends").toList(), QVariantList{50.0});
+      QVERIFY(slider->hasActiveFocus());
+      QTest::keyClick(h.window(), Qt::Key_Right);
+      QCOMPARE(slider->property("value").toDouble(), rtl ? 49.0 : 51.0);
+      QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(50 + 1, 66));  // the left edge
+      QCOMPARE(slider->property("value").toDouble(), rtl ? 100.0 : 0.0);
+    }
+  }
+
+  void emptySliderIgnoresEverything() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page(
+        "property int moves: 0\n"
+        "QlmSlider { objectName: 'slider'; width: 200; from: 3; to: 3; value: 3; wheel: true; onMoved: page.moves++ }"));
+    QQuickItem* slider = QmlHarness::find(root, "slider");
+    QVERIFY(!slider->property("interactive").toBool());
+    slider->forceActiveFocus();
+    QTest::keyClick(h.window(), Qt::Key_Right);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(slider));
+    QCOMPARE(root->property("moves").toInt(), 0);
+  }
+
+  void wheelNudgesOnlyWhenAsked() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page(
+        "QlmSlider { objectName: 'on'; y: 0; width: 200; from: 0.5; to: 2; step: 0.1; value: 1; wheel: true; onMoved: (v) => value = v }\n"
+        "QlmSlider { objectName: 'off'; y: 60; width: 200; from: 0.5; to: 2; step: 0.1; value: 1; onMoved: (v) => value = v }"));
+    for (const char* name : {"on", "off"}) {
+      QQuickItem* slider = QmlHarness::find(root, name);
+      const QPointF at = QmlHarness::centerOf(slider);
+      QWheelEvent down(at, h.window()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(h.window(), &down);
+      QVERIFY(qFuzzyCompare(slider->property("value").toDouble(), QByteArray(name) == "on" ? 0.9 : 1.0));
+    }
+  }
+
+  void pressableWithoutActionGivesNoFeedback() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page(
+        "property int taps: 0\n"
+        "Pressable { objectName: 'off'; enabled: false; width: 60; height: 60; Rectangle { width: 60; height: 60 } }\n"
+        "Pressable { objectName: 'on'; x: 100; width: 60; height: 60; onTapped: page.taps++; Rectangle { width: 60; height: 60 } }"));
+    QQuickItem* off = QmlHarness::find(root, "off");
+    QTest::mousePress(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(off));
+    QCOMPARE(off->childItems().first()->scale(), 1.0);
+    QCOMPARE(off->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(off));
+    QQuickItem* on = QmlHarness::find(root, "on");
+    QTest::mousePress(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(on));
+    QTRY_COMPARE(on->childItems().first()->scale(), 0.95);
+    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(on));
+    QCOMPARE(root->property("taps").toInt(), 1);
+  }
+
+  void segmentPillsChooseAndShowTheSelection() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page(
+        "property var picked: []\n"
+        "SegmentPills { objectName: 'pills'; width: 300; selected: 'none'\n"
+        "  segments: [{value: 'day', label: 'Day'}, {value: 'week', label: 'Week'}, {value: 'year', label: 'Year'}]\n"
+        "  onChosen: (v) => page.picked.push(v) }"));
+    QQuickItem* pills = QmlHarness::find(root, "pills");
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(250, 18));
+    QCOMPARE(root->property("picked").toList(), QVariantList{"year"});
+    int filled = 0;
+    QList<QQuickItem*> all{pills};
+    while (!all.isEmpty()) {
+      QQuickItem* item = all.takeFirst();
+      if (item->property("current").toBool()) ++filled;
+      all += item->childItems();
+    }
+    QCOMPARE(filled, 0);  // no segment matches "none"
+  }
+
+  void missingIconIsAFilledCircle() {
+    const QImage missing = IconImageProvider::render("no-such-icon", Qt::red, 20);
+    QCOMPARE(missing.pixelColor(10, 10), QColor(Qt::red));
+    QCOMPARE(missing.pixelColor(0, 0).alpha(), 0);
+    const QImage check = IconImageProvider::render("check", Qt::blue, 24);
+    QCOMPARE(check.pixelColor(12, 3).alpha(), 0);  // above the tick: empty
+    QVERIFY(check.pixelColor(9, 17).alpha() > 200);  // on the tick: drawn
+    QCOMPARE(IconImageProvider::render("../etc/passwd", Qt::red, 8).pixelColor(4, 4), QColor(Qt::red));
+  }
+
+  void artworkFallsBackWithoutTouchingTheStoreForNoId() {
+    int lookups = 0;
+    QTemporaryDir dir;
+    QmlHarness h({400, 300}, [&](const QString& id) -> std::optional<QString> {
+      ++lookups;  // like the artwork store: a file only when it exists
+      const QString file = dir.filePath(id + ".img");
+      return QFile::exists(file) ? std::optional<QString>(file) : std::nullopt;
+    });
+    QQuickItem* root = h.load(page(
+        "TrackArtwork { objectName: 'none'; artworkId: '' }\n"
+        "TrackArtwork { objectName: 'gone'; x: 100; artworkId: 'gone' }"));
+    QTest::qWait(200);
+    auto picture = [](QQuickItem* art) {
+      for (QQuickItem* child : art->childItems())
+        if (child->property("showsPicture").isValid()) return child->property("showsPicture").toBool();
+      return true;
+    };
+    QVERIFY(!picture(QmlHarness::find(root, "none")));
+    QVERIFY(!picture(QmlHarness::find(root, "gone")));
+    QCOMPARE(lookups, 1);  // only the id that names a file was asked for
+  }
+
+  void equalizerBarsFreezeAndResume() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page("EqualizerBars { objectName: 'bars'; playing: true }"));
+    QQuickItem* bars = QmlHarness::find(root, "bars");
+    QTest::qWait(150);
+    bars->setProperty("playing", false);
+    const double frozen = bars->property("t").toDouble();
+    QVERIFY(frozen > 0);
+    QTest::qWait(150);
+    QCOMPARE(bars->property("t").toDouble(), frozen);
+    bars->setProperty("playing", true);
+    QTRY_VERIFY(bars->property("t").toDouble() != frozen);
+    QmlHarness fresh;
+    QQuickItem* still = QmlHarness::find(fresh.load(page("EqualizerBars { objectName: 'bars' }")), "bars");
+    QTest::qWait(100);
+    QCOMPARE(still->property("t").toDouble(), 0.0);
+  }
+
+  void marqueeScrollsOnlyWhenTooLong() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page(
+        "MarqueeText { objectName: 'fits'; width: 300; height: 20; text: 'Short' }\n"
+        "MarqueeText { objectName: 'long'; y: 40; width: 60; height: 20; text: 'A title far too long for sixty pixels' }"));
+    QVERIFY(!QmlHarness::find(root, "fits")->property("overflows").toBool());
+    QQuickItem* longOne = QmlHarness::find(root, "long");
+    QVERIFY(longOne->property("overflows").toBool());
+    QVERIFY(longOne->property("extent").toDouble() > 0);
+  }
+
+  void fixedAndDefaultTextSizesIgnoreTheSetting() {
+    QmlHarness h;
+    QCoro::waitFor(h.preferences().setInt("text_size", 2));
+    QQuickItem* root = h.load(page(
+        "QlmText { objectName: 'scaled'; text: 'A'; size: 17 }\n"
+        "FixedTextSize { y: 40; QlmText { objectName: 'fixed'; text: 'A'; size: 17 } }\n"
+        "DefaultTextSize { y: 80; Column { Repeater { model: 1; QlmText { objectName: 'default'; text: 'A'; size: 17 } } } }"));
+    auto pixels = [&](const char* name) {
+      return QmlHarness::find(root, name)->property("font").value<QFont>().pixelSize();
+    };
+    QCOMPARE(pixels("scaled"), 19);
+    QCOMPARE(pixels("fixed"), 17);
+    QCOMPARE(pixels("default"), 16);
+  }
+
+  void noticesReplaceEachOtherAndLetClicksThrough() {
+    QmlHarness h;
+    QQuickItem* root = h.load(page(
+        "property int clicks: 0\n"
+        "MouseArea { anchors.fill: parent; onClicked: page.clicks++ }\n"
+        "NoticeHost { objectName: 'host' }"));
+    NoticeService& notices = h.container().read(noticeServiceProvider);
+    QQuickItem* host = nullptr;
+    for (QQuickItem* child : h.window()->contentItem()->childItems())
+      if (!host) host = QmlHarness::find(child, "host");
+    QVERIFY(host);
+    notices.showNotice("First");
+    QTest::qWait(80);
+    notices.showNotice("Second, a much longer notice that has to wrap inside the box of the notice", "check");
+    QCOMPARE(host->property("text").toString().left(6), "Second");
+    QTest::qWait(1200);
+    QVERIFY(host->isVisible());  // a full 1.5 s for the second one
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(300, 250));
+    QCOMPARE(root->property("clicks").toInt(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), 1000);
+  }
+};
+
+QTEST_MAIN(KitBehaviourTest)
+#include "kit_behaviour_test.moc"

@@ -1,0 +1,115 @@
+#include <QtTest>
+
+#include "core/l10n/l10n.h"
+#include "support/qml_harness.h"
+
+using namespace qlm;
+
+// Menus, popovers and sheets in a window: placement, keys, dismissal.
+class RoutesTest : public QObject {
+  Q_OBJECT
+
+  static QByteArray page(const QByteArray& body, bool rtl = false) {
+    return "import QtQuick\nimport Quilmera\nItem { id: page; anchors.fill: parent\n"
+           "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " +
+           QByteArray(rtl ? "true" : "false") + "\n" +
+           "property var results: []\n" + body + "\n}";
+  }
+  static QObject* child(QQuickItem* root, const char* name) { return root->findChild<QObject*>(name); }
+
+  static const QByteArray menu;
+
+ private slots:
+  void init() { QTest::failOnWarning(QRegularExpression(".+")); }
+
+  void menuOpensBelowAButtonAndChoosesByKeyboard() {
+    QmlHarness h({800, 600});
+    QQuickItem* root = h.load(page(menu + "Rectangle { id: button; objectName: 'button'; x: 380; y: 280; width: 40; height: 30 }\n"
+                                          "function openMenu() { m.openAt(Kit.anchorRectOf(button)) }"));
+    QMetaObject::invokeMethod(root, "openMenu");
+    QObject* m = child(root, "menu");
+    QTRY_VERIFY(m->property("opened").toBool());
+    QCOMPARE(m->property("x").toDouble(), 380.0);
+    QCOMPARE(m->property("y").toDouble(), 316.0);
+    QTest::keyClick(h.window(), Qt::Key_Down);  // from One past the disabled Two to Three
+    QTest::keyClick(h.window(), Qt::Key_Return);
+    QTRY_COMPARE(root->property("results").toList(), QVariantList{3});
+  }
+
+  void disabledItemsDoNotCloseEscapeGivesNothing() {
+    QmlHarness h({800, 600});
+    QQuickItem* root = h.load(page(menu + "function openMenu() { m.openAt(Qt.rect(100, 100, 0, 0)) }"));
+    QMetaObject::invokeMethod(root, "openMenu");
+    QObject* m = child(root, "menu");
+    QTRY_VERIFY(m->property("opened").toBool());
+    QCOMPARE(m->property("y").toDouble(), 100.0);  // a point: no gap
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(150, 100 + 4 + 32 + 12 + 16));  // "Two"
+    QTest::qWait(50);
+    QVERIFY(m->property("visible").toBool());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    QTRY_COMPARE(root->property("results").toList().size(), 1);
+    QVERIFY(!root->property("results").toList().first().isValid());
+  }
+
+  void contextMenuNearTheCornerStaysInside() {
+    QmlHarness h({800, 600});
+    QQuickItem* root = h.load(page(menu + "function openMenu() { m.openAt(Kit.anchorAtPoint(page, 795, 595)) }"));
+    QMetaObject::invokeMethod(root, "openMenu");
+    QObject* m = child(root, "menu");
+    QTRY_VERIFY(m->property("opened").toBool());
+    const double x = m->property("x").toDouble(), y = m->property("y").toDouble();
+    QCOMPARE(x + m->property("width").toDouble(), 792.0);  // left of the pointer, 8 inside
+    QCOMPARE(y + m->property("height").toDouble(), 592.0);  // above it, 8 inside
+    QVERIFY(y > 300);
+  }
+
+  void inArabicTheMenuEndsAtTheAnchorsRightEdge() {
+    L10n::instance().load("ar");
+    const auto english = qScopeGuard([] { L10n::instance().load("en"); });
+    QmlHarness h({800, 600});
+    QQuickItem* root = h.load(page(menu + "function openMenu() { m.openAt(Qt.rect(380, 280, 40, 30)) }", true));
+    QMetaObject::invokeMethod(root, "openMenu");
+    QObject* m = child(root, "menu");
+    QTRY_VERIFY(m->property("opened").toBool());
+    QCOMPARE(m->property("x").toDouble() + m->property("width").toDouble(), 420.0);
+  }
+
+  void sheetWidthHeightAndScrolling() {
+    QmlHarness h({500, 400});
+    QQuickItem* root = h.load(page(
+        "QlmSheet { id: s; objectName: 'sheet'; maxWidth: 560; Rectangle { width: 10; height: 1000 } }\n"
+        "function openSheet() { s.open() }"));
+    QMetaObject::invokeMethod(root, "openSheet");
+    QObject* s = child(root, "sheet");
+    QTRY_VERIFY(s->property("opened").toBool());
+    QCOMPARE(s->property("width").toDouble(), 452.0);
+    QCOMPARE(s->property("height").toDouble(), 340.0);  // 85 % of 400
+  }
+
+  void undismissibleSheetClosesOnlyByItsButton() {
+    QmlHarness h({500, 400});
+    QQuickItem* root = h.load(page(
+        "QlmSheet { id: s; objectName: 'sheet'; barrierDismissible: false; onFinished: (v) => page.results.push(v)\n"
+        "  SheetHeader { objectName: 'header'; width: parent.width; title: 'A very long title that is cut before the close button' } }\n"
+        "function openSheet() { s.open() }"));
+    QMetaObject::invokeMethod(root, "openSheet");
+    QObject* s = child(root, "sheet");
+    QTRY_VERIFY(s->property("opened").toBool());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::qWait(100);
+    QVERIFY(s->property("visible").toBool());
+    QQuickItem* header = qobject_cast<QQuickItem*>(child(root, "header"));
+    const QPointF close = header->mapToScene(QPointF(header->width() - 22, header->height() / 2));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, close.toPoint());
+    QTRY_COMPARE(root->property("results").toList().size(), 1);
+  }
+};
+
+const QByteArray RoutesTest::menu =
+    "QlmMenu { id: m; objectName: 'menu'; onFinished: (v) => page.results.push(v)\n"
+    "  entries: [{value: 1, label: 'One'}, {divider: true}, {value: 2, label: 'Two', enabled: false},\n"
+    "            {value: 3, label: 'Three', checked: true}, {value: 4, label: 'Delete', destructive: true, icon: 'delete'}] }\n";
+
+QTEST_MAIN(RoutesTest)
+#include "routes_test.moc"
