@@ -34,9 +34,11 @@ FocusScope {
         else if (defaultIndex >= 0) actionChosen(defaultIndex)
     }
 
-    implicitWidth: 320
+    // The box is at most 320 wide with 24 of space around it.
+    implicitWidth: Math.min(320 + 48, T.Overlay.overlay ? T.Overlay.overlay.width : 368)
     implicitHeight: box.height + 48
-    width: Math.min(320 + 48, T.Overlay.overlay ? T.Overlay.overlay.width : 368)
+    width: implicitWidth
+    height: implicitHeight
     focus: true
     Keys.onReturnPressed: (event) => chooseDefault(event)
     Keys.onEnterPressed: (event) => chooseDefault(event)

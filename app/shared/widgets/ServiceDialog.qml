@@ -23,6 +23,8 @@ QlmDialog {
         if (pending && !pending.isDone()) pending.dismiss()
         route.destroy()
     }
+    // The window going away closes the question unanswered.
+    Component.onDestruction: if (pending && !pending.isDone()) pending.dismiss()
 
     QlmAlert {
         id: alert

@@ -9,16 +9,16 @@ Item {
     property real radius: 24
 
     Repeater {
-        model: 4
+        model: 6
         Rectangle {
             required property int index
-            readonly property real spread: 4 + index * 7
+            readonly property real spread: 2 + index * 5
             x: -spread
             y: 10 - spread
             width: shadow.width + 2 * spread
             height: shadow.height + 2 * spread
             radius: shadow.radius + spread
-            color: Qt.rgba(0, 0, 0, Theme.shadowColor.a / 5)
+            color: Qt.rgba(0, 0, 0, Theme.shadowColor.a / 9)
         }
     }
 }

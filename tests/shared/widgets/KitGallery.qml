@@ -11,6 +11,12 @@ Rectangle {
     LayoutMirroring.enabled: L10n.isRtl
     LayoutMirroring.childrenInherit: true
 
+    function hideAll() {
+        themeSheet.close()
+        alert.close()
+        menu.close()
+        popover.close()
+    }
     function show(name) {
         if (name === "sheet") themeSheet.open()
         else if (name === "alert") alert.open()

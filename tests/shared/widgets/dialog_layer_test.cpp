@@ -15,20 +15,31 @@ class DialogLayerTest : public QObject {
   DialogService* dialogs = nullptr;
 
   template <class T>
-  static QCoro::Task<> keep(QCoro::Task<T> task, std::optional<T>* out) {
+  static QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
     *out = co_await std::move(task);
   }
 
-  // Runs `task` while `interact` works the window once the dialog is up; returns the result
-  // (none when the dialog did not close within two seconds).
+  // The open dialog's popup, once it has finished opening; null when none is open.
+  QObject* openDialog() {
+    for (QObject* o : h->window()->findChildren<QObject*>())
+      if (QString(o->metaObject()->className()).startsWith("ServiceDialog") && o->property("opened").toBool()) return o;
+    return nullptr;
+  }
+
+  // Runs `task` while `interact` works the window once the dialog is open; returns the result,
+  // none when the dialog did not close (it is then dismissed, so the task never outlives the test).
   template <class T>
   std::optional<T> answer(QCoro::Task<T> task, const std::function<void()>& interact) {
-    std::optional<T> result;
-    auto running = keep(std::move(task), &result);
-    QTest::qWait(300);  // the opening transition
+    auto result = std::make_shared<std::optional<T>>();
+    auto running = keep(std::move(task), result);
+    QTest::qWaitFor([&] { return openDialog() != nullptr; }, 5000);
     interact();
-    QTest::qWaitFor([&] { return result.has_value(); }, 2000);
-    return result;
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, 5000)) {
+      if (QObject* d = openDialog()) QMetaObject::invokeMethod(d, "dismiss");
+      QTest::qWaitFor([&] { return result->has_value(); }, 5000);
+      return std::nullopt;
+    }
+    return *result;
   }
 
   QQuickItem* buttonLabeled(const QString& label) {
@@ -67,7 +78,7 @@ class DialogLayerTest : public QObject {
       key(h->window(), Qt::Key_Return, true);
       key(h->window(), Qt::Key_Enter, true);
       QTest::qWait(100);
-      QVERIFY(buttonLabeled("Delete"));  // still open
+      QVERIFY(openDialog());  // still open
       key(h->window(), Qt::Key_Escape);
     });
     QCOMPARE(result, false);
@@ -117,7 +128,7 @@ class DialogLayerTest : public QObject {
       key(h->window(), Qt::Key_Delete);  // the selected initial text goes
       key(h->window(), Qt::Key_Return);  // empty: rejected, the dialog stays
       QTest::qWait(50);
-      QVERIFY(buttonLabeled("Save"));
+      QVERIFY(openDialog());
       for (const char c : QByteArray("Road trip")) QTest::keyClick(h->window(), c);
       key(h->window(), Qt::Key_Return);
     });

@@ -38,7 +38,7 @@ class KitGalleryTest : public QObject {
       QVERIFY(!shot.isNull());
       if (!folder.isEmpty())
         QVERIFY(shot.save(QStringLiteral("%1/kit-%2-%3-%4.png").arg(folder, theme, language, view)));
-      QTest::keyClick(h.window(), Qt::Key_Escape);
+      QMetaObject::invokeMethod(gallery, "hideAll");
       QTest::qWait(300);
     }
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
