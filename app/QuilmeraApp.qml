@@ -1,17 +1,18 @@
 import QtQuick
 import QtQuick.Window
+import Quilmera
 
-// The root element: the application frame with its title and theme mode. Until the main window
-// is in place it shows the product name.
+// The root element: the application frame with its title, the theme's colours, the interface's
+// direction (right to left in Arabic and Persian) and the layers that show notices and the
+// dialogs that code asks for. Until the main window is in place it shows the product name.
 Rectangle {
     id: root
 
     readonly property string title: "Quilmera"
-    // "system", "light" or "dark"; the theme settings take this over.
-    property string themeMode: "dark"
-    readonly property bool dark: themeMode === "dark"
 
-    color: dark ? "#121212" : "#fafafa"
+    color: Theme.background
+    LayoutMirroring.enabled: L10n.isRtl
+    LayoutMirroring.childrenInherit: true
 
     Binding {
         target: root.Window.window
@@ -20,13 +21,13 @@ Rectangle {
         value: root.title
     }
 
-    Text {
+    QlmText {
         anchors.centerIn: parent
         text: root.title
-        textFormat: Text.PlainText
-        font.family: "Roboto"
-        font.pixelSize: 40
-        font.weight: Font.Medium
-        color: root.dark ? "#f5f5f5" : "#1a1a1a"
+        size: 40
+        weight: Font.Medium
     }
+
+    DialogLayer {}
+    NoticeHost {}
 }

@@ -12,6 +12,7 @@
 #include "core/di/qml_container.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/l10n/l10n.h"
+#include "core/l10n/language_controller.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/platform/exit_signals.h"
 #include "core/prefs/preference_store.h"
@@ -23,6 +24,8 @@
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scan_providers.h"
+#include "features/themes/theme_controller.h"
+#include "shared/widgets/kit_installation.h"
 #include "startup_log.h"
 
 namespace qlm {
@@ -30,13 +33,6 @@ namespace {
 
 const QUrl kRootElement(QStringLiteral("qrc:/Quilmera/QuilmeraApp.qml"));
 const QUrl kFailureElement(QStringLiteral("qrc:/Quilmera/StartupFailureView.qml"));
-
-/// A fresh install (a preference store without a single key) starts in the dark theme. The theme
-/// settings read "theme_mode" from then on.
-QCoro::Task<> startNewInstallInDarkMode(PreferenceStore& preferences) {
-  if (preferences.isEmpty())
-    co_await preferences.setString(QStringLiteral("theme_mode"), QStringLiteral("dark"));
-}
 
 }  // namespace
 
@@ -57,15 +53,14 @@ QCoro::Task<> App::run() {
     // 2.
     step = QStringLiteral("Opening the preferences");
     preferences_ = PreferenceStore::open(PreferenceStore::filePathIn(folders_.supportDir()));
-    co_await startNewInstallInDarkMode(*preferences_);
+    co_await ThemeController::startNewInstallInDarkMode(*preferences_);
 
     // 3. Connects in the background.
     Analytics::start();
 
     // 4. The interface language; Qt carries the date formats of every locale itself.
     step = QStringLiteral("Loading the interface language");
-    L10n::instance().loadAtStartup(
-        preferences_->getString(QStringLiteral("app_language")).value_or(QString()), LocaleParts::system());
+    LanguageController::loadAtStartup(*preferences_);
 
     // 6. and 7.
     co_await openStores(step);
@@ -155,10 +150,8 @@ QCoro::Task<> App::exitOnRequest(int signalNumber) {
 }
 
 void App::showRoot() {
-  attachQmlContainer(engine_.qmlEngine(), *container_);
-  const QString themeMode =
-      preferences_->getString(QStringLiteral("theme_mode")).value_or(QStringLiteral("system"));
-  engine_.setRoot(kRootElement, {{QStringLiteral("themeMode"), themeMode}});
+  installKit(engine_.qmlEngine(), *container_);
+  engine_.setRoot(kRootElement);
   setPhase(Phase::running);
 }
 

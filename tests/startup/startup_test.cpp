@@ -11,6 +11,8 @@
 #include "core/telemetry/analytics.h"
 #include "engine/engine.h"
 #include "features/library/artwork_store.h"
+#include "features/themes/theme_controller.h"
+#include "features/themes/theme_state.h"
 #include "support/fake_http_server.h"
 #include "support/temp_app_env.h"
 
@@ -52,7 +54,7 @@ class StartupTest : public QObject {
     QVERIFY(start.run());
     QCOMPARE(start.app->phase(), qlm::App::Phase::running);
     QCOMPARE(start.rootSource(), QString("qrc:/Quilmera/QuilmeraApp.qml"));
-    QCOMPARE(start.rootProperty("themeMode").toString(), QString("dark"));
+    QVERIFY(start.app->container()->read(qlm::themeStateProvider).dark());
     QCOMPARE(start.engine.window().title(), QString("Quilmera"));
 
     // "theme_mode" reached the preference file.
@@ -100,7 +102,8 @@ class StartupTest : public QObject {
     Start start;
     writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"theme_mode":{"text":"light"}})");
     QVERIFY(start.run());
-    QCOMPARE(start.rootProperty("themeMode").toString(), QString("light"));
+    QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode, qlm::ThemeSettings::Light);
+    QVERIFY(!start.app->container()->read(qlm::themeStateProvider).dark());
   }
 
   void leftoversGoAndPendingDeletesAreRetried() {

@@ -13,16 +13,17 @@ class DialogLayerTest : public QObject {
 
   std::unique_ptr<QmlHarness> h;
   DialogService* dialogs = nullptr;
+  QQuickItem* root = nullptr;
 
   template <class T>
   static QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
     *out = co_await std::move(task);
   }
 
-  // The open dialog's popup, once it has finished opening; null when none is open.
+  // The dialog shown now (from open() until it has closed); null when none is.
   QObject* openDialog() {
-    for (QObject* o : h->window()->findChildren<QObject*>())
-      if (QString(o->metaObject()->className()).startsWith("ServiceDialog") && o->property("opened").toBool()) return o;
+    for (QObject* o : root->findChildren<QObject*>())
+      if (QString(o->metaObject()->className()).startsWith("ServiceDialog") && o->property("visible").toBool()) return o;
     return nullptr;
   }
 
@@ -61,7 +62,8 @@ class DialogLayerTest : public QObject {
  private slots:
   void init() {
     h = std::make_unique<QmlHarness>(QSize(500, 500));
-    QVERIFY(h->load("import QtQuick\nimport Quilmera\nItem { anchors.fill: parent; DialogLayer {} }"));
+    root = h->load("import QtQuick\nimport Quilmera\nItem { anchors.fill: parent; DialogLayer {} }");
+    QVERIFY(root);
     dialogs = &h->container().read(dialogServiceProvider);
   }
   void cleanup() {
