@@ -95,7 +95,7 @@ class StartupTest : public QObject {
     QCOMPARE(event["eventName"].toString(), QString("app_started"));
     QCOMPARE(event["props"].toObject(), (QJsonObject{{"language", "en"}, {"tracks", "0"}}));
     // Not a fresh install (a key is stored): the theme is not forced to dark.
-    QCOMPARE(start.rootProperty("themeMode").toString(), QString("system"));
+    QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode, qlm::ThemeSettings::System);
   }
 
   void aStoredThemeModeIsKept() {
