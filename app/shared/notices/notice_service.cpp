@@ -6,7 +6,7 @@
 
 namespace qlm {
 
-NoticeService* NoticeService::create(QQmlEngine*, QJSEngine* js) {
+NoticeService* NoticesSingleton::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, noticeServiceProvider);
 }
 

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
@@ -24,13 +25,9 @@ namespace qlm {
 
 class NoticeService : public QObject {
   Q_OBJECT
-  QML_NAMED_ELEMENT(Notices)
-  QML_SINGLETON
 
  public:
-  /// Not default-constructible on purpose: QML would make its own instance instead of calling create.
-  explicit NoticeService(QObject* parent) : QObject(parent) {}
-  static NoticeService* create(QQmlEngine* qml, QJSEngine* js);
+  explicit NoticeService(QObject* parent = nullptr) : QObject(parent) {}
 
   /// Shows `text` with an optional icon: `icon` names a glyph of the kit's icon set
   /// (assets/icons/<name>.svg, for example "check", "error", "info"); `asset` is a picture's
@@ -53,6 +50,18 @@ class NoticeService : public QObject {
 };
 
 inline const Provider<NoticeService> noticeServiceProvider{
-    "noticeServiceProvider", [](ProviderContainer&) { return std::make_shared<NoticeService>(nullptr); }};
+    "noticeServiceProvider", [](ProviderContainer&) { return std::make_shared<NoticeService>(); }};
+
+/// The QML singleton `Notices`: the container's notice service. A wrapper, because Qt 6.4 would
+/// construct a default-constructible singleton itself instead of calling create.
+struct NoticesSingleton {
+  Q_GADGET
+  QML_FOREIGN(qlm::NoticeService)
+  QML_NAMED_ELEMENT(Notices)
+  QML_SINGLETON
+
+ public:
+  static NoticeService* create(QQmlEngine* qml, QJSEngine* js);
+};
 
 }  // namespace qlm

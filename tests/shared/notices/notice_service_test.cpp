@@ -25,7 +25,7 @@ class NoticeServiceTest : public QObject {
   }
 
   void reachesTheHost() {
-    NoticeService notices(nullptr);
+    NoticeService notices;
     QSignalSpy shown(&notices, &NoticeService::noticeShown);
     notices.showNotice("Copied", "check");
     QCOMPARE(shown.count(), 1);
@@ -33,7 +33,7 @@ class NoticeServiceTest : public QObject {
   }
 
   void withoutHostIsDroppedSilently() {
-    NoticeService notices(nullptr);
+    NoticeService notices;
     notices.showNotice("Copied");  // no host connected: nothing happens, nothing fails
     QSignalSpy shown(&notices, &NoticeService::noticeShown);
     QCOMPARE(shown.count(), 0);
