@@ -67,7 +67,9 @@ void PendingDialog::finish(std::optional<QVariant> value) {
   if (done_) return;
   done_ = true;
   result_ = std::move(value);
-  emit done();
+  // Queued: the awaiting task resumes on a clean stack, never inside the QML handler (or the
+  // destruction) that closed the dialog.
+  QMetaObject::invokeMethod(this, &PendingDialog::done, Qt::QueuedConnection);
 }
 
 }  // namespace qlm

@@ -56,7 +56,7 @@ class PendingDialog : public QObject {
   const std::optional<QVariant>& result() const { return result_; }
 
  signals:
-  /// Emitted once, when the dialog closes.
+  /// Emitted once, on the event-loop turn after the dialog closed (isDone() is true at once).
   void done();
   void errorChanged();
 

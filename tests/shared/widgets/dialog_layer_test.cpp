@@ -15,6 +15,16 @@ class DialogLayerTest : public QObject {
   DialogService* dialogs = nullptr;
   QQuickItem* root = nullptr;
 
+  // Built outside co_await expressions: GCC 12 mishandles temporaries inside them.
+  static QCoro::Task<bool> cancelled(DialogService* d, TextPrompt prompt) {
+    const std::optional<QString> text = co_await d->textPrompt(std::move(prompt));
+    co_return !text.has_value();
+  }
+  static QCoro::Task<bool> closed(DialogService* d, QString title, QString message) {
+    co_await d->message(std::move(title), std::move(message));
+    co_return true;
+  }
+
   template <class T>
   static QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
     *out = co_await std::move(task);
@@ -88,7 +98,7 @@ class DialogLayerTest : public QObject {
 
   void heldEnterClosesAMessage() {
     const auto result = answer(
-        [](DialogService* d) -> QCoro::Task<bool> { co_await d->message("Saved", "All good"); co_return true; }(dialogs),
+        closed(dialogs, "Saved", "All good"),
         [&] { key(h->window(), Qt::Key_Return, true); });
     QCOMPARE(result, true);
   }
@@ -139,9 +149,7 @@ class DialogLayerTest : public QObject {
 
   void promptCancelGivesNoValue() {
     const auto result = answer(
-        [](DialogService* d) -> QCoro::Task<bool> {
-          co_return !(co_await d->textPrompt({"Rename", "", "", "x", {}})).has_value();
-        }(dialogs),
+        cancelled(dialogs, TextPrompt{"Rename", "", "", "x", {}}),
         [&] { QTest::mouseClick(h->window(), Qt::LeftButton, {}, QmlHarness::centerOf(buttonLabeled("Cancel"))); });
     QCOMPARE(result, true);
   }
