@@ -10,7 +10,7 @@ QString clean(const QString& path) { return QDir::cleanPath(QDir(path).absoluteP
 
 QString dataHome(const QProcessEnvironment& env) {
   const QString xdg = env.value(QStringLiteral("XDG_DATA_HOME"));
-  // The base directory specification says a relative value is invalid and must be ignored.
+  // The XDG base directory rules say a relative value is invalid and must be ignored.
   if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
   const QString home = env.value(QStringLiteral("HOME"), QDir::homePath());
   return home + QStringLiteral("/.local/share");
