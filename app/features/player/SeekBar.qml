@@ -1,0 +1,58 @@
+import QtQuick
+import Quilmera
+
+// The track's position: while dragged the thumb and the times follow the pointer and ignore the
+// engine; the seek happens once, when the gesture ends. Always laid out left to right.
+Column {
+    id: bar
+
+    property var dragValue: undefined
+    readonly property real fraction: {
+        Player.status.positionMs  // follow the engine
+        Player.status.durationMs
+        return Player.shownFraction(dragValue)
+    }
+
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+    spacing: 0
+
+    QlmSlider {
+        width: bar.width
+        height: 40
+        from: 0
+        to: 1
+        value: bar.fraction
+        thumbSize: 14
+        enabled: Player.status.durationMs > 0
+        label: Qlm.tr("Now Playing")
+        semanticValue: (v) => Player.elapsedText(v)
+        onMoved: (v) => bar.dragValue = v
+        onMoveEnded: (v) => {
+            Player.seekToFraction(v)
+            bar.dragValue = undefined
+        }
+    }
+    Item {
+        width: bar.width
+        height: 20
+        QlmText {
+            id: elapsed
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            style: "meta"
+            text: Player.elapsedText(bar.fraction)
+        }
+        SpeedChip {
+            anchors.left: elapsed.right
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        QlmText {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            style: "meta"
+            text: Player.remainingText(bar.fraction)
+        }
+    }
+}

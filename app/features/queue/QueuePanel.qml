@@ -1,0 +1,106 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Quilmera
+
+// The queue beside the content: jump to an item, remove one, drag one by its handle, clear the
+// rest. The list opens with the current item as its third row and follows it.
+Rectangle {
+    id: panel
+
+    width: 360
+    color: Theme.sheet
+
+    Rectangle {  // hairline on the start side
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        width: 0.5
+        color: Theme.separator
+    }
+    Item {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        height: 52
+
+        Pressable {
+            id: close
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            onTapped: ShellState.queuePanelVisible.value = false
+            QlmIcon { anchors.centerIn: parent; asset: "assets/icons/dismiss_icon.png"; size: 22; color: Theme.accent }
+            QlmToolTip { text: Qlm.tr("Close"); shown: close.hovered }
+        }
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            FixedTextSize {
+                anchors.verticalCenter: parent.verticalCenter
+                QlmText {
+                    style: "headerTitle"
+                    text: QueueRows.inQueueMode ? Qlm.tr("In Queue") : Qlm.tr("Tracks")
+                }
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                height: Math.max(22, badge.implicitHeight + 6)
+                width: badge.implicitWidth + 16
+                radius: height / 2
+                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
+                QlmText { id: badge; anchors.centerIn: parent; style: "listHeader"; color: Theme.accent; text: QueueRows.count }
+            }
+        }
+        Pressable {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: clearText.implicitWidth + 16
+            height: 40
+            enabled: QueueRows.canClear
+            opacity: QueueRows.canClear ? 1 : 0.4
+            onTapped: QueueRows.clearAll()
+            QlmText { id: clearText; anchors.centerIn: parent; text: Qlm.tr("Clear All"); size: 15; weight: 500; color: Theme.accent }
+        }
+    }
+    QlmText {
+        anchors.centerIn: parent
+        visible: QueueRows.count === 0
+        style: "rowDetail"
+        text: Qlm.tr("Queue is empty")
+    }
+    ListView {
+        id: list
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        topMargin: 6
+        bottomMargin: 6
+        clip: true
+        visible: QueueRows.count > 0
+        model: QueueRows
+        ScrollBar.vertical: ScrollBar {}
+        Component.onCompleted: contentY = QueueRows.offsetForCurrent() - topMargin
+
+        Connections {
+            target: QueueRows
+            function onCurrentIndexChanged() {
+                if (QueueRows.currentIndex < 0) return
+                follow.to = Math.max(-list.topMargin, Math.min(QueueRows.offsetForCurrent() - list.topMargin,
+                                                               list.contentHeight - list.height))
+                follow.restart()
+            }
+        }
+        NumberAnimation { id: follow; target: list; property: "contentY"; duration: 250; easing.type: Easing.OutCubic }
+
+        delegate: QueueRow {
+            width: list.width
+            lastRow: index === list.count - 1
+            playing: Player.status.playing
+        }
+    }
+}

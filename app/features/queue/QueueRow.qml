@@ -1,0 +1,96 @@
+import QtQuick
+import Quilmera
+
+// One queue item: remove (not for the current one), artwork, title and artist, drag handle.
+Item {
+    id: row
+
+    required property int index
+    required property string title
+    required property string artist
+    required property string artworkId
+    required property bool isCurrent
+    property bool lastRow: false
+    property bool playing: false
+
+    height: 56.5
+    z: drag.active ? 2 : 1
+
+    Rectangle {
+        id: body
+        width: row.width
+        height: 56
+        color: row.isCurrent ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
+                             : (tap.pressed ? Theme.pressedFill : "transparent")
+        Drag.active: drag.active
+
+        TapHandler { id: tap; onTapped: QueueRows.jumpTo(row.index) }
+
+        Row {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 12
+            anchors.topMargin: 4
+            anchors.bottomMargin: 4
+            spacing: 0
+
+            Item {
+                width: 39
+                height: 40
+                anchors.verticalCenter: parent.verticalCenter
+                Pressable {
+                    id: remove
+                    visible: !row.isCurrent
+                    anchors.fill: parent
+                    onTapped: QueueRows.remove(row.index)
+                    QlmIcon { asset: "assets/icons/lists/remove-circle.svg"; size: 24; color: Theme.danger; y: 8 }
+                    QlmToolTip { text: Qlm.tr("Remove"); shown: remove.hovered }
+                }
+            }
+            TrackArtwork {
+                anchors.verticalCenter: parent.verticalCenter
+                artworkId: row.artworkId
+                size: 48
+                radius: 10
+                isCurrent: row.isCurrent
+                isPlaying: row.isCurrent && row.playing
+            }
+            Item { width: 12; height: 1 }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 39 - 48 - 12 - 36
+                spacing: 2
+                QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: row.title; size: 16; color: row.isCurrent ? Theme.accent : Theme.textPrimary }
+                QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: row.artist; size: 13; color: Theme.textSecondary }
+            }
+            Item {
+                width: 36
+                height: 36
+                anchors.verticalCenter: parent.verticalCenter
+                QlmIcon { anchors.centerIn: parent; asset: "assets/icons/lists/drag.svg"; size: 22; color: Theme.textSecondary }
+                DragHandler {
+                    id: drag
+                    target: body
+                    xAxis.enabled: false
+                    cursorShape: Qt.ClosedHandCursor
+                    onActiveChanged: {
+                        if (active) return
+                        const to = Math.max(0, Math.min(QueueRows.count - 1, row.index + Math.round(body.y / 56.5)))
+                        body.y = 0
+                        QueueRows.move(row.index, to)
+                    }
+                }
+                HoverHandler { cursorShape: Qt.OpenHandCursor }
+            }
+        }
+    }
+    Rectangle {
+        visible: !row.lastRow
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 115
+        height: 0.5
+        color: Theme.separator
+    }
+}
