@@ -4,7 +4,7 @@ import Quilmera
 
 // The root element: the application frame with its title, the theme's colours, the interface's
 // direction (right to left in Arabic and Persian) and the layers that show notices and the
-// dialogs that code asks for. Until the main window is in place it shows the product name.
+// dialogs that code asks for. Its content is the main window's shell.
 Rectangle {
     id: root
 
@@ -21,11 +21,8 @@ Rectangle {
         value: root.title
     }
 
-    QlmText {
-        anchors.centerIn: parent
-        text: root.title
-        size: 40
-        weight: Font.Medium
+    HomeShell {
+        anchors.fill: parent
     }
 
     DialogLayer {}

@@ -13,8 +13,6 @@ FocusScope {
 
     focus: true
     Component.onCompleted: forceActiveFocus()
-    LayoutMirroring.enabled: L10n.isRtl
-    LayoutMirroring.childrenInherit: true
 
     // "Ctrl or Win": the Meta twin is bound only where desktops leave the combination free
     // (Meta with digits, arrows and L belongs to the window manager on GNOME and KDE).
