@@ -21,47 +21,47 @@ from mutagen.oggvorbis import OggVorbis
 from mutagen.wave import WAVE
 
 
-def cover_bytes(spec):
-    if "cover" not in spec:
+def cover_bytes(entry):
+    if "cover" not in entry:
         return None
-    with open(spec["cover"], "rb") as f:
+    with open(entry["cover"], "rb") as f:
         return f.read()
 
 
-def id3_frames(spec):
+def id3_frames(entry):
     frames = []
     simple = {"title": id3.TIT2, "artist": id3.TPE1, "band": id3.TPE2, "original_artist": id3.TOPE,
               "album": id3.TALB}
     for key, frame in simple.items():
-        if key in spec:
-            frames.append(frame(encoding=3, text=[spec[key]]))
-    if "genres" in spec:
-        frames.append(id3.TCON(encoding=3, text=spec["genres"]))
-    if "track" in spec:
-        frames.append(id3.TRCK(encoding=3, text=[str(spec["track"])]))
-    if "lyrics" in spec:
-        frames.append(id3.USLT(encoding=3, lang="eng", desc="", text=spec["lyrics"]))
-    cover = cover_bytes(spec)
+        if key in entry:
+            frames.append(frame(encoding=3, text=[entry[key]]))
+    if "genres" in entry:
+        frames.append(id3.TCON(encoding=3, text=entry["genres"]))
+    if "track" in entry:
+        frames.append(id3.TRCK(encoding=3, text=[str(entry["track"])]))
+    if "lyrics" in entry:
+        frames.append(id3.USLT(encoding=3, lang="eng", desc="", text=entry["lyrics"]))
+    cover = cover_bytes(entry)
     if cover:
         frames.append(id3.APIC(encoding=3, mime="image/png", type=3, desc="Cover", data=cover))
     return frames
 
 
-def write_id3_file(path, spec):
+def write_id3_file(path, entry):
     try:
         tags = id3.ID3(path)
     except id3.ID3NoHeaderError:
         tags = id3.ID3()
-    for frame in id3_frames(spec):
+    for frame in id3_frames(entry):
         tags.add(frame)
     tags.save(path)
 
 
-def write_chunk_id3(cls, path, spec):
+def write_chunk_id3(cls, path, entry):
     f = cls(path)
     if f.tags is None:
         f.add_tags()
-    for frame in id3_frames(spec):
+    for frame in id3_frames(entry):
         f.tags.add(frame)
     f.save()
 
@@ -72,19 +72,19 @@ def flac_picture(data):
     return pic
 
 
-def write_vorbis(f, spec, native_pictures):
+def write_vorbis(f, entry, native_pictures):
     for key, field in {"title": "title", "artist": "artist", "album": "album", "lyrics": "lyrics"}.items():
-        if key in spec:
-            f[field] = [spec[key]] if isinstance(spec[key], str) else spec[key]
-    if "artists" in spec:
-        f["artist"] = spec["artists"]
-    if "albums" in spec:
-        f["album"] = spec["albums"]
-    if "genres" in spec:
-        f["genre"] = spec["genres"]
-    if "track" in spec:
-        f["tracknumber"] = [str(spec["track"])]
-    cover = cover_bytes(spec)
+        if key in entry:
+            f[field] = [entry[key]] if isinstance(entry[key], str) else entry[key]
+    if "artists" in entry:
+        f["artist"] = entry["artists"]
+    if "albums" in entry:
+        f["album"] = entry["albums"]
+    if "genres" in entry:
+        f["genre"] = entry["genres"]
+    if "track" in entry:
+        f["tracknumber"] = [str(entry["track"])]
+    cover = cover_bytes(entry)
     if cover and native_pictures:
         f.add_picture(flac_picture(cover))
     elif cover:
@@ -92,43 +92,43 @@ def write_vorbis(f, spec, native_pictures):
     f.save()
 
 
-def write_mp4(path, spec):
+def write_mp4(path, entry):
     f = MP4(path)
     for key, atom in {"title": "\xa9nam", "artist": "\xa9ART", "album": "\xa9alb", "lyrics": "\xa9lyr"}.items():
-        if key in spec:
-            f[atom] = [spec[key]]
-    if "genres" in spec:
-        f["\xa9gen"] = spec["genres"][:1]
-    if "track" in spec:
-        f["trkn"] = [(int(spec["track"]), 0)]
-    cover = cover_bytes(spec)
+        if key in entry:
+            f[atom] = [entry[key]]
+    if "genres" in entry:
+        f["\xa9gen"] = entry["genres"][:1]
+    if "track" in entry:
+        f["trkn"] = [(int(entry["track"]), 0)]
+    cover = cover_bytes(entry)
     if cover:
         f["covr"] = [MP4Cover(cover, imageformat=MP4Cover.FORMAT_PNG)]
     f.save()
 
 
 def main():
-    path, spec = sys.argv[1], json.loads(sys.argv[2])
+    path, entry = sys.argv[1], json.loads(sys.argv[2])
     ext = os.path.splitext(path)[1].lower()
     if ext in (".mp3", ".aac"):
-        write_id3_file(path, spec)
+        write_id3_file(path, entry)
     elif ext == ".wav":
-        write_chunk_id3(WAVE, path, spec)
+        write_chunk_id3(WAVE, path, entry)
     elif ext in (".aiff", ".aif"):
-        write_chunk_id3(AIFF, path, spec)
+        write_chunk_id3(AIFF, path, entry)
     elif ext == ".flac":
-        write_vorbis(FLAC(path), spec, True)
+        write_vorbis(FLAC(path), entry, True)
     elif ext == ".ogg":
-        write_vorbis(OggVorbis(path), spec, False)
+        write_vorbis(OggVorbis(path), entry, False)
     elif ext == ".opus":
-        write_vorbis(OggOpus(path), spec, False)
+        write_vorbis(OggOpus(path), entry, False)
     elif ext == ".m4a":
-        write_mp4(path, spec)
+        write_mp4(path, entry)
     else:
         sys.exit("no tag writer for " + ext)
-    if "ape" in spec:
+    if "ape" in entry:
         ape = APEv2()
-        for key, value in spec["ape"].items():
+        for key, value in entry["ape"].items():
             ape[key] = value
         ape.save(path)
 

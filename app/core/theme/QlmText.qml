@@ -8,14 +8,14 @@ Text {
     id: label
 
     property string style: "body"
-    readonly property var spec: Theme.textStyle(style)
-    property real size: spec.size
-    property int weight: spec.weight
+    readonly property var textStyleValue: Theme.textStyle(style)
+    property real size: textStyleValue.size
+    property int weight: textStyleValue.weight
 
     font.family: Theme.fontFamily
     font.weight: weight
     font.pixelSize: size * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
-    color: Theme[spec.colorToken]
+    color: Theme[textStyleValue.colorToken]
     textFormat: Text.PlainText
     elide: Text.ElideRight
 }
