@@ -11,6 +11,24 @@
 // core/l10n/tr.h documents (qlm::tr("..."), QLM_TR_NOOP("...") and QML's Qlm.tr("...")), and
 // checks that the table of each of the 18 languages besides English translates it, keeping its
 // placeholders. Lines that are comments (starting with //) are skipped.
+// Calls `visit` with every line of app/'s C++ and QML sources that is not a comment line, and
+// where it stands ("app/x.cpp:12"). Fails the test when a file cannot be read.
+template <class Visit>
+void forEachCodeLine(const QString& root, Visit visit) {
+  QDirIterator it(root + "/app", {"*.cpp", "*.h", "*.qml"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) QFAIL(qPrintable("cannot read " + path));
+    int lineNumber = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+      ++lineNumber;
+      if (line.trimmed().startsWith(u"//")) continue;
+      visit(line, QDir(root).relativeFilePath(path) + ":" + QString::number(lineNumber));
+    }
+  }
+}
+
 class TranslationTablesTest : public QObject {
   Q_OBJECT
 
@@ -62,21 +80,12 @@ class TranslationTablesTest : public QObject {
     QVERIFY2(!root.isEmpty(), "QLM_SOURCE_DIR is not set");
     static const QRegularExpression call(
         QStringLiteral("(?:\\bqlm::tr|\\bQlm\\.tr|\\bQLM_TR_NOOP)\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
-    QDirIterator it(root + "/app", {"*.cpp", "*.h", "*.qml"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      int lineNumber = 0;
-      for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        ++lineNumber;
-        if (line.trimmed().startsWith(u"//")) continue;
-        for (const auto& m : call.globalMatch(line)) {
-          const QString literal = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
-          uses.append({unescape(literal), QDir(root).relativeFilePath(path) + ":" + QString::number(lineNumber)});
-        }
+    forEachCodeLine(root, [&](const QString& line, const QString& where) {
+      for (const auto& m : call.globalMatch(line)) {
+        const QString literal = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
+        uses.append({unescape(literal), where});
       }
-    }
+    });
     QVERIFY2(uses.size() > 20, "the scan found too few texts: is the source tree there?");
     for (const auto& language : qlm::appLanguages()) {
       if (language.code == u"en") continue;
@@ -129,18 +138,9 @@ class TranslationTablesTest : public QObject {
     const QString root = qEnvironmentVariable("QLM_SOURCE_DIR");
     static const QRegularExpression bypass(QStringLiteral("(\\bqsTr\\(|QObject::tr\\(|(?<![\\w:.])tr\\(\\s*\")"));
     QStringList found;
-    QDirIterator it(root + "/app", {"*.cpp", "*.h", "*.qml"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString path = it.next();
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      int lineNumber = 0;
-      for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        ++lineNumber;
-        if (!line.trimmed().startsWith(u"//") && bypass.match(line).hasMatch())
-          found << QDir(root).relativeFilePath(path) + ":" + QString::number(lineNumber);
-      }
-    }
+    forEachCodeLine(root, [&](const QString& line, const QString& where) {
+      if (bypass.match(line).hasMatch()) found << where;
+    });
     QVERIFY2(found.isEmpty(), qPrintable("write qlm::tr / Qlm.tr instead:\n" + found.join('\n')));
   }
 };
