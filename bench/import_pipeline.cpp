@@ -27,6 +27,7 @@
 #include "features/library/scan/duration_prober.h"
 #include "features/library/scan/scan_service.h"
 #include "shared/notices/notice_service.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -193,9 +194,5 @@ BENCHMARK(BM_ImportVersusCopyFloor)->Unit(benchmark::kSecond)->Iterations(1)->Us
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "core/l10n/l10n.h"
 #include "core/prefs/preference_store.h"
 #include "shared/widgets/kit_image_providers.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -105,9 +106,5 @@ BENCHMARK(BM_SwitchLanguageAndDrawFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qlm::bench::runBenchmarksIn<QGuiApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -151,9 +152,5 @@ BENCHMARK(BM_Insert10000Transactions)->Unit(benchmark::kMillisecond)->Iterations
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
 }

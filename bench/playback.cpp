@@ -13,6 +13,7 @@
 
 #include "core/audio/mpv_audio_player_service.h"
 #include "core/utils/clock.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -69,9 +70,5 @@ void PlaybackCpu(benchmark::State& state) {
 BENCHMARK(PlaybackCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
 }

@@ -11,6 +11,7 @@
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -79,9 +80,5 @@ BENCHMARK(BM_Start100kTracks)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
 }
