@@ -50,6 +50,17 @@ class MpvAudioPlayerServiceTest : public QObject {
     QVERIFY(player.duration() > 400ms);
   }
 
+  void aFileOpenedAfterAnotherEndedPlaysToo() {
+    // The end of a track leaves the engine drained; the next open must play, not stay paused.
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+    qlm::test::runTask(player.open(shortTone));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+    QTest::qWait(200);
+    qlm::test::runTask(player.open(shortTone));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 5000);
+  }
+
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
     qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.togglePlay());
