@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "audio_tools.h"
 #include "core/audio/mpv_audio_player_service.h"
 #include "core/utils/clock.h"
 #include "qt_benchmark_main.h"
@@ -18,13 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-QString sox(const QStringList& args) {
-  QProcess p;
-  p.start("sox", args);
-  p.waitForFinished(120000);
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 double cpuSeconds(int who) {
   rusage u{};
@@ -38,8 +32,8 @@ void PlaybackCpu(benchmark::State& state) {
                           : 180;
   QTemporaryDir dir;
   const QString flac = dir.filePath("song.flac");
-  sox({"-n", "-r", "44100", "-c", "2", "-b", "16", flac, "synth", QString::number(seconds), "pinknoise",
-       "vol", "0.3"});
+  qlm::bench::runTool("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", flac, "synth",
+                              QString::number(seconds), "pinknoise", "vol", "0.3"});
   qlm::SystemClock clock;
   double ours = 0, theirs = 0;
   for (auto _ : state) {
@@ -69,6 +63,4 @@ void PlaybackCpu(benchmark::State& state) {
 
 BENCHMARK(PlaybackCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
-int main(int argc, char** argv) {
-  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }
