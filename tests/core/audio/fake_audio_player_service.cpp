@@ -25,6 +25,11 @@ QCoro::Task<void> FakeAudioPlayerService::crossfadeTo(QString path, Micros durat
   co_return;
 }
 
+QCoro::Task<void> FakeAudioPlayerService::setRate(double rate) {
+  calls << QString("rate %1").arg(rate);
+  co_return;
+}
+
 QCoro::Task<void> FakeAudioPlayerService::seek(Micros position) {
   seeks << position;
   positionNow = position;

@@ -19,7 +19,7 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QList<Opened> opened;
   QList<QPair<QString, Micros>> crossfades;
   QList<Micros> seeks;
-  QStringList calls;  ///< "pause", "toggle", "stop"
+  QStringList calls;  ///< "pause", "toggle", "stop", "volume <v>", "rate <r>"
   bool failCrossfade = false;
   Micros positionNow{0}, durationNow{0};
   bool playingNow = false;
@@ -35,9 +35,9 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QCoro::Task<void> pause() override;
   QCoro::Task<void> togglePlay() override;
   QCoro::Task<void> stop() override;
-  void setVolume(double) override {}
+  void setVolume(double volume) override { calls << QString("volume %1").arg(volume); }
   void setPreGainDb(double) override {}
-  QCoro::Task<void> setRate(double) override { co_return; }
+  QCoro::Task<void> setRate(double rate) override;
   QCoro::Task<void> setAudioFilterChain(QString) override { co_return; }
   QString audioFilterChain() const override { return {}; }
   QCoro::Task<void> dispose() override { co_return; }
