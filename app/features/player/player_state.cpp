@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/audio/playback_controller.h"
+#include "core/audio/playback_speed.h"
+#include "core/audio/player_volume.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
 #include "core/utils/display_format.h"
@@ -40,6 +42,8 @@ PlayerState::PlayerState(ProviderContainer& c)
     emit queueChanged();
   });
   connect(&c.read(allTracksProvider), &LibraryTracks::changed, this, &PlayerState::findTrack);
+  connect(&c.read(playerVolumeProvider), &PlayerVolume::volumeChanged, this, &PlayerState::volumeChanged);
+  connect(&c.read(playbackSpeedProvider), &PlaybackSpeed::speedChanged, this, &PlayerState::speedChanged);
   findTrack();
 }
 
@@ -54,9 +58,9 @@ QString PlayerState::subtitle() const {
   return current()->artist + QStringLiteral(" \u2013 ") + current()->album;
 }
 
-double PlayerState::volume() const { return c_.read(playerServiceProvider).volume(); }
+double PlayerState::volume() const { return c_.read(playerVolumeProvider).volume(); }
 
-double PlayerState::speed() const { return c_.read(playerServiceProvider).rate(); }
+double PlayerState::speed() const { return c_.read(playbackSpeedProvider).speed(); }
 
 QString PlayerState::formatSpeed(double speed) const { return qlm::formatSpeed(speed); }
 
@@ -99,10 +103,7 @@ void PlayerState::seekToFraction(double fraction) {
 
 void PlayerState::changeVolumeBy(double delta) { setVolume(nudgedVolume(volume(), delta)); }
 
-void PlayerState::setVolume(double volume) {
-  c_.read(playerServiceProvider).setVolume(std::clamp(volume, 0.0, 100.0));
-  emit volumeChanged();
-}
+void PlayerState::setVolume(double volume) { c_.read(playerVolumeProvider).set(volume); }
 
 double PlayerState::shownFraction(const QVariant& dragValue) const {
   if (dragValue.isValid() && !dragValue.isNull()) return std::clamp(dragValue.toDouble(), 0.0, 1.0);
