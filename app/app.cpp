@@ -7,6 +7,7 @@
 
 #include "core/audio/lib/mpv_engine.h"
 #include "core/audio/playback_session.h"
+#include "core/audio/sound_settings_startup.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
@@ -19,6 +20,7 @@
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
+#include "core/utils/detached_task.h"
 #include "deferred_start.h"
 #include "engine/engine.h"
 #include "features/backup/restore_recovery.h"
@@ -133,6 +135,10 @@ void App::startServices() {
   exitSignals_ = std::make_unique<ExitSignals>();
   connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
           [this](int signal) { exitOnRequest(signal); });
+  // Runs once the root element is shown, before the deferred start.
+  QTimer::singleShot(0, this, [c = container_.get()] {
+    runDetached(applySpeedAndVolumeAtStartup(*c), QStringLiteral("startup"));
+  });
 }
 
 // The system asked us to exit: write the gathered preferences, then end the event loop. The
