@@ -1,27 +1,58 @@
-// Switching the interface language re-translates a window of 500 texts in place. Measures the
-// switch (table swap and the re-evaluation of every Qlm.tr binding) against one frame of the same
-// window (sync and software render), cycling through the 19 languages.
-//   bench_language_switch   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// Switching the interface language re-translates a window of 500 texts in place, and the frame
+// right after the switch must already show the new language. A frame here is the window's own
+// work for one picture: polish, scene-graph sync and render (QQuickRenderControl, no read-back).
+// The window ends with WholeWindowRepaint, as the main window does.
+//
+//   BM_UnchangedFrame      nothing changed: the renderer redraws nothing (an empty frame)
+//   BM_FullRepaintFrame    the page's colour changes: all 500 texts are redrawn, the texts and
+//                          their scene-graph nodes unchanged
+//   BM_ThemeChangeFrame    light to dark or back (what a step of the theme blend changes): all 500
+//                          texts rebuild their scene-graph nodes and are redrawn, words unchanged
+//   BM_SwitchLanguage      the switch alone: table swap, every Qlm.tr binding, text layout
+//   BM_SwitchLanguageAndFrame  the switch and the first frame that shows it, cycling through the
+//                          19 languages, each shown before (warm). Its counters: the frames above
+//                          measured in the same run (median of 15) and the ratios x_full_repaint,
+//                          x_theme_change, x_unchanged and x_60hz_frame (16.7 ms)
+//   BM_FirstSwitchToEachLanguage  the same, the first time in the process each language is shown
+//                          (cold: fallback fonts and their glyphs not loaded yet); runs first, so
+//                          filter it out to measure the warm ones alone
+//
+//   bench_language_switch                                        software renderer, offscreen
+//   QLM_BENCH_RENDERER=opengl xvfb-run -a bench_language_switch  Qt Quick's default renderer
+//                                                                (OpenGL), as the program uses
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickGraphicsDevice>
 #include <QQuickItem>
+#include <QQuickRenderControl>
+#include <QQuickRenderTarget>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
+#include <numeric>
 
 #include "core/di/qml_container.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/l10n.h"
 #include "core/prefs/preference_store.h"
+#include "features/themes/theme_state.h"
 #include "shared/widgets/kit_image_providers.h"
 #include "qt_benchmark_main.h"
 
 namespace {
 
-constexpr int kTexts = 500;
+constexpr QSize kSize{1200, 900};
+constexpr double kFrameIntervalMs = 1000.0 / 60;
 
 const char* kWindow = R"(
 import QtQuick
@@ -29,24 +60,66 @@ import Quilmera
 Rectangle {
     id: page
     width: 1200; height: 900
-    color: Theme.background
+    property bool shade: false
+    color: shade ? Qt.tint(Theme.background, "#10808080") : Theme.background
     readonly property var texts: ["Cancel", "Done", "Theme", "Appearance", "Text Size", "System", "Light",
         "Dark", "Smaller", "Default", "Larger", "Theme changed", "Close", "OK", "Green", "Blue", "Purple"]
     Flow {
         anchors.fill: parent
         Repeater {
             model: 500
-            QlmText { required property int index; width: 90; text: Qlm.tr(page.texts[index % 17]) }
+            QlmText {
+                required property int index
+                width: 90
+                text: Qlm.tr(page.texts[index % 17])
+            }
         }
     }
+    WholeWindowRepaint {}  // as in the main window
 }
 )";
+
+bool useOpenGl() { return qEnvironmentVariable("QLM_BENCH_RENDERER") == u"opengl"; }
+
+// Draws the window into an image (software renderer) or an OpenGL texture (default renderer).
+class FrameTarget {
+ public:
+  void attach(QQuickWindow& window, QQuickRenderControl& control) {  // software: nothing to initialise
+    if (!useOpenGl()) {
+      image_ = QImage(kSize, QImage::Format_ARGB32_Premultiplied);
+      window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image_));
+      return;
+    }
+    surface_.create();
+    if (!context_.create() || !context_.makeCurrent(&surface_)) qFatal("no OpenGL context (run under xvfb-run)");
+    window.setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&context_));
+    if (!control.initialize()) qFatal("render control: OpenGL renderer did not start");
+    QOpenGLFunctions* gl = context_.functions();
+    gl->glGenTextures(1, &texture_);
+    gl->glBindTexture(GL_TEXTURE_2D, texture_);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize.width(), kSize.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    window.setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(texture_, kSize));
+  }
+
+  /// Waits until the picture is complete (the OpenGL driver queues its work).
+  void finish() {
+    if (texture_) context_.functions()->glFinish();
+  }
+
+ private:
+  QImage image_;
+  QOffscreenSurface surface_;
+  QOpenGLContext context_;
+  GLuint texture_ = 0;
+};
 
 struct Window {
   QTemporaryDir folder;
   qlm::ProviderContainer container;
   QQmlEngine engine;
-  QQuickWindow window;
+  QQuickRenderControl control;
+  QQuickWindow window{&control};
+  FrameTarget target;
   std::unique_ptr<QQuickItem> root;
 
   Window() {
@@ -59,52 +132,160 @@ struct Window {
     component.setData(kWindow, QUrl(QStringLiteral("qrc:/bench/Window.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     if (!root) qFatal("%s", qPrintable(component.errorString()));
+    window.resize(kSize);
+    window.contentItem()->setSize(kSize);
     root->setParentItem(window.contentItem());
-    window.resize(1200, 900);
-    window.show();
-    window.grabWindow();
+    target.attach(window, control);
+    frame();
   }
+
+  void frame() {
+    control.polishItems();
+    control.beginFrame();
+    control.sync();
+    control.render();
+    control.endFrame();
+    target.finish();
+  }
+
+  void shadePage() { root->setProperty("shade", !root->property("shade").toBool()); }
+  /// Light to dark or back at once: what one step of the theme blend changes.
+  void flipTheme() {
+    dark = !dark;
+    qlm::ThemeSettings settings;
+    settings.mode = dark ? qlm::ThemeSettings::Dark : qlm::ThemeSettings::Light;
+    container.read(qlm::themeStateProvider).apply(settings, false, false);
+  }
+  bool dark = false;
 };
 
 Window& window() {
-  static Window w;
-  return w;
+  static Window* w = new Window;  // never destroyed: it must not outlive the application object
+  return *w;
 }
 
-void BM_FrameOf500Texts(benchmark::State& state) {
+const QList<qlm::AppLanguage>& languages() { return qlm::appLanguages(); }
+
+void parseEveryTable() {
+  auto& l10n = qlm::L10n::instance();
+  const QString shown = l10n.code();
+  for (const auto& language : languages()) l10n.load(language.code);
+  l10n.load(shown);
+}
+
+double millisecondsOf(const std::function<void()>& work) {
+  QElapsedTimer timer;
+  timer.start();
+  work();
+  return timer.nsecsElapsed() / 1e6;
+}
+
+/// The median time of `rounds` frames that each follow `change`.
+double medianFrameMs(const std::function<void()>& change, int rounds = 15) {
   Window& w = window();
-  for (auto _ : state) benchmark::DoNotOptimize(w.window.grabWindow());
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i)
+    times.push_back(millisecondsOf([&] {
+      change();
+      w.frame();
+    }));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
-BENCHMARK(BM_FrameOf500Texts)->Unit(benchmark::kMillisecond);
 
-void BM_SwitchLanguage500Texts(benchmark::State& state) {
-  window();
-  const auto& languages = qlm::appLanguages();
-  for (const auto& language : languages) qlm::L10n::instance().load(language.code);  // tables parsed once
-  qsizetype next = 0;
+void reportAgainstFrames(benchmark::State& state, double switchAndFrameMs) {
+  Window& w = window();
+  const double fullRepaint = medianFrameMs([&] { w.shadePage(); });
+  const double themeChange = medianFrameMs([&] { w.flipTheme(); });
+  const double unchanged = medianFrameMs([] {});
+  state.counters["full_repaint_ms"] = fullRepaint;
+  state.counters["theme_change_ms"] = themeChange;
+  state.counters["unchanged_ms"] = unchanged;
+  state.counters["x_full_repaint"] = switchAndFrameMs / fullRepaint;
+  state.counters["x_theme_change"] = switchAndFrameMs / themeChange;
+  state.counters["x_unchanged"] = switchAndFrameMs / unchanged;
+  state.counters["x_60hz_frame"] = switchAndFrameMs / kFrameIntervalMs;
+}
+
+void BM_FirstSwitchToEachLanguage(benchmark::State& state) {
+  parseEveryTable();  // table parsing is not what this measures
+  Window& w = window();
   for (auto _ : state) {
-    qlm::L10n::instance().load(languages[next].code);
-    next = (next + 1) % languages.size();
+    std::vector<double> times;
+    for (const auto& language : languages())
+      times.push_back(millisecondsOf([&] {
+        qlm::L10n::instance().load(language.code);
+        w.frame();
+      }));
+    const double total = std::accumulate(times.begin(), times.end(), 0.0);
+    state.SetIterationTime(total / 1e3 / times.size());
+    state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
   }
 }
-BENCHMARK(BM_SwitchLanguage500Texts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSwitchToEachLanguage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_SwitchLanguageAndDrawFrame(benchmark::State& state) {
+void BM_UnchangedFrame(benchmark::State& state) {
   Window& w = window();
-  const auto& languages = qlm::appLanguages();
-  qsizetype next = 0;
+  for (auto _ : state) w.frame();
+}
+BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FullRepaintFrame(benchmark::State& state) {
+  Window& w = window();
   for (auto _ : state) {
-    qlm::L10n::instance().load(languages[next].code);
-    benchmark::DoNotOptimize(w.window.grabWindow());
-    next = (next + 1) % languages.size();
+    w.shadePage();
+    w.frame();
   }
 }
-BENCHMARK(BM_SwitchLanguageAndDrawFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ThemeChangeFrame(benchmark::State& state) {
+  Window& w = window();
+  for (auto _ : state) {
+    w.flipTheme();
+    w.frame();
+  }
+}
+BENCHMARK(BM_ThemeChangeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchLanguage(benchmark::State& state) {
+  Window& w = window();
+  parseEveryTable();
+  qsizetype next = 0;
+  for (auto _ : state) {
+    qlm::L10n::instance().load(languages()[next].code);
+    next = (next + 1) % languages().size();
+    state.PauseTiming();
+    w.frame();  // keeps each switch's starting point a shown frame
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SwitchLanguage)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchLanguageAndFrame(benchmark::State& state) {
+  Window& w = window();
+  parseEveryTable();
+  for (const auto& language : languages()) {  // warm: every language shown once
+    qlm::L10n::instance().load(language.code);
+    w.frame();
+  }
+  qsizetype next = 0;
+  double total = 0;
+  for (auto _ : state) {
+    total += millisecondsOf([&] {
+      qlm::L10n::instance().load(languages()[next].code);
+      w.frame();
+    });
+    next = (next + 1) % languages().size();
+  }
+  reportAgainstFrames(state, total / double(state.iterations()));  // after the timed loop
+}
+BENCHMARK(BM_SwitchLanguageAndFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", useOpenGl() ? "xcb" : "offscreen");
+  QQuickWindow::setGraphicsApi(useOpenGl() ? QSGRendererInterface::OpenGL : QSGRendererInterface::Software);
   return qlm::bench::runBenchmarksIn<QGuiApplication>(argc, argv);
 }
