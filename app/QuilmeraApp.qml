@@ -27,4 +27,5 @@ Rectangle {
 
     DialogLayer {}
     NoticeHost {}
+    WholeWindowRepaint {}
 }
