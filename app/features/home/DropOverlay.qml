@@ -49,7 +49,9 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Qlm.tr("Audio files and folders")
                 size: 14
-                weight: 300
+                // The Arabic fallback fonts have no light face; asked for one, Qt draws the
+                // letters unjoined.
+                weight: L10n.isRtl ? 400 : 300
                 color: Theme.textSecondary
             }
         }

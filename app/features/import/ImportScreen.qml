@@ -4,6 +4,7 @@ import Quilmera
 // The Import section: the local sources (a folder of this computer, or files) and the import's
 // progress while a scan runs.
 Rectangle {
+    objectName: "importScreen"
     color: Theme.background
 
     SectionToolbar {

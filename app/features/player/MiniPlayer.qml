@@ -9,6 +9,7 @@ Item {
     height: Player.hasCurrent ? 64 : 0
 
     Item {
+        objectName: "miniPlayer"
         anchors.fill: parent
         visible: Player.hasCurrent
 

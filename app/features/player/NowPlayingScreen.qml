@@ -34,40 +34,13 @@ Rectangle {
             }
         ]
     }
-    Item {
+    ArtworkBand {
         id: band
         anchors.top: toolbar.bottom
         anchors.bottom: controls.top
         anchors.left: parent.left
         anchors.right: parent.right
-        clip: true
-
-        Item {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.topMargin: 12
-            readonly property real side: Math.max(0, Math.min(width, height))
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.side
-                height: parent.side
-                radius: 16
-                color: Theme.accent
-                clip: true
-                DefaultArt {
-                    anchors.fill: parent
-                    visible: Player.artworkId === ""
-                }
-                CoverImage {
-                    anchors.fill: parent
-                    visible: Player.artworkId !== ""
-                    artworkId: Player.artworkId
-                    size: parent.width
-                    radius: 16
-                }
-            }
-        }
+        artworkId: Player.artworkId
     }
     Column {
         id: controls

@@ -7,6 +7,7 @@ import Quilmera
 // rest. The list opens with the current item as its third row and follows it.
 Rectangle {
     id: panel
+    objectName: "queuePanel"
 
     width: 360
     color: Theme.sheet

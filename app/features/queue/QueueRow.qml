@@ -84,13 +84,8 @@ Item {
             }
         }
     }
-    Rectangle {
+    RowDivider {
         visible: !row.lastRow
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 115
-        height: 0.5
-        color: Theme.separator
+        indent: 115
     }
 }

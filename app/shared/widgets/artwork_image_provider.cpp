@@ -36,8 +36,10 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   const QUrlQuery options(query < 0 ? QString() : id.mid(query + 1));
   const double blur = options.queryItemValue("blur").toDouble();
   const double radius = options.queryItemValue("radius").toDouble();
+  const bool fit = options.queryItemValue("fit") == QLatin1String("1");
   const int side = requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 0;
-  const QString key = QStringLiteral("%1/%2/%3/%4").arg(artworkId).arg(side).arg(blur).arg(radius);
+  const QString key =
+      QStringLiteral("%1/%2/%3/%4/%5").arg(artworkId).arg(side).arg(blur).arg(radius).arg(fit);
   {
     QMutexLocker lock(&mutex_);
     if (const QImage* cached = cache_.object(key)) {
@@ -50,16 +52,19 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   QImageReader reader(*file);
   reader.setAutoTransform(true);
   const QSize full = reader.size();
-  if (side > 0 && full.isValid()) {  // decode no larger than needed, covering the square
-    const QSize scaled = full.scaled(side, side, Qt::KeepAspectRatioByExpanding);
+  if (side > 0 && full.isValid()) {  // decode no larger than needed, covering (or fitting) the square
+    const QSize scaled = full.scaled(side, side, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     if (scaled.width() < full.width()) reader.setScaledSize(scaled);
   }
   QImage image = reader.read();
   if (image.isNull()) return {};
-  const int square = std::min(image.width(), image.height());
-  image = image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
+  if (!fit) {
+    const int square = std::min(image.width(), image.height());
+    image = image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
+  }
   // Sizes in the request are logical pixels of a cover shown at half the requested size.
-  const double pixelsPerPoint = double(square) / std::max(1, side > 0 ? side / 2 : square);
+  const int longest = std::max(image.width(), image.height());
+  const double pixelsPerPoint = double(longest) / std::max(1, side > 0 ? side / 2 : longest);
   if (blur > 0) image = gaussianBlur(image, blur * pixelsPerPoint);
   if (radius > 0) image = roundedCorners(image, radius * pixelsPerPoint);
   {

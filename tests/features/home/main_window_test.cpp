@@ -1,179 +1,162 @@
 // The main window as a user meets it: the real start-up in a window of its own, a folder of
-// generated songs dropped on it, a click on a track, the next-track shortcut, a queue reorder, and
-// a restart that brings the session back paused. Checked against the database, the queue and the
-// playback log.
+// generated songs dropped on it, a click on a track, a counted listen, the next-track shortcut,
+// the now-playing screen with its cover, a queue reorder, search and sort, and a restart that
+// brings the session back paused. Checked against the database, the queue, the playback log and
+// the rows on screen; any warning (a QML component that fails, a broken binding) fails the test.
 
-#include <QDir>
-#include <QMimeData>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
+#include <QJsonObject>
 #include <QtTest>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "app.h"
-#include "core/prefs/preference_store.h"
-#include "core/di/provider.h"
-#include "features/library/screen_flags.h"
 #include "core/audio/player_status.h"
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
-#include "core/di/qml_container.h"
-#include "engine/engine.h"
 #include "features/library/library_tracks.h"
+#include "features/library/screen_flags.h"
+#include "features/library/track_sort_controller.h"
 #include "features/queue/queue_panel_model.h"
+#include "screenshots.h"
+#include "support/audio_fixtures.h"
 #include "support/temp_app_env.h"
-#include "support/tone_files.h"
+#include "window_session.h"
 
 using namespace qlm;
+using test::WindowSession;
 
 namespace {
 
-// One run of the program: the engine's window and the application started in it.
-struct Session {
-  Engine engine;
-  std::unique_ptr<App> app;
-  explicit Session(const AppFolders& folders) {
-    engine.window().resize(1100, 700);
-    engine.window().show();
-    app = std::make_unique<App>(engine, QStringList{}, folders);
-    app->start();
+// Four songs; the second and third have covers that are not square.
+void makeMusic(const QString& dir) {
+  const QString cover2 = test::writeGradientCover(dir + "/c2.png", {600, 360}, "#3bb58a", "#f2c94c");
+  const QString cover3 = test::writeGradientCover(dir + "/c3.png", {360, 600}, "#e0517a", "#2a1d6e");
+  for (int i = 1; i <= 4; ++i) {
+    QJsonObject tags{{"title", QString("Track %1").arg(i)},
+                     {"artist", i % 2 ? "Mira Solenne" : "The Quiet Fields"},
+                     {"album", i % 2 ? "Aurora" : "Basalt"}};
+    if (i == 2) tags["cover"] = cover2;
+    if (i == 3) tags["cover"] = cover3;
+    QVERIFY(test::makeAudioFile(QString("%1/Track %2.mp3").arg(dir).arg(i), 4 + i, tags));
   }
-  ProviderContainer& c() { return *app->container(); }
-  QQuickWindow& window() { return engine.window(); }
-  QQuickItem* find(const QString& name) { return engine.root() ? engine.root()->findChild<QQuickItem*>(name) : nullptr; }
-  // Walks the visual tree: list delegates are visual children only.
-  QList<QQuickItem*> all(const QString& name) {
-    QList<QQuickItem*> found;
-    QList<QQuickItem*> pending{engine.root()};
-    while (!pending.isEmpty()) {
-      QQuickItem* item = pending.takeLast();
-      if (!item) continue;
-      if (item->objectName() == name && item->isVisible()) found.append(item);
-      pending.append(item->childItems());
-    }
-    return found;
-  }
-};
-
-void dropPaths(QQuickWindow& window, const QStringList& paths) {
-  QMimeData mime;
-  QList<QUrl> urls;
-  for (const QString& p : paths) urls.append(QUrl::fromLocalFile(p));
-  mime.setUrls(urls);
-  const QPoint at(window.width() / 2, window.height() / 2);
-  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &enter);
-  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &move);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&window, &drop);
+  QFile::remove(cover2);
+  QFile::remove(cover3);
 }
 
-// With QLM_SCREENSHOT_DIR set, the run also keeps pictures of its screens there, in the theme and
-// language that QLM_SCREENSHOT_THEME ("light", "dark") and QLM_SCREENSHOT_LANGUAGE ("ar", ...) name.
-QString screenshotDir() { return qEnvironmentVariable("QLM_SCREENSHOT_DIR"); }
-
-void prepareLooks(const AppFolders& folders) {
-  if (screenshotDir().isEmpty()) return;
-  QDir().mkpath(folders.supportDir());
-  QJsonObject prefs;
-  prefs["theme_mode"] = QJsonObject{{"text", qEnvironmentVariable("QLM_SCREENSHOT_THEME", "dark")}};
-  prefs["app_language"] = QJsonObject{{"text", qEnvironmentVariable("QLM_SCREENSHOT_LANGUAGE", "en")}};
-  QFile file(PreferenceStore::filePathIn(folders.supportDir()));
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(QJsonDocument(prefs).toJson());
+QStringList titlesOf(const QueueState& state) {
+  QStringList titles;
+  for (const QueueItem& item : state.items) titles.append(item.title);
+  return titles;
 }
 
-void shoot(QQuickWindow& window, const QString& screen) {
-  if (screenshotDir().isEmpty()) return;
-  QTest::qWait(400);  // let fades and list scrolls settle
-  const QString name = QString("%1-%2-%3.png")
-                           .arg(screen, qEnvironmentVariable("QLM_SCREENSHOT_THEME", "dark"),
-                                qEnvironmentVariable("QLM_SCREENSHOT_LANGUAGE", "en"));
-  QVERIFY(window.grabWindow().save(QDir(screenshotDir()).filePath(name)));
-}
-
-QString playbackLog(const test::TempAppEnv& env) {
-  QFile file(env.folders().localDataDir() + QStringLiteral("/logs/player.log"));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+QStringList rowTitles(WindowSession& s) {
+  QStringList titles;
+  for (int i = 0; QQuickItem* row = s.row(i); ++i) titles.append(row->property("title").toString());
+  return titles;
 }
 
 }  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
+
+  test::TempAppEnv env_;
+  QTemporaryDir music_;
+  QStringList queueOrder_;
+  QString currentId_;
+
  private slots:
-  void dropClickPlayNextReorderAndRestart() {
-    test::TempAppEnv env;
-    QTemporaryDir music;
-    for (int i = 1; i <= 4; ++i) test::makeTone(music.path(), QString("Track %1.mp3").arg(i), 4 + i, 220 * i);
+  void init() { QTest::failOnWarning(QRegularExpression(".*")); }
 
-    QStringList queueOrder;
-    QString currentId;
-    prepareLooks(env.folders());
-    {
-      Session s(env.folders());
-      QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
-      QTest::qWaitForWindowExposed(&s.window());
+  void dropClickPlayAndCount() {
+    makeMusic(music_.path());
+    test::prepareScreenshotLooks(env_.folders());
+    WindowSession s(env_.folders());
+    QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
+    test::shoot(s.window(), "empty");
 
-      dropPaths(s.window(), {music.path()});
-      LibraryTracks& all = s.c().read(allTracksProvider);
-      QTRY_COMPARE_WITH_TIMEOUT(all.count(), 4, 20000);
-      QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 4, 5000);
-      shoot(s.window(), "tracks");
+    test::dropPaths(s.window(), {music_.path()});
+    LibraryTracks& all = s.c().read(allTracksProvider);
+    QTRY_COMPARE_WITH_TIMEOUT(all.count(), 4, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 4, 5000);
+    QCOMPARE(rowTitles(s), QStringList({"Track 1", "Track 2", "Track 3", "Track 4"}));
+    test::shoot(s.window(), "tracks");
 
-      // A click on the second row plays the sorted list from there.
-      QQuickItem* second = nullptr;
-      for (QQuickItem* row : s.all("trackRow"))
-        if (row->property("index").toInt() == 1) second = row;
-      QVERIFY(second);
-      const QPointF center = second->mapToScene(QPointF(second->width() / 3, second->height() / 2));
-      QTest::mouseClick(&s.window(), Qt::LeftButton, {}, center.toPoint());
-      QueueController& queue = s.c().read(queueControllerProvider);
-      QTRY_COMPARE_WITH_TIMEOUT(queue.state().currentIndex, 1, 5000);
-      QCOMPARE(queue.state().items.size(), 4);
-      QCOMPARE(queue.state().current()->title, QString("Track 2"));
-      QTRY_VERIFY_WITH_TIMEOUT(playbackLog(env).contains("open Track 2.mp3"), 5000);
+    // A click on the second row plays the sorted list from there.
+    s.click(s.row(1), 0.3);
+    QueueController& queue = s.c().read(queueControllerProvider);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.state().currentIndex, 1, 5000);
+    QCOMPARE(queue.state().items.size(), 4);
+    QCOMPARE(queue.state().current()->title, QString("Track 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(test::playbackLog(env_.folders()).contains("open Track 2.mp3"), 5000);
 
-      // Ctrl+Right plays the next track.
-      QTest::keyClick(&s.window(), Qt::Key_Right, Qt::ControlModifier);
-      QTRY_COMPARE_WITH_TIMEOUT(queue.state().currentIndex, 2, 5000);
+    // A counted listen shows in its row; unplayed rows keep the two-digit zero.
+    s.c().read(trackRepositoryProvider).recordPlay(queue.state().current()->id, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(s.row(1)->property("playCountText").toString(), QString("01"), 5000);
+    QCOMPARE(s.row(0)->property("playCountText").toString(), QString("00"));
 
-      // The queue panel moves the first item behind the current one.
-      s.c().read(queuePanelModelProvider).move(0, 2);
-      QCOMPARE(queue.state().current()->title, QString("Track 3"));
-      for (const QueueItem& item : queue.state().items) queueOrder.append(item.title);
-      QCOMPARE(queueOrder, QStringList({"Track 2", "Track 3", "Track 1", "Track 4"}));
-      currentId = queue.state().current()->id;
+    // Ctrl+Right plays the next track, whose cover fills the now-playing band.
+    QTest::keyClick(&s.window(), Qt::Key_Right, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.state().currentIndex, 2, 5000);
+    test::shoot(s.window(), "tracks-playing");
+    s.click(s.find("miniPlayer"), 0.5);
+    QTRY_VERIFY(s.c().read(nowPlayingVisibleProvider).get());
+    QTRY_VERIFY_WITH_TIMEOUT(s.find("artworkBackdrop") != nullptr, 5000);
+    test::shoot(s.window(), "now-playing");
 
-      shoot(s.window(), "tracks-playing");
-      s.c().read(nowPlayingVisibleProvider).set(true);
-      shoot(s.window(), "now-playing");
-      s.c().read(queuePanelVisibleProvider).set(true);
-      shoot(s.window(), "now-playing-queue");
-      s.c().read(nowPlayingVisibleProvider).set(false);
-      s.c().read(queuePanelVisibleProvider).set(false);
-      s.c().read(dropHoverProvider).set(true);
-      shoot(s.window(), "drop-overlay");
-      s.c().read(dropHoverProvider).set(false);
-      s.c().read(selectedSectionProvider).set(AppSection::importSrc);
-      shoot(s.window(), "import");
-    }
-    {
-      Session s(env.folders());
-      QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
-      QueueController& queue = s.c().read(queueControllerProvider);
-      QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 5000);
-      QCOMPARE(queue.state().current()->id, currentId);
-      QStringList restored;
-      for (const QueueItem& item : queue.state().items) restored.append(item.title);
-      QCOMPARE(restored, queueOrder);
-      QTest::qWait(300);
-      QVERIFY(!s.c().read(playerStatusProvider).playing());
-    }
+    // The queue panel moves the first item behind the current one.
+    s.click(s.find("queueButton"));
+    QTRY_VERIFY(s.find("queuePanel") != nullptr);
+    s.c().read(queuePanelModelProvider).move(0, 2);
+    QCOMPARE(queue.state().current()->title, QString("Track 3"));
+    queueOrder_ = titlesOf(queue.state());
+    QCOMPARE(queueOrder_, QStringList({"Track 2", "Track 3", "Track 1", "Track 4"}));
+    currentId_ = queue.state().current()->id;
+    test::shoot(s.window(), "now-playing-queue");
+
+    // Escape closes the now-playing screen; the queue panel stays beside the list.
+    QTest::keyClick(&s.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!s.c().read(nowPlayingVisibleProvider).get());
+    test::shoot(s.window(), "tracks-queue");
+    s.c().read(queuePanelVisibleProvider).set(false);
+  }
+
+  void searchAndSort() {
+    WindowSession s(env_.folders());
+    QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 4, 10000);
+
+    s.click(s.find("searchButton"));
+    QTRY_VERIFY(s.find("searchField") != nullptr);
+    s.type("basalt");
+    QTRY_COMPARE(rowTitles(s), QStringList({"Track 2", "Track 4"}));
+    test::shoot(s.window(), "search");
+    QTest::keyClick(&s.window(), Qt::Key_Return);  // remembered as a recent search
+    s.click(s.find("searchCancel"));
+    QTRY_COMPARE(s.all("trackRow").size(), 4);
+
+    s.click(s.find("sortButton"));
+    QTRY_VERIFY(s.menuEntry("descending") != nullptr);
+    test::shoot(s.window(), "sort-menu");
+    s.click(s.menuEntry("descending"));
+    QTRY_COMPARE(rowTitles(s), QStringList({"Track 4", "Track 3", "Track 2", "Track 1"}));
+    QVERIFY(!s.c().read(trackSortProvider).of(TrackListKind::library).state().ascending);
+
+    s.c().read(dropHoverProvider).set(true);
+    test::shoot(s.window(), "drop-overlay");
+    s.c().read(dropHoverProvider).set(false);
+    QTest::keyClick(&s.window(), Qt::Key_4, Qt::ControlModifier);
+    QTRY_VERIFY(s.find("importScreen") != nullptr);
+    test::shoot(s.window(), "import");
+  }
+
+  void restartRestoresTheSessionPaused() {
+    WindowSession s(env_.folders());
+    QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
+    QueueController& queue = s.c().read(queueControllerProvider);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 5000);
+    QCOMPARE(queue.state().current()->id, currentId_);
+    QCOMPARE(titlesOf(queue.state()), queueOrder_);
+    QTRY_VERIFY(s.find("miniPlayer") != nullptr);
+    QTest::qWait(300);
+    QVERIFY(!s.c().read(playerStatusProvider).playing());
+    test::shoot(s.window(), "restored");
   }
 };
 

@@ -85,6 +85,7 @@ FocusScope {
     }
     Pressable {
         id: cancel
+        objectName: "searchCancel"
         anchors.right: parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter

@@ -73,14 +73,7 @@ Rectangle {
                     HoverHandler { id: removeHover }
                     QlmToolTip { text: Qlm.tr("Remove"); shown: removeHover.hovered }
                 }
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 54
-                    height: 0.5
-                    color: Theme.separator
-                }
+                RowDivider { indent: 54 }
             }
         }
     }

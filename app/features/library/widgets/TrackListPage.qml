@@ -27,6 +27,7 @@ Item {
         title: page.title
         trailing: [
             SortMenuButton {
+                objectName: "sortButton"
                 visible: !controller.empty
                 sort: controller.sort
             }
@@ -45,6 +46,7 @@ Item {
 
         ListSearchBar {
             id: search
+            objectName: "searchField"
             anchors.fill: parent
             visible: controller.searching
             hint: Qlm.tr("Tracks, artists, albums")
@@ -86,6 +88,7 @@ Item {
         }
         GlassPill {
             id: searchPill
+            objectName: "searchButton"
             visible: !controller.searching
             anchors.right: parent.right
             width: 48
@@ -101,6 +104,7 @@ Item {
         anchors.topMargin: controller.empty ? 0 : 6
         anchors.left: parent.left
         anchors.right: parent.right
+        height: item ? item.implicitHeight : 0  // a Loader keeps its last item's height otherwise
         sourceComponent: page.header
     }
     Item {

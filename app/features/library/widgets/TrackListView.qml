@@ -1,9 +1,10 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quilmera
 
 // The scrolling rows of a track list page, built lazily, with the track count as footer.
+// No "ComponentBehavior: Bound" here: Qt 6.4's list view cannot create a bound footer
+// ("Component is not ready"), so the count would never show.
 ListView {
     id: list
 

@@ -123,13 +123,8 @@ Item {
             }
         }
     }
-    Rectangle {
+    RowDivider {
         visible: row.showDivider
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.leftMargin: 76
-        height: 0.5
-        color: Theme.separator
+        indent: 76
     }
 }

@@ -1,0 +1,45 @@
+#pragma once
+// One run of the real program for the main-window tests: the engine's window with the
+// application started in it, and the few ways a user touches it (drop, click, type).
+
+#include <QQuickItem>
+#include <memory>
+
+#include "app.h"
+#include "engine/engine.h"
+
+namespace qlm::test {
+
+struct WindowSession {
+  Engine engine;
+  std::unique_ptr<App> app;
+
+  explicit WindowSession(const AppFolders& folders);
+  ProviderContainer& c() { return *app->container(); }
+  QQuickWindow& window() { return engine.window(); }
+
+  /// The visible items of that object name, found through the visual tree (list delegates are
+  /// visual children only).
+  QList<QQuickItem*> all(const QString& name);
+  /// The one visible item of that name, or null.
+  QQuickItem* find(const QString& name);
+  /// A left click at `fraction` of the item's width, halfway down.
+  void click(QQuickItem* item, double fraction = 0.5);
+  /// Types `text` into whatever has the keyboard focus.
+  void type(const QString& text);
+  /// The visible track row at that list index, or null.
+  QQuickItem* row(int index);
+  /// The entry of an open menu with that value, or null.
+  QQuickItem* menuEntry(const QString& value);
+};
+
+/// Writes a cover picture of `size`: a diagonal gradient between two colours.
+QString writeGradientCover(const QString& path, QSize size, const QColor& from, const QColor& to);
+
+/// Drags `paths` onto the middle of the window and drops them there.
+void dropPaths(QQuickWindow& window, const QStringList& paths);
+
+/// The text of the playback log of the program whose data lies in `folders`.
+QString playbackLog(const AppFolders& folders);
+
+}  // namespace qlm::test
