@@ -4,9 +4,11 @@ import Quilmera
 
 // Qlm.tr("English text") and Qlm.tr("%@ selected", [count]): the translation function for QML.
 // Reading L10n.code makes every binding that calls it re-evaluate when the language changes.
+// A language switch runs it once per text of the window: a text without arguments passes no list.
 QtObject {
     function tr(text, args) {
-        L10n.code
-        return L10n.translate(text, args === undefined ? [] : args)
+        const l10n = L10n
+        l10n.code
+        return args === undefined ? l10n.translate(text) : l10n.translate(text, args)
     }
 }

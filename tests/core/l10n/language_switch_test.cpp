@@ -24,6 +24,7 @@ class LanguageSwitchTest : public QObject {
         "LayoutMirroring.enabled: L10n.isRtl; LayoutMirroring.childrenInherit: true\n"
         "readonly property bool mirrored: LayoutMirroring.enabled\n"
         "QlmText { objectName: 'label'; text: Qlm.tr(\"Cancel\") }\n"
+        "QlmText { objectName: 'count'; text: Qlm.tr(\"%@ tracks added\", [12]) }\n"
         "QlmSheet { id: s; objectName: 'sheet'; SheetHeader { width: parent.width; title: Qlm.tr(\"Theme\") } }\n"
         "Component.onCompleted: s.open() }");
     QVERIFY(root);
@@ -32,6 +33,7 @@ class LanguageSwitchTest : public QObject {
     auto& languages = h.container().read(languageControllerProvider);
     QCoro::waitFor(languages.set("de"));
     QCOMPARE(QmlHarness::find(root, "label")->property("text").toString(), "Abbrechen");
+    QCOMPARE(QmlHarness::find(root, "count")->property("text").toString(), "12 Titel hinzugefügt");
     QVERIFY(sheet->property("opened").toBool());
     QCOMPARE(h.preferences().getString("app_language"), "de");
     QCoro::waitFor(languages.set("fa"));
