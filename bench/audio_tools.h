@@ -3,10 +3,13 @@
 // the benchmark's event loop.
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace qlm::bench {
 
@@ -31,6 +34,17 @@ inline void makeTone(const QString& file, qint64 samples, int frequency, int rat
 /// The number of sample frames of an audio file, as soxi counts them.
 inline qint64 sampleCount(const QString& file) { return runTool("soxi", {"-s", file}).toLongLong(); }
 inline int sampleRate(const QString& file) { return runTool("soxi", {"-r", file}).toInt(); }
+
+/// The first channel of an audio file as 32-bit float samples (`scratch` is a file sox may write).
+inline std::vector<float> firstChannel(const QString& file, const QString& scratch) {
+  runTool("sox", {file, "-t", "f32", "-c", "1", scratch, "remix", "1"});
+  QFile f(scratch);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + scratch.toStdString());
+  const QByteArray bytes = f.readAll();
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+  return samples;
+}
 
 /// Spins the event loop until `ready` holds or `timeoutMs` passed; returns whether it holds.
 template <class Predicate>

@@ -10,12 +10,9 @@
 
 #include <QCoreApplication>
 #include <QCoroFuture>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -50,16 +47,6 @@ double meanSquare(const float* x, int n) {
   double sum = 0;
   for (int i = 0; i < n; ++i) sum += double(x[i]) * x[i];
   return sum / n;
-}
-
-std::vector<float> leftChannel(const QString& wav, const QString& raw) {
-  qlm::bench::runTool("sox", {wav, "-t", "f32", "-c", "1", raw, "remix", "1"});
-  QFile f(raw);
-  f.open(QIODevice::ReadOnly);
-  const QByteArray bytes = f.readAll();
-  std::vector<float> samples(bytes.size() / sizeof(float));
-  std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-  return samples;
 }
 
 struct FadeFigures {
@@ -110,28 +97,15 @@ void CrossfadePower(benchmark::State& state) {
   const QString low = dir.filePath("440.wav"), high = dir.filePath("1000.wav");
   qlm::bench::makeTone(low, 8 * kRate, 440, kRate);
   qlm::bench::makeTone(high, 8 * kRate, 1000, kRate);
-  const QString recording = dir.filePath("monitor.wav");
+  const QString recorded = dir.filePath("monitor.wav");
   FadeFigures figures;
   for (auto _ : state) {
-    std::unique_ptr<qlm::bench::PulseNullSink> sink;
-    try {
-      sink = std::make_unique<qlm::bench::PulseNullSink>(kRate);
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-      return;
-    }
-    qputenv("PULSE_SERVER", sink->server().toUtf8());
-    QProcess recorder;
-    recorder.start("parecord", {"--server=" + sink->server(), "--device=" + sink->monitor(), "--rate=48000",
-                                "--channels=2", "--format=float32le", "--file-format=wav", recording});
-    recorder.waitForStarted(5000);
-    QThread::msleep(300);
+    const auto sink = qlm::bench::startSinkFor(state, kRate);
+    if (!sink) return;
+    qlm::bench::MonitorRecording recording(*sink, kRate, recorded);
     playCrossfade(low, high, 3s);
-    QThread::msleep(300);
-    recorder.terminate();
-    recorder.waitForFinished(5000);
-    qunsetenv("PULSE_SERVER");
-    figures = measureFade(leftChannel(recording, dir.filePath("left.raw")));
+    recording.finish();
+    figures = measureFade(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));
   }
   if (figures.windows == 0) state.SkipWithError("no crossfade was heard in the recording");
   state.counters["max_deviation_db"] = figures.maxDeviationDb;

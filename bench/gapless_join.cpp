@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "audio_tools.h"
 #include "core/audio/mpv_audio_player_service.h"
@@ -17,6 +18,7 @@
 #include "core/db/library_database.h"
 #include "core/prefs/preference_store.h"
 #include "core/utils/clock.h"
+#include "pulse_null_sink.h"
 #include "qt_benchmark_main.h"
 
 namespace {
@@ -32,17 +34,17 @@ qlm::Track trackOf(const QString& id, const QString& file) {
   return t;
 }
 
-// Plays `first` then `second` through the application's controller into `capture`; returns false
-// when the second track's end was not reported in time.
-bool playBothInto(const QString& folder, const QString& first, const QString& second,
-                  const QString& capture) {
+// Plays `first` then `second` through the application's controller to `audioOutput` (a
+// QLM_AUDIO_OUTPUT form); returns false when the second track's end was not reported in time.
+bool playBoth(const QString& folder, const QString& first, const QString& second,
+              const QString& audioOutput) {
   qlm::ProviderContainer c;
   c.override(qlm::sharedPreferencesProvider, qlm::PreferenceStore::open(folder + "/preferences.json"));
   c.override(qlm::realmProvider, qlm::openAppRealm(folder));
   c.override(qlm::trackFileResolverProvider,
              std::make_shared<qlm::TrackFileResolver>([](const QString& p) { return p; }));
   qlm::PlayerServiceSettings settings;
-  settings.audioOutput = "pcm:" + capture;
+  settings.audioOutput = audioOutput;
   auto player = std::make_shared<qlm::MpvAudioPlayerService>(settings, c.read(qlm::clockProvider));
   c.override<qlm::AudioPlayerService>(qlm::playerServiceProvider, player);
 
@@ -63,7 +65,7 @@ void GaplessJoin(benchmark::State& state) {
   qlm::bench::makeTone(second, kSecondSamples, 1000);
   const QString capture = dir.filePath("joined.wav");
   for (auto _ : state) {
-    if (!playBothInto(dir.path(), first, second, capture)) {
+    if (!playBoth(dir.path(), first, second, "pcm:" + capture)) {
       state.SkipWithError("the second track's end was not reported");
       return;
     }
@@ -77,8 +79,57 @@ void GaplessJoin(benchmark::State& state) {
   state.counters["added_samples"] = double(output - inputs);
 }
 
+struct Silence {
+  qint64 soundSamples = 0;  ///< from the first to the last sound, without the silences between
+  qint64 innerSilence = 0;  ///< samples of silence between the first and the last sound
+};
+
+// Silence is a run of at least two samples below -80 dBFS (a tone crosses zero within one sample).
+Silence measureSilence(const std::vector<float>& x) {
+  constexpr float kQuiet = 1e-4f;
+  auto loud = [&](size_t i) { return std::abs(x[i]) >= kQuiet; };
+  size_t first = 0, last = x.size();
+  while (first < x.size() && !loud(first)) ++first;
+  while (last > first && !loud(last - 1)) --last;
+  Silence s;
+  for (size_t i = first; i < last;) {
+    size_t run = i;
+    while (run < last && !loud(run)) ++run;
+    if (run - i >= 2) s.innerSilence += qint64(run - i);
+    i = run == i ? i + 1 : run;
+  }
+  s.soundSamples = qint64(last - first) - s.innerSilence;
+  return s;
+}
+
+// The same two tracks in real time to a PulseAudio null sink: how long the join stays silent.
+void RealTimeJoin(benchmark::State& state) {
+  constexpr int kRate = 48000;
+  QTemporaryDir dir;
+  const QString first = dir.filePath("first.wav"), second = dir.filePath("second.flac");
+  qlm::bench::makeTone(first, 120'001, 440, kRate);
+  qlm::bench::makeTone(second, 72'007, 1000, kRate);
+  const QString recorded = dir.filePath("monitor.wav");
+  for (auto _ : state) {
+    const auto sink = qlm::bench::startSinkFor(state, kRate);
+    if (!sink) return;
+    qlm::bench::MonitorRecording recording(*sink, kRate, recorded);
+    const bool bothEnded = playBoth(dir.path(), first, second, "pulse");
+    recording.finish();
+    if (!bothEnded) {
+      state.SkipWithError("the second track's end was not reported");
+      return;
+    }
+  }
+  const Silence s = measureSilence(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));
+  state.counters["join_silence_ms"] = double(s.innerSilence) * 1000 / kRate;
+  state.counters["sound_samples"] = double(s.soundSamples);
+  state.counters["sound_minus_inputs"] = double(s.soundSamples - 120'001 - 72'007);
+}
+
 }  // namespace
 
+BENCHMARK(RealTimeJoin)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(GaplessJoin)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }

@@ -1,13 +1,16 @@
 #pragma once
-// A private PulseAudio daemon with one null sink, for benchmarks that listen to what the player
-// really sends to a sound server. It runs from a folder of its own (socket, runtime and config), so
-// it touches no user session and works as root too; the destructor stops it.
+// A private PulseAudio daemon with one null sink, and a recording of its monitor, for benchmarks
+// that listen to what the player really sends to a sound server. It runs from a folder of its own (socket,
+// runtime and config), so it touches no user session and works as root too; the destructor stops it.
+
+#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <memory>
 #include <stdexcept>
 
 namespace qlm::bench {
@@ -16,7 +19,8 @@ class PulseNullSink {
  public:
   static constexpr const char* kSink = "qlm_bench";
 
-  /// Starts the daemon with a null sink of `rate` Hz, stereo; throws when PulseAudio cannot run.
+  /// Starts the daemon with a null sink of `rate` Hz, stereo, and points this process's PulseAudio
+  /// clients (libmpv's "pulse" output) at it; throws when PulseAudio cannot run.
   explicit PulseNullSink(int rate) {
     const QString runtime = dir_.filePath("run");
     QDir().mkpath(runtime);
@@ -44,7 +48,10 @@ class PulseNullSink {
     for (int i = 0; i < 100; ++i) {
       QProcess info;
       info.start("pactl", {"--server=" + server(), "info"});
-      if (info.waitForFinished(2000) && info.exitCode() == 0) return;
+      if (info.waitForFinished(2000) && info.exitCode() == 0) {
+        qputenv("PULSE_SERVER", server().toUtf8());
+        return;
+      }
       if (daemon_.state() != QProcess::Running) break;
       QThread::msleep(100);
     }
@@ -63,6 +70,7 @@ class PulseNullSink {
  private:
   QString socket() const { return dir_.filePath("native"); }
   void stop() {
+    qunsetenv("PULSE_SERVER");
     if (daemon_.state() == QProcess::NotRunning) return;
     daemon_.terminate();
     if (daemon_.waitForFinished(5000)) return;
@@ -72,6 +80,40 @@ class PulseNullSink {
 
   QTemporaryDir dir_;
   QProcess daemon_;
+};
+
+/// Starts a sink for one benchmark run; none, with the run marked skipped, when PulseAudio cannot run.
+inline std::unique_ptr<PulseNullSink> startSinkFor(benchmark::State& state, int rate) {
+  try {
+    return std::make_unique<PulseNullSink>(rate);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return nullptr;
+  }
+}
+
+/// Records a sink's monitor into a 32-bit float stereo WAV file from construction to `finish`.
+class MonitorRecording {
+ public:
+  MonitorRecording(const PulseNullSink& sink, int rate, const QString& file) {
+    recorder_.start("parecord", {"--server=" + sink.server(), "--device=" + sink.monitor(),
+                                 "--rate=" + QString::number(rate), "--channels=2", "--format=float32le",
+                                 "--file-format=wav", file});
+    if (!recorder_.waitForStarted(5000)) throw std::runtime_error("parecord did not start");
+    QThread::msleep(300);  // the stream is connected before anything plays
+  }
+  ~MonitorRecording() { finish(); }
+
+  /// Stops recording after a short tail, so the last sound reaches the file.
+  void finish() {
+    if (recorder_.state() == QProcess::NotRunning) return;
+    QThread::msleep(300);
+    recorder_.terminate();
+    recorder_.waitForFinished(5000);
+  }
+
+ private:
+  QProcess recorder_;
 };
 
 }  // namespace qlm::bench
