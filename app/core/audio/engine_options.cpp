@@ -15,10 +15,6 @@ QString lavfOptions() {
 }  // namespace
 
 EngineOptions playbackEngineOptions(const QString& audioOutput) {
-  // "keep-open-pause" "no": by default the engine pauses itself once a kept-open file has played
-  // out, and that pause undoes the unpause of the next open whenever the output drained first (a
-  // fast output, a busy UI thread), so the next track would load paused. Our playing flag already
-  // counts the end of a file as not playing.
   // "cache-on-disk" is left out: without a cache folder libmpv only logs errors for it, and
   // "subs-fallback" is unknown to libmpv 0.35. Neither matters for audio.
   EngineOptions options{
@@ -26,7 +22,6 @@ EngineOptions playbackEngineOptions(const QString& audioOutput) {
       {"idle", "yes"},
       {"pause", "yes"},
       {"keep-open", "yes"},
-      {"keep-open-pause", "no"},
       {"audio-display", "no"},
       {"network-timeout", "5"},
       {"cache", "yes"},

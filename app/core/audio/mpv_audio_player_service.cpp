@@ -23,7 +23,6 @@ constexpr auto kFadeTick = 40ms;
 constexpr auto kSlowProperty = 500;  // ms
 
 QString number(double v) { return QString::number(v, 'f', 4); }
-QString yesNo(bool b) { return b ? QString("yes") : QString("no"); }
 QString seconds(Micros t) { return QString::number(t.count() / 1e6, 'f', 6); }
 
 bool isErrorReport(const QString& prefix, const QString& level, const QString& text) {
@@ -147,13 +146,16 @@ QCoro::Task<void> MpvAudioPlayerService::setEverywhere(QString name, QString val
   for (MpvEngine* e : engines()) co_await setTimed(e, name, value);
 }
 
-QCoro::Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play) {
+QCoro::Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt) {
   ++loadGeneration_;
-  // Named values: GCC 12 destroys a conditional's temporary twice inside a co_await.
-  const QString paused = yesNo(!play);
-  co_await engine.setProperty(QString("pause"), paused);
-  const QStringList command{QString("loadfile"), path, QString("replace")};
+  QStringList command{QString("loadfile"), path, QString("replace")};
+  if (startAt.count() > 0) command << QString("start=") + seconds(startAt);
+  // A paused open pauses first, so that nothing of the new file sounds. A playing one resumes
+  // only after the load: resuming an engine whose file has played out would let libmpv pause it
+  // again before the new file arrives.
+  if (!play) co_await engine.setPaused(true);
   co_await engine.command(command);
+  if (play) co_await engine.setPaused(false);
 }
 
 QCoro::Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
@@ -282,7 +284,7 @@ QCoro::Task<void> MpvAudioPlayerService::seek(Micros position) {
 QCoro::Task<void> MpvAudioPlayerService::pause() {
   co_await chain_.run<void>([&]() -> QCoro::Task<void> {
     co_await endCrossfade();
-    co_await active().setProperty(QString("pause"), QString("yes"));
+    co_await active().setPaused(true);
   });
 }
 
@@ -290,8 +292,7 @@ QCoro::Task<void> MpvAudioPlayerService::togglePlay() {
   co_await chain_.run<void>([&]() -> QCoro::Task<void> {
     co_await endCrossfade();
     MpvEngine& engine = active();
-    const QString paused = yesNo(engine.isPlaying());
-    co_await engine.setProperty(QString("pause"), paused);
+    co_await engine.setPaused(engine.isPlaying());
   });
 }
 
@@ -337,14 +338,7 @@ QCoro::Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
   if (!reopen || !currentPath_ || !active_) co_return;
   // Reload in the state the track was in: a paused track (as at start-up) must stay paused.
   MpvEngine& engine = *active_;
-  const Micros at = engine.position();
-  const bool wasPlaying = engine.isPlaying();
-  ++loadGeneration_;
-  const QString paused = yesNo(!wasPlaying);
-  co_await engine.setProperty(QString("pause"), paused);
-  QStringList command{QString("loadfile"), *currentPath_, QString("replace")};
-  if (at.count() > 0) command << QString("start=") + seconds(at);
-  co_await engine.command(command);
+  co_await load(engine, *currentPath_, engine.isPlaying(), engine.position());
 }
 
 Micros MpvAudioPlayerService::position() const { return active_ ? active_->position() : Micros{0}; }

@@ -72,7 +72,8 @@ class MpvAudioPlayerService : public AudioPlayerService {
   QList<MpvEngine*> engines() const;
   void applyVolume();
   QCoro::Task<void> setEverywhere(QString name, QString value);
-  QCoro::Task<void> load(MpvEngine& engine, QString path, bool play);
+  /// Loads `path` playing or paused, from `startAt` when above zero; raises the load generation.
+  QCoro::Task<void> load(MpvEngine& engine, QString path, bool play, Micros startAt = Micros{0});
   struct OpenStarted {
     std::optional<QCoro::Task<bool>> durationWait;
     quint64 generation = 0;

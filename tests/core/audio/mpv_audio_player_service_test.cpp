@@ -1,6 +1,7 @@
 // The player service against real libmpv engines with no sound device (ao=null); untimed where the
 // test does not need real time, and a PCM capture that sox measures where the output level matters.
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +21,14 @@ qlm::PlayerServiceSettings untimed() {
   qlm::PlayerServiceSettings s;
   s.audioOutput = "null";
   s.extraOptions = {{"ao-null-untimed", "yes"}};
+  return s;
+}
+
+// Real time, with a device buffer longer than the short tone.
+qlm::PlayerServiceSettings withDeviceBuffer() {
+  qlm::PlayerServiceSettings s;
+  s.audioOutput = "null";
+  s.extraOptions = {{"ao-null-buffer", "1"}};
   return s;
 }
 
@@ -48,6 +57,30 @@ class MpvAudioPlayerServiceTest : public QObject {
     // At the end the file stays loaded ("keep-open") and is not counted as playing.
     QVERIFY(!player.isPlaying());
     QVERIFY(player.duration() > 400ms);
+  }
+
+  void completionWaitsUntilTheOutputHasPlayedTheEnd() {
+    // A simulated device with a one-second buffer takes the whole half-second file at once; the
+    // track has ended only when the device has played it, else the next open cuts its end off.
+    qlm::MpvAudioPlayerService player(withDeviceBuffer(), clock);
+    QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    qlm::test::runTask(player.open(shortTone));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+    QVERIFY2(sinceOpen.elapsed() >= 400, qPrintable(QString("ended after %1 ms").arg(sinceOpen.elapsed())));
+  }
+
+  void aPauseBeforeTheOutputPlayedTheEndIsNoEnd() {
+    qlm::MpvAudioPlayerService player(withDeviceBuffer(), clock);
+    QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+    qlm::test::runTask(player.open(shortTone));
+    QTest::qWait(150);
+    qlm::test::runTask(player.pause());
+    QTest::qWait(800);
+    QCOMPARE(completed.size(), 0);
+    qlm::test::runTask(player.togglePlay());
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
   }
 
   void aFileOpenedAfterAnotherEndedPlaysToo() {

@@ -60,6 +60,11 @@ struct MpvEngine::Private {
   std::uint64_t nextReplyId = 1;
   std::unordered_map<std::uint64_t, std::shared_ptr<Reply>> replies;
   bool paused = true, idle = true, eof = false;
+  // The pause last asked for (the engine starts paused), and whether the file's end was reported.
+  bool pauseWanted = true, endReported = false;
+  // "eof-reached" and "pause" are observed anew for every loaded file under a new id, so that their
+  // first report tells the new file's state even when libmpv folded a quick change away.
+  std::uint64_t fileObservation = 1;
   Micros position{0}, duration{0};
   QString device;
   QList<AudioDevice> devices;
@@ -131,9 +136,8 @@ MpvEngine::MpvEngine(const EngineOptions& options, const QString& logLevel) : d(
   }
   mpv_request_log_messages(d->handle, logLevel.toUtf8().constData());
   if (const int r = mpv_initialize(d->handle); r < 0) fail(QString("starting the audio engine"), r);
-  mpv_observe_property(d->handle, 0, "pause", MPV_FORMAT_FLAG);
+  observeFileState();
   mpv_observe_property(d->handle, 0, "idle-active", MPV_FORMAT_FLAG);
-  mpv_observe_property(d->handle, 0, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(d->handle, 0, "time-pos", MPV_FORMAT_DOUBLE);
   mpv_observe_property(d->handle, 0, "duration", MPV_FORMAT_DOUBLE);
   mpv_observe_property(d->handle, 0, "audio-device", MPV_FORMAT_STRING);
@@ -159,6 +163,19 @@ QCoro::Task<void> MpvEngine::setProperty(const QString& name, const QString& val
   const int error = co_await reply;
   if (error < 0)
     throw AudioEngineError(QString("setting ") + name + QString(": ") + mpv_error_string(error), error);
+}
+
+QCoro::Task<void> MpvEngine::setPaused(bool paused) {
+  d->pauseWanted = paused;
+  const QString value = paused ? QStringLiteral("yes") : QStringLiteral("no");
+  co_await setProperty(QStringLiteral("pause"), value);
+}
+
+void MpvEngine::observeFileState() {
+  mpv_unobserve_property(d->handle, d->fileObservation);
+  ++d->fileObservation;
+  mpv_observe_property(d->handle, d->fileObservation, "pause", MPV_FORMAT_FLAG);
+  mpv_observe_property(d->handle, d->fileObservation, "eof-reached", MPV_FORMAT_FLAG);
 }
 
 void MpvEngine::setPropertyLater(const QString& name, const QString& value) {
@@ -199,8 +216,6 @@ void MpvEngine::drainEvents() {
   d->wakePending = false;
   QPointer<MpvEngine> self(this);
   const bool wasPlaying = isPlaying();
-  // An end is an event, not a value: a short file may end, reload and end again within one drain.
-  bool ended = false;
   const Micros oldPosition = d->position, oldDuration = d->duration;
   const QString oldDevice = d->device;
   bool devicesChanged = false;
@@ -223,15 +238,15 @@ void MpvEngine::drainEvents() {
         const auto* p = static_cast<mpv_event_property*>(e->data);
         const bool has = p->format != MPV_FORMAT_NONE;
         const char* n = p->name;
-        if (!std::strcmp(n, "pause"))
-          d->paused = has && *static_cast<int*>(p->data);
-        else if (!std::strcmp(n, "idle-active"))
+        const bool current = e->reply_userdata == d->fileObservation;
+        if (!std::strcmp(n, "pause")) {
+          if (current) d->paused = has && *static_cast<int*>(p->data);
+        } else if (!std::strcmp(n, "eof-reached")) {
+          if (current) d->eof = has && *static_cast<int*>(p->data);
+          if (current && !d->eof) d->endReported = false;  // seeked back: the end can come again
+        } else if (!std::strcmp(n, "idle-active"))
           d->idle = has && *static_cast<int*>(p->data);
-        else if (!std::strcmp(n, "eof-reached")) {
-          const bool eof = has && *static_cast<int*>(p->data);
-          ended = ended || (eof && !d->eof);
-          d->eof = eof;
-        } else if (!std::strcmp(n, "time-pos"))
+        else if (!std::strcmp(n, "time-pos"))
           d->position = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
         else if (!std::strcmp(n, "duration"))
           d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
@@ -243,6 +258,12 @@ void MpvEngine::drainEvents() {
         }
         break;
       }
+      case MPV_EVENT_FILE_LOADED:
+        // A new file is not at its end; its own state comes with the new observation.
+        d->eof = false;
+        d->endReported = false;
+        observeFileState();
+        break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(e->data);
         if (end->reason == MPV_END_FILE_REASON_ERROR)
@@ -254,6 +275,10 @@ void MpvEngine::drainEvents() {
     }
   }
   if (!self || !d->handle) return;
+  // Played out: at the end, and paused by libmpv itself once the output has drained.
+  const bool playedOut = d->eof && d->paused && !d->pauseWanted;
+  const bool ended = playedOut && !d->endReported;
+  d->endReported = d->endReported || playedOut;
   // One signal per value and drain, in the order listeners expect: facts about the file first.
   if (devicesChanged) emit audioDevicesChanged(d->devices);
   if (self && d->device != oldDevice) emit audioDeviceChanged(d->device, d->deviceDescription());

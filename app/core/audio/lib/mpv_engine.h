@@ -53,6 +53,8 @@ class MpvEngine : public QObject {
   QCoro::Task<void> setProperty(const QString& name, const QString& value);
   /// Sets a property without waiting; a failure is only logged by libmpv.
   void setPropertyLater(const QString& name, const QString& value);
+  /// Pauses or resumes; the engine remembers which one was asked for last.
+  QCoro::Task<void> setPaused(bool paused);
   /// Runs a libmpv command ("loadfile", "seek", "stop", ...); completes when libmpv has run it.
   QCoro::Task<void> command(const QStringList& args);
   /// Reads a property as text now; empty when it has no value.
@@ -70,7 +72,9 @@ class MpvEngine : public QObject {
   void playingChanged(bool playing);
   void positionChanged(qlm::Micros position);
   void durationChanged(qlm::Micros duration);
-  /// The loaded file reached its end ("eof-reached" turned true).
+  /// The loaded file has played out: its end was decoded and the audio output has played the
+  /// last of it (libmpv then pauses by itself, which "keep-open" makes observable). Reported once
+  /// per loaded file, and not while the pause was asked for.
   void endReached();
   /// The file of a "loadfile" could not be opened or played; `error` is libmpv's text.
   void loadFailed(const QString& error);
@@ -80,6 +84,7 @@ class MpvEngine : public QObject {
 
  private:
   struct Private;
+  void observeFileState();
   void drainEvents();
   std::unique_ptr<Private> d;
 };
