@@ -4,6 +4,7 @@
 // none lost. Both tones are made at the capture's rate, so no resampling blurs the count.
 //
 // Counters: the sample frames of each input and of the capture, and output minus inputs (must be 0).
+// RealTimeJoin plays the same path in real time to a sound server and listens to the join.
 
 #include <benchmark/benchmark.h>
 
@@ -79,36 +80,39 @@ void GaplessJoin(benchmark::State& state) {
   state.counters["added_samples"] = double(output - inputs);
 }
 
-struct Silence {
-  qint64 soundSamples = 0;  ///< from the first to the last sound, without the silences between
-  qint64 innerSilence = 0;  ///< samples of silence between the first and the last sound
+// What a recording of two tones holds: the sound before the longest silence, the silence, and the
+// sound after it. Silence is a run of samples below -80 dBFS (a tone crosses zero within a sample).
+struct Join {
+  qint64 firstHeard = 0, silence = 0, secondHeard = 0;
 };
 
-// Silence is a run of at least two samples below -80 dBFS (a tone crosses zero within one sample).
-Silence measureSilence(const std::vector<float>& x) {
-  constexpr float kQuiet = 1e-4f;
-  auto loud = [&](size_t i) { return std::abs(x[i]) >= kQuiet; };
+Join measureJoin(const std::vector<float>& x) {
+  auto quiet = [&](size_t i) { return std::abs(x[i]) < 1e-4f; };
   size_t first = 0, last = x.size();
-  while (first < x.size() && !loud(first)) ++first;
-  while (last > first && !loud(last - 1)) --last;
-  Silence s;
-  for (size_t i = first; i < last;) {
+  while (first < last && quiet(first)) ++first;
+  while (last > first && quiet(last - 1)) --last;
+  size_t gapStart = first, gapEnd = first;
+  for (size_t i = first; i < last; ++i) {
     size_t run = i;
-    while (run < last && !loud(run)) ++run;
-    if (run - i >= 2) s.innerSilence += qint64(run - i);
-    i = run == i ? i + 1 : run;
+    while (run < last && quiet(run)) ++run;
+    if (run - i > gapEnd - gapStart) gapStart = i, gapEnd = run;
+    i = run;
   }
-  s.soundSamples = qint64(last - first) - s.innerSilence;
-  return s;
+  return Join{qint64(gapStart - first), qint64(gapEnd - gapStart), qint64(last - gapEnd)};
 }
 
-// The same two tracks in real time to a PulseAudio null sink: how long the join stays silent.
+// The same two tracks in real time to a PulseAudio null sink: how long the join stays silent, and
+// how many samples of each track never sounded. A monitor recording can miss the first tens of ms
+// of a stream that (re)starts on an idle sink (the server rewinds the sink for it, which a monitor
+// cannot follow): samples missing at a track's start are the recording's, those at its end the
+// player's.
 void RealTimeJoin(benchmark::State& state) {
   constexpr int kRate = 48000;
   QTemporaryDir dir;
   const QString first = dir.filePath("first.wav"), second = dir.filePath("second.flac");
-  qlm::bench::makeTone(first, 120'001, 440, kRate);
-  qlm::bench::makeTone(second, 72'007, 1000, kRate);
+  constexpr qint64 kFirst = 120'001, kSecond = 72'007;
+  qlm::bench::makeTone(first, kFirst, 440, kRate);
+  qlm::bench::makeTone(second, kSecond, 1000, kRate);
   const QString recorded = dir.filePath("monitor.wav");
   for (auto _ : state) {
     const auto sink = qlm::bench::startSinkFor(state, kRate);
@@ -121,10 +125,10 @@ void RealTimeJoin(benchmark::State& state) {
       return;
     }
   }
-  const Silence s = measureSilence(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));
-  state.counters["join_silence_ms"] = double(s.innerSilence) * 1000 / kRate;
-  state.counters["sound_samples"] = double(s.soundSamples);
-  state.counters["sound_minus_inputs"] = double(s.soundSamples - 120'001 - 72'007);
+  const Join join = measureJoin(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));
+  state.counters["join_silence_ms"] = double(join.silence) * 1000 / kRate;
+  state.counters["first_unheard"] = double(kFirst - join.firstHeard);
+  state.counters["second_unheard"] = double(kSecond - join.secondHeard);
 }
 
 }  // namespace

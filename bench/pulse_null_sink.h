@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -100,7 +101,8 @@ class MonitorRecording {
                                  "--rate=" + QString::number(rate), "--channels=2", "--format=float32le",
                                  "--file-format=wav", file});
     if (!recorder_.waitForStarted(5000)) throw std::runtime_error("parecord did not start");
-    QThread::msleep(300);  // the stream is connected before anything plays
+    // Nothing plays before the recording's stream delivers (silence) into the file.
+    for (int i = 0; i < 100 && QFileInfo(file).size() < 48 * 1024; ++i) QThread::msleep(50);
   }
   ~MonitorRecording() { finish(); }
 
