@@ -24,11 +24,17 @@ qlm::PlayerServiceSettings untimed() {
   return s;
 }
 
-// Real time, with a device buffer longer than the short tone.
-qlm::PlayerServiceSettings withDeviceBuffer() {
+// Real time, where a test must see a long file playing.
+qlm::PlayerServiceSettings realTime() {
   qlm::PlayerServiceSettings s;
   s.audioOutput = "null";
-  s.extraOptions = {{"ao-null-buffer", "1"}};
+  return s;
+}
+
+// Real time, with a simulated device buffer of `seconds`.
+qlm::PlayerServiceSettings withDeviceBuffer(int seconds) {
+  qlm::PlayerServiceSettings s = realTime();
+  s.extraOptions = {{"ao-null-buffer", QString::number(seconds)}};
   return s;
 }
 
@@ -38,11 +44,12 @@ class MpvAudioPlayerServiceTest : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
   qlm::test::FakeClock clock;
-  QString shortTone, longTone, otherTone;
+  QString shortTone, midTone, longTone, otherTone;
 
  private slots:
   void initTestCase() {
     shortTone = qlm::test::makeTone(dir.path(), "short.wav", 0.5);
+    midTone = qlm::test::makeTone(dir.path(), "mid.wav", 1.5);
     longTone = qlm::test::makeTone(dir.path(), "long.flac", 20, 1000);
     otherTone = qlm::test::makeTone(dir.path(), "other.ogg", 20, 660);
   }
@@ -62,7 +69,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   void completionWaitsUntilTheOutputHasPlayedTheEnd() {
     // A simulated device with a one-second buffer takes the whole half-second file at once; the
     // track has ended only when the device has played it, else the next open cuts its end off.
-    qlm::MpvAudioPlayerService player(withDeviceBuffer(), clock);
+    qlm::MpvAudioPlayerService player(withDeviceBuffer(1), clock);
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
     QElapsedTimer sinceOpen;
     sinceOpen.start();
@@ -72,12 +79,13 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void aPauseBeforeTheOutputPlayedTheEndIsNoEnd() {
-    qlm::MpvAudioPlayerService player(withDeviceBuffer(), clock);
+    // The device takes the whole 1.5 s tone at once: the file is at its end long before it sounded.
+    qlm::MpvAudioPlayerService player(withDeviceBuffer(2), clock);
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
-    qlm::test::runTask(player.open(shortTone));
-    QTest::qWait(150);
+    qlm::test::runTask(player.open(midTone));
+    QTest::qWait(100);
     qlm::test::runTask(player.pause());
-    QTest::qWait(800);
+    QTest::qWait(600);
     QCOMPARE(completed.size(), 0);
     qlm::test::runTask(player.togglePlay());
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
@@ -188,7 +196,8 @@ class MpvAudioPlayerServiceTest : public QObject {
   }
 
   void crossfadeRunsOnASecondEngineAndKeepsItAsTheSpare() {
-    qlm::MpvAudioPlayerService player(untimed(), clock);
+    // Untimed, a 20 s file can play out between two looks at the playing flag.
+    qlm::MpvAudioPlayerService player(realTime(), clock);
     qlm::test::runTask(player.open(longTone));
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
     player.setVolume(80);
