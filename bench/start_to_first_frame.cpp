@@ -3,43 +3,17 @@
 // reports its first frame.
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "core/db/library_database.h"
-#include "core/db/track_queries.h"
+#include "bench_library.h"
 #include "qt_benchmark_main.h"
 
 namespace {
 
-// A data folder whose library holds `tracks` tracks.
-std::unique_ptr<QTemporaryDir> libraryWith(int tracks) {
-  auto dir = std::make_unique<QTemporaryDir>();
-  const QString support = dir->filePath("roaming/com.tessaran/Quilmera");
-  QDir().mkpath(support);
-  QDir().mkpath(dir->filePath("local"));
-  auto db = qlm::openAppRealm(support);
-  db->write(QStringLiteral("bench tracks"), [&] {
-    for (int i = 0; i < tracks; ++i) {
-      qlm::Track t;
-      t.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-      t.title = QStringLiteral("Song %1").arg(i * 7919 % tracks);
-      t.artist = QStringLiteral("Artist %1").arg(i % 997);
-      t.album = QStringLiteral("Album %1").arg(i % 4999);
-      t.filePath = QStringLiteral("/songs/track %1.mp3").arg(i);
-      t.durationMs = 180000 + i % 60000;
-      t.addedAt = 1700000000 + i;
-      qlm::track_queries::insert(db->connection(), t);
-    }
-  });
-  return dir;
-}
-
 void runToFirstFrame(benchmark::State& state, int tracks) {
-  const auto data = libraryWith(tracks);
+  const auto data = qlm::bench::libraryWith(tracks);
   const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/quilmera");
   for (auto _ : state) {
     QProcess process;

@@ -41,7 +41,6 @@ PlayerState::PlayerState(ProviderContainer& c)
     findTrack();
     emit queueChanged();
   });
-  connect(&c.read(allTracksProvider), &LibraryTracks::changed, this, &PlayerState::findTrack);
   connect(&c.read(playerVolumeProvider), &PlayerVolume::volumeChanged, this, &PlayerState::volumeChanged);
   connect(&c.read(playbackSpeedProvider), &PlaybackSpeed::speedChanged, this, &PlayerState::speedChanged);
   findTrack();
@@ -64,10 +63,19 @@ double PlayerState::speed() const { return c_.read(playbackSpeedProvider).speed(
 
 QString PlayerState::formatSpeed(double speed) const { return qlm::formatSpeed(speed); }
 
+const LibraryTracks& PlayerState::library() {
+  LibraryTracks& all = c_.read(allTracksProvider);
+  if (!watchingLibrary_) {
+    watchingLibrary_ = true;
+    connect(&all, &LibraryTracks::changed, this, &PlayerState::findTrack);
+  }
+  return all;
+}
+
 void PlayerState::findTrack() {
   std::optional<Track> found;
   if (const auto item = current()) {
-    const LibraryTracks& all = c_.read(allTracksProvider);
+    const LibraryTracks& all = library();
     if (all.loading()) {
       found = c_.read(trackRepositoryProvider).byId(item->id);
     } else {

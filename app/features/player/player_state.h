@@ -99,11 +99,15 @@ class PlayerState : public QObject {
  private:
   std::optional<QueueItem> current() const { return queue_->state().current(); }
   void findTrack();
+  /// The library's list, watched from the first time there is a current item: made earlier, a
+  /// large library's list would be built before the window's first frame.
+  const LibraryTracks& library();
 
   ProviderContainer& c_;
   std::shared_ptr<QueueController> queue_;
   std::shared_ptr<PlayerStatus> status_;
   std::optional<Track> track_;
+  bool watchingLibrary_ = false;
 };
 
 inline const Provider<PlayerState> playerStateProvider{

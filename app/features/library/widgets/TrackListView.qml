@@ -7,6 +7,7 @@ import Quilmera
 // ("Component is not ready"), so the count would never show.
 ListView {
     id: list
+    objectName: "trackList"
 
     required property TrackListPageController page
 

@@ -1,0 +1,37 @@
+#pragma once
+// Data folders for benchmarks of the whole program: APPDATA ("roaming") and LOCALAPPDATA
+// ("local") under one temporary folder, with a library of as many generated tracks as asked.
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "core/db/library_database.h"
+#include "core/db/track_queries.h"
+
+namespace qlm::bench {
+
+/// A temporary folder whose "roaming" support folder holds a library of `tracks` tracks.
+inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks) {
+  auto dir = std::make_unique<QTemporaryDir>();
+  const QString support = dir->filePath("roaming/com.tessaran/Quilmera");
+  QDir().mkpath(support);
+  QDir().mkpath(dir->filePath("local"));
+  auto db = openAppRealm(support);
+  db->write(QStringLiteral("bench tracks"), [&] {
+    for (int i = 0; i < tracks; ++i) {
+      Track t;
+      t.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+      t.title = QStringLiteral("Song %1").arg(i * 7919 % tracks);
+      t.artist = QStringLiteral("Artist %1").arg(i % 997);
+      t.album = QStringLiteral("Album %1").arg(i % 4999);
+      t.filePath = QStringLiteral("/songs/track %1.mp3").arg(i);
+      t.durationMs = 180000 + i % 60000;
+      t.addedAt = 1700000000 + i;
+      track_queries::insert(db->connection(), t);
+    }
+  });
+  return dir;
+}
+
+}  // namespace qlm::bench
