@@ -19,7 +19,7 @@
 #include "audio_tools.h"
 #include "core/audio/mpv_audio_player_service.h"
 #include "core/utils/clock.h"
-#include "pulse_null_sink.h"
+#include "pulse_sink.h"
 #include "qt_benchmark_main.h"
 
 namespace {
@@ -100,9 +100,9 @@ void CrossfadePower(benchmark::State& state) {
   const QString recorded = dir.filePath("monitor.wav");
   FadeFigures figures;
   for (auto _ : state) {
-    const auto sink = qlm::bench::startSinkFor(state, kRate);
+    const auto sink = qlm::bench::startSinkFor(state, qlm::bench::PulseSink::Kind::null, kRate);
     if (!sink) return;
-    qlm::bench::MonitorRecording recording(*sink, kRate, recorded);
+    qlm::bench::SinkRecording recording(*sink, recorded);
     playCrossfade(low, high, 3s);
     recording.finish();
     figures = measureFade(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));

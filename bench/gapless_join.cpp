@@ -19,7 +19,7 @@
 #include "core/db/library_database.h"
 #include "core/prefs/preference_store.h"
 #include "core/utils/clock.h"
-#include "pulse_null_sink.h"
+#include "pulse_sink.h"
 #include "qt_benchmark_main.h"
 
 namespace {
@@ -101,11 +101,8 @@ Join measureJoin(const std::vector<float>& x) {
   return Join{qint64(gapStart - first), qint64(gapEnd - gapStart), qint64(last - gapEnd)};
 }
 
-// The same two tracks in real time to a PulseAudio null sink: how long the join stays silent, and
-// how many samples of each track never sounded. A monitor recording can miss the first tens of ms
-// of a stream that (re)starts on an idle sink (the server rewinds the sink for it, which a monitor
-// cannot follow): samples missing at a track's start are the recording's, those at its end the
-// player's.
+// The same two tracks in real time to a PulseAudio pipe sink, which keeps every sample it played:
+// how long the join stays silent, and how many samples of each track never sounded.
 void RealTimeJoin(benchmark::State& state) {
   constexpr int kRate = 48000;
   QTemporaryDir dir;
@@ -113,11 +110,11 @@ void RealTimeJoin(benchmark::State& state) {
   constexpr qint64 kFirst = 120'001, kSecond = 72'007;
   qlm::bench::makeTone(first, kFirst, 440, kRate);
   qlm::bench::makeTone(second, kSecond, 1000, kRate);
-  const QString recorded = dir.filePath("monitor.wav");
+  const QString recorded = dir.filePath("played.wav");
   for (auto _ : state) {
-    const auto sink = qlm::bench::startSinkFor(state, kRate);
+    const auto sink = qlm::bench::startSinkFor(state, qlm::bench::PulseSink::Kind::pipe, kRate);
     if (!sink) return;
-    qlm::bench::MonitorRecording recording(*sink, kRate, recorded);
+    qlm::bench::SinkRecording recording(*sink, recorded);
     const bool bothEnded = playBoth(dir.path(), first, second, "pulse");
     recording.finish();
     if (!bothEnded) {
