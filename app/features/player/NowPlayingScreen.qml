@@ -78,6 +78,7 @@ Rectangle {
             }
             Pressable {
                 id: favorite
+                objectName: "favoriteButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 44

@@ -13,6 +13,7 @@
 #include "features/library/library_tracks.h"
 #include "features/library/screen_flags.h"
 #include "features/library/track_sort_controller.h"
+#include "features/player/player_state.h"
 #include "features/queue/queue_panel_model.h"
 #include "screenshots.h"
 #include "support/audio_fixtures.h"
@@ -100,6 +101,13 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(s.c().read(nowPlayingVisibleProvider).get());
     QTRY_VERIFY_WITH_TIMEOUT(s.find("artworkBackdrop") != nullptr, 5000);
     test::shoot(s.window(), "now-playing");
+
+    // The heart marks the library's track as a favourite and follows the stored flag.
+    TrackRepository& tracks = s.c().read(trackRepositoryProvider);
+    const QString playingId = queue.state().current()->id;
+    s.click(s.find("favoriteButton"));
+    QTRY_VERIFY(tracks.byId(playingId)->isFavorite);
+    QTRY_VERIFY(s.c().read(playerStateProvider).isFavorite());
 
     // The queue panel moves the first item behind the current one.
     s.click(s.find("queueButton"));
