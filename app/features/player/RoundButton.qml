@@ -8,6 +8,9 @@ Pressable {
     property string icon
     property string tooltip
     property bool active: false
+    // A click hides the tooltip until the pointer leaves, so that it never stands over the menu
+    // the button opened.
+    property bool tipDismissed: false
 
     width: 44
     height: 44
@@ -26,5 +29,10 @@ Pressable {
             color: button.active ? Theme.accent : Theme.textSecondary
         }
     }
-    QlmToolTip { text: button.tooltip; shown: button.hovered }
+    onHoveredChanged: if (!hovered) tipDismissed = false
+    Connections {
+        target: button
+        function onTapped() { button.tipDismissed = true }
+    }
+    QlmToolTip { text: button.tooltip; shown: button.hovered && !button.tipDismissed }
 }

@@ -16,6 +16,9 @@ Item {
     default property alias extra: overlay.data
     readonly property bool inGroup: parent !== null && parent.qlmHeaderGroup === true
                                     && parent.visibleChildren.length > 1
+    // A click hides the tooltip until the pointer leaves, so that it never stands over the menu
+    // or popover the button opened.
+    property bool tipDismissed: false
 
     signal pressed()
 
@@ -35,7 +38,10 @@ Item {
         implicitWidth: 0
         implicitHeight: 0
         enabled: button.active
-        onTapped: button.pressed()
+        onTapped: {
+            button.tipDismissed = true
+            button.pressed()
+        }
         QlmIcon {
             id: image
             anchors.centerIn: parent
@@ -48,9 +54,12 @@ Item {
         id: overlay
         anchors.fill: parent
     }
-    HoverHandler { id: hover }
+    HoverHandler {
+        id: hover
+        onHoveredChanged: if (!hovered) button.tipDismissed = false
+    }
     QlmToolTip {
         text: button.tooltip
-        shown: hover.hovered
+        shown: hover.hovered && !button.tipDismissed
     }
 }
