@@ -26,8 +26,8 @@
 #include "features/library/artwork_store.h"
 #include "features/library/scan/duration_prober.h"
 #include "features/library/scan/scan_service.h"
-#include "shared/notices/notice_service.h"
 #include "qt_benchmark_main.h"
+#include "shared/notices/notice_service.h"
 
 namespace {
 
@@ -134,17 +134,24 @@ double importFolder(const QString& folder, const QString& root, int expected) {
   return elapsed;
 }
 
-/// Only the song storage's part of the import: storing every file of `folder`, one at a time.
+/// Only the song storage's part of the import: storing every file of `folder` in the import's
+/// batches, one batch after the other.
 double storeOnly(const QString& folder, const QString& root) {
   auto storage = std::make_shared<qlm::AppStorage>(root);
+  QStringList files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) files << QDir(folder).filePath(name);
   QElapsedTimer t;
   t.start();
-  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-    auto storing = storage->add(QDir(folder).filePath(name));
+  for (qsizetype start = 0; start < files.size(); start += qlm::ScanService::batchSize) {
+    auto storing = storage->addAll(files.mid(start, qlm::ScanService::batchSize));
     QCoro::waitFor(storing);
   }
   return seconds(t);
 }
+
+/// Writes every dirty page of the machine to disk, so that no measurement pays for the writes of
+/// the one before it (cp leaves gigabytes for the kernel to write later).
+void settleDisk() { run("sync", {}); }
 
 double peakResidentMb() {
   rusage usage{};
@@ -170,10 +177,14 @@ void BM_ImportVersusCopyFloor(benchmark::State& state) {
   }
   run("sh", {"-c", "cat \"$0\"/* > /dev/null", all});  // both measurements start from a warm cache
   for (auto _ : state) {
+    settleDisk();
     const double quarterImport = importFolder(quarter, work.filePath("lib-quarter"), count / 4);
     const double rssQuarter = peakResidentMb();
+    settleDisk();
     const double floor = copyAndTagLibFloor(all, work.filePath("copied"));
+    settleDisk();
     const double import = importFolder(all, work.filePath("lib-all"), count);
+    settleDisk();
     const double stored = storeOnly(all, work.filePath("store-only"));
     if (quarterImport < 0 || floor < 0 || import < 0) {
       state.SkipWithError("an import or the copy failed");
@@ -193,6 +204,4 @@ BENCHMARK(BM_ImportVersusCopyFloor)->Unit(benchmark::kSecond)->Iterations(1)->Us
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }

@@ -21,11 +21,16 @@ std::unique_ptr<DbConnection> openLibraryConnection(const LibraryDbConfig& confi
   if (const int version = schemaVersion(*connection); version > config.schemaVersion)
     throw NewerSchemaError(version, config.schemaVersion);
   Cursor mode = connection->query("PRAGMA journal_mode = WAL");
-  if (mode.next() && mode.text(0) != QLatin1String("wal"))
+  const bool answered = mode.next();
+  const bool wal = answered && mode.text(0) == QLatin1String("wal");
+  if (answered && !wal)
     qCWarning(lcDb) << "db: the file system does not allow WAL mode for" << config.path << "- using"
                     << mode.text(0);
   while (mode.next()) {
   }
+  // With WAL, NORMAL syncs at checkpoints instead of at every commit: the file stays consistent,
+  // and a commit can only be lost to a power cut, never to a crash of the program.
+  if (wal) connection->exec("PRAGMA synchronous = NORMAL");
   prepareSchema(*connection);
   return connection;
 }

@@ -67,10 +67,20 @@ std::optional<QString> AppStorage::storedFormOf(const QString& path) const {
 }
 
 QCoro::Task<StoredSong> AppStorage::add(const QString& source, bool move) {
-  auto job = [songs = songsDir(), source, move] { return storeSongFile(songs, source, move); };
-  QCoro::Task<QString> running = runOnWorker(chain_, std::move(job));
-  QString stored = co_await running;
-  co_return StoredSong{std::move(stored)};
+  QCoro::Task<QList<SongStoreOutcome>> storing = addAll({source}, move);
+  const QList<SongStoreOutcome> outcomes = co_await storing;
+  const SongStoreOutcome& outcome = outcomes.front();
+  if (outcome.failure) {
+    const FileError& e = *outcome.failure;
+    FileError::raise(e.operation(), e.path(), e.code());
+  }
+  co_return StoredSong{outcome.storedPath};
+}
+
+QCoro::Task<QList<SongStoreOutcome>> AppStorage::addAll(QStringList sources, bool move) {
+  auto job = [songs = songsDir(), sources, move] { return storeSongFiles(songs, sources, move); };
+  QCoro::Task<QList<SongStoreOutcome>> running = runOnWorker(chain_, std::move(job));
+  co_return co_await running;
 }
 
 std::optional<QString> AppStorage::findSong(const QString& name, qint64 size) const {

@@ -4,9 +4,9 @@
 // the local data root. Songs are referred to by stored paths ("/songs/" + file name, see
 // stored_path.h) that do not depend on where the folder lies.
 //
-// UI thread only. `add` runs on the storage's own worker thread, one store at a time in call
-// order (so two imports never pick the same free name and a 500 MB copy never blocks the UI); its
-// failure reaches only its own caller. Everything else is synchronous and small. Opened once by
+// UI thread only. `add` and `addAll` run on the storage's own worker thread, one store at a time
+// in call order (so two imports never pick the same free name and a 500 MB copy never blocks the
+// UI); a failure reaches only its own caller. Everything else is synchronous and small. Opened once by
 // start-up and kept until the process ends; the provider is fixed.
 
 #include <qcoro/qcorotask.h>
@@ -21,6 +21,7 @@
 #include "core/di/provider.h"
 #include "core/storage/app_folders.h"
 #include "core/storage/delete_later_list.h"
+#include "core/storage/song_store_job.h"
 
 namespace qlm {
 
@@ -55,9 +56,14 @@ class AppStorage {
   /// "/songs/" + name when `path` is a file directly in the song folder; none otherwise.
   std::optional<QString> storedFormOf(const QString& path) const;
 
-  /// Stores a file (see song_store_job.h for names, the duplicate rule and moves). Throws
-  /// FileError; DiskFull when the disk or quota is full.
+  /// Stores a file (see song_store_job.h for names, the duplicate rule and moves); when it
+  /// returns, the song is on disk under its name. Throws FileError; DiskFull when the disk or
+  /// quota is full.
   QCoro::Task<StoredSong> add(const QString& source, bool move = false);
+  /// Stores files as one batch, with one outcome per source in order (the list stops at a full
+  /// disk). Cheaper than one `add` per file: the disk is waited for once per batch. When it
+  /// returns, every song it reports is on disk under its name.
+  QCoro::Task<QList<SongStoreOutcome>> addAll(QStringList sources, bool move = false);
 
   /// The stored path of a stored song that is probably `name` with `size` bytes: the first
   /// existing candidate name of that length (by name and length only, as a peer offers no

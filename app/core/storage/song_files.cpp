@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <cerrno>
@@ -17,6 +18,7 @@ namespace qlm::song_files {
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
+constexpr size_t kKernelChunk = 16 << 20;
 
 // Fills `buffer` as far as the file allows; short only at the end of the file.
 qint64 readFull(PosixFd& fd, char* buffer, qint64 size, const QString& path) {
@@ -27,6 +29,34 @@ qint64 readFull(PosixFd& fd, char* buffer, qint64 size, const QString& path) {
     total += n;
   }
   return total;
+}
+
+// copy_file_range(2): the kernel copies without passing the bytes through this process. False,
+// with nothing written, when it cannot copy between these two files (another file system, a
+// special file); the caller then copies through a buffer.
+bool copyInKernel(PosixFd& in, PosixFd& out, const QString& from, const QString& to) {
+  bool copiedAny = false;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, kKernelChunk, 0);
+    if (n == 0) return true;
+    if (n > 0) {
+      copiedAny = true;
+      continue;
+    }
+    if (errno == EINTR) continue;
+    const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP;
+    if (!copiedAny && unsupported) return false;
+    FileError::raise(QStringLiteral("copy"), FileError::isDiskFullCode(errno) ? to : from, errno);
+  }
+}
+
+void copyThroughBuffer(PosixFd& in, PosixFd& out, const QString& from, const QString& to) {
+  std::vector<char> buffer(kChunk);
+  for (;;) {
+    const qint64 n = posix::readSome(in, buffer.data(), kChunk, from);
+    if (n == 0) return;
+    posix::writeAll(out, buffer.data(), n, to);
+  }
 }
 
 }  // namespace
@@ -52,22 +82,20 @@ bool sameContent(const QString& a, const QString& b) {
   }
 }
 
-void copyIntoNewFile(const QString& from, const QString& to) {
+PosixFd copyIntoNewFile(const QString& from, const QString& to) {
   PosixFd in = posix::openForReading(from);
   PosixFd out = posix::createExclusive(to);
   try {
-    std::vector<char> buffer(kChunk);
-    for (;;) {
-      const qint64 n = posix::readSome(in, buffer.data(), kChunk, from);
-      if (n == 0) break;
-      posix::writeAll(out, buffer.data(), n, to);
-    }
-    posix::syncAndClose(out, to);
+    if (!copyInKernel(in, out, from, to)) copyThroughBuffer(in, out, from, to);
   } catch (...) {
     out.close();
     posix::removeQuietly(to);
     throw;
   }
+  // Only a hint: the disk starts on this file while the next one is copied, so that the batch's
+  // later sync finds most of its bytes already written.
+  ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  return out;
 }
 
 int renameNoReplace(const QString& from, const QString& to) {

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 
 #include "core/storage/song_files.h"
 #include "core/storage/stored_path.h"
 #include "core/utils/atomic_file.h"
-#include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
 
@@ -21,30 +21,143 @@ QString nameFor(const QString& source) {
       .value_or(QStringLiteral("Track"));
 }
 
-QString tempNameFor(const QString& candidate) {
-  return fitFileName(QLatin1Char('.') + candidate, QStringLiteral(".part"));
-}
-
 void syncFolderQuietly(const QString& folder) {
   try {
     syncFolder(folder);
   } catch (const FileError&) {
-    // The song is in place; a folder that cannot be flushed only weakens crash safety.
+    // The songs are in place; a folder that cannot be flushed only weakens crash safety.
   }
 }
 
-QString copyInto(const QDir& songs, const QString& source, const QString& candidate) {
-  const QString temp = songs.filePath(tempNameFor(candidate));
-  const QString target = songs.filePath(candidate);
-  posix::removeQuietly(temp);  // a leftover of a crash, which clearLeftovers has not seen yet
-  song_files::copyIntoNewFile(source, temp);
-  if (const int code = song_files::renameNoReplace(temp, target)) {
-    posix::removeQuietly(temp);
-    FileError::raise(QStringLiteral("rename"), temp, code);
+/// A copy waiting for the disk: its temporary file, still open, and the outcomes that name it
+/// (the source it was copied from, then any later source of the batch found to be the same song).
+struct PendingCopy {
+  QString name;
+  QString temp;
+  qint64 length = 0;
+  PosixFd file;
+  QList<qsizetype> outcomes;
+};
+
+/// One batch of the worker: the copies are written by `add`, made durable by `finish`.
+class SongBatch {
+ public:
+  SongBatch(const QString& songsDir, bool move) : songs_(songsDir), move_(move) {}
+  ~SongBatch() {
+    for (PendingCopy& p : pending_) {
+      p.file.close();
+      posix::removeQuietly(p.temp);
+    }
   }
-  syncFolderQuietly(songs.path());
-  return storedPathFor(candidate);
-}
+  SongBatch(const SongBatch&) = delete;
+  SongBatch& operator=(const SongBatch&) = delete;
+
+  /// Stores the next source; its failure becomes its outcome. False after a full disk.
+  bool add(const QString& source) {
+    outcomes_.append(SongStoreOutcome());
+    deleteAfter_.append(QString());
+    try {
+      store(source, outcomes_.size() - 1);
+      return true;
+    } catch (const FileError& e) {
+      outcomes_.last().failure = e;
+      return !e.isDiskFull();
+    }
+  }
+
+  /// Flushes each copy and renames it into place, flushes the folder, then deletes moved sources.
+  QList<SongStoreOutcome> finish() {
+    for (PendingCopy& p : pending_) {
+      try {
+        posix::syncAndClose(p.file, p.temp);
+        if (const int code = song_files::renameNoReplace(p.temp, songs_.filePath(p.name)))
+          FileError::raise(QStringLiteral("rename"), p.temp, code);
+        namedAny_ = true;
+      } catch (const FileError& e) {
+        posix::removeQuietly(p.temp);
+        SongStoreOutcome failed;
+        failed.failure = e;
+        for (const qsizetype i : p.outcomes) {
+          outcomes_[i] = failed;
+          deleteAfter_[i].clear();
+        }
+      }
+    }
+    pending_.clear();
+    if (namedAny_) syncFolderQuietly(songs_.path());
+    for (const QString& source : deleteAfter_)
+      if (!source.isEmpty()) posix::removeQuietly(source);
+    return outcomes_;
+  }
+
+ private:
+  void store(const QString& source, qsizetype index) {
+    if (auto stored = storedFormIn(songs_.path(), source)) {
+      outcomes_[index].storedPath = *stored;
+      return;
+    }
+    const qint64 length = song_files::regularFileSize(source);
+    const QString name = nameFor(source);
+    if (!QDir().mkpath(songs_.path()))
+      FileError::raise(QStringLiteral("create folder"), songs_.path(), errno);
+    for (int i = 0;; ++i) {
+      const QString candidate = candidateName(name, i);
+      if (PendingCopy* earlier = pendingNamed(candidate)) {
+        if (earlier->length != length || !song_files::sameContent(source, earlier->temp)) continue;
+        earlier->outcomes.append(index);
+        return foundStored(index, source, candidate);
+      }
+      const QString target = songs_.filePath(candidate);
+      if (!entryExists(target)) return storeUnder(index, source, candidate, length);
+      const QFileInfo existing(target);
+      if (existing.isFile() && !existing.isSymLink() && existing.size() == length &&
+          song_files::sameContent(source, target))
+        return foundStored(index, source, candidate);
+    }
+  }
+
+  void foundStored(qsizetype index, const QString& source, const QString& name) {
+    outcomes_[index].storedPath = storedPathFor(name);
+    if (move_) deleteAfter_[index] = source;
+  }
+
+  void storeUnder(qsizetype index, const QString& source, const QString& name, qint64 length) {
+    if (move_ && song_files::renameNoReplace(source, songs_.filePath(name)) == 0) {
+      outcomes_[index].storedPath = storedPathFor(name);
+      namedAny_ = true;
+      return;
+    }
+    const QString temp = songs_.filePath(freeTempName(name));
+    posix::removeQuietly(temp);  // a leftover of a crash, which clearLeftovers has not seen yet
+    PosixFd file = song_files::copyIntoNewFile(source, temp);
+    pending_.push_back(PendingCopy{name, temp, length, std::move(file), {index}});
+    outcomes_[index].storedPath = storedPathFor(name);
+    outcomes_[index].isNewCopy = !move_;
+    if (move_) deleteAfter_[index] = source;
+  }
+
+  PendingCopy* pendingNamed(const QString& name) {
+    for (PendingCopy& p : pending_)
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+
+  // "." + name + ".part"; names cut to the length limit can meet, so a taken one gets a number.
+  QString freeTempName(const QString& name) const {
+    const QString plain = fitFileName(QLatin1Char('.') + name, QStringLiteral(".part"));
+    for (const PendingCopy& p : pending_)
+      if (QFileInfo(p.temp).fileName() == plain)
+        return fitFileName(QLatin1Char('.') + name, QStringLiteral(".%1.part").arg(pending_.size()));
+    return plain;
+  }
+
+  QDir songs_;
+  bool move_;
+  bool namedAny_ = false;
+  QList<SongStoreOutcome> outcomes_;
+  QStringList deleteAfter_;  // per outcome: the moved source to delete once its song is on disk
+  std::vector<PendingCopy> pending_;
+};
 
 }  // namespace
 
@@ -66,31 +179,11 @@ QString candidateName(const QString& name, int i) {
   return fitFileName(stem, QStringLiteral("_copy(%1)").arg(i) + extension);
 }
 
-QString storeSongFile(const QString& songsDir, const QString& source, bool move) {
-  if (auto stored = storedFormIn(songsDir, source)) return *stored;
-  const qint64 length = song_files::regularFileSize(source);
-  const QString name = nameFor(source);
-  if (!QDir().mkpath(songsDir)) FileError::raise(QStringLiteral("create folder"), songsDir, errno);
-  const QDir songs(songsDir);
-  for (int i = 0;; ++i) {
-    const QString candidate = candidateName(name, i);
-    const QString target = songs.filePath(candidate);
-    if (!entryExists(target)) {
-      if (move && song_files::renameNoReplace(source, target) == 0) {
-        syncFolderQuietly(songsDir);
-        return storedPathFor(candidate);
-      }
-      const QString stored = copyInto(songs, source, candidate);
-      if (move) posix::removeQuietly(source);
-      return stored;
-    }
-    const QFileInfo existing(target);
-    if (existing.isFile() && !existing.isSymLink() && existing.size() == length &&
-        song_files::sameContent(source, target)) {
-      if (move) posix::removeQuietly(source);
-      return storedPathFor(candidate);
-    }
-  }
+QList<SongStoreOutcome> storeSongFiles(const QString& songsDir, const QStringList& sources, bool move) {
+  SongBatch batch(songsDir, move);
+  for (const QString& source : sources)
+    if (!batch.add(source)) break;
+  return batch.finish();
 }
 
 }  // namespace qlm

@@ -75,6 +75,13 @@ class LibraryDatabaseTest : public QObject {
     Cursor mode = c.query("PRAGMA journal_mode");
     QVERIFY(mode.next());
     QCOMPARE(mode.text(0), QStringLiteral("wal"));
+    // WAL with NORMAL sync: commits do not wait for the disk, on the UI and on a worker connection.
+    auto worker = openLibraryConnection(appRealmConfig(lib.filePath()));
+    for (DbConnection* connection : {&c, worker.get()}) {
+      Cursor sync = connection->query("PRAGMA synchronous");
+      QVERIFY(sync.next());
+      QCOMPARE(sync.integer(0), 1);
+    }
     Cursor indexes =
         c.query("SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     QVERIFY(indexes.next());

@@ -141,6 +141,57 @@ class SongStoreTest : public QObject {
     QCOMPARE(QFileInfo(f.storage->songsDir() + "/big.flac").size(), qint64(32 * 1024 * 1024));
   }
 
+  void aBatchNamesItsOwnSongsAndReportsEachSource() {
+    StorageFixture f;
+    f.song("Other.mp3", "x");
+    const QStringList sources{f.source("a/Song.mp3", "aaaa"), f.source("b/Song.mp3", "aaaa"),
+                              f.source("c/Song.mp3", "bbbb"), f.env.root() + "/nowhere/Song.mp3",
+                              f.source("d/Other.mp3", "x")};
+    const QList<qlm::SongStoreOutcome> outcomes = runTask(f.storage->addAll(sources));
+    QCOMPARE(outcomes.size(), sources.size());
+    const QStringList paths{"/songs/Song.mp3", "/songs/Song.mp3", "/songs/Song_copy(1).mp3", "",
+                            "/songs/Other.mp3"};
+    const QList<bool> newCopies{true, false, true, false, false};
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+      QCOMPARE(outcomes[i].storedPath, paths[i]);
+      QCOMPARE(outcomes[i].isNewCopy, newCopies[i]);
+      QCOMPARE(bool(outcomes[i].failure), paths[i].isEmpty());
+    }
+    QCOMPARE(f.songNames(), QStringList({"Other.mp3", "Song.mp3", "Song_copy(1).mp3"}));
+    QCOMPARE(readBytes(f.storage->songsDir() + "/Song_copy(1).mp3"), QByteArray("bbbb"));
+  }
+
+  void aFailedCopyInABatchKeepsTheOthersAndLeavesNoTemporary() {
+    StorageFixture f;
+    const QStringList sources{f.source("one.mp3", "small"), f.source("big.mp3", QByteArray(64 * 1024, 'x')),
+                              f.source("two.mp3", "also small")};
+    QList<qlm::SongStoreOutcome> outcomes;
+    {
+      qlm::test::FileSizeLimit limit(4096);
+      outcomes = runTask(f.storage->addAll(sources));
+    }
+    QCOMPARE(outcomes.size(), 3);
+    QCOMPARE(outcomes[0].storedPath, QString("/songs/one.mp3"));
+    QVERIFY(outcomes[1].failure && !outcomes[1].failure->isDiskFull() && outcomes[1].storedPath.isEmpty());
+    QCOMPARE(outcomes[2].storedPath, QString("/songs/two.mp3"));
+    QCOMPARE(f.songNames(), QStringList({"one.mp3", "two.mp3"}));
+    QVERIFY(QFile::exists(sources[1]));
+  }
+
+  void aMovedBatchDeletesEachSourceOnceItsSongIsStored() {
+    StorageFixture f;
+    const QStringList sources{f.source("a/One.mp3", "1"), f.source("b/One.mp3", "1"),
+                              f.source("c/Two.mp3", "2")};
+    const QList<qlm::SongStoreOutcome> outcomes = runTask(f.storage->addAll(sources, true));
+    QCOMPARE(outcomes.size(), 3);
+    QCOMPARE(outcomes[0].storedPath, QString("/songs/One.mp3"));
+    QCOMPARE(outcomes[1].storedPath, QString("/songs/One.mp3"));
+    QCOMPARE(outcomes[2].storedPath, QString("/songs/Two.mp3"));
+    for (const auto& o : outcomes) QVERIFY(!o.isNewCopy);  // moved, not copied: no source is left
+    for (const QString& source : sources) QVERIFY(!QFile::exists(source));
+    QCOMPARE(f.songNames(), QStringList({"One.mp3", "Two.mp3"}));
+  }
+
   void findSongMatchesNameAndLength() {
     StorageFixture f;
     f.song("Tune.mp3", "12345");

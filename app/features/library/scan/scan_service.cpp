@@ -6,23 +6,19 @@
 #include <QTimer>
 
 #include "core/db/library_database.h"
-#include "core/db/record_values.h"
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
-#include "core/utils/file_error.h"
-#include "features/library/artwork_store.h"
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
-#include "features/library/scan/track_import.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {
 
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
                          NoticeService& notices, DurationProber& prober)
-    : storage_(storage), db_(db), artwork_(artwork), notices_(notices), prober_(prober) {}
+    : storage_(storage), db_(db), notices_(notices), prober_(prober), recorder_(storage, db, artwork) {}
 
 void ScanService::setState(ScanProgress next) {
   if (next == state_) return;
@@ -53,7 +49,7 @@ QCoro::Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
   if (!isFree()) co_return false;
   cancel_ = false;
   setState(ScanProgress{.scanning = true});
-  Counts counts;
+  ImportCounts counts;
   std::exception_ptr failure;
   int fileCount = 0;
   try {
@@ -76,7 +72,7 @@ QCoro::Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
   co_return true;
 }
 
-void ScanService::showEndNotice(const QString& source, int fileCount, const Counts& counts) {
+void ScanService::showEndNotice(const QString& source, int fileCount, const ImportCounts& counts) {
   if (counts.diskFull) {
     notices_.showNotice(qlm::tr("You don't have enough storage"));
   } else if (cancel_) {
@@ -99,13 +95,34 @@ void ScanService::showEndNotice(const QString& source, int fileCount, const Coun
   }
 }
 
-QCoro::Task<bool> ScanService::importFiles(QStringList files, Counts& counts) {
+QCoro::Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
-  for (int start = 0; start < total && !cancel_; start += batchSize) {
+  std::optional<StoreTask> ahead;
+  if (total > 0) ahead.emplace(storage_.addAll(files.mid(0, batchSize)));
+  for (int start = 0; ahead; start += batchSize) {
+    StoreTask storing = std::move(*ahead);
+    ahead.reset();
+    const QList<SongStoreOutcome> stored = co_await storing;
+    const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
+      return o.failure && o.failure->isDiskFull();
+    });
+    if (const int next = start + batchSize; next < total && !cancel_ && !fullDisk)
+      ahead.emplace(storage_.addAll(files.mid(next, batchSize)));  // copied while this one is recorded
+
     const QStringList batch = files.mid(start, batchSize);
-    auto importing = importBatch(batch, counts);
-    co_await importing;
+    std::exception_ptr failure;
+    try {
+      auto recording = recorder_.record(batch, stored, counts);
+      co_await recording;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      auto dropping = dropStoredAhead(ahead);
+      co_await dropping;
+      std::rethrow_exception(failure);
+    }
     if (counts.diskFull) co_return false;
     setState(ScanProgress{.scanning = true,
                           .cancelling = cancel_,
@@ -114,59 +131,26 @@ QCoro::Task<bool> ScanService::importFiles(QStringList files, Counts& counts) {
                           .added = counts.added,
                           .updated = counts.updated,
                           .currentPath = batch.last()});
+    if (cancel_) {  // the walk stops before the next batch
+      auto dropping = dropStoredAhead(ahead);
+      co_await dropping;
+    }
   }
   co_return true;
 }
 
-QCoro::Task<void> ScanService::importBatch(QStringList batch, Counts& counts) {
-  // Stored copy (absolute path) -> the track to relink to it, in the order of first storing.
-  QStringList copies;
-  QHash<QString, std::optional<QString>> relinkOf;
-  for (const QString& source : batch) {
-    StoredSong stored;
-    try {
-      auto storing = storage_.add(source, false);
-      stored = co_await storing;
-    } catch (const DiskFull&) {
-      counts.diskFull = true;
-      break;
-    } catch (const FileError& e) {
-      qWarning().noquote() << "import: could not copy " + source + ":" << e.what();
-      ++counts.failed;
-      continue;
-    }
-    if (track_queries::anyWithFilePath(db_.connection(), stored.storedPath))
-      continue;  // already in the library
-    const QString copy = storage_.resolve(stored.storedPath);
-    std::optional<QString> relink;
-    if (auto existing = track_queries::byFilePath(db_.connection(), source)) relink = existing->id;
-    if (!relinkOf.contains(copy)) copies.append(copy);
-    relinkOf.insert(copy, relink);
+QCoro::Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
+  if (!ahead) co_return;
+  StoreTask storing = std::move(*ahead);
+  ahead.reset();
+  QList<SongStoreOutcome> stored;
+  try {
+    stored = co_await storing;
+  } catch (const std::exception& e) {
+    // Nothing of it is recorded, and the scan ends anyway with its own cause.
+    qWarning().noquote() << "import: storing the next batch failed:" << e.what();
   }
-
-  auto reading = readTagsOf(copies);
-  const QList<ScannedTrack> scanned = co_await reading;
-  counts.failed += static_cast<int>(copies.size() - scanned.size());
-  const qint64 addedAt = unixSecondsNow();
-
-  // Pictures first, then every record in the same event-loop turn: each track is still its own
-  // transaction, but open lists hear of the whole batch at once.
-  QStringList artworkIds;
-  for (const ScannedTrack& s : scanned) {
-    QString id;
-    if (s.artwork) {
-      auto putting = artwork_.put(*s.artwork);
-      id = co_await putting;
-    }
-    artworkIds.append(id);
-  }
-  for (qsizetype i = 0; i < scanned.size(); ++i) {
-    const std::optional<QString> storedPath = storage_.storedFormOf(scanned[i].path);
-    if (!storedPath) continue;
-    const ImportResult r =
-        importScanned(db_, scanned[i], *storedPath, artworkIds[i], relinkOf.value(scanned[i].path), addedAt);
-    ++(r == ImportResult::Added ? counts.added : counts.updated);
-  }
+  recorder_.discard(stored);
 }
 
 void ScanService::cancelScan() {
@@ -197,25 +181,14 @@ QCoro::Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringLi
     co_await waiting;
   }
   held_ = true;
-  QList<std::optional<QString>> stored;
   bool diskFull = false;
+  QList<std::optional<QString>> stored;
   std::exception_ptr failure;
-  for (const QString& path : paths) {
-    if (diskFull || failure) {
-      stored.append(std::nullopt);
-      continue;
-    }
-    try {
-      auto storing = storage_.add(path, move);
-      stored.append((co_await storing).storedPath);
-    } catch (const FileError& e) {
-      qWarning().noquote() << "import: could not store " + path + ":" << e.what();
-      stored.append(std::nullopt);
-      diskFull = e.isDiskFull();
-    } catch (...) {
-      failure = std::current_exception();
-      stored.append(std::nullopt);
-    }
+  try {
+    auto storing = storeAll(paths, move, diskFull);
+    stored = co_await storing;
+  } catch (...) {
+    failure = std::current_exception();
   }
   held_ = false;
   fireFree();
@@ -229,6 +202,27 @@ QCoro::Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringLi
     co_await scanning;
   }
   if (diskFull) notices_.showNotice(qlm::tr("You don't have enough storage"));
+  co_return stored;
+}
+
+QCoro::Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move,
+                                                                 bool& diskFull) {
+  QList<std::optional<QString>> stored;
+  for (qsizetype start = 0; start < paths.size() && !diskFull; start += batchSize) {
+    const QStringList batch = paths.mid(start, batchSize);
+    auto storing = storage_.addAll(batch, move);
+    const QList<SongStoreOutcome> outcomes = co_await storing;
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+      if (const auto& failure = outcomes[i].failure) {
+        qWarning().noquote() << "import: could not store " + batch[i] + ":" << failure->what();
+        diskFull = diskFull || failure->isDiskFull();
+        stored.append(std::nullopt);
+      } else {
+        stored.append(outcomes[i].storedPath);
+      }
+    }
+  }
+  stored.resize(paths.size());  // the inputs after a full disk were not tried
   co_return stored;
 }
 

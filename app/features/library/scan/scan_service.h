@@ -1,10 +1,13 @@
 #pragma once
-// The import pipeline: turns audio files on disk into tracks of the library. Each accepted file is
-// stored in the song folder through the song storage (one at a time), then, in batches of 12, its
-// tags, size, time and first picture are read on a worker thread, the picture goes into the
-// artwork store, and each track is written in its own transaction with its "import" event (or an
-// existing track is relinked to the stored copy). Progress is published after every batch; the
-// end is told by a notice, the "import_finished" event and a duration measuring run.
+// The import pipeline: turns audio files on disk into tracks of the library. In batches of 12,
+// the accepted files are stored in the song folder through the song storage (on its worker, the
+// whole batch on disk before anything is recorded), then their tags, size, time and first picture
+// are read on a worker thread, the pictures go into the artwork store, and each track is written
+// in its own transaction with its "import" event (or an existing track is relinked to the stored
+// copy). While one batch is read and recorded, the storage already copies the next one. Progress
+// is published after every batch; the end is told by a notice, the "import_finished" event and a
+// duration measuring run. A cancel ends the scan after the batch being recorded; the copies of a
+// batch stored ahead of it are removed again.
 //
 // At most one scan runs at a time; other imports wait until the service is free (woken by the
 // free signal, or every second). A restore holds imports off with holdImports/releaseImports.
@@ -16,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "features/library/scan/batch_recorder.h"
 #include "features/library/scan/scan_progress.h"
 #include "features/library/scan/scanned_track.h"
 
@@ -66,22 +70,21 @@ class ScanService : public QObject {
   void nowFree();
 
  private:
-  struct Counts {
-    int added = 0, updated = 0, failed = 0;
-    bool diskFull = false;
-  };
+  using StoreTask = QCoro::Task<QList<SongStoreOutcome>>;
   QCoro::Task<void> waitUntilFreeOrASecond();
-  QCoro::Task<bool> importFiles(QStringList files, Counts& counts);
-  QCoro::Task<void> importBatch(QStringList batch, Counts& counts);
-  void showEndNotice(const QString& source, int fileCount, const Counts& counts);
+  QCoro::Task<bool> importFiles(QStringList files, ImportCounts& counts);
+  /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
+  QCoro::Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
+  QCoro::Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
+  void showEndNotice(const QString& source, int fileCount, const ImportCounts& counts);
   void setState(ScanProgress next);
   void fireFree();
 
   AppStorage& storage_;
   LibraryDatabase& db_;
-  ArtworkStore& artwork_;
   NoticeService& notices_;
   DurationProber& prober_;
+  BatchRecorder recorder_;
   ScanProgress state_;
   bool cancel_ = false;
   bool held_ = false;

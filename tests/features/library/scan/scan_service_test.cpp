@@ -47,6 +47,7 @@ struct ImportRig {
     for (const auto& args : shown) texts << args.at(0).toString();
     return texts;
   }
+  QStringList songFiles() const { return QDir(storage->songsDir()).entryList(QDir::Files | QDir::Hidden); }
   int importEvents() const {
     int n = 0;
     for (const LibraryEvent& e : library_event_queries::since(db->connection(), 0)) n += e.kind == "import";
@@ -174,6 +175,45 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().size(), 12);
     QCOMPARE(rig.scan.state(), (ScanProgress{.processed = 12, .total = 25, .added = 12}));
     QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 12 tracks were already added"});
+  }
+
+  void aCancelWhileTheNextBatchIsStoredAheadRemovesItsCopies() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 25);
+    // The first progress comes once the first batch is recorded; the second is being stored then.
+    connect(&rig.scan, &ScanService::stateChanged, this, [&] {
+      if (rig.scan.state().processed == 12) rig.scan.cancelScan();
+    });
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.all().size(), 12);
+    QCOMPARE(rig.songFiles().size(), 12);
+    for (const Track& t : rig.all()) QVERIFY(rig.songFiles().contains(t.filePath.mid(7)));
+    QCOMPARE(QDir(source.filePath("many")).entryList(QDir::Files).size(), 25);
+    QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 12 tracks were already added"});
+  }
+
+  void aFailureInTheMiddleOfABatchLeavesNoTrackWithoutItsSongAndLosesNoSong() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 25);
+    rig.db->connection().exec(
+        "CREATE TEMP TRIGGER crash BEFORE INSERT ON Track WHEN (SELECT count(*) FROM Track) >= 5 "
+        "BEGIN SELECT RAISE(ABORT, 'simulated crash'); END");
+    QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.all().size(), 5);
+    for (const Track& t : rig.all()) QVERIFY(QFile::exists(rig.storage->resolve(t.filePath)));
+    QCOMPARE(rig.songFiles().size(), 12);  // the first batch; the one stored ahead is removed again
+
+    // The next start finds the stored songs without a track, and importing again adds the rest.
+    rig.db->connection().exec("DROP TRIGGER crash");
+    QTest::ignoreMessage(QtWarningMsg, "import: 7 song(s) in the store had no track");
+    test::runTask(rig.scan.importStrays());
+    QCOMPARE(rig.all().size(), 12);
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.all().size(), 25);
+    QCOMPARE(rig.songFiles().size(), 25);
+    QCOMPARE(rig.noticeTexts().last(), QString("Import finished: 13 new, 12 already in the library"));
   }
 
   void aTrackKnownByItsSourcePathIsRelinkedToTheStoredCopy() {

@@ -1,0 +1,43 @@
+#pragma once
+// The library side of one batch of an import, once the song storage has stored it: songs already
+// in the library are skipped, tracks known by their source path are relinked to the stored copy,
+// tags are read on a worker, pictures go into the artwork store, and each track is written in its
+// own transaction with its "import" event. A batch's records are written in one event-loop turn,
+// so open lists hear of the whole batch at once. UI thread only.
+
+#include <QCoroTask>
+#include <QList>
+#include <QStringList>
+
+#include "core/storage/song_store_job.h"
+
+namespace qlm {
+
+class AppStorage;
+class ArtworkStore;
+class LibraryDatabase;
+
+/// What a scan has done so far.
+struct ImportCounts {
+  int added = 0, updated = 0, failed = 0;
+  bool diskFull = false;
+};
+
+class BatchRecorder {
+ public:
+  BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork);
+
+  /// Records the batch `sources`, whose store outcomes are `stored` (one per source in order; fewer
+  /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures.
+  QCoro::Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
+  /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
+  /// cancel or a failure), except those a track already uses. Their sources were left in place.
+  void discard(const QList<SongStoreOutcome>& stored);
+
+ private:
+  AppStorage& storage_;
+  LibraryDatabase& db_;
+  ArtworkStore& artwork_;
+};
+
+}  // namespace qlm
