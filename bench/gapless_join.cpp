@@ -1,9 +1,10 @@
-// Gapless figure: two tracks played one after the other through the playback controller (its end of
-// track opens the next item in the same engine, which keeps the audio output open) into a PCM
-// capture. The join is gapless when the capture holds exactly the samples of both files: none added,
+// Gapless figure: two tracks played one after the other through the playback controller (it hands
+// the engine the next item's file while the first plays, and the engine goes on to it by itself)
+// into a PCM capture. The join is gapless when the capture holds exactly the samples of both files: none added,
 // none lost. Both tones are made at the capture's rate, so no resampling blurs the count.
 //
-// Counters: the sample frames of each input and of the capture, and output minus inputs (must be 0).
+// Counters: the sample frames of each input and of the capture, output minus inputs (must be 0), and
+// how many joins the engine made by itself (1; 0 means the controller opened the second track).
 // RealTimeJoin plays the same path in real time to a sound server and listens to the join.
 
 #include <benchmark/benchmark.h>
@@ -35,10 +36,15 @@ qlm::Track trackOf(const QString& id, const QString& file) {
   return t;
 }
 
+struct PlayedBoth {
+  bool bothEnded = false;
+  int engineJoins = 0;
+};
+
 // Plays `first` then `second` through the application's controller to `audioOutput` (a
-// QLM_AUDIO_OUTPUT form); returns false when the second track's end was not reported in time.
-bool playBoth(const QString& folder, const QString& first, const QString& second,
-              const QString& audioOutput) {
+// QLM_AUDIO_OUTPUT form); bothEnded is false when the second track's end was not reported in time.
+PlayedBoth playBoth(const QString& folder, const QString& first, const QString& second,
+                    const QString& audioOutput) {
   qlm::ProviderContainer c;
   c.override(qlm::sharedPreferencesProvider, qlm::PreferenceStore::open(folder + "/preferences.json"));
   c.override(qlm::realmProvider, qlm::openAppRealm(folder));
@@ -49,14 +55,15 @@ bool playBoth(const QString& folder, const QString& first, const QString& second
   auto player = std::make_shared<qlm::MpvAudioPlayerService>(settings, c.read(qlm::clockProvider));
   c.override<qlm::AudioPlayerService>(qlm::playerServiceProvider, player);
 
-  int ended = 0;
+  int ended = 0, engineJoins = 0;
   QObject::connect(player.get(), &qlm::AudioPlayerService::completed, [&ended] { ++ended; });
+  QObject::connect(player.get(), &qlm::AudioPlayerService::advanced, [&] { ++ended, ++engineJoins; });
   qlm::PlaybackController& controller = c.read(qlm::playbackControllerProvider);
   QCoro::waitFor(controller.playContext({trackOf("first", first), trackOf("second", second)}, 0));
   const bool bothEnded = qlm::bench::waitUntil([&] { return ended >= 2; }, 30000);
   // Closing the engine finishes the capture's header.
   QCoro::waitFor(player->dispose());
-  return bothEnded;
+  return PlayedBoth{bothEnded, engineJoins};
 }
 
 void GaplessJoin(benchmark::State& state) {
@@ -65,12 +72,15 @@ void GaplessJoin(benchmark::State& state) {
   qlm::bench::makeTone(first, kFirstSamples, 440);
   qlm::bench::makeTone(second, kSecondSamples, 1000);
   const QString capture = dir.filePath("joined.wav");
+  PlayedBoth played;
   for (auto _ : state) {
-    if (!playBoth(dir.path(), first, second, "pcm:" + capture)) {
+    played = playBoth(dir.path(), first, second, "pcm:" + capture);
+    if (!played.bothEnded) {
       state.SkipWithError("the second track's end was not reported");
       return;
     }
   }
+  state.counters["engine_joins"] = played.engineJoins;
   const qint64 inputs = qlm::bench::sampleCount(first) + qlm::bench::sampleCount(second);
   const qint64 output = qlm::bench::sampleCount(capture);
   state.counters["first_samples"] = double(qlm::bench::sampleCount(first));
@@ -111,18 +121,20 @@ void RealTimeJoin(benchmark::State& state) {
   qlm::bench::makeTone(first, kFirst, 440, kRate);
   qlm::bench::makeTone(second, kSecond, 1000, kRate);
   const QString recorded = dir.filePath("played.wav");
+  PlayedBoth played;
   for (auto _ : state) {
     const auto sink = qlm::bench::startSinkFor(state, qlm::bench::PulseSink::Kind::pipe, kRate);
     if (!sink) return;
     qlm::bench::SinkRecording recording(*sink, recorded);
-    const bool bothEnded = playBoth(dir.path(), first, second, "pulse");
+    played = playBoth(dir.path(), first, second, "pulse");
     recording.finish();
-    if (!bothEnded) {
+    if (!played.bothEnded) {
       state.SkipWithError("the second track's end was not reported");
       return;
     }
   }
   const Join join = measureJoin(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));
+  state.counters["engine_joins"] = played.engineJoins;
   state.counters["join_silence_ms"] = double(join.silence) * 1000 / kRate;
   state.counters["first_unheard"] = double(kFirst - join.firstHeard);
   state.counters["second_unheard"] = double(kSecond - join.secondHeard);

@@ -29,6 +29,11 @@ class AudioPlayerService : public QObject {
   /// Starts `path` on another engine and fades the current one out over `duration`; completes when
   /// the fade has started. A failure leaves the current track playing alone.
   virtual QCoro::Task<void> crossfadeTo(QString path, Micros duration) = 0;
+  /// Hands the active engine the file that follows the current one, so that it starts without a
+  /// gap when the current one has played out; none drops the file handed before. Handing the same
+  /// file again does nothing. An open, a crossfade or a stop drops it as well. Acts at once: the
+  /// engine gets it after whatever the service sent it before.
+  virtual void setNext(std::optional<QString> path) = 0;
   virtual QCoro::Task<void> seek(Micros position) = 0;
   virtual QCoro::Task<void> pause() = 0;
   virtual QCoro::Task<void> togglePlay() = 0;
@@ -59,8 +64,12 @@ class AudioPlayerService : public QObject {
   void playingChanged(bool playing);
   void positionChanged(qlm::Micros position);
   void durationChanged(qlm::Micros duration);
-  /// The active engine reached the end of its file.
+  /// The active engine reached the end of its file, and no next file follows it.
   void completed();
+  /// The active engine played its file to the end and went on without a gap to the file handed to
+  /// setNext, which `path` names (in place of `completed`). When that file cannot be opened, an
+  /// error report follows.
+  void advanced(const QString& path);
   /// An engine error report (a file that cannot be opened, a decoder or network failure); filter
   /// problems never come here.
   void errorReported(const QString& text);

@@ -57,7 +57,11 @@ std::unique_ptr<MpvEngine> MpvAudioPlayerService::newEngine() {
       std::make_unique<MpvEngine>(playbackEngineOptions(settings_.audioOutput) + settings_.extraOptions);
   PlaybackLog::note(QString("engine %1 created").arg(number));
   for (const auto& [name, value] :
-       EngineOptions{{"volume-max", "300"}, {"vid", "no"}, {"audio-display", "no"}, {"gapless-audio", "yes"}})
+       EngineOptions{{"volume-max", "300"},
+                     {"vid", "no"},
+                     {"audio-display", "no"},
+                     {"gapless-audio", "yes"},
+                     {"prefetch-playlist", "yes"}})
     runDetached(setTimed(engine.get(), name, value), QString("playback"));
   watchEngine(*engine, number);
   return engine;
@@ -105,6 +109,13 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
                 PlaybackLog::note(QString("track ended"));
                 emit completed();
               }),
+      connect(&engine, &MpvEngine::advancedTo, this, &MpvAudioPlayerService::onAdvanced),
+      connect(&engine, &MpvEngine::advanceFailed, this,
+              [this] {
+                // The handed file could not be opened: the queue still moves on to it, as after an
+                // open that failed.
+                if (nextPath_) onAdvanced(*nextPath_);
+              }),
   };
   emit playingChanged(engine.isPlaying());
   emit positionChanged(engine.position());
@@ -146,14 +157,34 @@ QCoro::Task<void> MpvAudioPlayerService::setEverywhere(QString name, QString val
   for (MpvEngine* e : engines()) co_await setTimed(e, name, value);
 }
 
+void MpvAudioPlayerService::onAdvanced(const QString& path) {
+  if (loadsUnderWay_ > 0) return;  // our own load replaces whatever libmpv moved on to
+  ++loadGeneration_;
+  nextPath_.reset();
+  currentPath_ = path;
+  PlaybackLog::note(QString("track ended, went on to ") + QFileInfo(path).fileName());
+  emit advanced(path);
+}
+
 QCoro::Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt) {
   ++loadGeneration_;
+  // Counted down even when the load fails; a service destroyed meanwhile is left alone.
+  struct UnderWay {
+    QPointer<MpvAudioPlayerService> service;
+    explicit UnderWay(MpvAudioPlayerService* s) : service(s) { ++s->loadsUnderWay_; }
+    ~UnderWay() {
+      if (service) --service->loadsUnderWay_;
+    }
+  } underWay{this};
   QStringList command{QString("loadfile"), path, QString("replace")};
   if (startAt.count() > 0) command << QString("start=") + seconds(startAt);
   // A paused open pauses first, so that nothing of the new file sounds. A playing one resumes
   // only after the load: resuming an engine whose file has played out would let libmpv pause it
   // again before the new file arrives.
   if (!play) co_await engine.setPaused(true);
+  // "replace" empties the engine's playlist, the next file handed before included; the command
+  // goes out within this call, so no file handed meanwhile can slip in before it.
+  if (&engine == active_.get()) nextPath_.reset();
   co_await engine.command(command);
   if (play) co_await engine.setPaused(false);
 }
@@ -202,12 +233,30 @@ QCoro::Task<void> MpvAudioPlayerService::crossfadeTo(QString path, Micros durati
   co_await chain_.run<void>([&] { return crossfadeOperation(path, duration); });
 }
 
+// Not on the operation chain: the playlist change goes out at once, after every request sent
+// before it, so a load under way (which empties the playlist) is never overtaken.
+void MpvAudioPlayerService::setNext(std::optional<QString> path) {
+  if (path == nextPath_ || !active_) return;
+  dropNext();
+  if (!path) return;
+  PlaybackLog::note(QString("next ") + QFileInfo(*path).fileName());
+  active_->commandLater({QString("loadfile"), *path, QString("append")});
+  nextPath_ = path;
+}
+
+void MpvAudioPlayerService::dropNext() {
+  if (!nextPath_ || !active_) return;
+  nextPath_.reset();
+  active_->commandLater({QString("playlist-clear")});
+}
+
 QCoro::Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
   PlaybackLog::note(QString("crossfade to %1 over %2 ms")
                         .arg(QFileInfo(path).fileName())
                         .arg(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
   co_await endCrossfade();
   active();
+  dropNext();  // the outgoing file fades out; nothing may follow it
   std::unique_ptr<MpvEngine> incoming = std::move(spare_);
   std::exception_ptr failure;
   try {
@@ -299,6 +348,7 @@ QCoro::Task<void> MpvAudioPlayerService::togglePlay() {
 QCoro::Task<void> MpvAudioPlayerService::stop() {
   co_await chain_.run<void>([&]() -> QCoro::Task<void> {
     co_await endCrossfade();
+    nextPath_.reset();  // "stop" empties the playlist
     const QStringList command{QString("stop")};
     co_await active().command(command);
   });

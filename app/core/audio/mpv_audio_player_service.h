@@ -38,6 +38,7 @@ class MpvAudioPlayerService : public AudioPlayerService {
   QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
                          bool play = true) override;
   QCoro::Task<void> crossfadeTo(QString path, Micros duration) override;
+  void setNext(std::optional<QString> path) override;
   QCoro::Task<void> seek(Micros position) override;
   QCoro::Task<void> pause() override;
   QCoro::Task<void> togglePlay() override;
@@ -81,6 +82,9 @@ class MpvAudioPlayerService : public AudioPlayerService {
   QCoro::Task<OpenStarted> openOperation(QString path, bool play, bool waitForDuration);
   QCoro::Task<bool> waitForDuration(MpvEngine* engine);
   QCoro::Task<void> crossfadeOperation(QString path, Micros duration);
+  /// Removes the file handed to setNext from the active engine's playlist.
+  void dropNext();
+  void onAdvanced(const QString& path);
   QCoro::Task<std::unique_ptr<MpvEngine>> prepareSpare();
   QCoro::Task<void> endCrossfade();
   void scheduleFadeTick();
@@ -101,6 +105,10 @@ class MpvAudioPlayerService : public AudioPlayerService {
   double userVolume_ = 100, rate_ = 1.0, preGainDb_ = 0, activeVolume_ = 100;
   QString filterChain_;
   std::optional<QString> currentPath_;
+  /// The file appended after the current one in the active engine's playlist.
+  std::optional<QString> nextPath_;
+  /// Loads of ours under way: a file change they cause is not libmpv's own move to the next file.
+  int loadsUnderWay_ = 0;
   quint64 loadGeneration_ = 0;
   std::optional<QFuture<void>> disposal_;
 };

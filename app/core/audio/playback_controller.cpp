@@ -38,6 +38,10 @@ PlaybackController::PlaybackController(PlaybackDependencies deps) : d_(std::move
   connect(&d_.player, &AudioPlayerService::errorReported, this, &PlaybackController::onPlayerError);
   connect(&d_.player, &AudioPlayerService::completed, this,
           [this] { runDetached(onTrackCompleted(), QStringLiteral("playback")); });
+  connect(&d_.player, &AudioPlayerService::advanced, this,
+          [this](const QString& path) { runDetached(onAdvanced(path), QStringLiteral("playback")); });
+  connect(&d_.queue, &QueueController::stateChanged, this, &PlaybackController::offerNext);
+  connect(&d_.crossfade, &CrossfadeSeconds::secondsChanged, this, &PlaybackController::offerNext);
 }
 
 QCoro::Task<void> PlaybackController::openCurrent(std::optional<Micros> startAt) {
@@ -45,12 +49,24 @@ QCoro::Task<void> PlaybackController::openCurrent(std::optional<Micros> startAt)
   if (!current) co_return;
   playedSinceRecord_ = false;
   co_await d_.player.open(d_.trackFile(current->filePath), startAt, true);
+  offerNext();
 }
 
-void PlaybackController::recordListen(bool force) {
+std::optional<QString> PlaybackController::upcomingFile() const {
+  if (d_.crossfade.seconds() > 0 || !d_.queue.state().current()) return std::nullopt;
+  const std::optional<QueueItem> next = d_.queue.peekNext();
+  if (!next) return std::nullopt;
+  return d_.trackFile(next->filePath);
+}
+
+void PlaybackController::offerNext() {
+  d_.player.setNext(upcomingFile());
+}
+
+void PlaybackController::recordListen(bool force, std::optional<double> atSeconds) {
   const std::optional<QueueItem> current = d_.queue.state().current();
   if (!current || (!force && !playedSinceRecord_)) return;
-  const double p = wholeMillisAsSeconds(d_.player.position());
+  const double p = atSeconds.value_or(wholeMillisAsSeconds(d_.player.position()));
   const double d = d_.player.duration() > 0us ? wholeMillisAsSeconds(d_.player.duration())
                                               : double(current->durationMs) / 1000.0;
   if (force || p >= 3 || (d > 0 && d <= 3))
@@ -213,6 +229,27 @@ QCoro::Task<void> PlaybackController::onTrackCompleted() {
   // End of the queue: the last track stays loaded at its start.
   co_await d_.player.pause();
   co_await d_.player.seek(0us);
+}
+
+QCoro::Task<void> PlaybackController::onAdvanced(QString path) {
+  const std::optional<QueueItem> finished = d_.queue.state().current();
+  const std::optional<QueueItem> expected = d_.queue.peekNext();
+  resetProgress(finished);
+  // The position already belongs to the next file; the finished one played to its end.
+  if (finished && finished->durationMs >= 1) recordListen(true, double(finished->durationMs) / 1000.0);
+  else recordListen(true);
+  if (!d_.queue.next(false)) {
+    // The queue ended just before the engine went on: the last track stays loaded at its start.
+    if (finished) co_await d_.player.open(d_.trackFile(finished->filePath), std::nullopt, false);
+    co_return;
+  }
+  playedSinceRecord_ = false;
+  // The upcoming item changed just before the engine went on: the right one replaces it.
+  if (!expected || d_.trackFile(expected->filePath) != path) {
+    co_await openCurrent();
+    co_return;
+  }
+  offerNext();
 }
 
 void PlaybackController::onDuration(Micros duration) {

@@ -3,7 +3,9 @@
 // starts, skips or removes tracks goes through it: it moves the queue, opens the current item,
 // counts listens, saves the playback progress, offers to resume long tracks, starts crossfades,
 // advances at the end of a track, fills in unknown durations and reports files that cannot be
-// played. Screens read the queue and the player status, not this object.
+// played. Without a crossfade it hands the player the upcoming item's file ahead of time, so that
+// the next track starts without a gap, and hands it again whenever the upcoming item changes.
+// Screens read the queue and the player status, not this object.
 //
 // The listen rule: before the queue moves away from a track that has played since the last
 // decision, a listen is recorded when its position is at least 3 s or the track is at most 3 s long;
@@ -61,13 +63,18 @@ class PlaybackController : public QObject {
 
  private:
   QCoro::Task<void> openCurrent(std::optional<Micros> startAt = std::nullopt);
-  void recordListen(bool force);
+  /// `atSeconds` stands for the player's position when that already belongs to the next file.
+  void recordListen(bool force, std::optional<double> atSeconds = std::nullopt);
+  /// The file that should follow the current one without a gap; none during a crossfade setting.
+  std::optional<QString> upcomingFile() const;
+  void offerNext();
   std::optional<Micros> resumePoint(const QueueItem& item) const;
   void resetProgress(const std::optional<QueueItem>& item);
   void onPosition(Micros position);
   void maybeSaveProgress(Micros position);
   QCoro::Task<void> crossfadeToNext(Micros remaining);
   QCoro::Task<void> onTrackCompleted();
+  QCoro::Task<void> onAdvanced(QString path);
   void onDuration(Micros duration);
   void onPlayerError();
 

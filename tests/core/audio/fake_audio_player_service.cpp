@@ -13,6 +13,7 @@ void FakeAudioPlayerService::play(Micros at, Micros duration) {
 
 QCoro::Task<void> FakeAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
   opened << Opened{path, startAt, play};
+  nextNow.reset();
   positionNow = startAt.value_or(Micros{0});
   playingNow = play;
   co_return;
@@ -21,8 +22,19 @@ QCoro::Task<void> FakeAudioPlayerService::open(QString path, std::optional<Micro
 QCoro::Task<void> FakeAudioPlayerService::crossfadeTo(QString path, Micros duration) {
   if (failCrossfade) throw AudioEngineError("no engine for the crossfade", -1);
   crossfades << qMakePair(path, duration);
+  nextNow.reset();
   crossfadingNow = true;
   co_return;
+}
+
+void FakeAudioPlayerService::setNext(std::optional<QString> path) {
+  nextNow = path;
+}
+
+void FakeAudioPlayerService::advance(const QString& path) {
+  nextNow.reset();
+  positionNow = Micros{0};
+  emit advanced(path);
 }
 
 QCoro::Task<void> FakeAudioPlayerService::setRate(double rate) {
@@ -50,6 +62,7 @@ QCoro::Task<void> FakeAudioPlayerService::togglePlay() {
 
 QCoro::Task<void> FakeAudioPlayerService::stop() {
   calls << "stop";
+  nextNow.reset();
   playingNow = false;
   durationNow = Micros{0};
   co_return;

@@ -19,6 +19,8 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QList<Opened> opened;
   QList<QPair<QString, Micros>> crossfades;
   QList<Micros> seeks;
+  /// The file handed to setNext last, until an open, a crossfade, a stop or an advance drops it.
+  std::optional<QString> nextNow;
   QStringList calls;  ///< "pause", "toggle", "stop", "volume <v>", "rate <r>"
   bool failCrossfade = false;
   Micros positionNow{0}, durationNow{0};
@@ -31,6 +33,9 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
                          bool play = true) override;
   QCoro::Task<void> crossfadeTo(QString path, Micros duration) override;
+  void setNext(std::optional<QString> path) override;
+  /// Goes on to `path` without a gap, as the engine does at the end of a file with a next one.
+  void advance(const QString& path);
   QCoro::Task<void> seek(Micros position) override;
   QCoro::Task<void> pause() override;
   QCoro::Task<void> togglePlay() override;

@@ -102,6 +102,80 @@ class MpvAudioPlayerServiceTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 5000);
   }
 
+  void aFileHandedAheadFollowsWithoutAGapOrAnOpen() {
+    // Handed while paused, so that the first file cannot play out before the engine has the next.
+    const QString capture = dir.filePath("joined.wav");
+    qlm::PlayerServiceSettings s;
+    s.audioOutput = "pcm:" + capture;
+    s.extraOptions = {{"ao-null-untimed", "yes"}};
+    {
+      qlm::MpvAudioPlayerService player(s, clock);
+      QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+      QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+      qlm::test::runTask(player.open(shortTone, std::nullopt, false));
+      player.setNext(midTone);
+      player.setNext(midTone);  // the same file again changes nothing
+      qlm::test::runTask(player.togglePlay());
+      QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+      QCOMPARE(advanced.size(), 1);
+      QCOMPARE(advanced.first().first().toString(), midTone);
+      QVERIFY(player.duration() > 1400ms);  // the second file is loaded
+      qlm::test::runTask(player.dispose());
+    }
+    // Every sample of both files, one after the other: 0.5 s and 1.5 s at 44.1 kHz, two channels.
+    QCOMPARE(qlm::test::soxStat(capture, "Samples read"), double((22050 + 66150) * 2));
+  }
+
+  void theFileHandedLastIsTheOneThatFollows() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+    qlm::test::runTask(player.open(shortTone, std::nullopt, false));
+    player.setNext(longTone);
+    player.setNext(midTone);
+    qlm::test::runTask(player.togglePlay());
+    QTRY_COMPARE_WITH_TIMEOUT(advanced.size(), 1, 5000);
+    QCOMPARE(advanced.first().first().toString(), midTone);
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(player.duration().count() - 1'500'000) < 50'000, 3000);
+  }
+
+  void aDroppedOrReplacedNextFileNeverPlays() {
+    struct Case {
+      const char* name;
+      bool dropByOpen;
+    };
+    for (const Case& c : {Case{"dropped", false}, Case{"replaced by an open", true}}) {
+      qlm::MpvAudioPlayerService player(untimed(), clock);
+      QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+      QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+      qlm::test::runTask(player.open(longTone, std::nullopt, false));
+      player.setNext(midTone);
+      if (c.dropByOpen) {
+        qlm::test::runTask(player.open(shortTone, std::nullopt, false));
+      } else {
+        player.setNext(std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 19s, 3000);
+        qlm::test::runTask(player.seek(19s));
+      }
+      qlm::test::runTask(player.togglePlay());
+      QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+      QVERIFY2(advanced.isEmpty(), c.name);
+    }
+  }
+
+  void aNextFileThatCannotBeOpenedStillMovesOn() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+    QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
+    const QString missing = dir.filePath("missing-next.mp3");
+    qlm::test::runTask(player.open(shortTone, std::nullopt, false));
+    player.setNext(missing);
+    qlm::test::runTask(player.togglePlay());
+    QTRY_COMPARE_WITH_TIMEOUT(advanced.size(), 1, 5000);
+    QCOMPARE(advanced.first().first().toString(), missing);
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
+    QVERIFY(!player.isPlaying());
+  }
+
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
     qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.togglePlay());

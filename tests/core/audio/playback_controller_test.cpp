@@ -15,6 +15,20 @@ namespace {
 
 qint64 playCount(qlm::test::PlaybackRig& rig, const QString& id) { return rig.track(id).playCount; }
 
+QString fileOf(const QString& id) { return "/disk/songs/" + id + ".mp3"; }
+
+// What the player was last told to play next: a track id, or "-" for none.
+QString upcoming(const qlm::test::PlaybackRig& rig) {
+  const auto& next = rig.player.nextNow;
+  if (!next) return "-";
+  return next->section('/', -1).section('.', 0, 0);
+}
+
+double lastPlayStatEnd(qlm::test::PlaybackRig& rig, const QString& id) {
+  const auto stats = qlm::play_stat_queries::ofTrack(rig.db->connection(), id);
+  return stats.isEmpty() ? -1 : stats.last().endSec;
+}
+
 }  // namespace
 
 class PlaybackControllerTest : public QObject {
@@ -86,6 +100,88 @@ class PlaybackControllerTest : public QObject {
     QCOMPARE(playCount(rig, "A"), qint64(1));
     QCOMPARE(rig.track("A").lastPlayedProgress, 0.0);
     QCOMPARE(rig.queue.state().current()->id, QString("B"));
+  }
+
+  void aTrackHandedAheadPlaysWithoutAReopen() {
+    qlm::test::PlaybackRig rig;
+    runTask(rig.controller->playContext(rig.addTracks("ABC"), 0));
+    QCOMPARE(upcoming(rig), QString("B"));
+    rig.player.play(239s, 240s);
+    rig.player.advance(fileOf("B"));
+    QTRY_COMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.player.opened.size(), 1);  // the engine went on by itself
+    QCOMPARE(playCount(rig, "A"), qint64(1));
+    QCOMPARE(lastPlayStatEnd(rig, "A"), 240.0);  // counted as played to its end
+    QCOMPARE(rig.track("A").lastPlayedProgress, 0.0);
+    QCOMPARE(upcoming(rig), QString("C"));
+    rig.clock->advance(5000);
+    rig.player.play(3s, 240s);
+    QCOMPARE(rig.track("B").lastPlayedProgress, 3.0);  // the progress now follows B
+    rig.flushPrefs();
+    QVERIFY(rig.store->getString("last_session_state")->contains("\"posSeconds\":3"));
+    rig.player.advance(fileOf("C"));
+    QTRY_COMPARE(rig.queue.state().current()->id, QString("C"));
+    QCOMPARE(upcoming(rig), QString("-"));  // the last item: nothing follows
+    QCOMPARE(rig.player.opened.size(), 1);
+  }
+
+  void theFileHandedAheadFollowsTheUpcomingItem() {
+    qlm::test::PlaybackRig rig;
+    const auto list = rig.addTracks("ABCD");
+    runTask(rig.controller->playContext(list, 0));
+    QCOMPARE(upcoming(rig), QString("B"));
+    rig.queue.reorder(3, 1);
+    QCOMPARE(upcoming(rig), QString("D"));
+    rig.queue.removeAt(1);
+    QCOMPARE(upcoming(rig), QString("B"));
+    rig.queue.addNext(qlm::queueItemFromTrack(list[2]));
+    QCOMPARE(upcoming(rig), QString("C"));
+    rig.queue.setRepeat(qlm::RepeatMode::one);
+    QCOMPARE(upcoming(rig), QString("A"));
+    rig.queue.setRepeat(qlm::RepeatMode::off);
+    runTask(rig.controller->playQueueItem(int(rig.queue.state().items.size()) - 1));
+    QCOMPARE(upcoming(rig), QString("-"));
+    rig.queue.setRepeat(qlm::RepeatMode::all);
+    QCOMPARE(upcoming(rig), QString("A"));
+    rig.crossfade->set(6);  // a crossfade plays the next track on its own engine
+    QCOMPARE(upcoming(rig), QString("-"));
+    rig.crossfade->set(0);
+    QCOMPARE(upcoming(rig), QString("A"));
+  }
+
+  void anEngineThatWentOnToAStaleFileIsGivenTheRightOne() {
+    // The queue changed just as the engine moved on to the file handed before.
+    qlm::test::PlaybackRig rig;
+    runTask(rig.controller->playContext(rig.addTracks("ABC"), 0));
+    rig.queue.reorder(2, 1);
+    rig.player.advance(fileOf("B"));
+    QTRY_COMPARE(rig.player.opened.size(), 2);
+    QCOMPARE(rig.player.opened.last().path, fileOf("C"));
+    QCOMPARE(rig.queue.state().current()->id, QString("C"));
+    QCOMPARE(playCount(rig, "A"), qint64(1));
+    QCOMPARE(upcoming(rig), QString("B"));
+  }
+
+  void anEngineThatWentOnPastTheQueueEndStaysOnTheLastTrack() {
+    qlm::test::PlaybackRig rig;
+    runTask(rig.controller->playContext(rig.addTracks("AB"), 0));
+    runTask(rig.controller->removeFromQueue(1));
+    rig.player.advance(fileOf("B"));
+    QTRY_COMPARE(rig.player.opened.size(), 2);
+    QCOMPARE(rig.player.opened.last().path, fileOf("A"));
+    QVERIFY(!rig.player.opened.last().play);
+    QCOMPARE(rig.queue.state().current()->id, QString("A"));
+  }
+
+  void repeatOneHandsTheSameFileAgain() {
+    qlm::test::PlaybackRig rig;
+    rig.queue.setRepeat(qlm::RepeatMode::one);
+    runTask(rig.controller->playContext(rig.addTracks("AB"), 0));
+    QCOMPARE(upcoming(rig), QString("A"));
+    rig.player.advance(fileOf("A"));
+    QTRY_COMPARE(playCount(rig, "A"), qint64(1));
+    QCOMPARE(upcoming(rig), QString("A"));
+    QCOMPARE(rig.player.opened.size(), 1);
   }
 
   void theEndOfTheLastItemStaysLoadedAtItsStart() {

@@ -29,6 +29,17 @@ struct ReplyAwaiter {
   int await_resume() const noexcept { return reply->error; }
 };
 
+// A command's words as libmpv takes them: UTF-8 texts and a null-terminated list of pointers.
+struct CommandWords {
+  explicit CommandWords(const QStringList& args) {
+    for (const auto& a : args) utf8.push_back(a.toUtf8());
+    for (const auto& a : utf8) argv.push_back(a.constData());
+    argv.push_back(nullptr);
+  }
+  std::vector<QByteArray> utf8;
+  std::vector<const char*> argv;
+};
+
 Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
 
 QList<AudioDevice> devicesOf(const mpv_node& list) {
@@ -59,9 +70,14 @@ struct MpvEngine::Private {
   std::atomic<bool> wakePending{false};
   std::uint64_t nextReplyId = 1;
   std::unordered_map<std::uint64_t, std::shared_ptr<Reply>> replies;
+  // Lives as long as the engine: replies resumed after it was destroyed see it gone.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
   bool paused = true, idle = true, eof = false;
   // The pause last asked for (the engine starts paused), and whether the file's end was reported.
   bool pauseWanted = true, endReported = false;
+  // The last file ended at its end of file: a file loaded next is libmpv's own move to its next
+  // playlist entry. Loads we ask for end the previous file with another reason.
+  bool endedAtEof = false;
   // "eof-reached" and "pause" are observed anew for every loaded file under a new id, so that their
   // first report tells the new file's state even when libmpv folded a quick change away.
   std::uint64_t fileObservation = 1;
@@ -85,12 +101,8 @@ struct MpvEngine::Private {
     auto reply = std::make_shared<Reply>();
     const std::uint64_t id = nextReplyId++;
     replies.emplace(id, reply);
-    std::vector<QByteArray> utf8;
-    for (const auto& a : args) utf8.push_back(a.toUtf8());
-    std::vector<const char*> argv;
-    for (const auto& a : utf8) argv.push_back(a.constData());
-    argv.push_back(nullptr);
-    int r = handle ? mpv_command_async(handle, id, argv.data()) : MPV_ERROR_UNINITIALIZED;
+    CommandWords words(args);
+    int r = handle ? mpv_command_async(handle, id, words.argv.data()) : MPV_ERROR_UNINITIALIZED;
     if (r < 0) complete(id, r);
     return reply;
   }
@@ -102,7 +114,12 @@ struct MpvEngine::Private {
     reply->done = true;
     reply->error = error;
     // Resume on a later turn: the waiter may destroy this engine, which must not happen mid-drain.
-    if (reply->waiter) QTimer::singleShot(0, [h = reply->waiter] { h.resume(); });
+    // An engine destroyed meanwhile fails the request, so the waiter never touches it again.
+    if (reply->waiter)
+      QTimer::singleShot(0, [h = reply->waiter, reply, alive = std::weak_ptr<bool>(alive)] {
+        if (alive.expired() && reply->error >= 0) reply->error = MPV_ERROR_UNINITIALIZED;
+        h.resume();
+      });
   }
   void failAllReplies() {
     std::vector<std::uint64_t> ids;
@@ -186,9 +203,17 @@ void MpvEngine::setPropertyLater(const QString& name, const QString& value) {
 }
 
 QCoro::Task<void> MpvEngine::command(const QStringList& args) {
+  // The caller's list may be a temporary that is gone once this coroutine resumes.
+  const QString name = args.value(0);
   ReplyAwaiter reply{d->sendCommand(args)};
   const int error = co_await reply;
-  if (error < 0) throw AudioEngineError(args.value(0) + QString(": ") + mpv_error_string(error), error);
+  if (error < 0) throw AudioEngineError(name + QString(": ") + mpv_error_string(error), error);
+}
+
+void MpvEngine::commandLater(const QStringList& args) {
+  if (!d->handle) return;
+  CommandWords words(args);
+  mpv_command_async(d->handle, 0, words.argv.data());
 }
 
 QString MpvEngine::propertyText(const QString& name) const {
@@ -219,7 +244,8 @@ void MpvEngine::drainEvents() {
   const Micros oldPosition = d->position, oldDuration = d->duration;
   const QString oldDevice = d->device;
   bool devicesChanged = false;
-  QString loadError;
+  QString loadError, advancedPath;
+  bool advanceFailed = false;
   while (self && d->handle) {
     mpv_event* e = mpv_wait_event(d->handle, 0);
     if (e->event_id == MPV_EVENT_NONE) break;
@@ -263,11 +289,15 @@ void MpvEngine::drainEvents() {
         d->eof = false;
         d->endReported = false;
         observeFileState();
+        if (std::exchange(d->endedAtEof, false)) advancedPath = propertyText(QStringLiteral("path"));
         break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(e->data);
-        if (end->reason == MPV_END_FILE_REASON_ERROR)
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
           loadError = QString::fromUtf8(mpv_error_string(end->error));
+          advanceFailed = advanceFailed || d->endedAtEof;
+        }
+        d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF;
         break;
       }
       default:
@@ -279,7 +309,11 @@ void MpvEngine::drainEvents() {
   const bool playedOut = d->eof && d->paused && !d->pauseWanted;
   const bool ended = playedOut && !d->endReported;
   d->endReported = d->endReported || playedOut;
-  // One signal per value and drain, in the order listeners expect: facts about the file first.
+  // One signal per value and drain, in the order listeners expect: which file plays, then facts
+  // about it.
+  if (!advancedPath.isEmpty()) emit advancedTo(advancedPath);
+  if (self && advanceFailed) emit this->advanceFailed();
+  if (!self || !d->handle) return;
   if (devicesChanged) emit audioDevicesChanged(d->devices);
   if (self && d->device != oldDevice) emit audioDeviceChanged(d->device, d->deviceDescription());
   if (self && d->duration != oldDuration) emit durationChanged(d->duration);

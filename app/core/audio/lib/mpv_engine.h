@@ -56,7 +56,10 @@ class MpvEngine : public QObject {
   /// Pauses or resumes; the engine remembers which one was asked for last.
   QCoro::Task<void> setPaused(bool paused);
   /// Runs a libmpv command ("loadfile", "seek", "stop", ...); completes when libmpv has run it.
+  /// libmpv runs commands and property changes in the order they were sent.
   QCoro::Task<void> command(const QStringList& args);
+  /// Sends a command without waiting; a failure is only logged by libmpv.
+  void commandLater(const QStringList& args);
   /// Reads a property as text now; empty when it has no value.
   QString propertyText(const QString& name) const;
   /// Stops observing and destroys the handle on a worker thread; later requests fail.
@@ -76,6 +79,12 @@ class MpvEngine : public QObject {
   /// last of it (libmpv then pauses by itself, which "keep-open" makes observable). Reported once
   /// per loaded file, and not while the pause was asked for.
   void endReached();
+  /// libmpv moved on by itself from a file it played to its end to the next entry of its playlist
+  /// (appended with "loadfile <path> append"), without a gap: `path` is the entry now loaded.
+  /// Emitted before the new file's duration and position.
+  void advancedTo(const QString& path);
+  /// As advancedTo, but the next entry could not be opened (loadFailed follows); nothing is loaded.
+  void advanceFailed();
   /// The file of a "loadfile" could not be opened or played; `error` is libmpv's text.
   void loadFailed(const QString& error);
   void audioDeviceChanged(const QString& name, const QString& description);
