@@ -1,54 +1,96 @@
 #include "features/library/widgets/track_list_model.h"
 
+#include <QThreadPool>
+
 #include "core/utils/display_format.h"
 #include "features/library/row_texts.h"
 
 namespace qlm {
 
-TrackListModel::TrackListModel(QObject* parent) : QAbstractListModel(parent) {}
+namespace {
+
+// Consecutive rows as (first, last) runs, in the order given.
+QList<std::pair<int, int>> runsOf(const QList<int>& rows) {
+  QList<std::pair<int, int>> runs;
+  for (int row : rows) {
+    if (!runs.isEmpty() && runs.last().second + 1 == row) {
+      runs.last().second = row;
+    } else {
+      runs.append({row, row});
+    }
+  }
+  return runs;
+}
+
+// Dropping the last reference to a long list frees every track of it, which takes milliseconds:
+// a worker does that instead of the UI thread.
+void releaseOnWorker(SortedTracks list) {
+  QThreadPool::globalInstance()->start([list = std::move(list)]() mutable { list = {}; });
+}
+
+}  // namespace
+
+TrackListModel::TrackListModel(QObject* parent)
+    : QAbstractListModel(parent), sorter_([this](const SortUpdate& update) { show(update); }) {}
 
 int TrackListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return filtered_ ? int(filtered_->size()) : int(sorted_.size());
+  return filtered_ ? int(filtered_->size()) : orderedCount();
 }
 
 QVariant TrackListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const Track& t = trackAtRow(index.row());
   switch (role) {
-    case TrackIdRole: return t.id;
+    case TrackIdRole:
+      return t.id;
     case Qt::DisplayRole:
-    case TitleRole: return rowTitle(t, choice_.field);
-    case DetailRole: return rowDetail(t, choice_.field);
-    case ArtworkIdRole: return t.artworkId;
-    case DurationMsRole: return t.durationMs;
-    case PlayCountRole: return t.playCount;
-    case IsMissingRole: return t.isMissing;
-    case IsCurrentRole: return !currentId_.isEmpty() && t.id == currentId_;
-    case DurationTextRole: return formatRowDuration(t.durationMs);
-    case PlayCountTextRole: return formatPlayCount(t.playCount);
-    default: return {};
+    case TitleRole:
+      return rowTitle(t, shown_.choice.field);
+    case DetailRole:
+      return rowDetail(t, shown_.choice.field);
+    case ArtworkIdRole:
+      return t.artworkId;
+    case DurationMsRole:
+      return t.durationMs;
+    case PlayCountRole:
+      return t.playCount;
+    case IsMissingRole:
+      return t.isMissing;
+    case IsCurrentRole:
+      return !currentId_.isEmpty() && t.id == currentId_;
+    case DurationTextRole:
+      return formatRowDuration(t.durationMs);
+    case PlayCountTextRole:
+      return formatPlayCount(t.playCount);
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> TrackListModel::roleNames() const {
-  return {{TrackIdRole, "trackId"},       {TitleRole, "title"},         {DetailRole, "detail"},
-          {ArtworkIdRole, "artworkId"},   {DurationMsRole, "durationMs"}, {PlayCountRole, "playCount"},
-          {IsMissingRole, "isMissing"},   {IsCurrentRole, "isCurrent"},   {DurationTextRole, "durationText"},
+  return {{TrackIdRole, "trackId"},
+          {TitleRole, "title"},
+          {DetailRole, "detail"},
+          {ArtworkIdRole, "artworkId"},
+          {DurationMsRole, "durationMs"},
+          {PlayCountRole, "playCount"},
+          {IsMissingRole, "isMissing"},
+          {IsCurrentRole, "isCurrent"},
+          {DurationTextRole, "durationText"},
           {PlayCountTextRole, "playCountText"}};
 }
 
 void TrackListModel::setTracks(const TrackList& tracks) {
   if (tracks.isSharedWith(source_) && tracks.size() == source_.size()) return;
   source_ = tracks;
-  rebuild();
+  requestSort();
 }
 
 void TrackListModel::setSortChoice(SortChoice choice) {
   if (choice == choice_) return;
   choice_ = choice;
-  rebuild();
-  emit sortChoiceChanged();
+  requestSort();
 }
 
 void TrackListModel::setQuery(const QString& query) {
@@ -65,7 +107,7 @@ void TrackListModel::setQuery(const QString& query) {
 }
 
 void TrackListModel::prepareSearch() {
-  if (!searchIndex_) searchIndex_.emplace(sorted_);
+  if (!searchIndex_) searchIndex_.emplace(shown_.sorted);
 }
 
 void TrackListModel::setCurrentTrackId(const QString& id) {
@@ -78,25 +120,71 @@ void TrackListModel::setCurrentTrackId(const QString& id) {
 }
 
 int TrackListModel::orderedIndexOfId(const QString& id) const {
-  for (int i = 0; i < sorted_.size(); ++i) {
-    if (sorted_[i].id == id) return i;
+  for (int i = 0; i < shown_.sorted.size(); ++i) {
+    if (shown_.sorted[i].id == id) return i;
   }
   return -1;
 }
 
 QString TrackListModel::scrollLabelAt(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return scrollLabel(trackAtRow(row), choice_.field);
+  return scrollLabel(trackAtRow(row), shown_.choice.field);
 }
 
-void TrackListModel::rebuild() {
+void TrackListModel::requestSort() {
+  sorter_.request(source_, choice_);
+  reportSorting();
+}
+
+void TrackListModel::reportSorting() {
+  if (sorter_.pending() == sorting_) return;
+  sorting_ = sorter_.pending();
+  emit sortingChanged();
+}
+
+void TrackListModel::show(const SortUpdate& update) {
   const int before = rowCount();
-  beginResetModel();
-  sorted_ = sortTracks(source_, choice_);
-  searchIndex_.reset();
-  applyFilter();
-  endResetModel();
+  SortedTracks previous = shown_;
+  const bool choiceChanged = update.result.choice != shown_.choice;
+  if (update.steps && !filtered_) {
+    showStepByStep(update);
+  } else {
+    beginResetModel();
+    shown_ = update.result;
+    searchIndex_.reset();
+    applyFilter();
+    endResetModel();
+  }
   if (rowCount() != before) emit countChanged();
+  if (choiceChanged) emit sortChoiceChanged();
+  reportSorting();
+  if (previous.sorted.size() >= TrackListSorter::kDefaultSynchronousLimit)
+    releaseOnWorker(std::move(previous));
+}
+
+void TrackListModel::showStepByStep(const SortUpdate& update) {
+  const SortSteps& steps = *update.steps;
+  const TrackList& next = update.result.sorted;
+  QList<const Track*> rows;
+  rows.reserve(std::max(shown_.sorted.size(), next.size()));
+  for (const Track& t : std::as_const(shown_.sorted)) rows.append(&t);
+  stepping_ = std::move(rows);
+  const auto removedRuns = runsOf(steps.removed);
+  for (auto run = removedRuns.crbegin(); run != removedRuns.crend(); ++run) {
+    beginRemoveRows({}, run->first, run->second);
+    stepping_->remove(run->first, run->second - run->first + 1);
+    endRemoveRows();
+  }
+  for (const auto& [first, last] : runsOf(steps.inserted)) {
+    beginInsertRows({}, first, last);
+    stepping_->insert(first, last - first + 1, nullptr);
+    for (int row = first; row <= last; ++row) (*stepping_)[row] = &next[row];
+    endInsertRows();
+  }
+  shown_ = update.result;
+  stepping_.reset();
+  searchIndex_.reset();
+  for (const auto& [first, last] : runsOf(steps.changed)) emit dataChanged(index(first), index(last));
 }
 
 void TrackListModel::applyFilter() {

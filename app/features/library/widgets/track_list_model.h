@@ -1,14 +1,18 @@
 #pragma once
 // The rows of one track list: the caller's tracks sorted by the list's sort choice and, while a
 // query is typed, filtered by it. Sorting happens only when a different list instance or another
-// choice arrives; the search texts are made once per sorted list. Rows are read lazily by the view.
+// choice arrives, on a worker for long lists (TrackListSorter); until its result arrives the rows
+// stay what they were. A list that only gained, lost or changed tracks is updated row by row, so
+// the view keeps its rows; while a query is typed, or after another choice, the model is reset.
+// The search texts are made once per sorted list. Rows are read lazily by the view.
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <optional>
 
 #include "features/library/sort_choice.h"
 #include "features/library/track_filter.h"
+#include "features/library/widgets/track_list_sorter.h"
 
 namespace qlm {
 
@@ -19,6 +23,8 @@ class TrackListModel : public QAbstractListModel {
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
   Q_PROPERTY(int sortField READ sortFieldIndex NOTIFY sortChoiceChanged)
   Q_PROPERTY(QString currentTrackId READ currentTrackId NOTIFY currentTrackIdChanged)
+  /// True while a list or choice is being sorted and the rows still show the previous one.
+  Q_PROPERTY(bool sorting READ sorting NOTIFY sortingChanged)
 
  public:
   enum Role {
@@ -42,6 +48,8 @@ class TrackListModel : public QAbstractListModel {
 
   /// The caller's tracks in its own order. The same list instance again changes nothing.
   void setTracks(const TrackList& tracks);
+  /// Lists with fewer tracks are sorted at once; longer ones on a worker.
+  void setSynchronousLimit(int tracks) { sorter_.setSynchronousLimit(tracks); }
   void setSortChoice(SortChoice choice);
   /// The search text; blank shows every track.
   void setQuery(const QString& query);
@@ -49,14 +57,17 @@ class TrackListModel : public QAbstractListModel {
   void prepareSearch();
   void setCurrentTrackId(const QString& id);
 
+  /// The newest tracks given, sorted or not yet.
   const TrackList& sourceTracks() const { return source_; }
-  /// The whole sorted list (never the filtered one): what a click plays.
-  const TrackList& ordered() const { return sorted_; }
+  /// The whole sorted list the rows show (never the filtered one): what a click plays.
+  const TrackList& ordered() const { return shown_.sorted; }
+  /// The newest choice given; the rows follow it once it is sorted.
   SortChoice sortChoice() const { return choice_; }
-  int sortFieldIndex() const { return static_cast<int>(choice_.field); }
+  int sortFieldIndex() const { return static_cast<int>(shown_.choice.field); }
   QString currentTrackId() const { return currentId_; }
+  bool sorting() const { return sorting_; }
 
-  const Track& trackAtRow(int row) const { return sorted_[orderedIndexOfRow(row)]; }
+  const Track& trackAtRow(int row) const { return orderedTrack(orderedIndexOfRow(row)); }
   int orderedIndexOfRow(int row) const { return filtered_ ? (*filtered_)[row] : row; }
   /// Position of the first track with this id in the sorted list, or -1.
   int orderedIndexOfId(const QString& id) const;
@@ -67,19 +78,29 @@ class TrackListModel : public QAbstractListModel {
   void countChanged();
   void sortChoiceChanged();
   void currentTrackIdChanged();
+  void sortingChanged();
 
  private:
-  void rebuild();
+  void requestSort();
+  void reportSorting();
+  void show(const SortUpdate& update);
+  void showStepByStep(const SortUpdate& update);
   void applyFilter();
   void notifyCurrentRows(const QString& id);
+  const Track& orderedTrack(int i) const { return stepping_ ? *(*stepping_)[i] : shown_.sorted[i]; }
+  int orderedCount() const { return stepping_ ? int(stepping_->size()) : int(shown_.sorted.size()); }
 
   TrackList source_;
   SortChoice choice_;
   QString query_;
   QString currentId_;
-  TrackList sorted_;
+  SortedTracks shown_;
+  // While the steps of an update are told to the view, the rows between the old list and the new.
+  std::optional<QList<const Track*>> stepping_;
+  TrackListSorter sorter_;
+  bool sorting_ = false;
   std::optional<TrackSearchIndex> searchIndex_;  // made on the first typed query of a sorted list
-  std::optional<QList<int>> filtered_;           // indices into sorted_ while a query is typed
+  std::optional<QList<int>> filtered_;           // indices into the sorted rows while a query is typed
 };
 
 }  // namespace qlm

@@ -19,7 +19,8 @@ Track track(const QString& id, const QString& title, const QString& artist = "Un
 
 QStringList shownIds(const TrackListModel& m) {
   QStringList ids;
-  for (int r = 0; r < m.rowCount(); ++r) ids.append(m.data(m.index(r), TrackListModel::TrackIdRole).toString());
+  for (int r = 0; r < m.rowCount(); ++r)
+    ids.append(m.data(m.index(r), TrackListModel::TrackIdRole).toString());
   return ids;
 }
 
@@ -32,7 +33,8 @@ class TrackListModelTest : public QObject {
     TrackListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setSortChoice({SortField::title, true});
-    model.setTracks({track("c", "Song 10.mp3", "Rock Band"), track("a", "song 2"), track("b", "Ballad", "rock")});
+    model.setTracks(
+        {track("c", "Song 10.mp3", "Rock Band"), track("a", "song 2"), track("b", "Ballad", "rock")});
     QCOMPARE(shownIds(model), QStringList({"b", "a", "c"}));
     QCOMPARE(model.data(model.index(2), TrackListModel::TitleRole).toString(), QString("Song 10"));
     QCOMPARE(model.data(model.index(2), TrackListModel::DetailRole).toString(), QString("Rock Band"));
@@ -60,14 +62,104 @@ class TrackListModelTest : public QObject {
     model.setSortChoice({SortField::title, true});
     model.setTracks(tracks);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.setTracks(tracks);
-    QCOMPARE(resets.size(), 0);
+    QCOMPARE(resets.size() + inserts.size(), 0);
     tracks.append(track("c", "0 first"));
     model.setTracks(tracks);
-    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 1);
     QCOMPARE(shownIds(model), QStringList({"c", "a", "b"}));
     QCOMPARE(model.orderedIndexOfId("b"), 2);
     QCOMPARE(model.orderedIndexOfId("gone"), -1);
+  }
+
+  // An import adds tracks, a deletion removes them, a play changes a count: the view is told row
+  // by row and keeps its other rows.
+  void updatesRowByRowWhenTracksComeAndGo() {
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortChoice({SortField::title, true});
+    const TrackList before{track("d", "d"), track("b", "b"), track("f", "f")};
+    model.setTracks(before);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy counts(&model, &TrackListModel::countChanged);
+    TrackList after{track("a", "a"), before[0], track("c", "c"), track("e", "e"), before[2]};
+    after[1].playCount = 3;
+    model.setTracks(after);
+    QCOMPARE(shownIds(model), QStringList({"a", "c", "d", "e", "f"}));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(removals.size(), 1);
+    QCOMPARE(removals[0][1].toInt(), 0);  // "b"
+    QCOMPARE(inserts.size(), 2);          // "a" and "c" together, then "e"
+    QCOMPARE(inserts[0][1].toInt(), 0);
+    QCOMPARE(inserts[0][2].toInt(), 1);
+    QCOMPARE(inserts[1][1].toInt(), 3);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][0].toModelIndex().row(), 2);
+    QCOMPARE(model.data(model.index(2), TrackListModel::PlayCountRole).toLongLong(), 3);
+    QCOMPARE(counts.size(), 1);
+    QCOMPARE(model.ordered().size(), 5);
+  }
+
+  void keepsTheSearchFilterAcrossUpdates() {
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortChoice({SortField::title, true});
+    const TrackList before{track("a", "Rock 2"), track("b", "Jazz"), track("c", "rock 10")};
+    model.setTracks(before);
+    model.setQuery("rock");
+    QCOMPARE(shownIds(model), QStringList({"a", "c"}));
+    model.setTracks({before[0], before[1], before[2], track("d", "ROCK 1"), track("e", "Blues")});
+    QCOMPARE(shownIds(model), QStringList({"d", "a", "c"}));
+    QCOMPARE(model.trackAtRow(0).id, QString("d"));
+    model.setTracks({before[1], before[2]});
+    QCOMPARE(shownIds(model), QStringList({"c"}));
+    model.setQuery("");
+    QCOMPARE(shownIds(model), QStringList({"b", "c"}));
+  }
+
+  // Long lists sort on a worker: the rows keep showing the previous list until the newest
+  // request's result arrives, and a click meanwhile plays the list the user sees.
+  void sortsLongListsOnAWorkerAndShowsOnlyTheNewest() {
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSynchronousLimit(0);
+    model.setSortChoice({SortField::title, true});
+    QTRY_VERIFY(!model.sorting());
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy sortingChanges(&model, &TrackListModel::sortingChanged);
+    TrackList first;
+    for (int i = 0; i < 2000; ++i)
+      first.append(track(QString::number(i), QStringLiteral("Song %1").arg(1999 - i)));
+    model.setTracks(first);
+    QVERIFY(model.sorting());
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.sourceTracks().isEmpty());  // the page is not empty while its rows are sorted
+    TrackList newest = first;
+    newest.removeFirst();
+    model.setTracks(newest);
+    QTRY_VERIFY(!model.sorting());
+    QCOMPARE(resets.size(), 1);  // the first list was never shown
+    QCOMPARE(sortingChanges.size(), 2);
+    QCOMPARE(model.rowCount(), 1999);
+    QCOMPARE(model.trackAtRow(0).title, QString("Song 0"));
+    QCOMPARE(model.trackAtRow(1998).id, QString("1"));
+
+    TrackList grown = newest;
+    grown.append(track("x", "Song 1000 b"));
+    model.setTracks(grown);
+    QVERIFY(model.sorting());
+    QCOMPARE(model.ordered().size(), 1999);  // still the shown list
+    QCOMPARE(model.trackAtRow(1998).id, model.ordered().last().id);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QTRY_VERIFY(!model.sorting());
+    QCOMPARE(resets.size(), 1);
+    QCOMPARE(inserts.size(), 1);
+    QCOMPARE(model.trackAtRow(inserts[0][1].toInt()).id, QString("x"));
+    QCOMPARE(model.trackAtRow(inserts[0][1].toInt() - 1).title, QString("Song 1000"));
   }
 
   void marksTheCurrentTrack() {

@@ -1,0 +1,44 @@
+#include "features/library/widgets/track_list_sorter.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace qlm {
+
+TrackListSorter::TrackListSorter(std::function<void(const SortUpdate&)> deliver, QObject* parent)
+    : QObject(parent), deliver_(std::move(deliver)) {
+  connect(&job_, &QFutureWatcher<SortUpdate>::finished, this,
+          [this] { finish(job_.result(), runningGeneration_); });
+}
+
+void TrackListSorter::request(const TrackList& source, SortChoice choice) {
+  source_ = source;
+  choice_ = choice;
+  ++generation_;
+  if (!job_.isRunning()) start();  // else the running job's end starts the next one
+}
+
+void TrackListSorter::start() {
+  const quint64 generation = generation_;
+  if (std::max(last_.sorted.size(), source_.size()) < synchronousLimit_) {
+    finish(resort(last_, source_, choice_), generation);
+    return;
+  }
+  runningGeneration_ = generation;
+  job_.setFuture(QtConcurrent::run(
+      [previous = last_, source = source_, choice = choice_] { return resort(previous, source, choice); }));
+}
+
+void TrackListSorter::finish(SortUpdate update, quint64 generation) {
+  last_ = update.result;
+  if (generation != generation_) {
+    lastDelivered_ = false;  // a newer request came meanwhile: merge it into this result
+    start();
+    return;
+  }
+  if (!lastDelivered_) update.steps.reset();  // its steps start from a list the model never showed
+  lastDelivered_ = true;
+  deliveredGeneration_ = generation;
+  deliver_(update);
+}
+
+}  // namespace qlm
