@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Quilmera
 
 // The body of every list of library tracks: the toolbar with the sort button, the shuffle and
@@ -108,16 +109,25 @@ Item {
         sourceComponent: page.header
     }
     Item {
+        id: body
         anchors.top: headerSlot.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
+        // A large list gets its first order on a worker; a spinner stands in for its rows meanwhile.
+        readonly property bool awaitingFirstOrder: controller.model.sorting && controller.model.count === 0
+
         TrackListView {
             id: list
             anchors.fill: parent
-            visible: !controller.empty
+            visible: !controller.empty && !body.awaitingFirstOrder
             page: controller
+        }
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: body.awaitingFirstOrder
+            visible: running
         }
         Loader {
             anchors.fill: parent
