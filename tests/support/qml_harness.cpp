@@ -67,4 +67,10 @@ QPoint QmlHarness::centerOf(const QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+QByteArray QmlHarness::mirroredPage(const QByteArray& body, bool rtl) {
+  return "import QtQuick\nimport Quilmera\nItem { id: page; anchors.fill: parent\n"
+         "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " +
+         QByteArray(rtl ? "true" : "false") + "\n" + body + "\n}";
+}
+
 }  // namespace qlm

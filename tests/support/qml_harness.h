@@ -41,6 +41,9 @@ class QmlHarness {
   static QQuickItem* find(QQuickItem* root, const QString& name);
   /// The centre of `item` in window coordinates.
   static QPoint centerOf(const QQuickItem* item);
+  /// QML source of an item `page` that fills the window and holds `body`, laid out right to left
+  /// for `rtl` (mirroring inherited by every child).
+  static QByteArray mirroredPage(const QByteArray& body, bool rtl = false);
   /// The warnings and errors QML reported so far.
   const QStringList& warnings() const { return warnings_; }
 

@@ -12,11 +12,7 @@ using namespace qlm;
 class KitBehaviourTest : public QObject {
   Q_OBJECT
 
-  static QByteArray page(const QByteArray& body, bool rtl = false) {
-    return "import QtQuick\nimport Quilmera\nItem { id: page; anchors.fill: parent\n"
-           "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " +
-           QByteArray(rtl ? "true" : "false") + "\n" + body + "\n}";
-  }
+  static QByteArray page(const QByteArray& body, bool rtl = false) { return QmlHarness::mirroredPage(body, rtl); }
 
  private slots:
   void init() { QTest::failOnWarning(QRegularExpression(".+")); }

@@ -39,9 +39,7 @@ class KitLoadTest : public QObject {
     QFETCH(QByteArray, element);
     for (const bool rtl : {false, true}) {
       QmlHarness h;
-      QVERIFY2(h.load("import QtQuick\nimport Quilmera\nItem { width: 400; height: 300\n"
-                     "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " + QByteArray(rtl ? "true" : "false") + "\n" +
-                     element + "\n}"), qPrintable(h.warnings().join('\n')));
+      QVERIFY2(h.load(QmlHarness::mirroredPage(element, rtl)), qPrintable(h.warnings().join('\n')));
       QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
     }
   }

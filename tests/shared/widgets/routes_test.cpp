@@ -10,10 +10,7 @@ class RoutesTest : public QObject {
   Q_OBJECT
 
   static QByteArray page(const QByteArray& body, bool rtl = false) {
-    return "import QtQuick\nimport Quilmera\nItem { id: page; anchors.fill: parent\n"
-           "LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " +
-           QByteArray(rtl ? "true" : "false") + "\n" +
-           "property var results: []\n" + body + "\n}";
+    return QmlHarness::mirroredPage("property var results: []\n" + body, rtl);
   }
   static QObject* child(QQuickItem* root, const char* name) { return root->findChild<QObject*>(name); }
 
