@@ -1,7 +1,12 @@
 // Switching the interface language re-translates a window of 500 texts in place, and the frame
 // right after the switch must already show the new language. A frame here is the window's own
-// work for one picture: polish, scene-graph sync and render (QQuickRenderControl, no read-back).
-// The window ends with WholeWindowRepaint, as the main window does.
+// work for one picture, in its two halves (QQuickRenderControl, no read-back):
+//   the UI thread's half: the change itself, polish and the scene-graph sync;
+//   the render half: drawing the synced scene.
+// Under the threaded render loop the player runs, the render half of one frame runs on the render
+// thread while the UI thread already handles the next events, so a switch shows on the next frame
+// without dropping one when each half fits in a frame interval. Under a single-threaded loop the two
+// halves add up. The window ends with WholeWindowRepaint, as the main window does.
 //
 //   BM_UnchangedFrame      nothing changed: the renderer redraws nothing (an empty frame)
 //   BM_FullRepaintFrame    the page's colour changes: all 500 texts are redrawn, the texts and
@@ -10,9 +15,15 @@
 //                          texts rebuild their scene-graph nodes and are redrawn, words unchanged
 //   BM_SwitchLanguage      the switch alone: table swap, every Qlm.tr binding, text layout
 //   BM_SwitchLanguageAndFrame  the switch and the first frame that shows it, cycling through the
-//                          19 languages, each shown before (warm). Its counters: the frames above
-//                          measured in the same run (median of 15) and the ratios x_full_repaint,
-//                          x_theme_change, x_unchanged and x_60hz_frame (16.7 ms)
+//                          19 languages, each shown before (warm). Counters:
+//                            ui_ms, render_ms      its two halves; x_60hz_ui and x_60hz_render
+//                                                  against a 60 Hz frame interval (16.7 ms)
+//                            x_60hz_frame          both halves on one thread, against 16.7 ms
+//                            full_repaint_*_ms     the halves of a full repaint, measured in the same
+//                                                  run (median of 15); x_full_repaint_render compares
+//                                                  the two render halves
+//                            x_full_repaint, x_theme_change, x_unchanged  the whole switch and frame
+//                                                  against those frames
 //   BM_FirstSwitchToEachLanguage  the same, the first time in the process each language is shown
 //                          (cold: fallback fonts and their glyphs not loaded yet); runs first, so
 //                          filter it out to measure the warm ones alone
@@ -113,6 +124,18 @@ class FrameTarget {
   GLuint texture_ = 0;
 };
 
+/// The two halves of one frame, in milliseconds.
+struct FrameTimes {
+  double ui = 0;      // the change that asked for the frame, polish and scene-graph sync
+  double render = 0;  // drawing the synced scene
+  double total() const { return ui + render; }
+  FrameTimes& operator+=(const FrameTimes& other) {
+    ui += other.ui;
+    render += other.render;
+    return *this;
+  }
+};
+
 struct Window {
   QTemporaryDir folder;
   qlm::ProviderContainer container;
@@ -139,14 +162,22 @@ struct Window {
     frame();
   }
 
-  void frame() {
+  /// Runs `change`, then draws one frame, timing the two halves.
+  FrameTimes timedFrame(const std::function<void()>& change) {
+    QElapsedTimer timer;
+    timer.start();
+    change();
     control.polishItems();
     control.beginFrame();
     control.sync();
+    const qint64 synced = timer.nsecsElapsed();
     control.render();
     control.endFrame();
     target.finish();
+    return {synced / 1e6, (timer.nsecsElapsed() - synced) / 1e6};
   }
+
+  void frame() { timedFrame([] {}); }
 
   void shadePage() { root->setProperty("shade", !root->property("shade").toBool()); }
   /// Light to dark or back at once: what one step of the theme blend changes.
@@ -173,53 +204,57 @@ void parseEveryTable() {
   l10n.load(shown);
 }
 
-double millisecondsOf(const std::function<void()>& work) {
-  QElapsedTimer timer;
-  timer.start();
-  work();
-  return timer.nsecsElapsed() / 1e6;
+void switchTo(const qlm::AppLanguage& language) { qlm::L10n::instance().load(language.code); }
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-/// The median time of `rounds` frames that each follow `change`.
-double medianFrameMs(const std::function<void()>& change, int rounds = 15) {
+/// The median of each half over `rounds` frames that each follow `change`.
+FrameTimes medianFrame(const std::function<void()>& change, int rounds = 15) {
   Window& w = window();
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i)
-    times.push_back(millisecondsOf([&] {
-      change();
-      w.frame();
-    }));
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  std::vector<double> ui, render;
+  for (int i = 0; i < rounds; ++i) {
+    const FrameTimes times = w.timedFrame(change);
+    ui.push_back(times.ui);
+    render.push_back(times.render);
+  }
+  return {median(ui), median(render)};
 }
 
-void reportAgainstFrames(benchmark::State& state, double switchAndFrameMs) {
+void reportAgainstFrames(benchmark::State& state, const FrameTimes& switched) {
   Window& w = window();
-  const double fullRepaint = medianFrameMs([&] { w.shadePage(); });
-  const double themeChange = medianFrameMs([&] { w.flipTheme(); });
-  const double unchanged = medianFrameMs([] {});
-  state.counters["full_repaint_ms"] = fullRepaint;
-  state.counters["theme_change_ms"] = themeChange;
-  state.counters["unchanged_ms"] = unchanged;
-  state.counters["x_full_repaint"] = switchAndFrameMs / fullRepaint;
-  state.counters["x_theme_change"] = switchAndFrameMs / themeChange;
-  state.counters["x_unchanged"] = switchAndFrameMs / unchanged;
-  state.counters["x_60hz_frame"] = switchAndFrameMs / kFrameIntervalMs;
+  const FrameTimes fullRepaint = medianFrame([&] { w.shadePage(); });
+  const double themeChange = medianFrame([&] { w.flipTheme(); }).total();
+  const double unchanged = medianFrame([] {}).total();
+  state.counters["ui_ms"] = switched.ui;
+  state.counters["render_ms"] = switched.render;
+  state.counters["x_60hz_ui"] = switched.ui / kFrameIntervalMs;
+  state.counters["x_60hz_render"] = switched.render / kFrameIntervalMs;
+  state.counters["x_60hz_frame"] = switched.total() / kFrameIntervalMs;
+  state.counters["full_repaint_ui_ms"] = fullRepaint.ui;
+  state.counters["full_repaint_render_ms"] = fullRepaint.render;
+  state.counters["x_full_repaint_render"] = switched.render / fullRepaint.render;
+  state.counters["x_full_repaint"] = switched.total() / fullRepaint.total();
+  state.counters["x_theme_change"] = switched.total() / themeChange;
+  state.counters["x_unchanged"] = switched.total() / unchanged;
 }
 
 void BM_FirstSwitchToEachLanguage(benchmark::State& state) {
   parseEveryTable();  // table parsing is not what this measures
   Window& w = window();
   for (auto _ : state) {
-    std::vector<double> times;
-    for (const auto& language : languages())
-      times.push_back(millisecondsOf([&] {
-        qlm::L10n::instance().load(language.code);
-        w.frame();
-      }));
-    const double total = std::accumulate(times.begin(), times.end(), 0.0);
-    state.SetIterationTime(total / 1e3 / times.size());
-    state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+    std::vector<double> totals, ui;
+    for (const auto& language : languages()) {
+      const FrameTimes times = w.timedFrame([&] { switchTo(language); });
+      totals.push_back(times.total());
+      ui.push_back(times.ui);
+    }
+    const double sum = std::accumulate(totals.begin(), totals.end(), 0.0);
+    state.SetIterationTime(sum / 1e3 / totals.size());
+    state.counters["worst_ms"] = *std::max_element(totals.begin(), totals.end());
+    state.counters["worst_ui_ms"] = *std::max_element(ui.begin(), ui.end());
   }
 }
 BENCHMARK(BM_FirstSwitchToEachLanguage)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -253,7 +288,7 @@ void BM_SwitchLanguage(benchmark::State& state) {
   parseEveryTable();
   qsizetype next = 0;
   for (auto _ : state) {
-    qlm::L10n::instance().load(languages()[next].code);
+    switchTo(languages()[next]);
     next = (next + 1) % languages().size();
     state.PauseTiming();
     w.frame();  // keeps each switch's starting point a shown frame
@@ -265,20 +300,15 @@ BENCHMARK(BM_SwitchLanguage)->Unit(benchmark::kMillisecond);
 void BM_SwitchLanguageAndFrame(benchmark::State& state) {
   Window& w = window();
   parseEveryTable();
-  for (const auto& language : languages()) {  // warm: every language shown once
-    qlm::L10n::instance().load(language.code);
-    w.frame();
-  }
+  for (const auto& language : languages()) w.timedFrame([&] { switchTo(language); });  // warm: each shown once
   qsizetype next = 0;
-  double total = 0;
+  FrameTimes sum;
   for (auto _ : state) {
-    total += millisecondsOf([&] {
-      qlm::L10n::instance().load(languages()[next].code);
-      w.frame();
-    });
+    sum += w.timedFrame([&] { switchTo(languages()[next]); });
     next = (next + 1) % languages().size();
   }
-  reportAgainstFrames(state, total / double(state.iterations()));  // after the timed loop
+  const double rounds = double(state.iterations());
+  reportAgainstFrames(state, {sum.ui / rounds, sum.render / rounds});  // after the timed loop
 }
 BENCHMARK(BM_SwitchLanguageAndFrame)->Unit(benchmark::kMillisecond);
 
