@@ -20,15 +20,18 @@
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
-#include "core/utils/detached_task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
 #include "deferred_start.h"
 #include "engine/engine.h"
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/themes/theme_controller.h"
+#include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
-#include "startup_log.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 namespace {
@@ -43,9 +46,9 @@ App::App(Engine& engine, QStringList arguments, AppFolders folders, QObject* par
 
 App::~App() = default;
 
-void App::start() { run(); }
+void App::start() { runInBackground(run(), lcStartup, QStringLiteral("start")); }
 
-QCoro::Task<> App::run() {
+Task<> App::run() {
   QString step;
   try {
     // 1. The toolkit's binding is the engine the host made.
@@ -84,6 +87,12 @@ QCoro::Task<> App::run() {
     container_->override(artworkStoreProvider, artworkStore_);
     container_->override(lyricsStoreProvider, lyricsStore_);
     container_->override(appStorageProvider, storage_);
+    // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
+    connectKitServices(*container_);
+    container_->override(artworkFilesProvider,
+                         std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
+                           return store->fileFor(id);
+                         }));
 
     // 11. and 12.
     startServices();
@@ -91,12 +100,14 @@ QCoro::Task<> App::run() {
     DeferredStartActions deferred;
     deferred.restoreSession = [c = container_.get()] { return restorePlaybackSession(*c); };
     deferred.importStrays = [c = container_.get()] { return c->read(scanServiceProvider).importStrays(); };
-    QTimer::singleShot(0, this, [recoveryOk, deferred] { runDeferredStart(deferred, recoveryOk); });
+    QTimer::singleShot(0, this, [recoveryOk, deferred] {
+      runInBackground(runDeferredStart(deferred, recoveryOk), lcStartup, QStringLiteral("the deferred start"));
+    });
     QTimer::singleShot(3000, this, [c = container_.get()] {
       try {
         c->read(durationProberProvider).probeMissing();
       } catch (const std::exception& e) {
-        qCWarning(startupLog).noquote() << "startup: measuring durations failed:" << e.what();
+        qCWarning(lcStartup).noquote() << "startup: measuring durations failed:" << e.what();
       }
     });
 
@@ -113,7 +124,7 @@ QCoro::Task<> App::run() {
   }
 }
 
-QCoro::Task<> App::openStores(QString& step) {
+Task<> App::openStores(QString& step) {
   step = QStringLiteral("Opening the library database");
   database_ = openAppRealm(folders_.supportDir());
   step = QStringLiteral("Opening the artwork folder");
@@ -128,28 +139,28 @@ QCoro::Task<> App::openStores(QString& step) {
   step = QStringLiteral("Finishing an interrupted restore");
   recoveryOk_ = co_await finishUnfinishedRestore(*storage_, *database_);
   if (!recoveryOk_)
-    qCWarning(startupLog) << "startup: an interrupted restore is not finished; strays are not imported";
+    qCWarning(lcStartup) << "startup: an interrupted restore is not finished; strays are not imported";
 }
 
 void App::startServices() {
   exitSignals_ = std::make_unique<ExitSignals>();
   connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
-          [this](int signal) { exitOnRequest(signal); });
+          [this](int signal) { runInBackground(exitOnRequest(signal), lcStartup, QStringLiteral("quit")); });
   // Runs once the root element is shown, before the deferred start.
   QTimer::singleShot(0, this, [c = container_.get()] {
-    runDetached(applySpeedAndVolumeAtStartup(*c), QStringLiteral("startup"));
+    runInBackground(applySpeedAndVolumeAtStartup(*c), lcStartup, QStringLiteral("apply the speed and volume"));
   });
 }
 
 // The system asked us to exit: write the gathered preferences, then end the event loop. The
 // host's window goes with the process.
-QCoro::Task<> App::exitOnRequest(int signalNumber) {
-  qCInfo(startupLog) << "quit: exit requested by signal" << signalNumber;
+Task<> App::exitOnRequest(int signalNumber) {
+  qCInfo(lcStartup) << "quit: exit requested by signal" << signalNumber;
   if (container_->has(prefsWriterProvider)) {
     try {
       co_await container_->read(prefsWriterProvider).flush();
     } catch (const std::exception& e) {
-      qCWarning(startupLog).noquote() << "quit: could not save the settings:" << e.what();
+      qCWarning(lcStartup).noquote() << "quit: could not save the settings:" << e.what();
     }
   }
   QCoreApplication::quit();
@@ -162,7 +173,7 @@ void App::showRoot() {
 }
 
 void App::showFailure(const QString& step, const QString& reason) {
-  qCCritical(startupLog).noquote() << "startup:" << step << "failed:" << reason;
+  qCCritical(lcStartup).noquote() << "startup:" << step << "failed:" << reason;
   QString dataFolder = folders_.supportDir();
   if (folders_.localDataDir() != folders_.supportDir()) {
     dataFolder += QStringLiteral(" (songs and logs: %1)").arg(folders_.localDataDir());
@@ -172,7 +183,7 @@ void App::showFailure(const QString& step, const QString& reason) {
                                       {QStringLiteral("reason"), reason},
                                       {QStringLiteral("dataFolder"), dataFolder}});
   } catch (const std::exception& e) {
-    qCCritical(startupLog).noquote() << "startup: cannot show the failure either:" << e.what();
+    qCCritical(lcStartup).noquote() << "startup: cannot show the failure either:" << e.what();
   }
   setPhase(Phase::failed);
 }

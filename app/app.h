@@ -18,6 +18,7 @@
 
 #include "core/di/provider.h"
 #include "core/storage/app_folders.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -54,10 +55,10 @@ class App : public QObject {
   void phaseChanged(Phase phase);
 
  private:
-  QCoro::Task<> run();
-  QCoro::Task<> openStores(QString& step);
+  Task<> run();
+  Task<> openStores(QString& step);
   void startServices();
-  QCoro::Task<> exitOnRequest(int signalNumber);
+  Task<> exitOnRequest(int signalNumber);
   void showRoot();
   void showFailure(const QString& step, const QString& reason);
   void setPhase(Phase phase);

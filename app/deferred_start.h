@@ -9,17 +9,18 @@
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <functional>
+#include "core/utils/task.h"
 
 namespace qlm {
 
 struct DeferredStartActions {
-  using Action = std::function<QCoro::Task<>()>;
+  using Action = std::function<Task<>()>;
   Action restoreSession;
   Action openCommandLineFiles;
   Action importStrays;
 };
 
 /// Runs the actions in order. Never throws.
-QCoro::Task<> runDeferredStart(DeferredStartActions actions, bool recoveryOk);
+Task<> runDeferredStart(DeferredStartActions actions, bool recoveryOk);
 
 }  // namespace qlm

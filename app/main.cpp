@@ -5,7 +5,7 @@
 #include "app.h"
 #include "engine/app_entry_point.h"
 #include "engine/engine.h"
-#include "startup_log.h"
+#include "core/utils/log_categories.h"
 
 extern "C" Q_DECL_EXPORT void qlm_app_main(qlm::Engine* engine, int argc, const char* const* argv) {
   try {
@@ -15,6 +15,6 @@ extern "C" Q_DECL_EXPORT void qlm_app_main(qlm::Engine* engine, int argc, const 
     auto* app = new qlm::App(*engine, std::move(arguments), qlm::AppFolders::fromEnvironment(), engine);
     app->start();
   } catch (const std::exception& e) {
-    qCCritical(qlm::startupLog).noquote() << "startup: the application could not start:" << e.what();
+    qCCritical(qlm::lcStartup).noquote() << "startup: the application could not start:" << e.what();
   }
 }

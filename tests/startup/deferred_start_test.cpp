@@ -11,9 +11,9 @@ namespace {
 struct Journal {
   QStringList ran;
   DeferredStartActions::Action action(const QString& name, bool fails = false) {
-    return [this, name, fails]() -> QCoro::Task<> { return note(name, fails); };
+    return [this, name, fails]() -> qlm::Task<> { return note(name, fails); };
   }
-  QCoro::Task<> note(QString name, bool fails) {
+  qlm::Task<> note(QString name, bool fails) {
     ran.append(name);
     if (fails) throw std::runtime_error(name.toStdString() + " broke");
     co_return;

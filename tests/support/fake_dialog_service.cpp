@@ -7,25 +7,25 @@ std::optional<QVariant> FakeDialogService::nextAnswer() {
   return answers.takeFirst();
 }
 
-QCoro::Task<std::optional<QVariant>> FakeDialogService::alert(QString title, QList<AlertAction> actions,
+qlm::Task<std::optional<QVariant>> FakeDialogService::alert(QString title, QList<AlertAction> actions,
                                                               QString message) {
   requests.append({"alert", title, message, actions, {}, {}, {}, {}});
   co_return nextAnswer();
 }
 
-QCoro::Task<bool> FakeDialogService::confirm(QString title, QString confirmLabel, QString message) {
+qlm::Task<bool> FakeDialogService::confirm(QString title, QString confirmLabel, QString message) {
   requests.append({"confirm", title, message, {}, confirmLabel, {}, {}, {}});
   const auto answer = nextAnswer();
   co_return answer.has_value() && answer->toBool();
 }
 
-QCoro::Task<void> FakeDialogService::message(QString title, QString message) {
+qlm::Task<void> FakeDialogService::message(QString title, QString message) {
   requests.append({"message", title, message, {}, {}, {}, {}, {}});
   nextAnswer();
   co_return;
 }
 
-QCoro::Task<std::optional<QString>> FakeDialogService::textPrompt(TextPrompt prompt) {
+qlm::Task<std::optional<QString>> FakeDialogService::textPrompt(TextPrompt prompt) {
   Request request{"prompt", prompt.title, {}, {}, prompt.confirmLabel, prompt.hint, prompt.initial, {}};
   const auto answer = nextAnswer();
   std::optional<QString> text;

@@ -8,7 +8,7 @@
 
 #include <QList>
 
-#include "shared/widgets/dialog_service.h"
+#include "core/ui/dialog_service.h"
 
 namespace qlm {
 
@@ -29,11 +29,15 @@ class FakeDialogService : public DialogService {
   /// Answers in order: the chosen action's value (alert), true/false (confirm), the typed text
   /// (prompt; a rejected text counts as dismissed). nullopt or an exhausted queue: dismissed.
   QList<std::optional<QVariant>> answers;
+  /// False: like start-up before the main window exists; no dialog can be shown.
+  bool screenAvailable = true;
 
-  QCoro::Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions, QString message = {}) override;
-  QCoro::Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) override;
-  QCoro::Task<void> message(QString title, QString message) override;
-  QCoro::Task<std::optional<QString>> textPrompt(TextPrompt prompt) override;
+  bool canShow() override { return screenAvailable; }
+
+  qlm::Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions, QString message = {}) override;
+  qlm::Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) override;
+  qlm::Task<void> message(QString title, QString message) override;
+  qlm::Task<std::optional<QString>> textPrompt(TextPrompt prompt) override;
 
  private:
   std::optional<QVariant> nextAnswer();

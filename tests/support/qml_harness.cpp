@@ -20,6 +20,7 @@ QmlHarness::QmlHarness(QSize windowSize, ArtworkFileLookup artworkFiles)
     for (const auto& e : errors) warnings_ << e.toString();
   });
   container_.override(artworkFilesProvider, std::make_shared<ArtworkFiles>(std::move(artworkFiles)));
+  connectKitServices(container_);
   installKit(*engine_, container_);
   window_->resize(windowSize);
   window_->show();

@@ -7,6 +7,8 @@
 #include <exception>
 #include <optional>
 
+#include "core/utils/task.h"
+
 namespace qlm::test {
 
 template <class T>
@@ -16,7 +18,7 @@ T runTask(QCoro::Task<T>&& task) {
   std::exception_ptr error;
   std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
   // A named closure: the coroutine refers to its captures while suspended.
-  auto driver = [&]() -> QCoro::Task<> {
+  auto driver = [&]() -> qlm::Task<> {
     try {
       if constexpr (std::is_void_v<T>) {
         co_await task;

@@ -13,6 +13,7 @@
 
 #include "core/audio/micros.h"
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -24,33 +25,33 @@ class AudioPlayerService : public QObject {
   /// Loads `path` in the active engine, playing or paused; seeks to `startAt` once the engine knows
   /// the duration (a start of zero or less counts as none; no seek when another open came first or
   /// the duration does not arrive within 5 s).
-  virtual QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
+  virtual Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
                                  bool play = true) = 0;
   /// Starts `path` on another engine and fades the current one out over `duration`; completes when
   /// the fade has started. A failure leaves the current track playing alone.
-  virtual QCoro::Task<void> crossfadeTo(QString path, Micros duration) = 0;
+  virtual Task<void> crossfadeTo(QString path, Micros duration) = 0;
   /// Hands the active engine the file that follows the current one, so that it starts without a
   /// gap when the current one has played out; none drops the file handed before. Handing the same
   /// file again does nothing. An open, a crossfade or a stop drops it as well. Acts at once: the
   /// engine gets it after whatever the service sent it before.
   virtual void setNext(std::optional<QString> path) = 0;
-  virtual QCoro::Task<void> seek(Micros position) = 0;
-  virtual QCoro::Task<void> pause() = 0;
-  virtual QCoro::Task<void> togglePlay() = 0;
+  virtual Task<void> seek(Micros position) = 0;
+  virtual Task<void> pause() = 0;
+  virtual Task<void> togglePlay() = 0;
   /// Unloads the file.
-  virtual QCoro::Task<void> stop() = 0;
+  virtual Task<void> stop() = 0;
   /// Clamped to 0..100.
   virtual void setVolume(double volume) = 0;
   /// Clamped to -24..24 dB.
   virtual void setPreGainDb(double db) = 0;
   /// Clamped to 0.25..4.0; applies to every engine.
-  virtual QCoro::Task<void> setRate(double rate) = 0;
+  virtual Task<void> setRate(double rate) = 0;
   /// Sets the audio filter graph ("af") of every engine; an empty text removes all filters.
-  virtual QCoro::Task<void> setAudioFilterChain(QString chain) = 0;
+  virtual Task<void> setAudioFilterChain(QString chain) = 0;
   /// The active engine's filter graph as it reports it now.
   virtual QString audioFilterChain() const = 0;
   /// Stops and releases every engine; every call waits for the one disposal.
-  virtual QCoro::Task<void> dispose() = 0;
+  virtual Task<void> dispose() = 0;
 
   virtual Micros position() const = 0;
   virtual Micros duration() const = 0;
@@ -82,9 +83,5 @@ std::shared_ptr<AudioPlayerService> makeAudioPlayerService(ProviderContainer& c)
 
 inline const Provider<AudioPlayerService> playerServiceProvider{"playerServiceProvider",
                                                                 makeAudioPlayerService};
-
-/// True when the lower-cased text after the last "." of `path` is one of the accepted audio
-/// extensions (mp3, flac, wav, m4a, aac, aiff, aif, ogg, opus).
-bool isAudioFile(const QString& path);
 
 }  // namespace qlm

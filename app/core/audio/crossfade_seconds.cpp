@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "core/l10n/tr.h"
-#include "core/utils/detached_task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
 namespace {
@@ -17,7 +18,7 @@ CrossfadeSeconds::CrossfadeSeconds(PreferenceStore& store)
 
 void CrossfadeSeconds::set(int seconds) {
   const int clamped = clampSeconds(seconds);
-  runDetached(store_.setInt(kKey, clamped), QStringLiteral("crossfade"));
+  runInBackground(store_.setInt(kKey, clamped), lcPrefs, QStringLiteral("save the crossfade"));
   if (clamped == seconds_) return;
   seconds_ = clamped;
   emit secondsChanged();

@@ -11,7 +11,9 @@
 #include "core/audio/engine_options.h"
 #include "core/audio/volume_curve.h"
 #include "core/diagnostics/playback_log.h"
-#include "core/utils/detached_task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 namespace {
@@ -32,7 +34,7 @@ bool isErrorReport(const QString& prefix, const QString& level, const QString& t
 }
 
 // Sets a property and notes it when libmpv took long to apply it.
-QCoro::Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
+Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
   QElapsedTimer timer;
   timer.start();
   co_await engine->setProperty(name, value);
@@ -62,7 +64,7 @@ std::unique_ptr<MpvEngine> MpvAudioPlayerService::newEngine() {
                      {"audio-display", "no"},
                      {"gapless-audio", "yes"},
                      {"prefetch-playlist", "yes"}})
-    runDetached(setTimed(engine.get(), name, value), QString("playback"));
+    runInBackground(setTimed(engine.get(), name, value), lcPlayback, QStringLiteral("set ") + name);
   watchEngine(*engine, number);
   return engine;
 }
@@ -84,9 +86,9 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
             PlaybackLog::note(tag + "mpv " + level + " [" + prefix + "] " + text);
             if (level == QLatin1String("error") || level == QLatin1String("fatal")) {
               if (text.contains(QLatin1String("Audio filter initialized failed")))
-                runDetached(recoverFromFilterFailure(true), QString("playback"));
+                runInBackground(recoverFromFilterFailure(true), lcPlayback, QStringLiteral("recover from a filter failure"));
               else if (text.contains(QLatin1String("Disabling filter")))
-                runDetached(recoverFromFilterFailure(false), QString("playback"));
+                runInBackground(recoverFromFilterFailure(false), lcPlayback, QStringLiteral("recover from a filter failure"));
             }
             if (source == active_.get() && isErrorReport(prefix, level, text) &&
                 !text.toLower().contains(QLatin1String("filter")))
@@ -153,7 +155,7 @@ void MpvAudioPlayerService::setPreGainDb(double db) {
   applyVolume();
 }
 
-QCoro::Task<void> MpvAudioPlayerService::setEverywhere(QString name, QString value) {
+Task<void> MpvAudioPlayerService::setEverywhere(QString name, QString value) {
   for (MpvEngine* e : engines()) co_await setTimed(e, name, value);
 }
 
@@ -166,7 +168,7 @@ void MpvAudioPlayerService::onAdvanced(const QString& path) {
   emit advanced(path);
 }
 
-QCoro::Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt) {
+Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt) {
   ++loadGeneration_;
   // Counted down even when the load fails; a service destroyed meanwhile is left alone.
   struct UnderWay {
@@ -189,7 +191,7 @@ QCoro::Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, b
   if (play) co_await engine.setPaused(false);
 }
 
-QCoro::Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
+Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
   QString line = QString("open ") + QFileInfo(path).fileName();
   if (!play) line += QString(" paused");
   if (startAt) line += QString(" at %1 s").arg(startAt->count() / 1'000'000);
@@ -203,7 +205,7 @@ QCoro::Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros
   if (known && started.generation == loadGeneration_) co_await seek(*startAt);
 }
 
-QCoro::Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QString path, bool play,
+Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QString path, bool play,
                                                                                      bool waitDuration) {
   co_await endCrossfade();
   MpvEngine& engine = active();
@@ -215,7 +217,7 @@ QCoro::Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOpera
   co_return started;
 }
 
-QCoro::Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
+Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
   QElapsedTimer waited;
   waited.start();
   QPointer<MpvEngine> guard(engine);
@@ -229,7 +231,7 @@ QCoro::Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
   co_return false;
 }
 
-QCoro::Task<void> MpvAudioPlayerService::crossfadeTo(QString path, Micros duration) {
+Task<void> MpvAudioPlayerService::crossfadeTo(QString path, Micros duration) {
   co_await chain_.run<void>([&] { return crossfadeOperation(path, duration); });
 }
 
@@ -250,7 +252,7 @@ void MpvAudioPlayerService::dropNext() {
   active_->commandLater({QString("playlist-clear")});
 }
 
-QCoro::Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
+Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
   PlaybackLog::note(QString("crossfade to %1 over %2 ms")
                         .arg(QFileInfo(path).fileName())
                         .arg(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
@@ -285,7 +287,7 @@ void MpvAudioPlayerService::scheduleFadeTick() {
   fadeTimer_ = clock_.startTimer(kFadeTick.count(), [this] { fadeTick(); });
 }
 
-QCoro::Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
+Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
   auto engine = newEngine();
   if (!filterChain_.isEmpty()) co_await setTimed(engine.get(), QString("af"), filterChain_);
   if (rate_ != 1.0) co_await setTimed(engine.get(), QString("speed"), number(rate_));
@@ -302,12 +304,12 @@ void MpvAudioPlayerService::fadeTick() {
   fading_->setPropertyLater(QString("volume"), number(lastFadeVolumes_.first));
   active_->setPropertyLater(QString("volume"), number(lastFadeVolumes_.second));
   if (x >= 1)
-    runDetached(endCrossfade(), QString("playback"));
+    runInBackground(endCrossfade(), lcPlayback, QStringLiteral("end the crossfade"));
   else
     scheduleFadeTick();
 }
 
-QCoro::Task<void> MpvAudioPlayerService::endCrossfade() {
+Task<void> MpvAudioPlayerService::endCrossfade() {
   if (!fading_) co_return;
   fadeTimer_.reset();
   spare_ = std::move(fading_);
@@ -324,29 +326,29 @@ QCoro::Task<void> MpvAudioPlayerService::endCrossfade() {
   }
 }
 
-QCoro::Task<void> MpvAudioPlayerService::seek(Micros position) {
-  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+Task<void> MpvAudioPlayerService::seek(Micros position) {
+  co_await chain_.run<void>([&]() -> Task<void> {
     return active().command({QString("seek"), seconds(position), QString("absolute")});
   });
 }
 
-QCoro::Task<void> MpvAudioPlayerService::pause() {
-  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+Task<void> MpvAudioPlayerService::pause() {
+  co_await chain_.run<void>([&]() -> Task<void> {
     co_await endCrossfade();
     co_await active().setPaused(true);
   });
 }
 
-QCoro::Task<void> MpvAudioPlayerService::togglePlay() {
-  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+Task<void> MpvAudioPlayerService::togglePlay() {
+  co_await chain_.run<void>([&]() -> Task<void> {
     co_await endCrossfade();
     MpvEngine& engine = active();
     co_await engine.setPaused(engine.isPlaying());
   });
 }
 
-QCoro::Task<void> MpvAudioPlayerService::stop() {
-  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+Task<void> MpvAudioPlayerService::stop() {
+  co_await chain_.run<void>([&]() -> Task<void> {
     co_await endCrossfade();
     nextPath_.reset();  // "stop" empties the playlist
     const QStringList command{QString("stop")};
@@ -354,15 +356,15 @@ QCoro::Task<void> MpvAudioPlayerService::stop() {
   });
 }
 
-QCoro::Task<void> MpvAudioPlayerService::setRate(double rate) {
-  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+Task<void> MpvAudioPlayerService::setRate(double rate) {
+  co_await chain_.run<void>([&]() -> Task<void> {
     rate_ = std::clamp(rate, 0.25, 4.0);
     return setEverywhere(QString("speed"), number(rate_));
   });
 }
 
-QCoro::Task<void> MpvAudioPlayerService::setAudioFilterChain(QString chain) {
-  co_await chain_.run<void>([&]() -> QCoro::Task<void> {
+Task<void> MpvAudioPlayerService::setAudioFilterChain(QString chain) {
+  co_await chain_.run<void>([&]() -> Task<void> {
     filterChain_ = chain;
     return setEverywhere(QString("af"), chain);
   });
@@ -372,7 +374,7 @@ QString MpvAudioPlayerService::audioFilterChain() const {
   return active_ ? active_->propertyText(QString("af")) : QString();
 }
 
-QCoro::Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
+Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
   if (filterChain_.isEmpty()) co_return;
   filterChain_.clear();
   for (MpvEngine* e : engines()) {
@@ -396,17 +398,17 @@ Micros MpvAudioPlayerService::duration() const { return active_ ? active_->durat
 bool MpvAudioPlayerService::isPlaying() const { return active_ && active_->isPlaying(); }
 bool MpvAudioPlayerService::isCrossfading() const { return fading_ != nullptr; }
 
-QCoro::Task<void> MpvAudioPlayerService::dispose() {
+Task<void> MpvAudioPlayerService::dispose() {
   if (!disposal_) {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     disposal_ = done->future();
-    runDetached(runDisposal(done), QString("playback"));
+    runInBackground(runDisposal(done), lcPlayback, QStringLiteral("release an engine"));
   }
   co_await *disposal_;
 }
 
-QCoro::Task<void> MpvAudioPlayerService::runDisposal(std::shared_ptr<QPromise<void>> done) {
+Task<void> MpvAudioPlayerService::runDisposal(std::shared_ptr<QPromise<void>> done) {
   try {
     co_await chain_.run<void>([this] { return disposeOperation(); });
   } catch (const std::exception& e) {
@@ -415,7 +417,7 @@ QCoro::Task<void> MpvAudioPlayerService::runDisposal(std::shared_ptr<QPromise<vo
   done->finish();
 }
 
-QCoro::Task<void> MpvAudioPlayerService::disposeOperation() {
+Task<void> MpvAudioPlayerService::disposeOperation() {
   fadeTimer_.reset();
   for (const auto& c : bound_) disconnect(c);
   bound_.clear();

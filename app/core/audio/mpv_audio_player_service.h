@@ -15,6 +15,7 @@
 #include "core/audio/lib/mpv_engine.h"
 #include "core/utils/clock.h"
 #include "core/utils/operation_chain.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -35,20 +36,20 @@ class MpvAudioPlayerService : public AudioPlayerService {
   MpvAudioPlayerService(PlayerServiceSettings settings, Clock& clock);
   ~MpvAudioPlayerService() override;
 
-  QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
+  Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
                          bool play = true) override;
-  QCoro::Task<void> crossfadeTo(QString path, Micros duration) override;
+  Task<void> crossfadeTo(QString path, Micros duration) override;
   void setNext(std::optional<QString> path) override;
-  QCoro::Task<void> seek(Micros position) override;
-  QCoro::Task<void> pause() override;
-  QCoro::Task<void> togglePlay() override;
-  QCoro::Task<void> stop() override;
+  Task<void> seek(Micros position) override;
+  Task<void> pause() override;
+  Task<void> togglePlay() override;
+  Task<void> stop() override;
   void setVolume(double volume) override;
   void setPreGainDb(double db) override;
-  QCoro::Task<void> setRate(double rate) override;
-  QCoro::Task<void> setAudioFilterChain(QString chain) override;
+  Task<void> setRate(double rate) override;
+  Task<void> setAudioFilterChain(QString chain) override;
   QString audioFilterChain() const override;
-  QCoro::Task<void> dispose() override;
+  Task<void> dispose() override;
 
   Micros position() const override;
   Micros duration() const override;
@@ -72,26 +73,26 @@ class MpvAudioPlayerService : public AudioPlayerService {
   MpvEngine& active();
   QList<MpvEngine*> engines() const;
   void applyVolume();
-  QCoro::Task<void> setEverywhere(QString name, QString value);
+  Task<void> setEverywhere(QString name, QString value);
   /// Loads `path` playing or paused, from `startAt` when above zero; raises the load generation.
-  QCoro::Task<void> load(MpvEngine& engine, QString path, bool play, Micros startAt = Micros{0});
+  Task<void> load(MpvEngine& engine, QString path, bool play, Micros startAt = Micros{0});
   struct OpenStarted {
-    std::optional<QCoro::Task<bool>> durationWait;
+    std::optional<Task<bool>> durationWait;
     quint64 generation = 0;
   };
-  QCoro::Task<OpenStarted> openOperation(QString path, bool play, bool waitForDuration);
-  QCoro::Task<bool> waitForDuration(MpvEngine* engine);
-  QCoro::Task<void> crossfadeOperation(QString path, Micros duration);
+  Task<OpenStarted> openOperation(QString path, bool play, bool waitForDuration);
+  Task<bool> waitForDuration(MpvEngine* engine);
+  Task<void> crossfadeOperation(QString path, Micros duration);
   /// Removes the file handed to setNext from the active engine's playlist.
   void dropNext();
   void onAdvanced(const QString& path);
-  QCoro::Task<std::unique_ptr<MpvEngine>> prepareSpare();
-  QCoro::Task<void> endCrossfade();
+  Task<std::unique_ptr<MpvEngine>> prepareSpare();
+  Task<void> endCrossfade();
   void scheduleFadeTick();
   void fadeTick();
-  QCoro::Task<void> recoverFromFilterFailure(bool reopen);
-  QCoro::Task<void> disposeOperation();
-  QCoro::Task<void> runDisposal(std::shared_ptr<QPromise<void>> done);
+  Task<void> recoverFromFilterFailure(bool reopen);
+  Task<void> disposeOperation();
+  Task<void> runDisposal(std::shared_ptr<QPromise<void>> done);
 
   PlayerServiceSettings settings_;
   OperationChain chain_;

@@ -6,7 +6,9 @@
 
 #include "core/audio/crossfade_rule.h"
 #include "core/l10n/tr.h"
-#include "core/utils/detached_task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 namespace {
@@ -37,14 +39,14 @@ PlaybackController::PlaybackController(PlaybackDependencies deps) : d_(std::move
   connect(&d_.player, &AudioPlayerService::durationChanged, this, &PlaybackController::onDuration);
   connect(&d_.player, &AudioPlayerService::errorReported, this, &PlaybackController::onPlayerError);
   connect(&d_.player, &AudioPlayerService::completed, this,
-          [this] { runDetached(onTrackCompleted(), QStringLiteral("playback")); });
+          [this] { runInBackground(onTrackCompleted(), lcPlayback, QStringLiteral("go on after a track")); });
   connect(&d_.player, &AudioPlayerService::advanced, this,
-          [this](const QString& path) { runDetached(onAdvanced(path), QStringLiteral("playback")); });
+          [this](const QString& path) { runInBackground(onAdvanced(path), lcPlayback, QStringLiteral("follow the next track")); });
   connect(&d_.queue, &QueueController::stateChanged, this, &PlaybackController::offerNext);
   connect(&d_.crossfade, &CrossfadeSeconds::secondsChanged, this, &PlaybackController::offerNext);
 }
 
-QCoro::Task<void> PlaybackController::openCurrent(std::optional<Micros> startAt) {
+Task<void> PlaybackController::openCurrent(std::optional<Micros> startAt) {
   const std::optional<QueueItem> current = d_.queue.state().current();
   if (!current) co_return;
   playedSinceRecord_ = false;
@@ -88,7 +90,7 @@ void PlaybackController::resetProgress(const std::optional<QueueItem>& item) {
   d_.session.savePosition(item->id, 0us);
 }
 
-QCoro::Task<bool> PlaybackController::playContext(QList<Track> tracks, int startIndex, bool shuffled) {
+Task<bool> PlaybackController::playContext(QList<Track> tracks, int startIndex, bool shuffled) {
   if (tracks.isEmpty()) co_return false;
   if (d_.queue.state().inQueueMode) {
     const bool replace = co_await d_.prompts.confirmQueueReset();
@@ -110,13 +112,13 @@ QCoro::Task<bool> PlaybackController::playContext(QList<Track> tracks, int start
   co_return true;
 }
 
-QCoro::Task<void> PlaybackController::next() {
+Task<void> PlaybackController::next() {
   recordListen(false);
   d_.queue.next(true);
   co_await openCurrent();
 }
 
-QCoro::Task<void> PlaybackController::previous() {
+Task<void> PlaybackController::previous() {
   if (d_.player.position() > 3s) {
     co_await d_.player.seek(0us);
     co_return;
@@ -126,7 +128,7 @@ QCoro::Task<void> PlaybackController::previous() {
   co_await openCurrent();
 }
 
-QCoro::Task<void> PlaybackController::togglePlay() {
+Task<void> PlaybackController::togglePlay() {
   const QueueState& queue = d_.queue.state();
   if (queue.isEmpty()) co_return;
   const std::optional<QueueItem> current = queue.current();
@@ -138,15 +140,15 @@ QCoro::Task<void> PlaybackController::togglePlay() {
   co_await d_.player.togglePlay();
 }
 
-QCoro::Task<void> PlaybackController::seek(Micros position) { co_await d_.player.seek(position); }
+Task<void> PlaybackController::seek(Micros position) { co_await d_.player.seek(position); }
 
-QCoro::Task<void> PlaybackController::playQueueItem(int index) {
+Task<void> PlaybackController::playQueueItem(int index) {
   recordListen(false);
   d_.queue.jumpTo(index);
   co_await openCurrent();
 }
 
-QCoro::Task<void> PlaybackController::removeFromQueue(int index) {
+Task<void> PlaybackController::removeFromQueue(int index) {
   const bool wasCurrent = index == d_.queue.state().currentIndex;
   const std::optional<QueueItem> nowCurrent = d_.queue.removeAt(index);
   if (!wasCurrent) co_return;
@@ -156,12 +158,12 @@ QCoro::Task<void> PlaybackController::removeFromQueue(int index) {
     co_await d_.player.stop();
 }
 
-QCoro::Task<void> PlaybackController::clearQueue() {
+Task<void> PlaybackController::clearQueue() {
   d_.queue.clearKeepingCurrent();
   co_return;
 }
 
-QCoro::Task<void> PlaybackController::handleTracksDeleted(QSet<QString> ids) {
+Task<void> PlaybackController::handleTracksDeleted(QSet<QString> ids) {
   if (d_.queue.state().isEmpty()) co_return;
   const std::optional<QueueItem> current = d_.queue.state().current();
   const bool currentGone = current && ids.contains(current->id);
@@ -183,7 +185,7 @@ void PlaybackController::onPosition(Micros position) {
   if (next->durationMs >= 1) nextDuration = std::chrono::milliseconds(next->durationMs);
   const Micros duration = d_.player.duration();
   if (shouldStartCrossfade(duration, nextDuration, position, d_.crossfade.seconds()))
-    runDetached(crossfadeToNext(duration - position), QStringLiteral("playback"));
+    runInBackground(crossfadeToNext(duration - position), lcPlayback, QStringLiteral("crossfade"));
 }
 
 void PlaybackController::maybeSaveProgress(Micros position) {
@@ -197,7 +199,7 @@ void PlaybackController::maybeSaveProgress(Micros position) {
   d_.session.savePosition(current->id, position);
 }
 
-QCoro::Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
+Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
   crossfadeStarting_ = true;
   recordListen(true);
   const std::optional<QueueItem> outgoing = d_.queue.state().current();
@@ -219,7 +221,7 @@ QCoro::Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
   if (next && !started) co_await openCurrent();
 }
 
-QCoro::Task<void> PlaybackController::onTrackCompleted() {
+Task<void> PlaybackController::onTrackCompleted() {
   resetProgress(d_.queue.state().current());
   recordListen(true);
   if (d_.queue.next(false)) {
@@ -231,7 +233,7 @@ QCoro::Task<void> PlaybackController::onTrackCompleted() {
   co_await d_.player.seek(0us);
 }
 
-QCoro::Task<void> PlaybackController::onAdvanced(QString path) {
+Task<void> PlaybackController::onAdvanced(QString path) {
   const std::optional<QueueItem> finished = d_.queue.state().current();
   const std::optional<QueueItem> expected = d_.queue.peekNext();
   resetProgress(finished);
@@ -271,7 +273,7 @@ void PlaybackController::onPlayerError() {
 std::shared_ptr<PlaybackController> makePlaybackController(ProviderContainer& c) {
   return std::make_shared<PlaybackController>(PlaybackDependencies{
       c.read(playerServiceProvider), c.read(queueControllerProvider), c.read(trackRepositoryProvider),
-      c.read(playbackSessionProvider), c.read(playbackPromptsProvider), c.read(noticeServiceProvider),
+      c.read(playbackSessionProvider), c.read(playbackPromptsProvider), c.read(userNoticesProvider),
       c.read(crossfadeSecondsProvider), c.read(clockProvider), c.read(trackFileResolverProvider)});
 }
 

@@ -25,7 +25,8 @@
 #include "core/audio/track_file_resolver.h"
 #include "core/db/track_repository.h"
 #include "core/utils/clock.h"
-#include "shared/notices/notice_service.h"
+#include "core/ui/user_notices.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -35,7 +36,7 @@ struct PlaybackDependencies {
   TrackRepository& tracks;
   PlaybackSession& session;
   PlaybackPrompts& prompts;
-  NoticeService& notices;
+  UserNotices& notices;
   CrossfadeSeconds& crossfade;
   Clock& clock;
   TrackFileResolver trackFile;
@@ -49,20 +50,20 @@ class PlaybackController : public QObject {
 
   /// Plays `tracks` from `startIndex`; false when the list is empty or the user declined the queue
   /// reset or cancelled the resume question.
-  QCoro::Task<bool> playContext(QList<Track> tracks, int startIndex = 0, bool shuffled = false);
-  QCoro::Task<void> next();
+  Task<bool> playContext(QList<Track> tracks, int startIndex = 0, bool shuffled = false);
+  Task<void> next();
   /// Moves back within the first 3 s of a track, else restarts it.
-  QCoro::Task<void> previous();
-  QCoro::Task<void> togglePlay();
-  QCoro::Task<void> seek(Micros position);
-  QCoro::Task<void> playQueueItem(int index);
-  QCoro::Task<void> removeFromQueue(int index);
-  QCoro::Task<void> clearQueue();
+  Task<void> previous();
+  Task<void> togglePlay();
+  Task<void> seek(Micros position);
+  Task<void> playQueueItem(int index);
+  Task<void> removeFromQueue(int index);
+  Task<void> clearQueue();
   /// After tracks were deleted from the library: drops them from the queue and never reopens them.
-  QCoro::Task<void> handleTracksDeleted(QSet<QString> ids);
+  Task<void> handleTracksDeleted(QSet<QString> ids);
 
  private:
-  QCoro::Task<void> openCurrent(std::optional<Micros> startAt = std::nullopt);
+  Task<void> openCurrent(std::optional<Micros> startAt = std::nullopt);
   /// `atSeconds` stands for the player's position when that already belongs to the next file.
   void recordListen(bool force, std::optional<double> atSeconds = std::nullopt);
   /// The file that should follow the current one without a gap; none during a crossfade setting.
@@ -72,9 +73,9 @@ class PlaybackController : public QObject {
   void resetProgress(const std::optional<QueueItem>& item);
   void onPosition(Micros position);
   void maybeSaveProgress(Micros position);
-  QCoro::Task<void> crossfadeToNext(Micros remaining);
-  QCoro::Task<void> onTrackCompleted();
-  QCoro::Task<void> onAdvanced(QString path);
+  Task<void> crossfadeToNext(Micros remaining);
+  Task<void> onTrackCompleted();
+  Task<void> onAdvanced(QString path);
   void onDuration(Micros duration);
   void onPlayerError();
 

@@ -1,15 +1,12 @@
 #include "core/audio/playback_prompts.h"
 
 #include "core/l10n/tr.h"
-#include "shared/widgets/dialog_requests.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
-PlaybackPrompts::PlaybackPrompts(DialogService& dialogs, std::function<bool()> screenAvailable)
-    : dialogs_(dialogs), screenAvailable_(std::move(screenAvailable)) {}
-
-QCoro::Task<std::optional<ResumeAnswer>> PlaybackPrompts::askResume() {
-  if (!screenAvailable_()) co_return ResumeAnswer::resume;
+Task<std::optional<ResumeAnswer>> PlaybackPrompts::askResume() {
+  if (!dialogs_.canShow()) co_return ResumeAnswer::resume;
   const QList<AlertAction> actions{
       {qlm::tr("Cancel"), QVariant(), AlertKind::Cancel},
       {qlm::tr("Start from beginning"), QVariant(int(ResumeAnswer::fromStart)), AlertKind::Plain},
@@ -21,8 +18,8 @@ QCoro::Task<std::optional<ResumeAnswer>> PlaybackPrompts::askResume() {
   co_return static_cast<ResumeAnswer>(chosen->toInt());
 }
 
-QCoro::Task<bool> PlaybackPrompts::confirmQueueReset() {
-  if (!screenAvailable_()) co_return true;
+Task<bool> PlaybackPrompts::confirmQueueReset() {
+  if (!dialogs_.canShow()) co_return true;
   const QList<AlertAction> actions{
       {qlm::tr("Cancel"), QVariant(false), AlertKind::Cancel},
       {qlm::tr("OK"), QVariant(true), AlertKind::Plain},
@@ -31,12 +28,6 @@ QCoro::Task<bool> PlaybackPrompts::confirmQueueReset() {
   const QString message = qlm::tr("Your queue will be lost");
   const std::optional<QVariant> chosen = co_await dialogs_.alert(title, actions, message);
   co_return chosen && chosen->toBool();
-}
-
-std::shared_ptr<PlaybackPrompts> makePlaybackPrompts(ProviderContainer& c) {
-  DialogRequests& requests = c.read(dialogRequestsProvider);
-  return std::make_shared<PlaybackPrompts>(c.read(dialogServiceProvider),
-                                           [&requests] { return requests.hasHost(); });
 }
 
 }  // namespace qlm

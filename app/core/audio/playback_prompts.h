@@ -1,15 +1,15 @@
 #pragma once
 // The two questions playback asks: whether to resume a long track where it was left, and whether a
-// hand-built queue may be replaced by a new list. They go through the dialog service; when no
-// window can show a dialog (start-up, no main window yet) they answer "resume" and "yes" without
-// asking. UI thread only; nothing here throws.
+// hand-built queue may be replaced by a new list. They go through the dialog service; when it can
+// show no dialog (start-up, no main window yet) they answer "resume" and "yes" without asking.
+// UI thread only; nothing here throws.
 
 #include <QCoro/QCoroTask>
-#include <functional>
 #include <optional>
 
 #include "core/di/provider.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/ui/dialog_service.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -17,22 +17,20 @@ enum class ResumeAnswer { resume, fromStart };
 
 class PlaybackPrompts {
  public:
-  /// `screenAvailable` says whether a dialog can be shown now; `dialogs` must outlive this object.
-  PlaybackPrompts(DialogService& dialogs, std::function<bool()> screenAvailable);
+  /// `dialogs` must outlive this object.
+  explicit PlaybackPrompts(DialogService& dialogs) : dialogs_(dialogs) {}
 
   /// "Resume or start from beginning?"; none when the user cancels or dismisses it.
-  QCoro::Task<std::optional<ResumeAnswer>> askResume();
+  Task<std::optional<ResumeAnswer>> askResume();
   /// "Are you sure?" / "Your queue will be lost"; false when cancelled or dismissed.
-  QCoro::Task<bool> confirmQueueReset();
+  Task<bool> confirmQueueReset();
 
  private:
   DialogService& dialogs_;
-  std::function<bool()> screenAvailable_;
 };
 
-std::shared_ptr<PlaybackPrompts> makePlaybackPrompts(ProviderContainer& c);
-
-inline const Provider<PlaybackPrompts> playbackPromptsProvider{"playbackPromptsProvider",
-                                                               makePlaybackPrompts};
+inline const Provider<PlaybackPrompts> playbackPromptsProvider{
+    "playbackPromptsProvider",
+    [](ProviderContainer& c) { return std::make_shared<PlaybackPrompts>(c.read(dialogServiceProvider)); }};
 
 }  // namespace qlm

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/audio/playback_controller.h"
-#include "core/utils/detached_task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 namespace {
@@ -84,7 +86,7 @@ void PlaybackSession::writeState(const QJsonObject& changed) {
   if (legacyRemoved_) return;
   legacyRemoved_ = true;
   for (const auto& [field, key] : legacyKeys())
-    if (store_.contains(key)) runDetached(store_.remove(key), QStringLiteral("session"));
+    if (store_.contains(key)) runInBackground(store_.remove(key), lcPlayback, QStringLiteral("forget an old session key"));
 }
 
 void PlaybackSession::saveQueue() {
@@ -93,7 +95,7 @@ void PlaybackSession::saveQueue() {
   for (const auto& item : s.items) ids << item.id;
   if (ids != writtenIds_) {
     writtenIds_ = ids;
-    runDetached(store_.setStringList(kIdsKey, ids), QStringLiteral("session"));
+    runInBackground(store_.setStringList(kIdsKey, ids), lcPlayback, QStringLiteral("save the session"));
   }
   writeState({{"index", s.currentIndex},
               {"shuffle", s.shuffleEnabled},
@@ -106,7 +108,7 @@ void PlaybackSession::savePosition(const QString& trackId, Micros position) {
   writeState({{"posTrack", trackId}, {"posSeconds", double(position.count() / 1'000'000)}});
 }
 
-QCoro::Task<void> PlaybackSession::restore() {
+Task<void> PlaybackSession::restore() {
   const QStringList ids = store_.getStringList(kIdsKey).value_or(QStringList());
   if (ids.isEmpty()) co_return;
   QList<QueueItem> items;
@@ -139,7 +141,7 @@ std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c) {
                                            c.read(playerServiceProvider), c.read(trackFileResolverProvider));
 }
 
-QCoro::Task<void> restorePlaybackSession(ProviderContainer& c) {
+Task<void> restorePlaybackSession(ProviderContainer& c) {
   c.read(playbackControllerProvider);
   co_await c.read(playbackSessionProvider).restore();
 }

@@ -17,6 +17,7 @@
 #include "core/audio/track_file_resolver.h"
 #include "core/db/track_repository.h"
 #include "core/prefs/prefs_writer.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -34,7 +35,7 @@ class PlaybackSession : public QObject {
   void savePosition(const QString& trackId, Micros position);
   /// Rebuilds the saved queue and loads its current item paused at the saved position. Restores
   /// nothing when a saved track is gone from the library.
-  QCoro::Task<void> restore();
+  Task<void> restore();
 
  private:
   void saveQueue();
@@ -57,7 +58,7 @@ std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c);
 
 /// Start-up's session restore: creates the playback controller (so it follows the engine from the
 /// first moment) and restores the saved session through it.
-QCoro::Task<void> restorePlaybackSession(ProviderContainer& c);
+Task<void> restorePlaybackSession(ProviderContainer& c);
 
 inline const Provider<PlaybackSession> playbackSessionProvider{"playbackSessionProvider",
                                                                makePlaybackSession};

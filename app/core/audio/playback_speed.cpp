@@ -1,4 +1,5 @@
 #include "core/audio/playback_speed.h"
+#include "core/utils/task.h"
 
 #include <algorithm>
 
@@ -7,7 +8,7 @@ namespace qlm {
 PlaybackSpeed::PlaybackSpeed(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player)
     : writer_(writer), player_(player), speed_(store.getDouble(kKey).value_or(kDefault)) {}
 
-QCoro::Task<void> PlaybackSpeed::set(double speed) {
+Task<void> PlaybackSpeed::set(double speed) {
   const double clamped = std::clamp(speed, kMin, kMax);
   const bool changed = clamped != speed_;
   speed_ = clamped;
@@ -16,7 +17,7 @@ QCoro::Task<void> PlaybackSpeed::set(double speed) {
   co_await player_.setRate(speed_);
 }
 
-QCoro::Task<void> PlaybackSpeed::applyAtStartup() {
+Task<void> PlaybackSpeed::applyAtStartup() {
   if (speed_ != kDefault) co_await player_.setRate(speed_);
 }
 

@@ -10,6 +10,7 @@
 #include "core/audio/audio_player_service.h"
 #include "core/di/provider.h"
 #include "core/prefs/prefs_writer.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -27,9 +28,9 @@ class PlaybackSpeed : public QObject {
   double speed() const { return speed_; }
   /// Clamps to 0.25..4.0, keeps it, queues it for the preference file; completes when every engine
   /// plays at the new rate.
-  QCoro::Task<void> set(double speed);
+  Task<void> set(double speed);
   /// Start-up: hands the stored speed to the service unless it is the service's own 1.0.
-  QCoro::Task<void> applyAtStartup();
+  Task<void> applyAtStartup();
 
  signals:
   void speedChanged();

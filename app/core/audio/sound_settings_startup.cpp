@@ -2,10 +2,11 @@
 
 #include "core/audio/playback_speed.h"
 #include "core/audio/player_volume.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
-QCoro::Task<void> applySpeedAndVolumeAtStartup(ProviderContainer& c) {
+Task<void> applySpeedAndVolumeAtStartup(ProviderContainer& c) {
   co_await c.read(playbackSpeedProvider).applyAtStartup();
   c.read(playerVolumeProvider).applyAtStartup();
 }

@@ -5,11 +5,12 @@
 #include <QCoroTask>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
 /// Applies the stored speed, then the stored volume; each is sent only when it differs from the
 /// service's own start value. Throws what the service's `setRate` throws.
-QCoro::Task<void> applySpeedAndVolumeAtStartup(ProviderContainer& c);
+Task<void> applySpeedAndVolumeAtStartup(ProviderContainer& c);
 
 }  // namespace qlm

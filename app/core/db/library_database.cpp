@@ -6,12 +6,9 @@
 
 #include "core/db/change_triggers.h"
 #include "core/storage/app_folders.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
-
-namespace {
-Q_LOGGING_CATEGORY(lcDb, "qlm.db")
-}
 
 LibraryDbConfig appRealmConfig(const QString& path) { return LibraryDbConfig{.path = path}; }
 

@@ -3,6 +3,9 @@
 #include "core/di/qml_container.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/l10n.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -24,7 +27,7 @@ QVariantList LanguageController::languages() const {
   return list;
 }
 
-QCoro::Task<> LanguageController::set(QString code) {
+Task<> LanguageController::set(QString code) {
   L10n::instance().load(code);  // throws before anything is stored
   co_await store_.setString(kLanguageKey, code);
   if (code != code_) {
@@ -34,13 +37,7 @@ QCoro::Task<> LanguageController::set(QString code) {
 }
 
 void LanguageController::choose(const QString& code) {
-  [](LanguageController* self, QString chosen) -> QCoro::Task<> {
-    try {
-      co_await self->set(chosen);
-    } catch (const std::exception& e) {
-      qWarning("l10n: switching to %s failed: %s", qPrintable(chosen), e.what());
-    }
-  }(this, code);
+  runInBackground(set(code), lcL10n, QStringLiteral("switch to ") + code);
 }
 
 }  // namespace qlm

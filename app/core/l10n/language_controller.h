@@ -14,6 +14,7 @@
 
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
+#include "core/utils/task.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -44,7 +45,7 @@ class LanguageController : public QObject {
 
   /// Makes `code` the interface language. Throws L10nLoadError (changing nothing) when its table
   /// cannot be loaded, FileError when the choice cannot be stored (the language is shown anyway).
-  QCoro::Task<> set(QString code);
+  Task<> set(QString code);
   /// For QML: set, with a failure written to the console.
   Q_INVOKABLE void choose(const QString& code);
 

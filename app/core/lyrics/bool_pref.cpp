@@ -1,22 +1,8 @@
 #include "core/lyrics/bool_pref.h"
 
-#include <qcoro/qcorotask.h>
-
-#include "core/prefs/preference_store.h"
-#include "core/prefs/prefs_log.h"
+#include "core/prefs/preference_write.h"
 
 namespace qlm {
-namespace {
-
-QCoro::Task<> store(std::shared_ptr<PreferenceStore> prefs, QString key, bool value) {
-  try {
-    co_await prefs->setBool(key, value);
-  } catch (const std::exception& e) {
-    qCWarning(prefsLog).noquote() << "prefs: could not store" << key << ":" << e.what();
-  }
-}
-
-}  // namespace
 
 BoolPref::BoolPref(std::shared_ptr<PreferenceStore> store, QString key, QObject* parent)
     : QObject(parent),
@@ -26,7 +12,7 @@ BoolPref::BoolPref(std::shared_ptr<PreferenceStore> store, QString key, QObject*
 
 void BoolPref::set(bool value) {
   // The store updates its copy in memory at once; the file follows.
-  store(store_, key_, value);
+  writePreferenceInBackground(*store_, key_, value);
   if (value_ == value) return;
   value_ = value;
   emit valueChanged(value_);

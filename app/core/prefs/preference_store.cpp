@@ -7,10 +7,11 @@
 #include <QJsonDocument>
 #include <QtConcurrent>
 
-#include "core/prefs/prefs_log.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
 #include "core/utils/worker_task.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -27,7 +28,7 @@ QJsonObject readFileContent(const QString& path) {
   if (doc.isObject()) return doc.object();
   const QString aside =
       path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentSecsSinceEpoch());
-  qCWarning(prefsLog).noquote() << "prefs: unreadable preference file set aside as" << aside << ":"
+  qCWarning(lcPrefs).noquote() << "prefs: unreadable preference file set aside as" << aside << ":"
                                 << error.errorString();
   if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("set aside"), path, 0);
   return {};
@@ -68,13 +69,13 @@ std::optional<PrefValue> PreferenceStore::value(const QString& key) const {
   return it->second;
 }
 
-QCoro::Task<> PreferenceStore::set(const QString& key, PrefValue value) {
+Task<> PreferenceStore::set(const QString& key, PrefValue value) {
   unknownEntries_.remove(key);
   values_.insert_or_assign(key, std::move(value));
   return writeFile();
 }
 
-QCoro::Task<> PreferenceStore::setMany(std::vector<std::pair<QString, PrefValue>> values) {
+Task<> PreferenceStore::setMany(std::vector<std::pair<QString, PrefValue>> values) {
   for (auto& [key, value] : values) {
     unknownEntries_.remove(key);
     values_.insert_or_assign(key, std::move(value));
@@ -82,7 +83,7 @@ QCoro::Task<> PreferenceStore::setMany(std::vector<std::pair<QString, PrefValue>
   return writeFile();
 }
 
-QCoro::Task<> PreferenceStore::remove(const QString& key) {
+Task<> PreferenceStore::remove(const QString& key) {
   unknownEntries_.remove(key);
   values_.erase(key);
   return writeFile();
@@ -94,7 +95,7 @@ QByteArray PreferenceStore::serialize() const {
   return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-QCoro::Task<> PreferenceStore::writeFile() {
+Task<> PreferenceStore::writeFile() {
   // The snapshot is taken now, on the UI thread; the single worker writes snapshots in order, so
   // the file always ends with the newest one.
   return runOnWorker(worker_,

@@ -17,6 +17,7 @@
 
 #include "core/di/provider.h"
 #include "core/prefs/pref_value.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -53,15 +54,15 @@ class PreferenceStore {
 
   /// Writes complete when the file holds the new value and throw FileError when it could not be
   /// written; the value stays in memory either way and reaches the file with the next write.
-  QCoro::Task<> set(const QString& key, PrefValue value);
-  QCoro::Task<> setString(const QString& key, const QString& v) { return set(key, v); }
-  QCoro::Task<> setInt(const QString& key, qint64 v) { return set(key, v); }
-  QCoro::Task<> setDouble(const QString& key, double v) { return set(key, v); }
-  QCoro::Task<> setBool(const QString& key, bool v) { return set(key, v); }
-  QCoro::Task<> setStringList(const QString& key, const QStringList& v) { return set(key, v); }
+  Task<> set(const QString& key, PrefValue value);
+  Task<> setString(const QString& key, const QString& v) { return set(key, v); }
+  Task<> setInt(const QString& key, qint64 v) { return set(key, v); }
+  Task<> setDouble(const QString& key, double v) { return set(key, v); }
+  Task<> setBool(const QString& key, bool v) { return set(key, v); }
+  Task<> setStringList(const QString& key, const QStringList& v) { return set(key, v); }
   /// Several values in one write of the file, in the given order.
-  QCoro::Task<> setMany(std::vector<std::pair<QString, PrefValue>> values);
-  QCoro::Task<> remove(const QString& key);
+  Task<> setMany(std::vector<std::pair<QString, PrefValue>> values);
+  Task<> remove(const QString& key);
 
  private:
   template <class T>
@@ -72,7 +73,7 @@ class PreferenceStore {
     return std::nullopt;
   }
   QByteArray serialize() const;
-  QCoro::Task<> writeFile();
+  Task<> writeFile();
 
   QString filePath_;
   FileWriter writer_;

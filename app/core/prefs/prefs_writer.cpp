@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "core/prefs/prefs_log.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -22,7 +24,8 @@ PrefsWriter::~PrefsWriter() {
   *alive_ = false;
   timer_.reset();
   // The store's worker finishes this write before the store is destroyed.
-  if (!pending_.empty()) store_->setMany(std::move(pending_));
+  if (!pending_.empty())
+    runInBackground(store_->setMany(std::move(pending_)), lcPrefs, QStringLiteral("write the gathered preferences"));
 }
 
 void PrefsWriter::put(const QString& key, PrefValue value) {
@@ -39,17 +42,10 @@ void PrefsWriter::drop(const QString& key) {
 }
 
 void PrefsWriter::onTimer() {
-  [](PrefsWriter* self) -> QCoro::Task<> {
-    try {
-      QCoro::Task<> flushing = self->flush();
-      co_await flushing;
-    } catch (const std::exception& e) {
-      qCWarning(prefsLog).noquote() << "prefs: writing gathered preferences failed:" << e.what();
-    }
-  }(this);
+  runInBackground(flush(), lcPrefs, QStringLiteral("write the gathered preferences"));
 }
 
-QCoro::Task<> PrefsWriter::flush() {
+Task<> PrefsWriter::flush() {
   timer_.reset();
   if (pending_.empty()) co_return;
   Entries copy = std::exchange(pending_, {});
@@ -57,7 +53,7 @@ QCoro::Task<> PrefsWriter::flush() {
   const std::shared_ptr<bool> alive = alive_;
   std::shared_ptr<PreferenceStore> store = store_;
   try {
-    QCoro::Task<> writing = store->setMany(copy);
+    Task<> writing = store->setMany(copy);
     co_await writing;
   } catch (...) {
     if (*alive) requeueAfterFailure(std::move(copy), dropMark);

@@ -15,6 +15,7 @@
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
 #include "core/utils/clock.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -36,7 +37,7 @@ class PrefsWriter {
 
   /// Writes every pending value now, in the order their keys were first queued, in one write of
   /// the preference file. Completes when written; throws FileError when the write failed.
-  QCoro::Task<> flush();
+  Task<> flush();
 
   /// Forgets the pending value of `key` without writing it (also one that an unfinished flush
   /// would otherwise queue again after a failure).

@@ -11,11 +11,12 @@
 
 #include "core/storage/song_files.h"
 #include "core/storage/song_store_job.h"
-#include "core/storage/storage_log.h"
+#include "core/utils/log_categories.h"
 #include "core/storage/stored_path.h"
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/worker_task.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -66,8 +67,8 @@ std::optional<QString> AppStorage::storedFormOf(const QString& path) const {
   return storedFormIn(songsDir(), path);
 }
 
-QCoro::Task<StoredSong> AppStorage::add(const QString& source, bool move) {
-  QCoro::Task<QList<SongStoreOutcome>> storing = addAll({source}, move);
+Task<StoredSong> AppStorage::add(const QString& source, bool move) {
+  Task<QList<SongStoreOutcome>> storing = addAll({source}, move);
   const QList<SongStoreOutcome> outcomes = co_await storing;
   const SongStoreOutcome& outcome = outcomes.front();
   if (outcome.failure) {
@@ -77,9 +78,9 @@ QCoro::Task<StoredSong> AppStorage::add(const QString& source, bool move) {
   co_return StoredSong{outcome.storedPath};
 }
 
-QCoro::Task<QList<SongStoreOutcome>> AppStorage::addAll(QStringList sources, bool move) {
+Task<QList<SongStoreOutcome>> AppStorage::addAll(QStringList sources, bool move) {
   auto job = [songs = songsDir(), sources, move] { return storeSongFiles(songs, sources, move); };
-  QCoro::Task<QList<SongStoreOutcome>> running = runOnWorker(chain_, std::move(job));
+  Task<QList<SongStoreOutcome>> running = runOnWorker(chain_, std::move(job));
   co_return co_await running;
 }
 
@@ -133,7 +134,7 @@ void AppStorage::retryDeletes(const std::function<bool(const QString&)>& inUse) 
   QStringList kept;
   for (const QString& path : listed) {
     if (!storedFileName(path)) {
-      qCWarning(storageLog).noquote()
+      qCWarning(lcStorage).noquote()
           << "storage: ignoring a delete-later entry outside the song folder:" << path;
       continue;
     }

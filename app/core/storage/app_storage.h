@@ -22,6 +22,7 @@
 #include "core/storage/app_folders.h"
 #include "core/storage/delete_later_list.h"
 #include "core/storage/song_store_job.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -59,11 +60,11 @@ class AppStorage {
   /// Stores a file (see song_store_job.h for names, the duplicate rule and moves); when it
   /// returns, the song is on disk under its name. Throws FileError; DiskFull when the disk or
   /// quota is full.
-  QCoro::Task<StoredSong> add(const QString& source, bool move = false);
+  Task<StoredSong> add(const QString& source, bool move = false);
   /// Stores files as one batch, with one outcome per source in order (the list stops at a full
   /// disk). Cheaper than one `add` per file: the disk is waited for once per batch. When it
   /// returns, every song it reports is on disk under its name.
-  QCoro::Task<QList<SongStoreOutcome>> addAll(QStringList sources, bool move = false);
+  Task<QList<SongStoreOutcome>> addAll(QStringList sources, bool move = false);
 
   /// The stored path of a stored song that is probably `name` with `size` bytes: the first
   /// existing candidate name of that length (by name and length only, as a peer offers no

@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "core/storage/storage_log.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
 
@@ -37,13 +37,13 @@ QStringList DeleteLaterList::read() const {
   QFile file(filePath_);
   if (!file.exists()) return {};
   if (!file.open(QIODevice::ReadOnly)) {
-    qCWarning(storageLog).noquote() << "storage: cannot read" << filePath_ << ":" << file.errorString();
+    qCWarning(lcStorage).noquote() << "storage: cannot read" << filePath_ << ":" << file.errorString();
     return {};
   }
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
   if (!doc.isArray()) {
-    qCWarning(storageLog).noquote() << "storage: unreadable" << filePath_ << ":" << error.errorString();
+    qCWarning(lcStorage).noquote() << "storage: unreadable" << filePath_ << ":" << error.errorString();
     return {};
   }
   QStringList paths;
@@ -68,7 +68,7 @@ bool DeleteLaterList::write(const QStringList& paths) const {
     }
     return true;
   } catch (const FileError& e) {
-    qCWarning(storageLog).noquote() << "storage: cannot update the delete-later list:" << e.what();
+    qCWarning(lcStorage).noquote() << "storage: cannot update the delete-later list:" << e.what();
     return false;
   }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -20,7 +21,7 @@ class OperationChain {
 
   /// Runs `operation` after every operation queued before it.
   template <class T>
-  QCoro::Task<T> run(std::function<QCoro::Task<T>()> operation) {
+  Task<T> run(std::function<Task<T>()> operation) {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> previous = std::exchange(tail_, done->future());

@@ -11,13 +11,14 @@
 #include <exception>
 #include <optional>
 #include <type_traits>
+#include "core/utils/task.h"
 
 namespace qlm {
 
 // Every temporary of a co_await expression is a named local here: GCC 12 mishandles temporaries
 // with destructors inside co_await expressions.
 template <class F>
-QCoro::Task<std::invoke_result_t<F>> runOnWorker(QThreadPool& pool, F job) {
+Task<std::invoke_result_t<F>> runOnWorker(QThreadPool& pool, F job) {
   using T = std::invoke_result_t<F>;
   if constexpr (std::is_void_v<T>) {
     auto guarded = [job = std::move(job)]() mutable {

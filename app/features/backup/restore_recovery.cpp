@@ -8,10 +8,11 @@
 #include "core/storage/app_storage.h"
 #include "features/backup/restore_journal.h"
 #include "features/backup/song_put_back.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
-QCoro::Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database) {
+Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database) {
   const QDir restoreDir(storage.incoming(QStringLiteral("restore")));
   const QString journalPath = restoreDir.filePath(QString::fromLatin1(RestoreJournal::kFileName));
   // A restore folder without a journal holds no library state; the next restore clears it.

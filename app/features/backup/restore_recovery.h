@@ -7,6 +7,7 @@
 // the restore runs it before it begins.
 
 #include <qcoro/qcorotask.h>
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -18,6 +19,6 @@ class LibraryDatabase;
 /// database: the moved-in songs are deleted and the set-aside songs put back; when that does not
 /// fully succeed, false (journal and folder stay for the next try). Then the restore folder is
 /// deleted (errors ignored) and the answer is true. Database errors reach the caller.
-QCoro::Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database);
+Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database);
 
 }  // namespace qlm

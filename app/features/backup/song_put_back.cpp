@@ -10,11 +10,11 @@
 #include <cstdio>
 
 #include "core/utils/file_names.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 namespace {
-
-Q_LOGGING_CATEGORY(putBackLog, "qlm.backup")
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -36,7 +36,7 @@ bool existsOrUnknown(const QString& path) {
 
 }  // namespace
 
-QCoro::Task<bool> retried(std::function<bool()> operation, PutBackTiming timing) {
+Task<bool> retried(std::function<bool()> operation, PutBackTiming timing) {
   for (int attempt = 1; attempt <= timing.tries; ++attempt) {
     if (operation()) co_return true;
     if (attempt < timing.tries) co_await QCoro::sleepFor(timing.pause);
@@ -45,7 +45,7 @@ QCoro::Task<bool> retried(std::function<bool()> operation, PutBackTiming timing)
 }
 
 // GCC miscompiles co_await inside conditions with temporaries, so every await stands alone.
-QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, PutBackTiming timing) {
+Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, PutBackTiming timing) {
   const QDir songs(songsDir);
   bool complete = true;
   for (qsizetype i = movingIn.size() - 1; i >= 0; --i) {
@@ -53,7 +53,7 @@ QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList mov
     std::function<bool()> remove = [path] { return deleteIfPresent(path); };
     const bool removed = co_await retried(std::move(remove), timing);
     if (!removed) {
-      qCWarning(putBackLog).noquote() << "restore: could not delete" << path;
+      qCWarning(lcBackup).noquote() << "restore: could not delete" << path;
       complete = false;
     }
   }
@@ -70,7 +70,7 @@ QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList mov
       back = co_await retried(std::move(move), timing);
     }
     if (!back) {
-      qCWarning(putBackLog).noquote()
+      qCWarning(lcBackup).noquote()
           << "restore: could not put" << name << "back; it stays in" << replacedDir;
       complete = false;
     }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -20,12 +21,12 @@ struct PutBackTiming {
 
 /// Runs `operation` (true on success) up to `timing.tries` times, pausing between tries; true at
 /// the first success.
-QCoro::Task<bool> retried(std::function<bool()> operation, PutBackTiming timing = {});
+Task<bool> retried(std::function<bool()> operation, PutBackTiming timing = {});
 
 /// Deletes the `movingIn` names from `songsDir` (last first), then renames every file directly in
 /// `replacedDir` back into `songsDir` unless something already has its name there. True when every
 /// moved-in song is gone and every set-aside song is back. Folders are left alone.
-QCoro::Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn,
+Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn,
                           PutBackTiming timing = {});
 
 }  // namespace qlm

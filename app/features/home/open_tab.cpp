@@ -1,6 +1,6 @@
 #include "features/home/open_tab.h"
 
-#include "features/library/screen_flags.h"
+#include "features/home/screen_flags.h"
 
 namespace qlm {
 

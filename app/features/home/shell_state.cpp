@@ -8,7 +8,9 @@
 #include "core/di/qml_container.h"
 #include "core/lyrics/lyrics_prefs.h"
 #include "features/import/import_service.h"
-#include "features/library/run_detached.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "shared/notices/notice_service.h"
 
 namespace qlm {
 
@@ -96,7 +98,8 @@ void ShellState::dropped(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     if (url.isLocalFile()) paths.append(url.toLocalFile());
   }
-  if (!paths.isEmpty()) runDetached(c_.read(importServiceProvider).importDropped(paths), "import");
+  if (!paths.isEmpty()) runInBackground(c_.read(importServiceProvider).importDropped(paths), lcImport,
+                                         QStringLiteral("import dropped files"), &c_.read(noticeServiceProvider));
 }
 
 }  // namespace qlm

@@ -10,7 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "features/library/screen_flags.h"
+#include "features/home/screen_flags.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -1,4 +1,5 @@
 #include "features/import/file_picker.h"
+#include "core/utils/task.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -9,7 +10,7 @@ namespace qlm {
 namespace {
 
 // Shows the dialog and waits for it to close; the selection, or nothing when it was cancelled.
-QCoro::Task<QStringList> runDialog(std::unique_ptr<QFileDialog> dialog) {
+Task<QStringList> runDialog(std::unique_ptr<QFileDialog> dialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   dialog->open();
   const int result = co_await qCoro(dialog.get(), &QFileDialog::finished);
@@ -19,7 +20,7 @@ QCoro::Task<QStringList> runDialog(std::unique_ptr<QFileDialog> dialog) {
 
 }  // namespace
 
-QCoro::Task<QStringList> DesktopFilePicker::pickFiles(QString filterLabel, QStringList extensions) {
+Task<QStringList> DesktopFilePicker::pickFiles(QString filterLabel, QStringList extensions) {
   auto dialog = std::make_unique<QFileDialog>();
   dialog->setFileMode(QFileDialog::ExistingFiles);
   for (QString& ext : extensions) ext.prepend(QLatin1String("*."));
@@ -27,7 +28,7 @@ QCoro::Task<QStringList> DesktopFilePicker::pickFiles(QString filterLabel, QStri
   co_return co_await runDialog(std::move(dialog));
 }
 
-QCoro::Task<std::optional<QString>> DesktopFilePicker::pickFolder() {
+Task<std::optional<QString>> DesktopFilePicker::pickFolder() {
   auto dialog = std::make_unique<QFileDialog>();
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);

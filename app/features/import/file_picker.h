@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -12,15 +13,15 @@ class FilePicker {
  public:
   virtual ~FilePicker() = default;
   /// Several files, filtered to one group of extensions (without dots) under the label.
-  virtual QCoro::Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) = 0;
-  virtual QCoro::Task<std::optional<QString>> pickFolder() = 0;
+  virtual Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) = 0;
+  virtual Task<std::optional<QString>> pickFolder() = 0;
 };
 
 /// The desktop's own dialogs (Qt Widgets), opened without a nested event loop.
 class DesktopFilePicker : public FilePicker {
  public:
-  QCoro::Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) override;
-  QCoro::Task<std::optional<QString>> pickFolder() override;
+  Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) override;
+  Task<std::optional<QString>> pickFolder() override;
 };
 
 }  // namespace qlm

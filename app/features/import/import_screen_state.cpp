@@ -2,7 +2,9 @@
 
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
-#include "features/library/run_detached.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "shared/notices/notice_service.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/scan/scan_service.h"
 
@@ -26,8 +28,14 @@ bool ImportScreenState::scanning() const { return scan_->state().scanning; }
 bool ImportScreenState::cancelling() const { return scan_->state().cancelling; }
 QString ImportScreenState::progressText() const { return scanProgressText(scan_->state()); }
 
-void ImportScreenState::pickFiles() { runDetached(c_.read(importServiceProvider).pickAndImportFiles(), "import"); }
-void ImportScreenState::pickFolder() { runDetached(c_.read(importServiceProvider).pickAndImportFolder(), "import"); }
+void ImportScreenState::pickFiles() {
+  runInBackground(c_.read(importServiceProvider).pickAndImportFiles(), lcImport, QStringLiteral("import picked files"),
+                  &c_.read(noticeServiceProvider));
+}
+void ImportScreenState::pickFolder() {
+  runInBackground(c_.read(importServiceProvider).pickAndImportFolder(), lcImport,
+                  QStringLiteral("import a picked folder"), &c_.read(noticeServiceProvider));
+}
 void ImportScreenState::cancelScan() { scan_->cancelScan(); }
 
 }  // namespace qlm

@@ -10,21 +10,22 @@
 
 #include "core/di/provider.h"
 #include "features/import/file_picker.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
 class ImportService {
  public:
   /// Scans the paths with the source tag once the scan service is free; completes when it ran.
-  using ScanWhenFree = std::function<QCoro::Task<>(QStringList paths, QString source)>;
+  using ScanWhenFree = std::function<Task<>(QStringList paths, QString source)>;
 
   ImportService(ScanWhenFree scan, std::shared_ptr<FilePicker> picker);
 
-  QCoro::Task<> importDropped(QStringList paths);
+  Task<> importDropped(QStringList paths);
   /// The file dialog for several audio files; a cancelled dialog scans nothing.
-  QCoro::Task<> pickAndImportFiles();
+  Task<> pickAndImportFiles();
   /// The folder dialog; the import pipeline expands the folder.
-  QCoro::Task<> pickAndImportFolder();
+  Task<> pickAndImportFolder();
 
  private:
   ScanWhenFree scan_;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/di/provider.h"
-#include "features/library/state_cell.h"
+#include "core/utils/state_cell.h"
 
 namespace qlm {
 

@@ -1,4 +1,5 @@
 #include "features/library/artwork_store.h"
+#include "core/utils/task.h"
 
 #include <fcntl.h>
 #include <openssl/sha.h>
@@ -40,7 +41,7 @@ ArtworkStore::ArtworkStore(QString folder) : folder_(std::move(folder)) { writer
 
 ArtworkStore::~ArtworkStore() { writer_.waitForDone(); }
 
-QCoro::Task<std::shared_ptr<ArtworkStore>> ArtworkStore::open(QString folder) {
+Task<std::shared_ptr<ArtworkStore>> ArtworkStore::open(QString folder) {
   // Futures are kept in locals: GCC 12 mishandles temporaries inside a co_await expression.
   QFuture<void> prepared = QtConcurrent::run([folder] {
     QDir().mkpath(folder);
@@ -72,7 +73,7 @@ std::optional<QString> ArtworkStore::fileFor(const QString& id) const {
   return path;
 }
 
-QCoro::Task<QString> ArtworkStore::put(QByteArray bytes) {
+Task<QString> ArtworkStore::put(QByteArray bytes) {
   const QString folder = folder_;
   QFuture<QString> written = QtConcurrent::run(&writer_, [folder, bytes]() -> QString {
     const QString id = idOf(bytes);

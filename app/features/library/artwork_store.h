@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -23,11 +24,11 @@ class ArtworkStore {
   ~ArtworkStore();
 
   /// Creates `folder` when needed, deletes leftover ".part" files in it and returns the store.
-  static QCoro::Task<std::shared_ptr<ArtworkStore>> open(QString folder);
+  static Task<std::shared_ptr<ArtworkStore>> open(QString folder);
 
   /// Stores `bytes` unless the same image is already there; returns its id, or the empty text
   /// when the file system failed (no ".part" file is left behind).
-  QCoro::Task<QString> put(QByteArray bytes);
+  Task<QString> put(QByteArray bytes);
 
   /// The image file of `id`, whether or not it exists; empty for anything but a well-formed id,
   /// so that an id read from outside can never name a path beyond the folder.

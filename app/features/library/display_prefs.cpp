@@ -1,6 +1,6 @@
 #include "features/library/display_prefs.h"
 
-#include "features/library/preference_write.h"
+#include "core/prefs/preference_write.h"
 
 namespace qlm {
 

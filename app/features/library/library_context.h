@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "features/library/library_tracks.h"
-#include "features/library/screen_flags.h"
+#include "features/home/screen_flags.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -1,6 +1,6 @@
 #include "features/library/natural_key.h"
 
-#include "features/library/lower_case.h"
+#include "core/utils/lower_case.h"
 
 namespace qlm {
 

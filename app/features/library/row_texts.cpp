@@ -3,15 +3,11 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "core/audio/audio_file_types.h"
+
 namespace qlm {
 
 namespace {
-
-bool isRowAudioExtension(QStringView ext) {
-  static const QStringList kExtensions{"mp3", "mp4", "flac", "wav", "caf", "aac",
-                                       "m4a", "aiff", "aif", "ogg", "opus"};
-  return kExtensions.contains(ext.toString().toLower());
-}
 
 QDateTime localTimeOf(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime(); }
 
@@ -37,7 +33,7 @@ QString withoutAudioExtension(const QString& name) {
       std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1;  // 0 when there is no separator
   const qsizetype dot = name.lastIndexOf(u'.');
   if (dot <= segmentStart) return name;  // no dot in the last segment, or only a leading one
-  if (!isRowAudioExtension(QStringView(name).mid(dot + 1))) return name;
+  if (!isNamedAudioExtension(QStringView(name).mid(dot + 1))) return name;
   return name.left(dot);
 }
 

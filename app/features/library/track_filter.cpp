@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "features/library/lower_case.h"
+#include "core/utils/lower_case.h"
 #include "features/library/row_texts.h"
 
 namespace qlm {

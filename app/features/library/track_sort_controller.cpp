@@ -1,7 +1,7 @@
 #include "features/library/track_sort_controller.h"
 
 #include "core/l10n/tr.h"
-#include "features/library/preference_write.h"
+#include "core/prefs/preference_write.h"
 
 namespace qlm {
 

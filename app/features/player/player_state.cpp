@@ -10,10 +10,12 @@
 #include "core/utils/display_format.h"
 #include "features/import/phone_link_opening.h"
 #include "features/library/library_tracks.h"
-#include "features/library/run_detached.h"
-#include "features/library/screen_flags.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "features/home/screen_flags.h"
 #include "features/player/playback_nudges.h"
 #include "shared/notices/notice_service.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -30,10 +32,12 @@ constexpr RepeatEntry kRepeatEntries[] = {
     {RepeatMode::one, "Repeat One", "assets/icons/lists/repeat-one.svg"},
 };
 
-// Transport actions run on their own; the controller reports its own failures.
-void start(QCoro::Task<> action) { runDetached(std::move(action), "player"); }
-
 }  // namespace
+
+// Transport actions run on their own; a failure is logged and shown.
+void PlayerState::start(Task<> action, const char* operation) {
+  runInBackground(std::move(action), lcPlayer, QString::fromLatin1(operation), &c_.read(noticeServiceProvider));
+}
 
 PlayerState::PlayerState(ProviderContainer& c)
     : c_(c), queue_(c.shared(queueControllerProvider)), status_(c.shared(playerStatusProvider)) {
@@ -92,21 +96,21 @@ void PlayerState::findTrack() {
   emit trackChanged();
 }
 
-void PlayerState::togglePlay() { start(c_.read(playbackControllerProvider).togglePlay()); }
-void PlayerState::next() { start(c_.read(playbackControllerProvider).next()); }
-void PlayerState::previous() { start(c_.read(playbackControllerProvider).previous()); }
+void PlayerState::togglePlay() { start(c_.read(playbackControllerProvider).togglePlay(), "play or pause"); }
+void PlayerState::next() { start(c_.read(playbackControllerProvider).next(), "skip to the next track"); }
+void PlayerState::previous() { start(c_.read(playbackControllerProvider).previous(), "go to the previous track"); }
 
 void PlayerState::seekBy(int seconds) {
   const AudioPlayerService& player = c_.read(playerServiceProvider);
   const qint64 target = seekTargetMs(player.position().count() / 1000, player.duration().count() / 1000, seconds);
-  start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)));
+  start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)), "seek");
 }
 
 void PlayerState::seekToFraction(double fraction) {
   const qint64 durationMs = status_->durationMs();
   if (durationMs <= 0) return;
   const qint64 target = std::llround(std::clamp(fraction, 0.0, 1.0) * double(durationMs));
-  start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)));
+  start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)), "seek");
 }
 
 void PlayerState::changeVolumeBy(double delta) { setVolume(nudgedVolume(volume(), delta)); }
@@ -161,9 +165,14 @@ void PlayerState::toggleShuffle() {
 void PlayerState::toggleFavorite() {
   if (!hasCurrent()) return;
   const bool wasFavorite = isFavorite();
-  c_.read(trackRepositoryProvider).toggleFavorite(current()->id);
-  c_.read(noticeServiceProvider)
-      .showNotice(wasFavorite ? qlm::tr("Removed from favorite") : qlm::tr("Added to favorite"));
+  NoticeService& notices = c_.read(noticeServiceProvider);
+  try {
+    c_.read(trackRepositoryProvider).toggleFavorite(current()->id);
+  } catch (const std::exception& e) {
+    reportFailure(e, lcPlayer, QStringLiteral("change the favourite mark"), &notices);
+    return;
+  }
+  notices.showNotice(wasFavorite ? qlm::tr("Removed from favorite") : qlm::tr("Added to favorite"));
 }
 
 QVariantList PlayerState::moreMenuEntries() const {

@@ -99,6 +99,7 @@ class PlayerState : public QObject {
  private:
   std::optional<QueueItem> current() const { return queue_->state().current(); }
   void findTrack();
+  void start(Task<> action, const char* operation);
   /// The library's list, watched from the first time there is a current item: made earlier, a
   /// large library's list would be built before the window's first frame.
   const LibraryTracks& library();

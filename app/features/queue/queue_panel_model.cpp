@@ -3,10 +3,12 @@
 #include "core/audio/playback_controller.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
-#include "features/library/run_detached.h"
-#include "features/library/screen_flags.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "features/home/screen_flags.h"
 #include "shared/notices/notice_service.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/ui/dialog_service.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -53,13 +55,15 @@ void QueuePanelModel::follow() {
 
 void QueuePanelModel::jumpTo(int row) {
   if (row < 0 || row >= rowCount()) return;
-  runDetached(c_.read(playbackControllerProvider).playQueueItem(row), "queue");
+  runInBackground(c_.read(playbackControllerProvider).playQueueItem(row), lcQueue, QStringLiteral("play a queue item"),
+                  &c_.read(noticeServiceProvider));
   c_.read(queuePanelVisibleProvider).set(false);
 }
 
 void QueuePanelModel::remove(int row) {
   if (row < 0 || row >= rowCount()) return;
-  runDetached(c_.read(playbackControllerProvider).removeFromQueue(row), "queue");
+  runInBackground(c_.read(playbackControllerProvider).removeFromQueue(row), lcQueue,
+                  QStringLiteral("remove a queue item"), &c_.read(noticeServiceProvider));
 }
 
 void QueuePanelModel::move(int from, int to) {
@@ -67,9 +71,11 @@ void QueuePanelModel::move(int from, int to) {
   queue_->reorder(from, to);
 }
 
-void QueuePanelModel::clearAll() { runDetached(confirmAndClear(), "queue"); }
+void QueuePanelModel::clearAll() {
+  runInBackground(confirmAndClear(), lcQueue, QStringLiteral("clear the queue"), &c_.read(noticeServiceProvider));
+}
 
-QCoro::Task<> QueuePanelModel::confirmAndClear() {
+Task<> QueuePanelModel::confirmAndClear() {
   const bool confirmed =
       co_await c_.read(dialogServiceProvider).confirm(qlm::tr("Are you sure?"),
                                                       qlm::tr("Clear All"));

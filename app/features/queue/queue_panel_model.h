@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/audio/queue_controller.h"
+#include "core/utils/task.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -55,7 +56,7 @@ class QueuePanelModel : public QAbstractListModel {
 
  private:
   void follow();
-  QCoro::Task<> confirmAndClear();
+  Task<> confirmAndClear();
 
   ProviderContainer& c_;
   std::shared_ptr<QueueController> queue_;

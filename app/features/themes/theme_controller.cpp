@@ -3,19 +3,16 @@
 #include <algorithm>
 
 #include "core/di/qml_container.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
 namespace {
 
 // Looks are stored as they change; a failed write is logged and reaches the file with the next one.
-QCoro::Task<> storeInBackground(QCoro::Task<> write) {
-  try {
-    co_await std::move(write);
-  } catch (const std::exception& e) {
-    qWarning("theme: storing a look setting failed: %s", e.what());
-  }
-}
+void storeInBackground(Task<> write) { runInBackground(std::move(write), lcTheme, QStringLiteral("save a look setting")); }
 
 }  // namespace
 
@@ -33,7 +30,7 @@ ThemeSettings ThemeController::read(const PreferenceStore& store) {
   return s;
 }
 
-QCoro::Task<> ThemeController::startNewInstallInDarkMode(PreferenceStore& store) {
+Task<> ThemeController::startNewInstallInDarkMode(PreferenceStore& store) {
   if (!store.isEmpty()) co_return;
   co_await store.setString(kModeKey, ThemeSettings::modeName(ThemeSettings::Dark));
 }

@@ -12,6 +12,7 @@
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
 #include "features/themes/theme_settings.h"
+#include "core/utils/task.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -42,7 +43,7 @@ class ThemeController : public QObject {
 
   /// On a fresh installation (the store holds no key at all) stores "theme_mode" = "dark", so the
   /// first start is dark; otherwise does nothing. Start-up awaits it before anything reads the store.
-  static QCoro::Task<> startNewInstallInDarkMode(PreferenceStore& store);
+  static Task<> startNewInstallInDarkMode(PreferenceStore& store);
 
   const ThemeSettings& settings() const { return settings_; }
   int mode() const { return settings_.mode; }

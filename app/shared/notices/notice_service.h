@@ -17,13 +17,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
+#include "core/ui/user_notices.h"
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace qlm {
 
-class NoticeService : public QObject {
+class NoticeService : public QObject, public UserNotices {
   Q_OBJECT
 
  public:
@@ -32,7 +33,7 @@ class NoticeService : public QObject {
   /// Shows `text` with an optional icon: `icon` names a glyph of the kit's icon set
   /// (assets/icons/<name>.svg, for example "check", "error", "info"); `asset` is a picture's
   /// asset path or URL and wins over `icon` when both are given. Returns at once.
-  Q_INVOKABLE void showNotice(const QString& text, const QString& icon = {}, const QString& asset = {});
+  Q_INVOKABLE void showNotice(const QString& text, const QString& icon = {}, const QString& asset = {}) override;
 
   /// The element that shows notices registers itself here (QML signal handlers are not seen as
   /// connections); notices are shown while a host or a C++ receiver exists.

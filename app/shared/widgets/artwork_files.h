@@ -1,7 +1,8 @@
 #pragma once
 // Which covers exist, for QML: CoverImage asks ArtworkFiles.has(id) before it asks the artwork
 // image provider for the picture, so a track without a cover file shows the placeholder at once.
-// Backed by the artwork store of the container (no store: no covers).
+// Start-up fills it from the library's artwork store; without that, every cover shows the
+// placeholder.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -32,9 +33,7 @@ class ArtworkFiles : public QObject {
   ArtworkFileLookup lookup_;
 };
 
-/// The lookup over the container's artwork store, or none when the container holds no store.
-std::shared_ptr<ArtworkFiles> makeArtworkFiles(ProviderContainer& container);
-
-inline const Provider<ArtworkFiles> artworkFilesProvider{"artworkFilesProvider", makeArtworkFiles};
+inline const Provider<ArtworkFiles> artworkFilesProvider{
+    "artworkFilesProvider", [](ProviderContainer&) { return std::make_shared<ArtworkFiles>(ArtworkFileLookup()); }};
 
 }  // namespace qlm

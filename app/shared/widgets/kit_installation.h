@@ -10,6 +10,11 @@ namespace qlm {
 
 class ProviderContainer;
 
+/// Puts the kit's implementations of what core asks of the interface into `container`: the
+/// notices (userNoticesProvider) and the dialogs (dialogServiceProvider). Start-up calls it as soon
+/// as the container exists, before any service reads them.
+void connectKitServices(ProviderContainer& container);
+
 /// `container` must outlive `engine`. Covers come from the container's artwork store when it
 /// holds one; without one, every cover shows the placeholder.
 void installKit(QQmlEngine& engine, ProviderContainer& container);

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-#include "shared/widgets/alert_action.h"
+#include "core/ui/alert_action.h"
 
 namespace qlm {
 

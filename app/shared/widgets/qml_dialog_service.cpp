@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 
 #include "core/l10n/tr.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -12,7 +13,7 @@ std::shared_ptr<DialogService> makeQmlDialogService(ProviderContainer& container
   return std::make_shared<QmlDialogService>(container.read(dialogRequestsProvider));
 }
 
-QCoro::Task<std::optional<QVariant>> QmlDialogService::show(std::unique_ptr<PendingDialog> dialog) {
+Task<std::optional<QVariant>> QmlDialogService::show(std::unique_ptr<PendingDialog> dialog) {
   // deleteLater: the layer may still read the dialog while its closing transition runs.
   const auto release = qScopeGuard([&dialog] { dialog.release()->deleteLater(); });
   if (!requests_.hasHost()) co_return std::nullopt;
@@ -22,12 +23,12 @@ QCoro::Task<std::optional<QVariant>> QmlDialogService::show(std::unique_ptr<Pend
   co_return dialog->result();
 }
 
-QCoro::Task<std::optional<QVariant>> QmlDialogService::alert(QString title, QList<AlertAction> actions,
+Task<std::optional<QVariant>> QmlDialogService::alert(QString title, QList<AlertAction> actions,
                                                              QString message) {
   co_return co_await show(std::make_unique<PendingDialog>(std::move(title), std::move(message), std::move(actions)));
 }
 
-QCoro::Task<bool> QmlDialogService::confirm(QString title, QString confirmLabel, QString message) {
+Task<bool> QmlDialogService::confirm(QString title, QString confirmLabel, QString message) {
   QList<AlertAction> actions;
   actions.append(AlertAction{qlm::tr("Cancel"), false, AlertKind::Cancel});
   actions.append(AlertAction{std::move(confirmLabel), true, AlertKind::Destructive});
@@ -35,13 +36,13 @@ QCoro::Task<bool> QmlDialogService::confirm(QString title, QString confirmLabel,
   co_return chosen.has_value() && chosen->toBool();
 }
 
-QCoro::Task<void> QmlDialogService::message(QString title, QString message) {
+Task<void> QmlDialogService::message(QString title, QString message) {
   QList<AlertAction> actions;
   actions.append(AlertAction{qlm::tr("Done"), {}, AlertKind::Plain});
   co_await alert(std::move(title), std::move(actions), std::move(message));
 }
 
-QCoro::Task<std::optional<QString>> QmlDialogService::textPrompt(TextPrompt prompt) {
+Task<std::optional<QString>> QmlDialogService::textPrompt(TextPrompt prompt) {
   const auto entered = co_await show(std::make_unique<PendingDialog>(std::move(prompt)));
   if (!entered) co_return std::nullopt;
   co_return entered->toString();

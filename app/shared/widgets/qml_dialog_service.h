@@ -3,7 +3,8 @@
 // main window's DialogLayer (QML) shows; the task completes when the layer closes it.
 
 #include "shared/widgets/dialog_requests.h"
-#include "shared/widgets/dialog_service.h"
+#include "core/ui/dialog_service.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -12,16 +13,21 @@ class QmlDialogService : public DialogService {
   /// `requests` must outlive the service (both live in the provider container).
   explicit QmlDialogService(DialogRequests& requests) : requests_(requests) {}
 
-  QCoro::Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions,
+  bool canShow() override { return requests_.hasHost(); }
+
+  Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions,
                                              QString message = {}) override;
-  QCoro::Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) override;
-  QCoro::Task<void> message(QString title, QString message) override;
-  QCoro::Task<std::optional<QString>> textPrompt(TextPrompt prompt) override;
+  Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) override;
+  Task<void> message(QString title, QString message) override;
+  Task<std::optional<QString>> textPrompt(TextPrompt prompt) override;
 
  private:
-  QCoro::Task<std::optional<QVariant>> show(std::unique_ptr<PendingDialog> dialog);
+  Task<std::optional<QVariant>> show(std::unique_ptr<PendingDialog> dialog);
 
   DialogRequests& requests_;
 };
+
+/// The dialog service that the main window's DialogLayer shows.
+std::shared_ptr<DialogService> makeQmlDialogService(ProviderContainer& container);
 
 }  // namespace qlm

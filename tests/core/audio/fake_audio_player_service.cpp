@@ -11,7 +11,7 @@ void FakeAudioPlayerService::play(Micros at, Micros duration) {
   emit positionChanged(at);
 }
 
-QCoro::Task<void> FakeAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
+qlm::Task<void> FakeAudioPlayerService::open(QString path, std::optional<Micros> startAt, bool play) {
   opened << Opened{path, startAt, play};
   nextNow.reset();
   positionNow = startAt.value_or(Micros{0});
@@ -19,7 +19,7 @@ QCoro::Task<void> FakeAudioPlayerService::open(QString path, std::optional<Micro
   co_return;
 }
 
-QCoro::Task<void> FakeAudioPlayerService::crossfadeTo(QString path, Micros duration) {
+qlm::Task<void> FakeAudioPlayerService::crossfadeTo(QString path, Micros duration) {
   if (failCrossfade) throw AudioEngineError("no engine for the crossfade", -1);
   crossfades << qMakePair(path, duration);
   nextNow.reset();
@@ -37,30 +37,30 @@ void FakeAudioPlayerService::advance(const QString& path) {
   emit advanced(path);
 }
 
-QCoro::Task<void> FakeAudioPlayerService::setRate(double rate) {
+qlm::Task<void> FakeAudioPlayerService::setRate(double rate) {
   calls << QString("rate %1").arg(rate);
   co_return;
 }
 
-QCoro::Task<void> FakeAudioPlayerService::seek(Micros position) {
+qlm::Task<void> FakeAudioPlayerService::seek(Micros position) {
   seeks << position;
   positionNow = position;
   co_return;
 }
 
-QCoro::Task<void> FakeAudioPlayerService::pause() {
+qlm::Task<void> FakeAudioPlayerService::pause() {
   calls << "pause";
   playingNow = false;
   co_return;
 }
 
-QCoro::Task<void> FakeAudioPlayerService::togglePlay() {
+qlm::Task<void> FakeAudioPlayerService::togglePlay() {
   calls << "toggle";
   playingNow = !playingNow;
   co_return;
 }
 
-QCoro::Task<void> FakeAudioPlayerService::stop() {
+qlm::Task<void> FakeAudioPlayerService::stop() {
   calls << "stop";
   nextNow.reset();
   playingNow = false;

@@ -30,22 +30,22 @@ class FakeAudioPlayerService : public AudioPlayerService {
   /// Reports a position while playing, as the engine does every few hundred milliseconds.
   void play(Micros at, Micros duration);
 
-  QCoro::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
+  qlm::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
                          bool play = true) override;
-  QCoro::Task<void> crossfadeTo(QString path, Micros duration) override;
+  qlm::Task<void> crossfadeTo(QString path, Micros duration) override;
   void setNext(std::optional<QString> path) override;
   /// Goes on to `path` without a gap, as the engine does at the end of a file with a next one.
   void advance(const QString& path);
-  QCoro::Task<void> seek(Micros position) override;
-  QCoro::Task<void> pause() override;
-  QCoro::Task<void> togglePlay() override;
-  QCoro::Task<void> stop() override;
+  qlm::Task<void> seek(Micros position) override;
+  qlm::Task<void> pause() override;
+  qlm::Task<void> togglePlay() override;
+  qlm::Task<void> stop() override;
   void setVolume(double volume) override { calls << QString("volume %1").arg(volume); }
   void setPreGainDb(double) override {}
-  QCoro::Task<void> setRate(double rate) override;
-  QCoro::Task<void> setAudioFilterChain(QString) override { co_return; }
+  qlm::Task<void> setRate(double rate) override;
+  qlm::Task<void> setAudioFilterChain(QString) override { co_return; }
   QString audioFilterChain() const override { return {}; }
-  QCoro::Task<void> dispose() override { co_return; }
+  qlm::Task<void> dispose() override { co_return; }
   Micros position() const override { return positionNow; }
   Micros duration() const override { return durationNow; }
   bool isPlaying() const override { return playingNow; }

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "core/audio/audio_file_types.h"
 #include "core/audio/mpv_audio_player_service.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"

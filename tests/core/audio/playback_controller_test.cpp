@@ -248,7 +248,7 @@ class PlaybackControllerTest : public QObject {
     rig.dialogs.answers = {QVariant(true)};
     QVERIFY(runTask(rig.controller->playContext(list, 0)));
     QVERIFY(!rig.queue.state().inQueueMode);
-    rig.screenAvailable = false;  // no window: the questions answer yes and resume by themselves
+    rig.dialogs.screenAvailable = false;  // no window: the questions answer yes and resume by themselves
     rig.queue.addLast({qlm::queueItemFromTrack(list[1])});
     QVERIFY(runTask(rig.controller->playContext(list, 2)));
     QCOMPARE(rig.dialogs.requests.size(), 2);

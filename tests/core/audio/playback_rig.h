@@ -7,6 +7,7 @@
 #include "core/audio/playback_controller.h"
 #include "fake_audio_player_service.h"
 #include "support/fake_clock.h"
+#include "shared/notices/notice_service.h"
 #include "support/fake_dialog_service.h"
 
 namespace qlm::test {
@@ -31,8 +32,7 @@ struct PlaybackRig {
   FakeAudioPlayerService player;
   QueueController queue{QRandomGenerator(11)};
   FakeDialogService dialogs;
-  bool screenAvailable = true;
-  PlaybackPrompts prompts{dialogs, [this] { return screenAvailable; }};
+  PlaybackPrompts prompts{dialogs};
   NoticeService notices;
   std::unique_ptr<CrossfadeSeconds> crossfade;
   std::unique_ptr<PlaybackSession> session;

@@ -49,7 +49,7 @@ class LanguageSwitchTest : public QObject {
     QCoro::waitFor(languages.set("ja"));
     QSignalSpy changed(&languages, &LanguageController::codeChanged);
     bool refused = false;
-    [](LanguageController* c, bool* refused) -> QCoro::Task<> {
+    [](LanguageController* c, bool* refused) -> qlm::Task<> {
       try {
         co_await c->set("xx");
       } catch (const L10nLoadError&) {

@@ -149,7 +149,7 @@ class PrefsWriterTest : public QObject {
     auto& [rec, clock, writer] = rig;
     rec.failuresLeft = 1;
     writer.putDouble("player_volume", 5);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^prefs: writing gathered preferences failed"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^prefs: write the gathered preferences failed"));
     clock->advance(600);
     QTRY_VERIFY(writer.hasPending());
     QTRY_COMPARE(rec.failuresLeft.load(), 0);

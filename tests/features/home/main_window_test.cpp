@@ -11,7 +11,7 @@
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
 #include "features/library/library_tracks.h"
-#include "features/library/screen_flags.h"
+#include "features/home/screen_flags.h"
 #include "features/library/track_sort_controller.h"
 #include "features/player/player_state.h"
 #include "features/queue/queue_panel_model.h"

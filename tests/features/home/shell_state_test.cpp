@@ -117,7 +117,7 @@ class ShellStateTest : public QObject {
     QList<QPair<QStringList, QString>> drops;
     c.override(importServiceProvider,
                std::make_shared<ImportService>(
-                   [&](QStringList paths, QString source) -> QCoro::Task<> {
+                   [&](QStringList paths, QString source) -> qlm::Task<> {
                      drops.append({paths, source});
                      co_return;
                    },

@@ -4,7 +4,7 @@
 #include "features/import/import_screen_state.h"
 #include "features/import/import_service.h"
 #include "features/import/phone_link_opening.h"
-#include "features/library/screen_flags.h"
+#include "features/home/screen_flags.h"
 
 using namespace qlm;
 
@@ -20,15 +20,15 @@ class FakePicker : public FilePicker {
   QStringList files;
   std::optional<QString> folder;
   QStringList lastExtensions;
-  QCoro::Task<QStringList> pickFiles(QString, QStringList extensions) override {
+  qlm::Task<QStringList> pickFiles(QString, QStringList extensions) override {
     lastExtensions = extensions;
     co_return files;
   }
-  QCoro::Task<std::optional<QString>> pickFolder() override { co_return folder; }
+  qlm::Task<std::optional<QString>> pickFolder() override { co_return folder; }
 };
 
 template <class T>
-void runToEnd(QCoro::Task<T> task) {
+void runToEnd(qlm::Task<T> task) {
   QCoro::waitFor(std::move(task));
 }
 
@@ -41,7 +41,7 @@ class ImportServiceTest : public QObject {
     std::vector<ScanCall> calls;
     auto picker = std::make_shared<FakePicker>();
     ImportService service(
-        [&](QStringList paths, QString source) -> QCoro::Task<> {
+        [&](QStringList paths, QString source) -> qlm::Task<> {
           calls.push_back({paths, source});
           co_return;
         },
@@ -89,7 +89,7 @@ class ImportServiceTest : public QObject {
   void cancelledDialogsScanNothing() {
     int calls = 0;
     ImportService service(
-        [&](QStringList, QString) -> QCoro::Task<> {
+        [&](QStringList, QString) -> qlm::Task<> {
           ++calls;
           co_return;
         },

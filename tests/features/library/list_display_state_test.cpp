@@ -124,7 +124,7 @@ class ListDisplayStateTest : public QObject {
   }
 
  private:
-  static void runStore(QCoro::Task<> write) { QCoro::waitFor(std::move(write)); }
+  static void runStore(qlm::Task<> write) { QCoro::waitFor(std::move(write)); }
 };
 
 QTEST_GUILESS_MAIN(ListDisplayStateTest)

@@ -2,7 +2,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "shared/widgets/dialog_service.h"
+#include "core/ui/dialog_service.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;
@@ -16,17 +16,17 @@ class DialogLayerTest : public QObject {
   QQuickItem* root = nullptr;
 
   // Built outside co_await expressions: GCC 12 mishandles temporaries inside them.
-  static QCoro::Task<bool> cancelled(DialogService* d, TextPrompt prompt) {
+  static qlm::Task<bool> cancelled(DialogService* d, TextPrompt prompt) {
     const std::optional<QString> text = co_await d->textPrompt(std::move(prompt));
     co_return !text.has_value();
   }
-  static QCoro::Task<bool> closed(DialogService* d, QString title, QString message) {
+  static qlm::Task<bool> closed(DialogService* d, QString title, QString message) {
     co_await d->message(std::move(title), std::move(message));
     co_return true;
   }
 
   template <class T>
-  static QCoro::Task<> keep(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out) {
+  static qlm::Task<> keep(qlm::Task<T> task, std::shared_ptr<std::optional<T>> out) {
     *out = co_await std::move(task);
   }
 
@@ -40,7 +40,7 @@ class DialogLayerTest : public QObject {
   // Runs `task` while `interact` works the window once the dialog is open; returns the result,
   // none when the dialog did not close (it is then dismissed, so the task never outlives the test).
   template <class T>
-  std::optional<T> answer(QCoro::Task<T> task, const std::function<void()>& interact) {
+  std::optional<T> answer(qlm::Task<T> task, const std::function<void()>& interact) {
     auto result = std::make_shared<std::optional<T>>();
     auto running = keep(std::move(task), result);
     QTest::qWaitFor([&] { return openDialog() != nullptr; }, 5000);

@@ -12,7 +12,7 @@ class QmlDialogServiceTest : public QObject {
   Q_OBJECT
 
   template <class T>
-  static T run(QCoro::Task<T> task) {
+  static T run(qlm::Task<T> task) {
     return QCoro::waitFor(std::move(task));
   }
 

@@ -1,4 +1,5 @@
 #include "core/audio/lib/mpv_engine.h"
+#include "core/utils/task.h"
 
 #include <mpv/client.h>
 
@@ -174,7 +175,7 @@ MpvEngine::~MpvEngine() {
   if (mpv_handle* h = d->release()) mpv_terminate_destroy(h);
 }
 
-QCoro::Task<void> MpvEngine::setProperty(const QString& name, const QString& value) {
+Task<void> MpvEngine::setProperty(const QString& name, const QString& value) {
   // A named awaiter: GCC 12 may destroy a temporary one before the coroutine resumes.
   ReplyAwaiter reply{d->sendProperty(name, value)};
   const int error = co_await reply;
@@ -182,7 +183,7 @@ QCoro::Task<void> MpvEngine::setProperty(const QString& name, const QString& val
     throw AudioEngineError(QString("setting ") + name + QString(": ") + mpv_error_string(error), error);
 }
 
-QCoro::Task<void> MpvEngine::setPaused(bool paused) {
+Task<void> MpvEngine::setPaused(bool paused) {
   d->pauseWanted = paused;
   const QString value = paused ? QStringLiteral("yes") : QStringLiteral("no");
   co_await setProperty(QStringLiteral("pause"), value);
@@ -202,7 +203,7 @@ void MpvEngine::setPropertyLater(const QString& name, const QString& value) {
   mpv_set_property_async(d->handle, 0, name.toUtf8().constData(), MPV_FORMAT_STRING, &data);
 }
 
-QCoro::Task<void> MpvEngine::command(const QStringList& args) {
+Task<void> MpvEngine::command(const QStringList& args) {
   // The caller's list may be a temporary that is gone once this coroutine resumes.
   const QString name = args.value(0);
   ReplyAwaiter reply{d->sendCommand(args)};
@@ -225,7 +226,7 @@ QString MpvEngine::propertyText(const QString& name) const {
   return result;
 }
 
-QCoro::Task<void> MpvEngine::shutdown() {
+Task<void> MpvEngine::shutdown() {
   mpv_handle* h = d->release();
   if (!h) co_return;
   // Terminating waits for the engine's threads; do that away from the UI thread.

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/audio/micros.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -50,20 +51,20 @@ class MpvEngine : public QObject {
   MpvEngine& operator=(const MpvEngine&) = delete;
 
   /// Sets a property to a text value; completes when libmpv has applied it.
-  QCoro::Task<void> setProperty(const QString& name, const QString& value);
+  Task<void> setProperty(const QString& name, const QString& value);
   /// Sets a property without waiting; a failure is only logged by libmpv.
   void setPropertyLater(const QString& name, const QString& value);
   /// Pauses or resumes; the engine remembers which one was asked for last.
-  QCoro::Task<void> setPaused(bool paused);
+  Task<void> setPaused(bool paused);
   /// Runs a libmpv command ("loadfile", "seek", "stop", ...); completes when libmpv has run it.
   /// libmpv runs commands and property changes in the order they were sent.
-  QCoro::Task<void> command(const QStringList& args);
+  Task<void> command(const QStringList& args);
   /// Sends a command without waiting; a failure is only logged by libmpv.
   void commandLater(const QStringList& args);
   /// Reads a property as text now; empty when it has no value.
   QString propertyText(const QString& name) const;
   /// Stops observing and destroys the handle on a worker thread; later requests fail.
-  QCoro::Task<void> shutdown();
+  Task<void> shutdown();
 
   /// Playing means: not paused, something loaded, and not at its end.
   bool isPlaying() const;

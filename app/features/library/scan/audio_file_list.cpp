@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QtConcurrent>
 
-#include "core/audio/audio_player_service.h"
+#include "core/audio/audio_file_types.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -36,7 +37,7 @@ QStringList expandImportPaths(const QStringList& paths) {
   return files;
 }
 
-QCoro::Task<QStringList> listImportFiles(QStringList paths) {
+Task<QStringList> listImportFiles(QStringList paths) {
   QFuture<QStringList> listing = QtConcurrent::run(expandImportPaths, paths);
   co_return co_await listing;
 }

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QStringList>
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -12,6 +13,6 @@ namespace qlm {
 QStringList expandImportPaths(const QStringList& paths);
 
 /// expandImportPaths on a worker thread.
-QCoro::Task<QStringList> listImportFiles(QStringList paths);
+Task<QStringList> listImportFiles(QStringList paths);
 
 }  // namespace qlm

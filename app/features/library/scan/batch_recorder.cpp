@@ -10,13 +10,14 @@
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scanned_track.h"
 #include "features/library/scan/track_import.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
 BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork)
     : storage_(storage), db_(db), artwork_(artwork) {}
 
-QCoro::Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored,
+Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored,
                                         ImportCounts& counts) {
   // Stored copy (absolute path) -> the track to relink to it, in the order of first storing.
   QStringList copies;

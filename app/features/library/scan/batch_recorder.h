@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "core/storage/song_store_job.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -29,7 +30,7 @@ class BatchRecorder {
 
   /// Records the batch `sources`, whose store outcomes are `stored` (one per source in order; fewer
   /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures.
-  QCoro::Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
+  Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
   /// cancel or a failure), except those a track already uses. Their sources were left in place.
   void discard(const QList<SongStoreOutcome>& stored);

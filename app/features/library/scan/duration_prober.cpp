@@ -6,6 +6,9 @@
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/utils/clock.h"
+#include "core/utils/task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
 
@@ -35,10 +38,10 @@ void DurationProber::probe(const QStringList& ids) {
   if (closed_) return;
   for (const QString& id : ids)
     if (!pending_.contains(id) && id != currentId_) pending_ << id;
-  if (!pending_.isEmpty() && !running_) run();  // not awaited: the run owns itself
+  if (!pending_.isEmpty() && !running_) runInBackground(run(), lcImport, QStringLiteral("measure durations"));
 }
 
-QCoro::Task<void> DurationProber::run() {
+Task<void> DurationProber::run() {
   running_ = true;
   PlaybackLog::note(QStringLiteral("measuring %1 tracks stored as 0:00").arg(pending_.size()));
   try {
@@ -53,7 +56,7 @@ QCoro::Task<void> DurationProber::run() {
   PlaybackLog::note(QStringLiteral("measuring done"));
 }
 
-QCoro::Task<void> DurationProber::measure(QString id) {
+Task<void> DurationProber::measure(QString id) {
   const std::optional<Track> track = tracks_.byId(id);
   if (!track || track->durationMs >= 1) co_return;
   currentId_ = id;
@@ -112,12 +115,12 @@ void DurationProber::endMeasurement() {
   if (auto h = std::exchange(waiter_, {})) QTimer::singleShot(0, this, [h] { h.resume(); });
 }
 
-QCoro::Task<void> DurationProber::dispose(std::unique_ptr<MpvEngine> engine) {
+Task<void> DurationProber::dispose(std::unique_ptr<MpvEngine> engine) {
   auto stopping = engine->shutdown();
   co_await stopping;
 }
 
-QCoro::Task<void> DurationProber::letGo(std::optional<QSet<QString>> ids) {
+Task<void> DurationProber::letGo(std::optional<QSet<QString>> ids) {
   if (!ids) {
     pending_.clear();
   } else {
@@ -130,7 +133,7 @@ QCoro::Task<void> DurationProber::letGo(std::optional<QSet<QString>> ids) {
   co_await disposing;
 }
 
-QCoro::Task<void> DurationProber::close() {
+Task<void> DurationProber::close() {
   closed_ = true;
   auto lettingGo = letGo();
   co_await lettingGo;

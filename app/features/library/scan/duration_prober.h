@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -46,9 +47,9 @@ class DurationProber : public QObject {
   void probe(const QStringList& ids);
   /// Forgets the given pending ids (all of them when none are given) and, when the track being
   /// measured is among them, disposes its engine, which releases the file. The run goes on.
-  QCoro::Task<void> letGo(std::optional<QSet<QString>> ids = std::nullopt);
+  Task<void> letGo(std::optional<QSet<QString>> ids = std::nullopt);
   /// Stops for good: empties the queue and disposes the current engine.
-  QCoro::Task<void> close();
+  Task<void> close();
 
   bool isRunning() const { return running_; }
   const QString& currentId() const { return currentId_; }
@@ -70,9 +71,9 @@ class DurationProber : public QObject {
     void await_resume() const {}
   };
 
-  QCoro::Task<void> run();
-  QCoro::Task<void> measure(QString id);
-  QCoro::Task<void> dispose(std::unique_ptr<MpvEngine> engine);
+  Task<void> run();
+  Task<void> measure(QString id);
+  Task<void> dispose(std::unique_ptr<MpvEngine> engine);
   void endMeasurement();
 
   TrackRepository& tracks_;

@@ -13,6 +13,7 @@
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
 #include "shared/notices/notice_service.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -31,12 +32,12 @@ void ScanService::fireFree() {
   QMetaObject::invokeMethod(this, &ScanService::nowFree, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> ScanService::waitUntilFreeOrASecond() {
+Task<void> ScanService::waitUntilFreeOrASecond() {
   auto woken = qCoro(this, &ScanService::nowFree, std::chrono::seconds(1));
   co_await woken;
 }
 
-QCoro::Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
+Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
   while (true) {
     auto scanning = scanPaths(paths, source);
     if (co_await scanning) co_return;
@@ -45,7 +46,7 @@ QCoro::Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
   }
 }
 
-QCoro::Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
+Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
   if (!isFree()) co_return false;
   cancel_ = false;
   setState(ScanProgress{.scanning = true});
@@ -95,7 +96,7 @@ void ScanService::showEndNotice(const QString& source, int fileCount, const Impo
   }
 }
 
-QCoro::Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
+Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
@@ -139,7 +140,7 @@ QCoro::Task<bool> ScanService::importFiles(QStringList files, ImportCounts& coun
   co_return true;
 }
 
-QCoro::Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
+Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
   if (!ahead) co_return;
   StoreTask storing = std::move(*ahead);
   ahead.reset();
@@ -172,7 +173,7 @@ void ScanService::releaseImports() {
   fireFree();
 }
 
-QCoro::Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source,
+Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source,
                                                                        bool move,
                                                                        std::function<bool()> stop) {
   while (!isFree()) {
@@ -205,7 +206,7 @@ QCoro::Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringLi
   co_return stored;
 }
 
-QCoro::Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move,
+Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move,
                                                                  bool& diskFull) {
   QList<std::optional<QString>> stored;
   for (qsizetype start = 0; start < paths.size() && !diskFull; start += batchSize) {
@@ -226,7 +227,7 @@ QCoro::Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList pat
   co_return stored;
 }
 
-QCoro::Task<void> ScanService::importStrays() {
+Task<void> ScanService::importStrays() {
   const QSet<QString> waiting = storage_.waitingToBeDeleted();
   QStringList strays;
   for (const QString& file : storage_.storedSongs()) {

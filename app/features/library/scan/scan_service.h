@@ -22,6 +22,7 @@
 #include "features/library/scan/batch_recorder.h"
 #include "features/library/scan/scan_progress.h"
 #include "features/library/scan/scanned_track.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -46,18 +47,18 @@ class ScanService : public QObject {
 
   /// Scans `paths` (files and folders) once the service is free; `source` goes into the
   /// "import_finished" event ("drop", "files", "folder").
-  QCoro::Task<void> scanWhenFree(QStringList paths, QString source);
+  Task<void> scanWhenFree(QStringList paths, QString source);
   /// Scans now: false at once when a scan runs or imports are held, true when it has finished.
   /// A failure (listing, database, worker) resets the state and reaches the caller.
-  QCoro::Task<bool> scanPaths(QStringList paths, QString source);
+  Task<bool> scanPaths(QStringList paths, QString source);
   /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
   /// path of each input in order, none where it could not be stored; all none, with nothing
   /// stored, when `stop` says so while waiting for the service.
-  QCoro::Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source,
+  Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source,
                                                             bool move = false,
                                                             std::function<bool()> stop = {});
   /// Imports every stored song that no track uses and that is not waiting to be deleted.
-  QCoro::Task<void> importStrays();
+  Task<void> importStrays();
   /// Asks the running scan to stop after its current batch.
   void cancelScan();
   /// Takes the hold (no import starts until releaseImports); false when busy or already held.
@@ -70,12 +71,12 @@ class ScanService : public QObject {
   void nowFree();
 
  private:
-  using StoreTask = QCoro::Task<QList<SongStoreOutcome>>;
-  QCoro::Task<void> waitUntilFreeOrASecond();
-  QCoro::Task<bool> importFiles(QStringList files, ImportCounts& counts);
+  using StoreTask = Task<QList<SongStoreOutcome>>;
+  Task<void> waitUntilFreeOrASecond();
+  Task<bool> importFiles(QStringList files, ImportCounts& counts);
   /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
-  QCoro::Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
-  QCoro::Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
+  Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
+  Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
   void showEndNotice(const QString& source, int fileCount, const ImportCounts& counts);
   void setState(ScanProgress next);
   void fireFree();

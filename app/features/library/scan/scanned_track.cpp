@@ -5,6 +5,7 @@
 #include <QtConcurrent>
 
 #include "core/utils/read_tags.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -46,7 +47,7 @@ QList<ScannedTrack> readBatch(const QStringList& paths) {
   return scanned;
 }
 
-QCoro::Task<QList<ScannedTrack>> readTagsOf(QStringList paths) {
+Task<QList<ScannedTrack>> readTagsOf(QStringList paths) {
   QFuture<QList<ScannedTrack>> reading = QtConcurrent::run(readBatch, paths);
   co_return co_await reading;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -33,6 +34,6 @@ QString titleFromFileName(const QString& path);
 QList<ScannedTrack> readBatch(const QStringList& paths);
 
 /// readBatch on a worker thread; resumes on the caller's thread.
-QCoro::Task<QList<ScannedTrack>> readTagsOf(QStringList paths);
+Task<QList<ScannedTrack>> readTagsOf(QStringList paths);
 
 }  // namespace qlm

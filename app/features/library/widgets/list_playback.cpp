@@ -2,6 +2,7 @@
 
 #include "core/audio/playback_controller.h"
 #include "core/audio/player_status.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -29,7 +30,7 @@ class ControllerListPlayback : public ListPlayback {
     return current ? current->id : QString();
   }
   bool isPlaying() const override { return status_->playing(); }
-  QCoro::Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) override {
+  Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) override {
     return controller_->playContext(std::move(tracks), startIndex, shuffled);
   }
 

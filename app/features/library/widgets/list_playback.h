@@ -7,6 +7,7 @@
 
 #include "core/di/provider.h"
 #include "features/library/track_sorting.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -19,7 +20,7 @@ class ListPlayback : public QObject {
   /// Whether the engine plays now.
   virtual bool isPlaying() const = 0;
   /// Plays `tracks` from `startIndex`; true when playback started.
-  virtual QCoro::Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) = 0;
+  virtual Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) = 0;
 
  signals:
   void currentItemChanged();

@@ -4,10 +4,21 @@
 #include <QRandomGenerator>
 
 #include "core/di/qml_container.h"
-#include "features/library/screen_flags.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "shared/notices/notice_service.h"
+#include "features/home/screen_flags.h"
 #include "features/library/widgets/match_ranges.h"
+#include "core/utils/task.h"
 
 namespace qlm {
+
+namespace {
+
+// The list's click only starts playback; whether it started changes nothing here.
+Task<> playContextOnly(Task<bool> play) { co_await std::move(play); }
+
+}  // namespace
 
 TrackListPageController::TrackListPageController(QObject* parent) : QObject(parent) {}
 
@@ -89,17 +100,19 @@ void TrackListPageController::play(int row) {
     return;
   }
   const int start = std::max(0, model_.orderedIndexOfId(track.id));
-  playback_->playContext(model_.ordered(), start, false);
+  runInBackground(playContextOnly(playback_->playContext(model_.ordered(), start, false)), lcLibrary,
+                  QStringLiteral("play a track"), &c_->read(noticeServiceProvider));
 }
 
 void TrackListPageController::shuffle() {
   const TrackList ordered = model_.ordered();
   if (ordered.isEmpty()) return;
   stopSearching();
-  shuffleFrom(ordered, int(QRandomGenerator::global()->bounded(qsizetype(ordered.size()))));
+  runInBackground(shuffleFrom(ordered, int(QRandomGenerator::global()->bounded(qsizetype(ordered.size())))),
+                  lcLibrary, QStringLiteral("shuffle the list"), &c_->read(noticeServiceProvider));
 }
 
-QCoro::Task<> TrackListPageController::shuffleFrom(TrackList ordered, int start) {
+Task<> TrackListPageController::shuffleFrom(TrackList ordered, int start) {
   const std::weak_ptr<bool> alive = alive_;
   const bool started = co_await playback_->playContext(std::move(ordered), start, true);
   if (started && !alive.expired()) emit showRow(start, false);

@@ -3,6 +3,7 @@
 // playing the whole sorted list from a clicked row (or showing the now-playing screen for the
 // current track), shuffling, and following the current queue item.
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -14,6 +15,7 @@
 #include "features/library/track_sort_controller.h"
 #include "features/library/widgets/list_playback.h"
 #include "features/library/widgets/track_list_model.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -88,7 +90,7 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   void followCurrent();
   void applySort();
   void readSource();
-  QCoro::Task<> shuffleFrom(TrackList ordered, int start);
+  Task<> shuffleFrom(TrackList ordered, int start);
 
   ProviderContainer* c_ = nullptr;
   TrackListKind kind_ = TrackListKind::library;

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "features/library/screen_flags.h"
+#include "features/home/screen_flags.h"
 #include "features/library/widgets/track_list_page_controller.h"
 
 using namespace qlm;
@@ -20,7 +20,7 @@ class FakePlayback : public ListPlayback {
   std::vector<Call> calls;
   QString currentItemId() const override { return current; }
   bool isPlaying() const override { return !current.isEmpty(); }
-  QCoro::Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) override {
+  qlm::Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) override {
     QStringList ids;
     for (const auto& t : tracks) ids.append(t.id);
     calls.push_back({ids, startIndex, shuffled});

@@ -1,4 +1,4 @@
-#include "shared/widgets/alert_action.h"
+#include "core/ui/alert_action.h"
 
 namespace qlm {
 

@@ -1,4 +1,4 @@
-#include "features/library/lower_case.h"
+#include "core/utils/lower_case.h"
 
 namespace qlm {
 

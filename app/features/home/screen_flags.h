@@ -7,7 +7,7 @@
 #include "core/di/provider.h"
 #include "features/library/app_section.h"
 #include "features/library/group_ref.h"
-#include "features/library/state_cell.h"
+#include "core/utils/state_cell.h"
 
 namespace qlm {
 

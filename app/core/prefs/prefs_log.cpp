@@ -1,5 +1,0 @@
-#include "core/prefs/prefs_log.h"
-
-namespace qlm {
-Q_LOGGING_CATEGORY(prefsLog, "qlm.prefs")
-}

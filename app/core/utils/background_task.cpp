@@ -1,0 +1,35 @@
+#include "core/utils/background_task.h"
+
+#include "core/ui/failure_text.h"
+#include "core/ui/user_notices.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+
+namespace qlm {
+namespace {
+
+Task<> awaitReporting(Task<> task, LogCategory category, QString operation, UserNotices* notices) {
+  try {
+    co_await std::move(task);
+  } catch (const std::exception& e) {
+    reportFailure(e, category, operation, notices);
+  } catch (...) {
+    reportFailure(std::runtime_error("unknown error"), category, operation, notices);
+  }
+}
+
+}  // namespace
+
+void runInBackground(Task<> task, LogCategory category, QString operation, UserNotices* notices) {
+  // The wrapper catches everything, so nothing is lost when it is let go here.
+  static_cast<void>(awaitReporting(std::move(task), category, std::move(operation), notices));
+}
+
+void reportFailure(const std::exception& failure, LogCategory category, const QString& operation,
+                   UserNotices* notices) {
+  qCWarning(category).noquote() << areaOf(category) + QStringLiteral(": ") + operation +
+                                       QStringLiteral(" failed: ") + QString::fromUtf8(failure.what());
+  if (notices) notices->showNotice(failureText(failure), QStringLiteral("error"));
+}
+
+}  // namespace qlm

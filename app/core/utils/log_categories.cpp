@@ -1,0 +1,27 @@
+#include "core/utils/log_categories.h"
+
+namespace qlm {
+
+Q_LOGGING_CATEGORY(lcAnalytics, "qlm.analytics")
+Q_LOGGING_CATEGORY(lcBackup, "qlm.backup")
+Q_LOGGING_CATEGORY(lcDb, "qlm.db")
+Q_LOGGING_CATEGORY(lcImport, "qlm.import")
+Q_LOGGING_CATEGORY(lcL10n, "qlm.l10n")
+Q_LOGGING_CATEGORY(lcLibrary, "qlm.library")
+Q_LOGGING_CATEGORY(lcLyrics, "qlm.lyrics")
+Q_LOGGING_CATEGORY(lcPlayback, "qlm.playback")
+Q_LOGGING_CATEGORY(lcPlayer, "qlm.player")
+Q_LOGGING_CATEGORY(lcPrefs, "qlm.prefs")
+Q_LOGGING_CATEGORY(lcQueue, "qlm.queue")
+Q_LOGGING_CATEGORY(lcShell, "qlm.shell")
+Q_LOGGING_CATEGORY(lcStartup, "qlm.startup")
+Q_LOGGING_CATEGORY(lcStorage, "qlm.storage")
+Q_LOGGING_CATEGORY(lcTheme, "qlm.theme")
+
+QString areaOf(LogCategory category) {
+  QString name = QString::fromLatin1(category().categoryName());
+  if (name.startsWith(QLatin1String("qlm."))) name.remove(0, 4);
+  return name;
+}
+
+}  // namespace qlm

@@ -1,0 +1,159 @@
+# The application's layers as libraries, so that the build enforces which layer may include which.
+#
+# Every layer is a static library over one folder of app/. Sources include headers from the source
+# root ("core/db/track.h"), but no layer sees the source root itself: each library's include path
+# is a folder of links in the build tree that holds only what it may see.
+#   core      sees core/
+#   kit       sees shared/ and core/
+#   a feature sees its own folder, shared/, core/, and of each feature that it USES only the headers
+#             that feature PUBLISHES (with everything those headers include of their own feature).
+# An include outside that fails to compile. The composition root (app.cpp, main.cpp) sees all.
+
+set(QLM_LAYER_LINKS ${CMAKE_BINARY_DIR}/layers)
+
+# Makes ${root}/${rel} a symbolic link to ${target}, creating the folders above it.
+function(_qlm_link root rel target)
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${rel})
+    file(CREATE_LINK ${target} ${root}/${rel} SYMBOLIC)
+  endif()
+endfunction()
+
+# The headers of ${dir} (relative to app/) that ${headers} include, directly or through each other,
+# in ${out}; and the other features that they include, in ${out_features}.
+function(_qlm_header_closure dir headers out out_features)
+  set(pending ${headers})
+  set(seen "")
+  set(features "")
+  while(pending)
+    list(POP_FRONT pending h)
+    if(h IN_LIST seen)
+      continue()
+    endif()
+    if(NOT EXISTS ${QLM_APP_DIR}/${dir}/${h})
+      message(FATAL_ERROR "${dir} publishes ${h}, which does not exist")
+    endif()
+    list(APPEND seen ${h})
+    file(STRINGS ${QLM_APP_DIR}/${dir}/${h} includes REGEX "^#include \"features/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"(features/[a-z_]+)/(.*)\".*" "\\1;\\2" parts "${line}")
+      list(GET parts 0 owner)
+      list(GET parts 1 inner)
+      if(owner STREQUAL dir)
+        list(APPEND pending ${inner})
+      else()
+        string(REPLACE "features/" "" other ${owner})
+        list(APPEND features ${other})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES features)
+  set(${out} ${seen} PARENT_SCOPE)
+  set(${out_features} ${features} PARENT_SCOPE)
+endfunction()
+
+# Linked into a shared library; a dropped task (core/utils/task.h) is an error.
+function(_qlm_library_options target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -Werror=unused-result)
+endfunction()
+
+# qlm_layer(<target> <dir> [USES <layers>...]): a static library over app/<dir>, and <target>_use,
+# what compiling against it takes (its include root, the layers it uses, its external libraries).
+# Layers link one another only through the _use targets: the shared library takes every archive
+# once, whole, so no archive is linked twice.
+function(qlm_layer target dir)
+  cmake_parse_arguments(arg "" "" "USES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${QLM_APP_DIR}/${dir}/*.cpp ${QLM_APP_DIR}/${dir}/*.h)
+  add_library(${target} STATIC ${sources})
+  _qlm_library_options(${target})
+  _qlm_link(${QLM_LAYER_LINKS}/${target} ${dir} ${QLM_APP_DIR}/${dir})
+  add_library(${target}_use INTERFACE)
+  target_include_directories(${target}_use INTERFACE ${QLM_LAYER_LINKS}/${target})
+  foreach(used IN LISTS arg_USES)
+    target_link_libraries(${target}_use INTERFACE ${used}_use)
+  endforeach()
+  target_link_libraries(${target} PUBLIC ${target}_use)
+  qt6_extract_metatypes(${target} __QT_INTERNAL_NO_INSTALL)
+  set_property(GLOBAL APPEND PROPERTY QLM_LAYERS ${target})
+endfunction()
+
+# qlm_feature(<name> [USES <features>...] [PUBLISHES <headers>...]): the library qlm_<name> over
+# app/features/<name>, and qlm_<name>_api, the published headers that other features may include.
+function(qlm_feature name)
+  cmake_parse_arguments(arg "" "" "USES;PUBLISHES" ${ARGN})
+  set(dir features/${name})
+  set(target qlm_${name})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${QLM_APP_DIR}/${dir}/*.cpp ${QLM_APP_DIR}/${dir}/*.h)
+  add_library(${target} STATIC ${sources})
+  _qlm_library_options(${target})
+  _qlm_link(${QLM_LAYER_LINKS}/${target} ${dir} ${QLM_APP_DIR}/${dir})
+  target_include_directories(${target} PRIVATE ${QLM_LAYER_LINKS}/${target})
+  target_link_libraries(${target} PUBLIC qlm_kit_use)
+  foreach(used IN LISTS arg_USES)
+    target_link_libraries(${target} PRIVATE qlm_${used}_api)
+  endforeach()
+  qt6_extract_metatypes(${target} __QT_INTERNAL_NO_INSTALL)
+  set_property(GLOBAL APPEND PROPERTY QLM_LAYERS ${target})
+
+  add_library(${target}_api INTERFACE)
+  _qlm_header_closure(${dir} "${arg_PUBLISHES}" published others)
+  foreach(h IN LISTS published)
+    _qlm_link(${QLM_LAYER_LINKS}/${target}_api ${dir}/${h} ${QLM_APP_DIR}/${dir}/${h})
+  endforeach()
+  target_include_directories(${target}_api INTERFACE ${QLM_LAYER_LINKS}/${target}_api)
+  foreach(other IN LISTS others)
+    target_link_libraries(${target}_api INTERFACE qlm_${other}_api)
+  endforeach()
+endfunction()
+
+# The QML type registration of every layer, compiled into ${module_target} (the QML module
+# "Quilmera"). Qt's own registration would see only the module target's sources; this runs the
+# registrar over the metatypes of every layer instead. The generated code includes each header that
+# declares QML types by its bare name: a folder of one-line forwarding headers in the build tree
+# answers those names, so no source folder has to be on an include path for it.
+function(qlm_register_layer_qml_types module_target)
+  get_property(layers GLOBAL PROPERTY QLM_LAYERS)
+  set(forward_dir ${CMAKE_CURRENT_BINARY_DIR}/qml_type_headers)
+  file(GLOB_RECURSE headers RELATIVE ${QLM_APP_DIR} CONFIGURE_DEPENDS ${QLM_APP_DIR}/*.h)
+  set(names "")
+  foreach(h IN LISTS headers)
+    file(STRINGS ${QLM_APP_DIR}/${h} qml_lines REGEX "^[ \t]*QML_(ELEMENT|NAMED_ELEMENT|SINGLETON|ANONYMOUS|UNCREATABLE|FOREIGN|VALUE_TYPE|INTERFACE)")
+    if(NOT qml_lines)
+      continue()
+    endif()
+    get_filename_component(bare ${h} NAME)
+    if(bare IN_LIST names)
+      message(FATAL_ERROR "Two headers declare QML types under the name ${bare}; rename one (${h})")
+    endif()
+    list(APPEND names ${bare})
+    file(CONFIGURE OUTPUT ${forward_dir}/${bare} CONTENT "#include \"${h}\"\n")
+  endforeach()
+
+  set(inputs "")
+  foreach(layer IN LISTS layers)
+    get_target_property(json ${layer} INTERFACE_QT_META_TYPES_BUILD_FILE)
+    list(APPEND inputs ${json})
+  endforeach()
+  get_target_property(output_dir ${module_target} QT_QML_MODULE_OUTPUT_DIRECTORY)
+  get_target_property(typeinfo ${module_target} QT_QML_MODULE_TYPEINFO)
+  set(qmltypes ${output_dir}/${typeinfo})
+  set(registration ${CMAKE_CURRENT_BINARY_DIR}/${module_target}_layer_qmltyperegistrations.cpp)
+  set(foreign_list ${CMAKE_CURRENT_BINARY_DIR}/${module_target}_layer_foreign_types.txt)
+  set_target_properties(${module_target} PROPERTIES QT_CONSUMES_METATYPES TRUE QT_QML_MODULE_PLUGIN_TYPES_FILE ${qmltypes})
+  set(foreign "$<REMOVE_DUPLICATES:$<FILTER:$<TARGET_PROPERTY:${module_target},SOURCES>,INCLUDE,metatypes.json$>>")
+  file(GENERATE OUTPUT ${foreign_list} CONTENT "$<IF:$<BOOL:${foreign}>,--foreign-types=$<JOIN:${foreign},$<COMMA>>,\n>")
+  add_custom_command(
+    OUTPUT ${registration} ${qmltypes}
+    COMMAND Qt6::qmltyperegistrar --generate-qmltypes=${qmltypes} --import-name=Quilmera
+            --major-version=1 --minor-version=0 @${foreign_list} -o ${registration} ${inputs}
+    DEPENDS Qt6::qmltyperegistrar ${inputs} ${foreign_list} ${foreign}
+    COMMENT "QML type registration of the application's layers"
+    VERBATIM)
+  target_sources(${module_target} PRIVATE ${registration})
+  # As Qt's own registration does: the private headers' folders, listed as the target's own, so
+  # that their absence on a machine without Qt's private headers is not an error.
+  target_include_directories(${module_target} PRIVATE ${forward_dir}
+                             $<TARGET_PROPERTY:Qt6::QmlPrivate,INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()
