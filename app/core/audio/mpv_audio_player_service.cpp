@@ -374,23 +374,27 @@ QString MpvAudioPlayerService::audioFilterChain() const {
   return active_ ? active_->propertyText(QString("af")) : QString();
 }
 
+// On the chain like every engine operation: a failure reported while an open is loading waits for
+// that open, then reloads whatever is current by then.
 Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
-  if (filterChain_.isEmpty()) co_return;
-  filterChain_.clear();
-  for (MpvEngine* e : engines()) {
-    try {
-      co_await e->setProperty(QString("af"), QString());
-    } catch (const AudioEngineError& error) {
-      PlaybackLog::note(QString("removing the filter chain failed: ") + error.what());
+  co_await chain_.run<void>([&]() -> Task<void> {
+    if (filterChain_.isEmpty()) co_return;
+    filterChain_.clear();
+    for (MpvEngine* e : engines()) {
+      try {
+        co_await e->setProperty(QString("af"), QString());
+      } catch (const AudioEngineError& error) {
+        PlaybackLog::note(QString("removing the filter chain failed: ") + error.what());
+      }
     }
-  }
-  preGainDb_ = 0;
-  applyVolume();
-  emit audioFilterFailed();
-  if (!reopen || !currentPath_ || !active_) co_return;
-  // Reload in the state the track was in: a paused track (as at start-up) must stay paused.
-  MpvEngine& engine = *active_;
-  co_await load(engine, *currentPath_, engine.isPlaying(), engine.position());
+    preGainDb_ = 0;
+    applyVolume();
+    emit audioFilterFailed();
+    if (!reopen || !currentPath_ || !active_) co_return;
+    // Reload in the state the track was in: a paused track (as at start-up) must stay paused.
+    MpvEngine& engine = *active_;
+    co_await load(engine, *currentPath_, engine.isPlaying(), engine.position());
+  });
 }
 
 Micros MpvAudioPlayerService::position() const { return active_ ? active_->position() : Micros{0}; }

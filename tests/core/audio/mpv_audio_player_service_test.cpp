@@ -270,6 +270,22 @@ class MpvAudioPlayerServiceTest : public QObject {
     QVERIFY(errors.isEmpty());
   }
 
+  void aFilterFailureDuringAnOpenWaitsForItAndReloadsTheFileOpenedLast() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);
+    qlm::test::runTask(player.setAudioFilterChain("lavfi=[nosuchfilter]"));
+    // The first open's filter failure arrives while the second open is queued or loading.
+    auto first = player.open(longTone, std::nullopt, false);
+    auto second = player.open(midTone, std::nullopt, false);
+    qlm::test::runTask(std::move(first));
+    qlm::test::runTask(std::move(second));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 1s, 3000);
+    QTest::qWait(300);
+    QVERIFY2(player.duration() < 2s, "the recovery reloaded the file of the first open");
+    QVERIFY(!player.isPlaying());
+  }
+
   void crossfadeRunsOnASecondEngineAndKeepsItAsTheSpare() {
     // Untimed, a 20 s file can play out between two looks at the playing flag.
     qlm::MpvAudioPlayerService player(realTime(), clock);
