@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <QUuid>
+#include <optional>
 
 #include "core/storage/song_files.h"
 #include "core/utils/file_error.h"
@@ -167,7 +168,14 @@ void writeIosLibrary(const BackupContents& contents, const QString& destination,
     PosixFd copy = song_files::copyIntoNewFile(templatePath, workCopy);
     if (const int error = copy.close()) FileError::raise(QStringLiteral("close"), workCopy, error);
   }
-  RealmFile file = RealmFile::open(workCopy, false, kIosLibrarySchemaVersion);
+  std::optional<RealmFile> opened;
+  try {
+    opened.emplace(RealmFile::open(workCopy, false, kIosLibrarySchemaVersion));
+  } catch (...) {
+    deleteQuietly(workCopy);  // a template the engine refuses leaves no work copy either
+    throw;
+  }
+  RealmFile& file = *opened;
   try {
     const QStringList tables = file.tableNames();
     for (const char* table : {"Music", "Playlist", "PlaylistMusic", "Stats"}) {
@@ -193,7 +201,8 @@ void writeIosLibrary(const BackupContents& contents, const QString& destination,
     throw;
   }
   file.close();
-  deleteRealmFiles(workCopy);
+  // The library is written; a work copy that will not go must not fail the backup.
+  deleteQuietly(workCopy);
 }
 
 }  // namespace qlm

@@ -1,3 +1,4 @@
+#include <QtConcurrent>
 #include <QtTest>
 
 #include "core/utils/file_error.h"
@@ -239,11 +240,39 @@ class IosLibraryWriterTest : public QObject {
     QVERIFY(!QFile::exists(destination));
   }
 
-  void aMissingTemplateFailsWithTheFileSystemsError() {
+  void writesOnAWorkerThread() {
+    // Backup jobs run on workers: the engine must bind each file to the thread that opens it.
     QTemporaryDir dir;
-    QVERIFY_THROWS_EXCEPTION(FileError,
-                             writeIosLibrary({}, dir.filePath("default.realm"), dir.filePath("none.realm")));
+    const QString templatePath = dir.filePath("template.realm");
+    qlm::test::copyTemplate(templatePath);
+    const QString destination = dir.filePath("default.realm");
+    QFuture<void> job =
+        QtConcurrent::run([&] { writeIosLibrary(sampleLibrary(), destination, templatePath); });
+    job.waitForFinished();
+    QCOMPARE(readIosLibrary(destination).tracks.size(), 2);
+  }
+
+  void aTemplateThatCannotBeOpenedFailsAndLeavesNothing_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: no template file at all
+    QTest::newRow("no template") << QByteArray();
+    QTest::newRow("not a database") << QByteArray("not a Realm file at all, only some words\n").repeated(100);
+  }
+  void aTemplateThatCannotBeOpenedFailsAndLeavesNothing() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString templatePath = dir.filePath("odd.realm");
+    if (!content.isEmpty()) {
+      QFile f(templatePath);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(content);
+    }
+    const QString destination = dir.filePath("default.realm");
+    if (content.isEmpty())
+      QVERIFY_THROWS_EXCEPTION(FileError, writeIosLibrary(sampleLibrary(), destination, templatePath));
+    else
+      QVERIFY_THROWS_EXCEPTION(RealmError, writeIosLibrary(sampleLibrary(), destination, templatePath));
     QCOMPARE(leftovers(dir), QStringList());
+    QVERIFY(!QFile::exists(destination));
   }
 };
 
