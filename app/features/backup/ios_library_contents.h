@@ -14,10 +14,7 @@ namespace qlm {
 struct BackupTrack {
   QString id;
   QString file;  ///< the song's path below "songs/" in the archive, parts separated by "/"
-  QString title = QStringLiteral("Unknown");
-  QString artist = QStringLiteral("Unknown");
-  QString album = QStringLiteral("Unknown");
-  QString genre = QStringLiteral("Unknown");
+  QString title, artist, album, genre;  ///< "Unknown" stands for a missing value
   qint64 trackNumber = 0;
   qint64 durationMs = 0;
   qint64 sizeBytes = 0;

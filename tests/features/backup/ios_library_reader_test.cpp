@@ -31,6 +31,15 @@ QString phoneLibrary(const QTemporaryDir& dir, Fill&& fill) {
 
 QVariantMap song(const QString& url, const QString& name) { return {{"url", url}, {"name", name}}; }
 
+/// A track as read from a row that has nothing but its id and song.
+BackupTrack bareTrack(const QString& id, const QString& file) {
+  BackupTrack t;
+  t.id = id;
+  t.file = file;
+  t.title = t.artist = t.album = t.genre = "Unknown";
+  return t;
+}
+
 QStringList folderOf(const QString& path) {
   return QFileInfo(path).dir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
                                          QDir::System);
@@ -178,9 +187,7 @@ class IosLibraryReaderTest : public QObject {
                 {"order", 9},
                 {"trackNumber", 2}});
     });
-    BackupTrack expected;
-    expected.id = "m";
-    expected.file = "a.mp3";
+    BackupTrack expected = bareTrack("m", "a.mp3");
     expected.artist = "Ann";
     expected.album = "LP";
     expected.genre = "Pop";
@@ -263,10 +270,7 @@ class IosLibraryReaderTest : public QObject {
       f.commit();
     }
     const BackupContents c = readIosLibrary(path);
-    BackupTrack expected;
-    expected.id = "m";
-    expected.file = "x.mp3";
-    QCOMPARE(c.tracks, QList<BackupTrack>{expected});
+    QCOMPARE(c.tracks, QList<BackupTrack>{bareTrack("m", "x.mp3")});
     QVERIFY(c.playlists.isEmpty() && c.plays.isEmpty() && c.events.isEmpty());
   }
 };

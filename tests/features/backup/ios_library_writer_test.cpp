@@ -18,6 +18,7 @@ BackupTrack track(const QString& id, const QString& file) {
   BackupTrack t;
   t.id = id;
   t.file = file;
+  t.title = t.artist = t.album = t.genre = "Unknown";
   return t;
 }
 
