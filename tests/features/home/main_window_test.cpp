@@ -4,6 +4,7 @@
 // brings the session back paused. Checked against the database, the queue, the playback log and
 // the rows on screen; any warning (a QML component that fails, a broken binding) fails the test.
 
+#include <sqlite3.h>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "features/library/track_sort_controller.h"
 #include "features/player/player_state.h"
 #include "features/queue/queue_panel_model.h"
+#include "shared/notices/notice_service.h"
 #include "screenshots.h"
 #include "support/audio_fixtures.h"
 #include "support/temp_app_env.h"
@@ -165,6 +167,35 @@ class MainWindowTest : public QObject {
     QTest::qWait(300);
     QVERIFY(!s.c().read(playerStatusProvider).playing());
     test::shoot(s.window(), "restored");
+  }
+
+  // Another program holds the library's write lock: the heart cannot be saved. The player says
+  // so, keeps the old mark and goes on playing.
+  void aRefusedWriteIsShownAndThePlayerGoesOn() {
+    WindowSession s(env_.folders());
+    QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
+    QueueController& queue = s.c().read(queueControllerProvider);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 10000);
+    const QString id = queue.state().current()->id;
+    const bool wasFavorite = s.c().read(trackRepositoryProvider).byId(id)->isFavorite;
+    s.c().read(nowPlayingVisibleProvider).set(true);
+    QTRY_VERIFY(s.find("favoriteButton") != nullptr);
+
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(qPrintable(env_.folders().supportDir() + "/db/library.sqlite"), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QSignalSpy notices(&s.c().read(noticeServiceProvider), &NoticeService::noticeShown);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^player: change the favourite mark failed: .*locked"));
+    s.click(s.find("favoriteButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 10000);
+    QCOMPARE(notices.first().first().toString(), QString("The library could not be saved"));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    QCOMPARE(s.c().read(trackRepositoryProvider).byId(id)->isFavorite, wasFavorite);
+    QCOMPARE(queue.state().current()->id, id);
+    s.c().read(playerStateProvider).togglePlay();
+    QTRY_VERIFY_WITH_TIMEOUT(s.c().read(playerStatusProvider).playing(), 5000);
   }
 };
 
