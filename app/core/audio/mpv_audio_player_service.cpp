@@ -278,7 +278,7 @@ Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros durati
   active_ = std::move(incoming);
   currentPath_ = path;
   bind(*active_);
-  fadeStartMs_ = clock_.nowMs();
+  fadeStartMs_ = clock_.monotonicMs();
   fadeTotalMs_ = fadeTotalMs(duration);
   scheduleFadeTick();
 }
@@ -296,7 +296,7 @@ Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
 
 void MpvAudioPlayerService::fadeTick() {
   if (!fading_ || !active_) return;
-  const qint64 elapsedMs = clock_.nowMs() - fadeStartMs_;
+  const qint64 elapsedMs = clock_.monotonicMs() - fadeStartMs_;
   const double x = double(elapsedMs) / double(fadeTotalMs_);
   const auto [outgoing, incoming] = crossfadeAmplitudes(x);
   lastFadeVolumes_ = {engineVolume(userVolume_, preGainDb_, outgoing),

@@ -189,7 +189,7 @@ void PlaybackController::onPosition(Micros position) {
 }
 
 void PlaybackController::maybeSaveProgress(Micros position) {
-  const qint64 now = d_.clock.nowMs();
+  const qint64 now = d_.clock.monotonicMs();
   if (now - lastProgressSaveMs_ < kProgressEveryMs) return;
   lastProgressSaveMs_ = now;
   const std::optional<QueueItem> current = d_.queue.state().current();
@@ -263,7 +263,7 @@ void PlaybackController::onDuration(Micros duration) {
 }
 
 void PlaybackController::onPlayerError() {
-  const qint64 now = d_.clock.nowMs();
+  const qint64 now = d_.clock.monotonicMs();
   if (now - lastErrorNoticeMs_ < kErrorNoticeEveryMs) return;
   lastErrorNoticeMs_ = now;
   if (const std::optional<QueueItem> current = d_.queue.state().current())

@@ -1,6 +1,8 @@
 #pragma once
 // The injectable source of time and timers. Every rule that depends on time (debounces, gathering
 // delays, "at most every 5 s") takes a Clock, so tests drive it with a fake one and never sleep.
+// Intervals are measured on the monotonic reading, which a change of the system time or a
+// time-zone switch never moves; the wall-clock reading is for instants that are stored or shown.
 
 #include <QtGlobal>
 #include <functional>
@@ -21,6 +23,8 @@ class Clock {
   virtual ~Clock() = default;
   /// Wall-clock time in milliseconds since 1970-01-01 UTC.
   virtual qint64 nowMs() const = 0;
+  /// Milliseconds on a clock that only moves forward, from an arbitrary start: for intervals.
+  virtual qint64 monotonicMs() const = 0;
   /// Calls `callback` once on the calling thread's event loop `delayMs` from now, unless the
   /// returned handle is destroyed first.
   [[nodiscard]] virtual std::unique_ptr<ClockTimer> startTimer(qint64 delayMs,
@@ -31,6 +35,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   qint64 nowMs() const override;
+  qint64 monotonicMs() const override;
   std::unique_ptr<ClockTimer> startTimer(qint64 delayMs, std::function<void()> callback) override;
 };
 

@@ -307,6 +307,11 @@ class PlaybackControllerTest : public QObject {
     QCOMPARE(notices.size(), 2);
     QCOMPARE(notices.first().first().toString(), QString("Could not play Song A"));
     QCOMPARE(rig.queue.state().currentIndex, 0);  // playback does not advance
+    // The user sets the system time an hour back: three seconds later errors show again.
+    rig.clock->setWallClock(rig.clock->nowMs() - 3'600'000);
+    rig.clock->advance(3000);
+    emit rig.player.errorReported("decoder failed");
+    QCOMPARE(notices.size(), 3);
   }
 
   void deletedTracksLeaveTheQueue() {
