@@ -113,9 +113,12 @@ Task<> App::run() {
 
     // 13.
     step = QStringLiteral("Showing the window");
-    Analytics::track(QStringLiteral("app_started"),
-                     {{QStringLiteral("language"), L10n::instance().code()},
-                      {QStringLiteral("tracks"), countBucket(database_->trackCache().size())}});
+    // The event counts the library, so it goes out once the tracks are read.
+    database_->whenTracksLoaded([db = database_.get()] {
+      Analytics::track(QStringLiteral("app_started"),
+                       {{QStringLiteral("language"), L10n::instance().code()},
+                        {QStringLiteral("tracks"), countBucket(db->trackCache().size())}});
+    });
     showRoot();
   } catch (const std::exception& e) {
     showFailure(step, QString::fromUtf8(e.what()));
@@ -126,7 +129,8 @@ Task<> App::run() {
 
 Task<> App::openStores(QString& step) {
   step = QStringLiteral("Opening the library database");
-  database_ = openAppRealm(folders_.supportDir());
+  // The tracks are read on workers: the first frame does not wait for a large library.
+  database_ = openAppRealm(folders_.supportDir(), TrackLoading::inBackground);
   step = QStringLiteral("Opening the artwork folder");
   artworkStore_ =
       co_await ArtworkStore::open(QDir(folders_.supportDir()).filePath(QStringLiteral("artwork")));

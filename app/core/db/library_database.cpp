@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QtConcurrent>
 
 #include "core/db/change_triggers.h"
+#include "core/db/track_queries.h"
 #include "core/storage/app_folders.h"
 #include "core/utils/log_categories.h"
 
@@ -32,36 +34,89 @@ std::unique_ptr<DbConnection> openLibraryConnection(const LibraryDbConfig& confi
   return connection;
 }
 
-LibraryDatabase::LibraryDatabase(const LibraryDbConfig& config)
+LibraryDatabase::LibraryDatabase(const LibraryDbConfig& config, TrackLoading loading)
     : connection_(openLibraryConnection(config)), cache_(*connection_) {
   installChangeTriggers(*connection_);
-  cache_.reload();
+  if (loading == TrackLoading::now)
+    cache_.reload();
+  else
+    loadInBackground();
   connection_->setCommitListener([this](const LibraryChanges& changes) { afterCommit(changes); });
 }
 
 void LibraryDatabase::afterCommit(const LibraryChanges& changes) {
+  if (loading_) {
+    // What the workers read may predate this commit: it is applied again once they are done.
+    everythingChangedWhileLoading_ |= changes.everything;
+    for (const QString& id : changes.ids(RecordType::Track)) changedWhileLoading_.insert(id);
+  }
   // The commit has happened; a failure to re-read must not look like a failed write.
   try {
-    cache_.apply(changes);
+    if (!changes.everything) cache_.apply(changes);
   } catch (const DbError& e) {
     qCWarning(lcDb) << "db: cannot re-read changed tracks:" << e.what();
   }
+  if (changes.everything && !loading_) return loadInBackground();
   hub_.publish(changes);
 }
 
-void LibraryDatabase::reloadAfterExternalWrite() {
-  LibraryChanges everything;
-  everything.everything = true;
-  cache_.reload();
-  hub_.publish(everything);
+std::optional<Track> LibraryDatabase::track(const QString& id) {
+  if (loading_) return track_queries::byId(*connection_, id);
+  const CachedTrack* cached = cache_.find(id);
+  if (!cached) return std::nullopt;
+  return *cached->track;
 }
 
-std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder) {
+void LibraryDatabase::whenTracksLoaded(std::function<void()> then) {
+  if (loading_)
+    whenLoaded_.push_back(std::move(then));
+  else
+    then();
+}
+
+void LibraryDatabase::reloadAfterExternalWrite() {
+  if (loading_)
+    everythingChangedWhileLoading_ = true;
+  else
+    loadInBackground();
+}
+
+void LibraryDatabase::loadInBackground() {
+  loading_ = true;
+  changedWhileLoading_.clear();
+  everythingChangedWhileLoading_ = false;
+  // The hub is the continuation's context: it never runs after this database is gone.
+  QtConcurrent::run(&TrackCache::readAll, connection_->path())
+      .then(&hub_, [this](TrackCache::Contents contents) { finishLoading(std::move(contents)); })
+      .onFailed(&hub_, [this](const DbError& e) {
+        // The lists stay waiting and readers keep asking the file; nothing is written on a guess.
+        qCWarning(lcDb).noquote() << "db: cannot read the tracks:" << e.what();
+      });
+}
+
+void LibraryDatabase::finishLoading(TrackCache::Contents contents) {
+  if (everythingChangedWhileLoading_) return loadInBackground();
+  cache_.replace(std::move(contents));
+  LibraryChanges redo;
+  for (const QString& id : std::as_const(changedWhileLoading_)) redo.add(RecordType::Track, id);
+  try {
+    cache_.apply(redo);
+  } catch (const DbError& e) {
+    qCWarning(lcDb) << "db: cannot re-read changed tracks:" << e.what();
+  }
+  loading_ = false;
+  LibraryChanges everything;
+  everything.everything = true;
+  hub_.publish(everything);
+  for (auto& then : std::exchange(whenLoaded_, {})) then();
+}
+
+std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder, TrackLoading loading) {
   const QString file = QDir(supportFolder).filePath(QLatin1String(kLibraryFileName));
   const QString folder = QFileInfo(file).absolutePath();
   if (!QDir().mkpath(folder))
     throw DbError(QStringLiteral("cannot create the folder \"%1\"").arg(folder), SQLITE_CANTOPEN);
-  return std::make_shared<LibraryDatabase>(appRealmConfig(file));
+  return std::make_shared<LibraryDatabase>(appRealmConfig(file), loading);
 }
 
 std::shared_ptr<LibraryDatabase> openAppRealm() {

@@ -5,8 +5,12 @@
 // process ends. A worker that needs the file (the restore) opens a connection of its own from
 // appRealmConfig and, after its commit, the UI side calls reloadAfterExternalWrite.
 
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
+#include <optional>
 
 #include "core/db/change_hub.h"
 #include "core/db/schema.h"
@@ -29,16 +33,27 @@ LibraryDbConfig appRealmConfig(const QString& path);
 /// for a worker's own connection. Throws DbError (NewerSchemaError for a newer file).
 std::unique_ptr<DbConnection> openLibraryConnection(const LibraryDbConfig& config);
 
+/// When the track cache is filled: before the constructor returns, or on workers while the UI
+/// thread goes on (start-up), the tracks being read from the file meanwhile.
+enum class TrackLoading { now, inBackground };
+
 class LibraryDatabase {
  public:
-  /// Opens the file and loads the track cache. Throws DbError.
-  explicit LibraryDatabase(const LibraryDbConfig& config);
+  /// Opens the file and loads the track cache as `loading` says. Throws DbError.
+  explicit LibraryDatabase(const LibraryDbConfig& config, TrackLoading loading = TrackLoading::now);
   LibraryDatabase(const LibraryDatabase&) = delete;
   LibraryDatabase& operator=(const LibraryDatabase&) = delete;
 
   DbConnection& connection() { return *connection_; }
   ChangeHub& hub() { return hub_; }
   const TrackCache& trackCache() const { return cache_; }
+  /// False while the cache is being filled on workers; readers then ask the file.
+  bool tracksLoaded() const { return !loading_; }
+  /// The track with that id: from the cache, or from the file while the cache is being filled.
+  /// Throws DbError.
+  std::optional<Track> track(const QString& id);
+  /// Calls `then` once the cache holds every track: at once when it does already.
+  void whenTracksLoaded(std::function<void()> then);
 
   /// One write transaction on the UI connection (see DbConnection::write).
   template <class Body>
@@ -46,15 +61,23 @@ class LibraryDatabase {
     return connection_->write(operation, std::forward<Body>(body));
   }
 
-  /// Another connection changed the file: reload the cache and tell everyone that all changed.
+  /// Another connection changed the file: reload the cache on workers and, once it holds the new
+  /// tracks, tell everyone that all changed. Returns at once.
   void reloadAfterExternalWrite();
 
  private:
   void afterCommit(const LibraryChanges& changes);
+  void loadInBackground();
+  void finishLoading(TrackCache::Contents contents);
 
   std::unique_ptr<DbConnection> connection_;
   ChangeHub hub_;
   TrackCache cache_;
+  bool loading_ = false;
+  // Commits made while the workers read: applied again to what they read, or read again whole.
+  QSet<QString> changedWhileLoading_;
+  bool everythingChangedWhileLoading_ = false;
+  std::vector<std::function<void()>> whenLoaded_;
 };
 
 /// The relative place of the library file in the support folder.
@@ -62,7 +85,8 @@ inline constexpr const char* kLibraryFileName = "db/library.sqlite";
 
 /// Creates the folder "db" in `supportFolder` (with missing parents) and opens the library file in
 /// it. Throws DbError when the folder cannot be made or the file cannot be opened.
-std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder);
+std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder,
+                                              TrackLoading loading = TrackLoading::now);
 /// The same in the application's support folder (AppFolders).
 std::shared_ptr<LibraryDatabase> openAppRealm();
 

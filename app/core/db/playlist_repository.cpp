@@ -31,7 +31,7 @@ std::unique_ptr<LiveRecords<PlaylistEntry>> PlaylistRepository::entriesQuery(
 QList<Track> PlaylistRepository::tracksOf(const QString& playlistId) const {
   QList<Track> tracks;
   for (const PlaylistEntry& entry : playlist_queries::entriesOf(db_.connection(), playlistId))
-    if (const CachedTrack* cached = db_.trackCache().find(entry.trackId)) tracks.append(*cached->track);
+    if (auto track = db_.track(entry.trackId)) tracks.append(std::move(*track));
   return tracks;
 }
 

@@ -47,14 +47,19 @@ RowsRead readRows(const QString& path, qint64 firstRow, qint64 lastRow, qint64 e
 
 TrackCache::TrackCache(DbConnection& db) : db_(db), shards_(1) {}
 
-void TrackCache::reload() {
-  const track_queries::RowSpan span = track_queries::rowSpan(db_);
-  // Other connections see only committed rows, so an open write reads alone.
-  const int readers = span.count < kParallelFrom || db_.inWrite()
-                          ? 1
-                          : std::clamp(QThread::idealThreadCount(), 1, kMaxReaders);
-  // Decoding rows costs more than reading their pages, so a large library is split by row number:
-  // this thread reads the first share, workers the others, each on a connection of its own.
+namespace {
+
+// How many readers share a library of `count` rows.
+int readersFor(qint64 count) {
+  return count < kParallelFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxReaders);
+}
+
+// Reads the rows of `span` in `readers` shares: the first with `readFirst` on this thread, the others
+// on workers, each on a connection of its own. Decoding rows costs more than reading their pages, so
+// a large library is split by row number.
+template <class ReadFirst>
+TrackCache::Contents readShares(const QString& path, const track_queries::RowSpan& span, int readers,
+                                ReadFirst readFirst) {
   const qint64 width = (span.lastRow - span.firstRow) / readers + 1;
   const qint64 expected = span.count / readers + 1;
   // A pool of its own: this thread waits for the readers, which must never queue behind other work.
@@ -63,21 +68,40 @@ void TrackCache::reload() {
   std::vector<QFuture<RowsRead>> running;
   for (int i = 1; i < readers; ++i) {
     const qint64 first = span.firstRow + i * width;
-    running.push_back(QtConcurrent::run(&pool, readRows, db_.path(), first, first + width - 1, expected));
+    running.push_back(QtConcurrent::run(&pool, readRows, path, first, first + width - 1, expected));
   }
   std::vector<RowsRead> parts(1);
   parts[0].tracks.reserve(expected);
   const qint64 lastOfFirst = readers == 1 ? std::numeric_limits<qint64>::max() : span.firstRow + width - 1;
-  track_queries::forEachInRows(
-      db_, std::numeric_limits<qint64>::min(), lastOfFirst,
-      [&](Track&& t, qint64 rowId) { collect(parts[0].tracks, std::move(t), rowId); });
+  readFirst(lastOfFirst, parts[0].tracks);
   for (auto& future : running) parts.push_back(future.result());
-  std::vector<Shard> shards;
+  TrackCache::Contents shards;
   for (RowsRead& part : parts) {
     if (part.error) throw *part.error;
     shards.push_back(std::move(part.tracks));
   }
-  shards_ = std::move(shards);
+  return shards;
+}
+
+}  // namespace
+
+void TrackCache::reload() {
+  const track_queries::RowSpan span = track_queries::rowSpan(db_);
+  // Other connections see only committed rows, so an open write reads alone.
+  const int readers = db_.inWrite() ? 1 : readersFor(span.count);
+  shards_ = readShares(db_.path(), span, readers, [this](qint64 last, QHash<QString, CachedTrack>& into) {
+    track_queries::forEachInRows(db_, std::numeric_limits<qint64>::min(), last,
+                                 [&](Track&& t, qint64 rowId) { collect(into, std::move(t), rowId); });
+  });
+}
+
+TrackCache::Contents TrackCache::readAll(const QString& path) {
+  DbConnection connection(path);
+  const track_queries::RowSpan span = track_queries::rowSpan(connection);
+  return readShares(path, span, readersFor(span.count), [&](qint64 last, QHash<QString, CachedTrack>& into) {
+    track_queries::forEachInRows(connection, std::numeric_limits<qint64>::min(), last,
+                                 [&](Track&& t, qint64 rowId) { collect(into, std::move(t), rowId); });
+  });
 }
 
 void TrackCache::apply(const LibraryChanges& changes) {

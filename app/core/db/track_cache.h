@@ -21,12 +21,23 @@ struct CachedTrack {
 };
 
 class TrackCache {
+  using Shard = QHash<QString, CachedTrack>;
+
  public:
+  /// The tracks of one full read, in the shards of the readers that read them.
+  using Contents = std::vector<Shard>;
+
   explicit TrackCache(DbConnection& db);
 
   /// Reads every track again; a large library is read by several workers, each on a connection of
   /// its own. Throws DbError.
   void reload();
+  /// Reads every committed track of the library file at `path` on the calling thread and workers,
+  /// each on a connection of its own: for a load that the UI thread does not wait for. Safe on any
+  /// thread. Throws DbError.
+  static Contents readAll(const QString& path);
+  /// Takes the result of readAll in place of what the cache held.
+  void replace(Contents contents) { shards_ = std::move(contents); }
   /// Re-reads the tracks that `changes` names (all of them when it says everything changed).
   void apply(const LibraryChanges& changes);
 
@@ -41,7 +52,6 @@ class TrackCache {
   int size() const;
 
  private:
-  using Shard = QHash<QString, CachedTrack>;
   Shard* shardOf(const QString& id);
 
   DbConnection& db_;

@@ -24,11 +24,7 @@ TrackRepository::TrackRepository(LibraryDatabase& db) : db_(db) {}
 
 const QStringList& TrackRepository::listedFields() { return listedTrackFields(); }
 
-std::optional<Track> TrackRepository::byId(const QString& id) const {
-  const CachedTrack* cached = db_.trackCache().find(id);
-  if (!cached) return std::nullopt;
-  return *cached->track;
-}
+std::optional<Track> TrackRepository::byId(const QString& id) const { return db_.track(id); }
 
 std::unique_ptr<LiveTrackResults> TrackRepository::live(TrackQuery query) const {
   return std::make_unique<LiveTrackResults>(db_.trackCache(), db_.hub(), std::move(query));
@@ -121,7 +117,7 @@ void TrackRepository::moveFavorite(int from, int to) {
 
 QList<DeletedTrack> TrackRepository::deleteTracks(const QStringList& trackIds) {
   const bool anyKnown = std::any_of(trackIds.begin(), trackIds.end(),
-                                    [&](const QString& id) { return db_.trackCache().find(id); });
+                                    [&](const QString& id) { return db_.track(id).has_value(); });
   if (!anyKnown) return {};
   return db_.write(QStringLiteral("deleteTracks"), [&] {
     DbConnection& c = db_.connection();

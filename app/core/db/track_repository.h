@@ -35,6 +35,9 @@ class TrackRepository {
   static const QStringList& listedFields();
 
   std::optional<Track> byId(const QString& id) const;
+  /// False while start-up still reads the library into memory: live results are empty until then
+  /// and fill in with one notification when it is done.
+  bool tracksLoaded() const { return db_.tracksLoaded(); }
   /// All tracks by title.
   std::unique_ptr<LiveTrackResults> all() const;
   /// The newest 100 000 tracks, newest first.

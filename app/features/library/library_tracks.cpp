@@ -23,7 +23,7 @@ void LibraryTracks::load() {
 
 void LibraryTracks::reread() {
   tracks_ = results_->toList();
-  loading_ = false;
+  loading_ = !repo_->tracksLoaded();
   emit changed();
 }
 

@@ -2,7 +2,7 @@
 // A library track list that screens watch: the tracks of one live query of the track repository,
 // given again after every change that lists show (saved playback progress is left out). It is
 // loading until the first list arrives, one event-loop turn after it is made, so that building
-// the window never waits for the query.
+// the window never waits for the query, and while start-up still reads the library into memory.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -340,8 +340,40 @@ class LibraryDatabaseTest : public QObject {
     QVERIFY(track_queries::byId(*worker, "a"));
     worker->write("restore", [&] { track_queries::insert(*worker, test::givenTrack("b")); });
     QVERIFY(!lib.db->trackCache().find("b"));
-    lib.db->reloadAfterExternalWrite();
+    QSignalSpy changed(&lib.db->hub(), &ChangeHub::changed);
+    lib.db->reloadAfterExternalWrite();  // returns at once; workers read the file
+    QVERIFY(!lib.db->tracksLoaded());
+    QCOMPARE(TrackRepository(*lib.db).byId("b")->id, QString("b"));  // meanwhile from the file
+    QTRY_VERIFY(lib.db->tracksLoaded());
     QVERIFY(lib.db->trackCache().find("b"));
+    QVERIFY(changed.size() >= 1 && changed.last().first().value<LibraryChanges>().everything);
+  }
+
+  // Start-up's load on workers: the first frame does not wait, readers ask the file meanwhile,
+  // and a write made during the load is in the cache once it is done.
+  void aLoadOnWorkersKeepsWritesMadeMeanwhile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("library.sqlite");
+    {
+      LibraryDatabase seed(appRealmConfig(path));
+      for (int i = 0; i < 30000; ++i) test::addTrack(seed, test::givenTrack(QString::number(i)));
+    }
+    LibraryDatabase db(appRealmConfig(path), TrackLoading::inBackground);
+    QVERIFY(!db.tracksLoaded());
+    TrackRepository tracks(db);
+    auto all = tracks.all();
+    QCOMPARE(all->size(), 0);
+    QSignalSpy listed(all.get(), &LiveTrackResults::listChanged);
+    db.write("rename", [&] { db.connection().execute("UPDATE Track SET title = 'Renamed' WHERE id = '7'"); });
+    QCOMPARE(tracks.byId("7")->title, QString("Renamed"));
+    bool called = false;
+    db.whenTracksLoaded([&] { called = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(db.tracksLoaded(), 20000);
+    QVERIFY(called);
+    QCOMPARE(db.trackCache().size(), 30000);
+    QCOMPARE(db.trackCache().find("7")->track->title, QString("Renamed"));
+    QTRY_VERIFY(!listed.isEmpty());
+    QCOMPARE(all->size(), 30000);
   }
 };
 
