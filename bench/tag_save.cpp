@@ -1,8 +1,11 @@
-// Saving a tag edit into a 100 MB MP3 against a bare `cp` of the same file, both in this run.
-// The save is the whole TrackEditor.save (checks, the new file, its verification by our reader,
-// TagLib and a byte comparison of the audio, the rename, the database record); `cp` is the floor
-// of any save that must not rewrite the file in place. Every measurement starts from a warm page
-// cache and a clean disk (sync), and each figure is the median of QLM_BENCH_TAG_ROUNDS rounds (5).
+// Saving a tag edit into a 100 MB MP3 against a bare `cp` of the same file, and against `cp`
+// followed by a sync of the copy, all in this run. The save is the whole TrackEditor.save (checks,
+// the new file, its verification by our reader, TagLib and a byte comparison of the audio, the
+// rename, the database record). A bare `cp` leaves its data in the page cache; a rename that
+// replaces a song waits until the new file's data is on the disk (ext4 does so itself, and it is
+// what keeps the song whole across a power cut), so `cp` + sync is the floor of a safe save.
+// Every measurement starts from a warm page cache and a clean disk (sync), and each figure is the
+// median of QLM_BENCH_TAG_ROUNDS rounds (5).
 //
 // The song is a real lame stream repeated to 100 MB behind a mutagen tag with a cover, generated
 // into a temporary folder that is removed at the end.
@@ -96,7 +99,7 @@ void BM_TagSaveVersusCopy(benchmark::State& state) {
                            .queue = queue,
                            .trackFile = [&](const QString& stored) { return songs + stored.mid(6); }});
   for (auto _ : state) {
-    QList<double> copies, saves;
+    QList<double> copies, syncedCopies, saves;
     for (int round = 0; round < rounds; ++round) {
       QFile::remove(copy);
       settle(song);
@@ -104,6 +107,12 @@ void BM_TagSaveVersusCopy(benchmark::State& state) {
       t.start();
       if (!run("cp", {song, copy})) state.SkipWithError("cp failed");
       copies << seconds(t);
+
+      QFile::remove(copy);
+      settle(song);
+      t.restart();
+      if (!run("sh", {"-c", "cp \"$0\" \"$1\" && sync \"$1\"", song, copy})) state.SkipWithError("cp failed");
+      syncedCopies << seconds(t);
 
       settle(song);
       t.restart();
@@ -117,6 +126,8 @@ void BM_TagSaveVersusCopy(benchmark::State& state) {
     state.counters["cp_s"] = median(copies);
     state.counters["save_s"] = median(saves);
     state.counters["save_over_cp"] = median(saves) / median(copies);
+    state.counters["cp_sync_s"] = median(syncedCopies);
+    state.counters["save_over_cp_sync"] = median(saves) / median(syncedCopies);
   }
 }
 BENCHMARK(BM_TagSaveVersusCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

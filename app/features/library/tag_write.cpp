@@ -23,9 +23,10 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral("Unknown");
 
-// File systems that write a new file's data before a rename that replaces another file is
-// committed (ext4's auto_da_alloc, btrfs), and tmpfs, which keeps nothing across a power cut: on
-// these a replacing rename never leaves an empty or torn song, without waiting for the disk.
+// File systems that write a new file's data to the disk before a rename that replaces another file
+// (ext4's auto_da_alloc, btrfs), and tmpfs, which keeps nothing across a power cut: on these a
+// replacing rename never leaves an empty or torn song, and a sync of our own would only add its
+// wait to the rename's (the tag benchmark measures both).
 constexpr long kExtMagic = 0xEF53;
 constexpr long kBtrfsMagic = 0x9123683E;
 constexpr long kTmpfsMagic = 0x01021994;
