@@ -57,7 +57,8 @@ bool makeSong(const QString& dir, const QString& path) {
   const QJsonObject tags{{"version", 3},
                          {"texts", QJsonObject{{"TIT2", "Long song"}, {"TPE1", "Bench"}, {"TRCK", "1/1"}}},
                          {"covers", QJsonArray{QJsonObject{{"type", 3}, {"file", cover}}}}};
-  const QString fixture = QString::fromLocal8Bit(qgetenv("QLM_SOURCE_DIR")) + "/tests/features/library/id3_fixture.py";
+  const QString fixture =
+      QString::fromLocal8Bit(qgetenv("QLM_SOURCE_DIR")) + "/tests/features/library/id3_fixture.py";
   return run("/usr/bin/python3",
              {fixture, "make", path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))});
 }
@@ -77,7 +78,9 @@ void settle(const QString& path) {
 }
 
 void BM_TagSaveVersusCopy(benchmark::State& state) {
-  const int rounds = qEnvironmentVariableIsSet("QLM_BENCH_TAG_ROUNDS") ? qEnvironmentVariableIntValue("QLM_BENCH_TAG_ROUNDS") : 5;
+  const int rounds = qEnvironmentVariableIsSet("QLM_BENCH_TAG_ROUNDS")
+                         ? qEnvironmentVariableIntValue("QLM_BENCH_TAG_ROUNDS")
+                         : 5;
   QTemporaryDir work;
   const QString songs = work.filePath("songs"), song = songs + "/long.mp3", copy = work.filePath("copy.mp3");
   QDir().mkpath(songs);
@@ -94,10 +97,10 @@ void BM_TagSaveVersusCopy(benchmark::State& state) {
   qlm::TrackRepository tracks(*db);
   auto artwork = QCoro::waitFor(qlm::ArtworkStore::open(work.filePath("support/artwork")));
   qlm::QueueController queue;
-  qlm::TrackEditor editor({.tracks = tracks,
-                           .artwork = *artwork,
-                           .queue = queue,
-                           .trackFile = [&](const QString& stored) { return songs + stored.mid(6); }});
+  qlm::TrackEditor editor(
+      {.tracks = tracks, .artwork = *artwork, .queue = queue, .trackFile = [&](const QString& stored) {
+         return songs + stored.mid(6);
+       }});
   for (auto _ : state) {
     QList<double> copies, syncedCopies, saves;
     for (int round = 0; round < rounds; ++round) {
@@ -119,7 +122,8 @@ void BM_TagSaveVersusCopy(benchmark::State& state) {
       const qlm::TrackEditOutcome outcome =
           QCoro::waitFor(editor.save("long", {.title = QString("Long song %1").arg(round)}));
       saves << seconds(t);
-      if (outcome != qlm::TrackEditOutcome::savedToFile) state.SkipWithError("the save did not write the file");
+      if (outcome != qlm::TrackEditOutcome::savedToFile)
+        state.SkipWithError("the save did not write the file");
     }
     state.SetIterationTime(median(saves));
     state.counters["mb"] = QFileInfo(song).size() / 1e6;

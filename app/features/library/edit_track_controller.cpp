@@ -27,7 +27,9 @@ QString digitsOf(const QString& text) {
 
 EditTrackController::EditTrackController(QObject* parent) : QObject(parent) {}
 
-EditTrackController::EditTrackController(ProviderContainer& c, QObject* parent) : QObject(parent) { attach(c); }
+EditTrackController::EditTrackController(ProviderContainer& c, QObject* parent) : QObject(parent) {
+  attach(c);
+}
 
 void EditTrackController::componentComplete() {
   ProviderContainer* c = qmlContainer(qmlEngine(this));
@@ -135,7 +137,8 @@ void EditTrackController::finishSave(TrackEditOutcome outcome) {
                              ? qlm::tr("Saved in the app. The audio file itself was not changed.")
                              : qlm::tr("Done");
   const bool toFile = outcome != TrackEditOutcome::savedToLibraryOnly;
-  c_->read(noticeServiceProvider).showNotice(notice, toFile ? QStringLiteral("check") : QStringLiteral("info"));
+  c_->read(noticeServiceProvider)
+      .showNotice(notice, toFile ? QStringLiteral("check") : QStringLiteral("info"));
 }
 
 void EditTrackController::refuseSave(const QString& message) {

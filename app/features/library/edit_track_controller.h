@@ -7,11 +7,11 @@
 //
 // Created by QML (the container comes from its engine) or by C++ with a container. UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "core/di/provider.h"

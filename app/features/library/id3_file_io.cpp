@@ -29,8 +29,8 @@ struct stat statOf(PosixFd& fd, const QString& path) {
 }
 
 PosixFd createOrTruncate(const QString& path, mode_t mode) {
-  PosixFd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                    mode));
+  PosixFd fd(::open(QFile::encodeName(path).constData(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode));
   if (!fd.valid()) FileError::raise(QStringLiteral("create"), path, errno);
   // The creation mode passed through the umask; the new file takes exactly the old one's bits.
   if (::fchmod(fd.get(), mode) != 0) FileError::raise(QStringLiteral("chmod"), path, errno);
@@ -38,8 +38,8 @@ PosixFd createOrTruncate(const QString& path, mode_t mode) {
 }
 
 /// Copies through user space, for file systems that cannot copy in the kernel.
-void copyByReading(PosixFd& from, qint64 offset, PosixFd& to, const QString& source, const QString& destination,
-                   const std::function<void()>& afterPiece) {
+void copyByReading(PosixFd& from, qint64 offset, PosixFd& to, const QString& source,
+                   const QString& destination, const std::function<void()>& afterPiece) {
   if (::lseek(from.get(), offset, SEEK_SET) < 0) FileError::raise(QStringLiteral("seek"), source, errno);
   QByteArray piece(kCopyPiece, Qt::Uninitialized);
   for (;;) {
@@ -108,7 +108,8 @@ bool sameBytesFrom(const QString& a, qint64 offsetA, const QString& b, qint64 of
   QByteArray pa(qMin(n, kComparePiece), Qt::Uninitialized), pb(pa.size(), Qt::Uninitialized);
   for (qint64 done = 0; done < n;) {
     const qint64 piece = qMin(n - done, kComparePiece);
-    if (!readExactly(fa, pa.data(), piece, offsetA + done, a) || !readExactly(fb, pb.data(), piece, offsetB + done, b))
+    if (!readExactly(fa, pa.data(), piece, offsetA + done, a) ||
+        !readExactly(fb, pb.data(), piece, offsetB + done, b))
       return false;
     if (std::memcmp(pa.constData(), pb.constData(), size_t(piece)) != 0) return false;
     done += piece;

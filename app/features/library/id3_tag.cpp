@@ -157,7 +157,9 @@ void Id3Tag::putFrame(const char* id, QByteArray data, bool (*replaces)(const Id
     frames_.append(std::move(frame));
 }
 
-void Id3Tag::setText(const char* id, const QString& text) { putFrame(id, id3::encodeText(version_, text), sameId); }
+void Id3Tag::setText(const char* id, const QString& text) {
+  putFrame(id, id3::encodeText(version_, text), sameId);
+}
 
 void Id3Tag::setTrackNumber(qint64 number) {
   const QString old = this->text("TRCK").value_or(QString());

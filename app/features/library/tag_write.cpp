@@ -67,8 +67,7 @@ WrittenTexts applyEdit(Id3Tag& tag, const TagWrite& order) {
   putText(tag, "TALB", order.album, written);
   putText(tag, "TCON", order.genre, written);
   if (order.trackNumber > 0) tag.setTrackNumber(order.trackNumber);
-  if (order.cover)
-    tag.setFrontCover(*order.cover, order.coverMimeType.value_or(QStringLiteral("image/png")));
+  if (order.cover) tag.setFrontCover(*order.cover, order.coverMimeType.value_or(QStringLiteral("image/png")));
   return written;
 }
 
@@ -86,7 +85,8 @@ bool verified(const TagWrite& order, const QString& temp, qint64 oldAudioStart, 
   for (const auto& [frame, text] : written)
     if (reread->text(frame) != text) return false;
   const TagMetadata general = readTags(temp);
-  if (const auto title = writtenText(written, "TIT2"); title && general.title.value_or(QString()).trimmed() != *title)
+  if (const auto title = writtenText(written, "TIT2");
+      title && general.title.value_or(QString()).trimmed() != *title)
     return false;
   if (writtenText(written, "TPE1") && general.artist != order.artist) return false;
   return sameBytesFrom(temp, reread->tagLength(), order.path, oldAudioStart);

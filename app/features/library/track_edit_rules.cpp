@@ -33,9 +33,11 @@ CheckedEdit checkTrackEdit(const Track& track, const TrackEdit& edit, const Numb
   if (checked.title.isEmpty()) throw TrackEditException(qlm::tr("Enter title first."));
 
   const QString numberText = edit.trackNumber.trimmed();
-  if (numberText.size() > kMaxNumberDigits) throw TrackEditException(qlm::tr("Track number cannot exceed 10 digit."));
+  if (numberText.size() > kMaxNumberDigits)
+    throw TrackEditException(qlm::tr("Track number cannot exceed 10 digit."));
   qint64 number = parsedNumber(numberText);
-  if (number == 0 && track.trackNumber > 0) throw TrackEditException(qlm::tr("Track number cannot be empty."));
+  if (number == 0 && track.trackNumber > 0)
+    throw TrackEditException(qlm::tr("Track number cannot be empty."));
 
   checked.artist = orCurrent(edit.artist, track.artist);
   checked.album = orCurrent(edit.album, track.album);
@@ -44,7 +46,8 @@ CheckedEdit checkTrackEdit(const Track& track, const TrackEdit& edit, const Numb
   checked.trackNumber = number;
 
   const bool realAlbum = checked.album != QLatin1String("Unknown");
-  if (number != track.trackNumber && number > 0 && realAlbum && numberTaken(checked.album, checked.artist, number))
+  if (number != track.trackNumber && number > 0 && realAlbum &&
+      numberTaken(checked.album, checked.artist, number))
     throw TrackEditException(qlm::tr("Track number already exists."));
   return checked;
 }

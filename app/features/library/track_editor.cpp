@@ -15,7 +15,9 @@ QString searchTextOf(const CheckedEdit& e) {
   return lowerCased(QString(e.title + QLatin1Char(' ') + e.artist + QLatin1Char(' ') + e.album));
 }
 
-TrackEditException trackGone() { return TrackEditException(qlm::tr("This track is no longer in the library.")); }
+TrackEditException trackGone() {
+  return TrackEditException(qlm::tr("This track is no longer in the library."));
+}
 
 }  // namespace
 
@@ -82,10 +84,11 @@ QCoro::Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit ed
 }
 
 std::shared_ptr<TrackEditor> makeTrackEditor(ProviderContainer& c) {
-  return std::make_shared<TrackEditor>(TrackEditorDependencies{.tracks = c.read(trackRepositoryProvider),
-                                                               .artwork = c.read(artworkStoreProvider),
-                                                               .queue = c.read(queueControllerProvider),
-                                                               .trackFile = c.read(trackFileResolverProvider)});
+  return std::make_shared<TrackEditor>(
+      TrackEditorDependencies{.tracks = c.read(trackRepositoryProvider),
+                              .artwork = c.read(artworkStoreProvider),
+                              .queue = c.read(queueControllerProvider),
+                              .trackFile = c.read(trackFileResolverProvider)});
 }
 
 }  // namespace qlm

@@ -2,9 +2,9 @@
 // cover choice, and what a save does to the dialog (close and notice, or the refusal's text).
 
 #include <QSemaphore>
-#include <atomic>
 #include <QSignalSpy>
 #include <QtTest>
+#include <atomic>
 
 #include "core/l10n/tr.h"
 #include "features/library/edit_track_controller.h"
@@ -49,10 +49,14 @@ class EditTrackControllerTest : public QObject {
   void imageTypesFollowTheFileName_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("mime");
-    QTest::newRow("png") << "Cover.PNG" << "image/png";
-    QTest::newRow("webp") << "a.webp" << "image/webp";
-    QTest::newRow("jpeg") << "a.jpeg" << "image/jpeg";
-    QTest::newRow("anything else") << "a.gif" << "image/jpeg";
+    QTest::newRow("png") << "Cover.PNG"
+                         << "image/png";
+    QTest::newRow("webp") << "a.webp"
+                          << "image/webp";
+    QTest::newRow("jpeg") << "a.jpeg"
+                          << "image/jpeg";
+    QTest::newRow("anything else") << "a.gif"
+                                   << "image/jpeg";
   }
   void imageTypesFollowTheFileName() {
     QFETCH(QString, name);
@@ -97,9 +101,15 @@ class EditTrackControllerTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("unchanged") << "a.flac" << "Title" << "Done";
-    QTest::newRow("library only") << "a.flac" << "New" << "Saved in the app. The audio file itself was not changed.";
-    QTest::newRow("into the file") << "a.mp3" << "New" << "Done";
+    QTest::newRow("unchanged") << "a.flac"
+                               << "Title"
+                               << "Done";
+    QTest::newRow("library only") << "a.flac"
+                                  << "New"
+                                  << "Saved in the app. The audio file itself was not changed.";
+    QTest::newRow("into the file") << "a.mp3"
+                                   << "New"
+                                   << "Done";
   }
   void aSaveClosesTheDialogWithTheNoticeOfItsOutcome() {
     QFETCH(QString, name);

@@ -31,8 +31,8 @@ class Id3FileIoTest : public QObject {
     QTest::addColumn<bool>("same");
     const QByteArray big = QByteArray(300000, 'x') + "end";  // more than one piece
     QTest::newRow("same tails after different heads") << ("head" + big) << 4 << ("h" + big) << 1 << true;
-    QTest::newRow("one byte differs") << ("head" + big) << 4 << ("h" + big.left(200000) + "y" + big.mid(200001)) << 1
-                                      << false;
+    QTest::newRow("one byte differs")
+        << ("head" + big) << 4 << ("h" + big.left(200000) + "y" + big.mid(200001)) << 1 << false;
     QTest::newRow("different lengths") << QByteArray("abcd") << 1 << QByteArray("bcde") << 1 << false;
     QTest::newRow("both tails empty") << QByteArray("ab") << 2 << QByteArray("cd") << 2 << false;
   }
@@ -72,8 +72,8 @@ class Id3FileIoTest : public QObject {
   }
 
   void aMissingSourceFailsWithTheFileError() {
-    QVERIFY_THROWS_EXCEPTION(FileError,
-                             writeTagAndAudio(Id3Tag(), dir.filePath("none.mp3"), 0, dir.filePath("out.mp3")));
+    QVERIFY_THROWS_EXCEPTION(
+        FileError, writeTagAndAudio(Id3Tag(), dir.filePath("none.mp3"), 0, dir.filePath("out.mp3")));
     QVERIFY_THROWS_EXCEPTION(FileError, sameBytesFrom(dir.filePath("none"), 0, dir.filePath("none"), 0));
   }
 };

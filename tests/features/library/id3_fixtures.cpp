@@ -19,7 +19,8 @@ QByteArray outputOf(const QString& program, const QStringList& args) {
   p.start(program, args);
   if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
     throw std::runtime_error(
-        (program + " " + args.join(' ') + " failed: " + QString::fromUtf8(p.readAllStandardError())).toStdString());
+        (program + " " + args.join(' ') + " failed: " + QString::fromUtf8(p.readAllStandardError()))
+            .toStdString());
   return p.readAllStandardOutput();
 }
 
@@ -43,8 +44,8 @@ QString makeBareMp3(const QString& dir, const QString& name, double seconds) {
 
 bool tagMp3(const QString& path, const QJsonObject& spec) {
   try {
-    outputOf("/usr/bin/python3",
-             {fixtureScript(), "make", path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+    outputOf("/usr/bin/python3", {fixtureScript(), "make", path,
+                                  QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
     return true;
   } catch (const std::exception& e) {
     qWarning("%s", e.what());
@@ -68,9 +69,9 @@ QJsonObject ffprobeTags(const QString& path) {
 }
 
 bool ffprobeHasCover(const QString& path) {
-  const QJsonObject all = jsonOf(
-      outputOf("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type:stream_disposition=attached_pic", "-of",
-                           "json", path}));
+  const QJsonObject all =
+      jsonOf(outputOf("ffprobe", {"-v", "error", "-show_entries",
+                                  "stream=codec_type:stream_disposition=attached_pic", "-of", "json", path}));
   for (const QJsonValue& stream : all.value("streams").toArray())
     if (stream.toObject().value("disposition").toObject().value("attached_pic").toInt() == 1) return true;
   return false;

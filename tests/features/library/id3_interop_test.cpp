@@ -21,7 +21,11 @@ QString sha1Hex(const QByteArray& bytes) {
 }
 
 QJsonObject oldTexts() {
-  return {{"TIT2", "Old title"}, {"TPE1", "Old artist"}, {"TALB", "Old album"}, {"TCON", "Rock"}, {"TRCK", "3/12"}};
+  return {{"TIT2", "Old title"},
+          {"TPE1", "Old artist"},
+          {"TALB", "Old album"},
+          {"TCON", "Rock"},
+          {"TRCK", "3/12"}};
 }
 
 QStringList textsOf(const QJsonObject& probe, const char* frame) {
@@ -58,12 +62,16 @@ class Id3InteropTest : public QObject {
     QTest::addColumn<int>("version");
     QTest::addColumn<int>("encoding");
     QTest::newRow("v2.3 ISO-8859-1") << QJsonObject{{"version", 3}, {"encoding", 0}, {"texts", oldTexts()}}
-                                     << "Café au lait" << "Zoë" << 3 << 0;
+                                     << "Café au lait"
+                                     << "Zoë" << 3 << 0;
     QTest::newRow("v2.3 UTF-16") << QJsonObject{{"version", 3}, {"encoding", 0}, {"texts", oldTexts()}}
-                                 << "Привет мир" << "東京事変" << 3 << 1;
+                                 << "Привет мир"
+                                 << "東京事変" << 3 << 1;
     QTest::newRow("v2.4 UTF-8") << QJsonObject{{"version", 4}, {"encoding", 1}, {"texts", oldTexts()}}
-                                << "Ünïcödé ☃" << "Ärtist" << 4 << 3;
-    QTest::newRow("no tag before") << QJsonObject{} << "Fresh" << "Nobody" << 3 << 0;
+                                << "Ünïcödé ☃"
+                                << "Ärtist" << 4 << 3;
+    QTest::newRow("no tag before") << QJsonObject{} << "Fresh"
+                                   << "Nobody" << 3 << 0;
   }
   void independentReadersSeeTheNewTexts() {
     QFETCH(QJsonObject, fixture);
@@ -75,8 +83,12 @@ class Id3InteropTest : public QObject {
     if (!fixture.isEmpty()) QVERIFY(tagMp3(path, fixture));
     const QString audioBefore = decodedAudioMd5(path);
 
-    QVERIFY(qlm::writeTags({.path = path, .title = title, .artist = artist, .album = "Album Ø",
-                            .genre = "Jazz", .trackNumber = 7}));
+    QVERIFY(qlm::writeTags({.path = path,
+                            .title = title,
+                            .artist = artist,
+                            .album = "Album Ø",
+                            .genre = "Jazz",
+                            .trackNumber = 7}));
 
     const QJsonObject probe = mutagenProbe(path);
     QCOMPARE(probe.value("version").toInt(), version);
@@ -109,8 +121,13 @@ class Id3InteropTest : public QObject {
     QVERIFY(tagMp3(path, {{"version", version}, {"texts", oldTexts()}, {"covers", covers}}));
     const QString audioBefore = decodedAudioMd5(path);
 
-    QVERIFY(qlm::writeTags({.path = path, .title = "With cover", .artist = "A", .album = "B", .genre = "C",
-                            .cover = png, .coverMimeType = "image/png"}));
+    QVERIFY(qlm::writeTags({.path = path,
+                            .title = "With cover",
+                            .artist = "A",
+                            .album = "B",
+                            .genre = "C",
+                            .cover = png,
+                            .coverMimeType = "image/png"}));
 
     const QJsonArray read = mutagenProbe(path).value("covers").toArray();
     QCOMPARE(read.size(), 2);
@@ -125,7 +142,8 @@ class Id3InteropTest : public QObject {
 
   void aCoverGoesIntoAFileWithoutAnyTag() {
     const QString path = copyOfBare("bare-cover.mp3");
-    QVERIFY(qlm::writeTags({.path = path, .title = "T", .artist = "A", .album = "B", .genre = "C", .cover = png}));
+    QVERIFY(qlm::writeTags(
+        {.path = path, .title = "T", .artist = "A", .album = "B", .genre = "C", .cover = png}));
     const QJsonArray read = mutagenProbe(path).value("covers").toArray();
     QCOMPARE(read.size(), 1);
     QCOMPARE(read[0].toObject().value("mime").toString(), QString("image/png"));  // no type given: PNG
@@ -134,11 +152,12 @@ class Id3InteropTest : public QObject {
 
   void framesWeDoNotKnowAndUnsynchronisedFramesStayByteForByte() {
     const QString path = copyOfBare("unknown.mp3");
-    const QJsonObject spec{{"version", 4},
-                           {"texts", oldTexts()},
-                           {"txxx", QJsonObject{{"mood", "calm"}}},
-                           {"raw_frames", QJsonArray{QJsonObject{{"id", "XQLM"}, {"flags", 0x000C}, {"hex", "00ff10ffe0"}}}},
-                           {"unsync_txxx", QJsonObject{{"bytes", "\u00ff\u00e0\u00ff"}}}};
+    const QJsonObject spec{
+        {"version", 4},
+        {"texts", oldTexts()},
+        {"txxx", QJsonObject{{"mood", "calm"}}},
+        {"raw_frames", QJsonArray{QJsonObject{{"id", "XQLM"}, {"flags", 0x000C}, {"hex", "00ff10ffe0"}}}},
+        {"unsync_txxx", QJsonObject{{"bytes", "\u00ff\u00e0\u00ff"}}}};
     QVERIFY(tagMp3(path, spec));
     const std::optional<qlm::Id3Tag> before = qlm::Id3Tag::read(path);
     QVERIFY(before);

@@ -31,8 +31,8 @@ QByteArray frame(int version, const QByteArray& id, const QByteArray& body, quin
 
 /// A whole tag: header, frames, then `padding` zero bytes (the header's size counts them).
 QByteArray tagBytes(int version, const QByteArray& frames, int padding = 0, quint8 flags = 0) {
-  return QByteArray("ID3") + char(version) + char(0) + char(flags) + syncsafe(frames.size() + padding) + frames +
-         QByteArray(padding, '\0');
+  return QByteArray("ID3") + char(version) + char(0) + char(flags) + syncsafe(frames.size() + padding) +
+         frames + QByteArray(padding, '\0');
 }
 
 QByteArray latin1Text(const QByteArray& text) { return QByteArray(1, '\0') + text; }
@@ -53,7 +53,8 @@ class Id3TagTest : public QObject {
   Q_OBJECT
  private slots:
   void readsFramesAndTheLengthIncludingPadding() {
-    const QByteArray frames = frame(3, "TIT2", latin1Text("Song")) + frame(3, "PRIV", QByteArray("owner\0data", 10), 0x4000);
+    const QByteArray frames =
+        frame(3, "TIT2", latin1Text("Song")) + frame(3, "PRIV", QByteArray("owner\0data", 10), 0x4000);
     const Id3Tag tag = parsed(tagBytes(3, frames, 30) + "\xFF\xFB audio");
     QCOMPARE(tag.version(), 3);
     QCOMPARE(tag.tagLength(), 10 + frames.size() + 30);
@@ -72,10 +73,11 @@ class Id3TagTest : public QObject {
     QTest::newRow("experimental") << tagBytes(3, title, 0, 0x20);
     QTest::newRow("lower-case frame id") << tagBytes(3, frame(3, "Tit2", latin1Text("x")));
     QTest::newRow("empty frame") << tagBytes(3, frame(3, "TIT2", {}));
-    QTest::newRow("frame past the tag") << tagBytes(3, QByteArray("TIT2") + bigEndian(5) + QByteArray(2, 0) + QByteArray("\0x", 2));
+    QTest::newRow("frame past the tag")
+        << tagBytes(3, QByteArray("TIT2") + bigEndian(5) + QByteArray(2, 0) + QByteArray("\0x", 2));
     QTest::newRow("data in the padding") << tagBytes(3, title, 8).replace(10 + title.size() + 5, 1, "x");
-    QTest::newRow("v4 size not syncsafe") << tagBytes(4, QByteArray("TIT2") + bigEndian(0x80) + QByteArray(2, 0) +
-                                                          QByteArray(0x80, 'a'));
+    QTest::newRow("v4 size not syncsafe")
+        << tagBytes(4, QByteArray("TIT2") + bigEndian(0x80) + QByteArray(2, 0) + QByteArray(0x80, 'a'));
     QTest::newRow("size byte 0xFF") << QByteArray("ID3\x03\x00\x00\xFF\x00\x00\x00", 10);
     QTest::newRow("shorter than declared") << tagBytes(3, title, 100).left(40);
     QTest::newRow("no tag") << QByteArray("\xFF\xFB\x90\x64 audio only");
@@ -97,14 +99,26 @@ class Id3TagTest : public QObject {
   void decodesEveryTextEncoding_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("text");  // a null text: none
-    QTest::newRow("ISO-8859-1") << QByteArray("\x00" "Caf\xE9", 5) << QString("Café");
+    QTest::newRow("ISO-8859-1") << QByteArray(
+                                       "\x00"
+                                       "Caf\xE9",
+                                       5)
+                                << QString("Café");
     QTest::newRow("UTF-16 big-endian mark") << QByteArray("\x01\xFE\xFF\x04\x1F\x00!", 7) << QString("П!");
     QTest::newRow("UTF-16 little-endian mark") << QByteArray("\x01\xFF\xFE\x1F\x04!\x00", 7) << QString("П!");
     QTest::newRow("UTF-16 without mark") << QByteArray("\x01\x1F\x04", 3) << QString("П");
     QTest::newRow("UTF-16 odd last byte") << QByteArray("\x01\xFF\xFEh\x00i", 6) << QString("h");
     QTest::newRow("UTF-16BE") << QByteArray("\x02\x00h\x00i", 5) << QString("hi");
-    QTest::newRow("UTF-8") << QByteArray("\x03" "Caf\xC3\xA9", 6) << QString("Café");
-    QTest::newRow("malformed UTF-8") << QByteArray("\x03" "a\xC3", 3) << QString::fromUtf8("a\xEF\xBF\xBD");
+    QTest::newRow("UTF-8") << QByteArray(
+                                  "\x03"
+                                  "Caf\xC3\xA9",
+                                  6)
+                           << QString("Café");
+    QTest::newRow("malformed UTF-8") << QByteArray(
+                                            "\x03"
+                                            "a\xC3",
+                                            3)
+                                     << QString::fromUtf8("a\xEF\xBF\xBD");
     QTest::newRow("cut at NUL") << QByteArray("\x00one\x00two", 8) << QString("one");
     QTest::newRow("unknown encoding") << QByteArray("\x04text", 5) << QString();
     QTest::newRow("empty body") << QByteArray() << QString();
@@ -122,10 +136,18 @@ class Id3TagTest : public QObject {
     QTest::addColumn<int>("version");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("v3 accented Latin") << 3 << QString("Café") << QByteArray("\x00" "Caf\xE9", 5);
+    QTest::newRow("v3 accented Latin") << 3 << QString("Café")
+                                       << QByteArray(
+                                              "\x00"
+                                              "Caf\xE9",
+                                              5);
     QTest::newRow("v3 U+00FF stays Latin-1") << 3 << QString("\u00FF") << QByteArray("\x00\xFF", 2);
     QTest::newRow("v3 beyond U+00FF") << 3 << QString("Ā!") << QByteArray("\x01\xFF\xFE\x00\x01!\x00", 7);
-    QTest::newRow("v4 always UTF-8") << 4 << QString("Café") << QByteArray("\x03" "Caf\xC3\xA9", 6);
+    QTest::newRow("v4 always UTF-8") << 4 << QString("Café")
+                                     << QByteArray(
+                                            "\x03"
+                                            "Caf\xC3\xA9",
+                                            6);
   }
   void encodesTextsForTheTagVersion() {
     QFETCH(int, version);
@@ -194,7 +216,8 @@ class Id3TagTest : public QObject {
   void encodesWithoutPaddingAndKeepsUnsetFramesAsRead() {
     QFETCH(int, version);
     const QByteArray big(200, 'b');  // a size above 127 tells syncsafe from plain sizes
-    const QByteArray kept = frame(version, "XQLM", big, 0x000F) + frame(version, "TXXX", QByteArray("\0d\0v", 4), 0x4000);
+    const QByteArray kept =
+        frame(version, "XQLM", big, 0x000F) + frame(version, "TXXX", QByteArray("\0d\0v", 4), 0x4000);
     Id3Tag tag = parsed(tagBytes(version, frame(version, "TIT2", latin1Text("old")) + kept, 500, 0x0F));
     tag.setText("TIT2", "new");
     const QByteArray title = frame(version, "TIT2", qlm::id3::encodeText(version, "new"));

@@ -45,13 +45,15 @@ int saveAndDie(const QString& root, TagWriteStep step, int nth) {
       .artwork = *artwork,
       .queue = queue,
       .trackFile = [storage](const QString& stored) { return storage->resolve(stored); },
-      .writeTags = [&seen, step, nth](const TagWrite& order) {
-        return writeTags(order, [&seen, step, nth](TagWriteStep reached) {
-          if (reached == step && ++seen == nth) ::raise(SIGKILL);
-        });
-      }});
+      .writeTags =
+          [&seen, step, nth](const TagWrite& order) {
+            return writeTags(order, [&seen, step, nth](TagWriteStep reached) {
+              if (reached == step && ++seen == nth) ::raise(SIGKILL);
+            });
+          }});
   try {
-    runTask(editor.save("song", TrackEdit{.title = "After the crash", .artist = "New artist", .trackNumber = "1"}));
+    runTask(editor.save("song",
+                        TrackEdit{.title = "After the crash", .artist = "New artist", .trackNumber = "1"}));
   } catch (const std::exception& e) {
     qWarning("the save failed: %s", e.what());
     return 4;
@@ -70,7 +72,8 @@ class TagWriteCrashTest : public QObject {
   void initTestCase() {
     // Longer than two copy pieces, so that a kill can fall between two pieces of audio.
     original = makeBareMp3(fixtures.path(), "original.mp3", 40);
-    QVERIFY(tagMp3(original, {{"version", 3}, {"texts", QJsonObject{{"TIT2", "Before"}, {"TPE1", "Old artist"}}}}));
+    QVERIFY(tagMp3(original,
+                   {{"version", 3}, {"texts", QJsonObject{{"TIT2", "Before"}, {"TPE1", "Old artist"}}}}));
     QVERIFY(QFileInfo(original).size() > 2 * 262144);
   }
 
@@ -101,7 +104,8 @@ class TagWriteCrashTest : public QObject {
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {kChildFlag, root.path(), step, QString::number(nth)});
+    child.start(QCoreApplication::applicationFilePath(),
+                {kChildFlag, root.path(), step, QString::number(nth)});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.exitCode(), SIGKILL);
@@ -128,7 +132,8 @@ class TagWriteCrashTest : public QObject {
 int main(int argc, char** argv) {
   if (argc == 5 && kChildFlag == QLatin1String(argv[1])) {
     QCoreApplication app(argc, argv);
-    return saveAndDie(QString::fromLocal8Bit(argv[2]), stepNamed(QString::fromLatin1(argv[3])), atoi(argv[4]));
+    return saveAndDie(QString::fromLocal8Bit(argv[2]), stepNamed(QString::fromLatin1(argv[3])),
+                      atoi(argv[4]));
   }
   QCoreApplication app(argc, argv);
   TagWriteCrashTest test;

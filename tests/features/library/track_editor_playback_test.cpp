@@ -21,7 +21,8 @@ class TrackEditorPlaybackTest : public QObject {
  private slots:
   void theTrackThatIsPlayingKeepsPlayingWithItsNewValues() {
     TrackEditorRig rig;
-    rig.container.override(sharedPreferencesProvider, PreferenceStore::open(rig.library.dir.filePath("prefs.json")));
+    rig.container.override(sharedPreferencesProvider,
+                           PreferenceStore::open(rig.library.dir.filePath("prefs.json")));
     const QString path = rig.songPath("playing.mp3");
     QCOMPARE(makeBareMp3(rig.songsDir(), "playing.mp3", 6), path);
     QVERIFY(tagMp3(path, {{"version", 4}, {"texts", QJsonObject{{"TIT2", "Before"}}}}));
@@ -34,7 +35,8 @@ class TrackEditorPlaybackTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 800ms, 5000);
     QSignalSpy opened(&player, &AudioPlayerService::durationChanged);
 
-    QCOMPARE(rig.save("playing", TrackEdit{.title = "After", .artist = "Someone"}), TrackEditOutcome::savedToFile);
+    QCOMPARE(rig.save("playing", TrackEdit{.title = "After", .artist = "Someone"}),
+             TrackEditOutcome::savedToFile);
     const Micros savedAt = player.position();
     QCOMPARE(Id3Tag::read(path)->text("TIT2"), QString("After"));
     QCOMPARE(rig.queue().state().current()->title, QString("After"));

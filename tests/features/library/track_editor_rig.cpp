@@ -10,24 +10,25 @@ namespace qlm::test {
 TrackEditorRig::TrackEditorRig(TagWriter writer) {
   QDir().mkpath(songsDir());
   container.override(realmProvider, library.db);
-  container.override(artworkStoreProvider, QCoro::waitFor(ArtworkStore::open(library.dir.filePath("artwork"))));
+  container.override(artworkStoreProvider,
+                     QCoro::waitFor(ArtworkStore::open(library.dir.filePath("artwork"))));
   const QString songs = songsDir();
-  container.override(trackFileResolverProvider, std::make_shared<TrackFileResolver>([songs](const QString& stored) {
+  container.override(trackFileResolverProvider,
+                     std::make_shared<TrackFileResolver>([songs](const QString& stored) {
                        return stored.startsWith("/songs/") ? songs + stored.mid(6) : stored;
                      }));
   if (writer) {
-    container.override(trackEditorProvider,
-                       std::make_shared<TrackEditor>(TrackEditorDependencies{
-                           .tracks = container.read(trackRepositoryProvider),
-                           .artwork = container.read(artworkStoreProvider),
-                           .queue = container.read(queueControllerProvider),
-                           .trackFile = container.read(trackFileResolverProvider),
-                           .writeTags = std::move(writer)}));
+    container.override(trackEditorProvider, std::make_shared<TrackEditor>(TrackEditorDependencies{
+                                                .tracks = container.read(trackRepositoryProvider),
+                                                .artwork = container.read(artworkStoreProvider),
+                                                .queue = container.read(queueControllerProvider),
+                                                .trackFile = container.read(trackFileResolverProvider),
+                                                .writeTags = std::move(writer)}));
   }
 }
 
-Track TrackEditorRig::addSong(const QString& id, const QString& name, const QString& title, const QString& artist,
-                              const QString& album, qint64 number) {
+Track TrackEditorRig::addSong(const QString& id, const QString& name, const QString& title,
+                              const QString& artist, const QString& album, qint64 number) {
   Track t = givenTrack(id, title);
   t.filePath = "/songs/" + name;
   t.artist = artist;

@@ -63,11 +63,21 @@ class TrackEditorTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("message");
-    QTest::newRow("blank title") << qint64(0) << "  " << "1" << "Enter title first.";
-    QTest::newRow("eleven digits") << qint64(0) << "T" << "12345678901" << "Track number cannot exceed 10 digit.";
-    QTest::newRow("number emptied") << qint64(5) << "T" << " " << "Track number cannot be empty.";
-    QTest::newRow("number zero") << qint64(5) << "T" << "0" << "Track number cannot be empty.";
-    QTest::newRow("not a number") << qint64(5) << "T" << "abc" << "Track number cannot be empty.";
+    QTest::newRow("blank title") << qint64(0) << "  "
+                                 << "1"
+                                 << "Enter title first.";
+    QTest::newRow("eleven digits") << qint64(0) << "T"
+                                   << "12345678901"
+                                   << "Track number cannot exceed 10 digit.";
+    QTest::newRow("number emptied") << qint64(5) << "T"
+                                    << " "
+                                    << "Track number cannot be empty.";
+    QTest::newRow("number zero") << qint64(5) << "T"
+                                 << "0"
+                                 << "Track number cannot be empty.";
+    QTest::newRow("not a number") << qint64(5) << "T"
+                                  << "abc"
+                                  << "Track number cannot be empty.";
   }
   void refusesBadEditsAndChangesNothing() {
     QFETCH(qint64, current);
@@ -88,7 +98,8 @@ class TrackEditorTest : public QObject {
 
   void aTrackThatIsGoneIsRefused() {
     TrackEditorRig rig;
-    QCOMPARE(refusalOf(rig, "nope", TrackEdit{.title = "T"}), qlm::tr("This track is no longer in the library."));
+    QCOMPARE(refusalOf(rig, "nope", TrackEdit{.title = "T"}),
+             qlm::tr("This track is no longer in the library."));
   }
 
   void repeatedNumbersAreRefusedWithinOneAlbumOfOneArtist_data() {
@@ -97,12 +108,30 @@ class TrackEditorTest : public QObject {
     QTest::addColumn<QString>("artist");
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("same album and artist") << "Album" << "Album" << "Artist" << "3" << true;
-    QTest::newRow("same album, another artist") << "Album" << "Album" << "Someone else" << "3" << false;
-    QTest::newRow("another album") << "Album" << "Other" << "Artist" << "3" << false;
-    QTest::newRow("placeholder album") << "Unknown" << "Unknown" << "Artist" << "3" << false;
-    QTest::newRow("its own number") << "Album" << "Album" << "Artist" << "5" << false;
-    QTest::newRow("a free number") << "Album" << "Album" << "Artist" << "4" << false;
+    QTest::newRow("same album and artist") << "Album"
+                                           << "Album"
+                                           << "Artist"
+                                           << "3" << true;
+    QTest::newRow("same album, another artist") << "Album"
+                                                << "Album"
+                                                << "Someone else"
+                                                << "3" << false;
+    QTest::newRow("another album") << "Album"
+                                   << "Other"
+                                   << "Artist"
+                                   << "3" << false;
+    QTest::newRow("placeholder album") << "Unknown"
+                                       << "Unknown"
+                                       << "Artist"
+                                       << "3" << false;
+    QTest::newRow("its own number") << "Album"
+                                    << "Album"
+                                    << "Artist"
+                                    << "5" << false;
+    QTest::newRow("a free number") << "Album"
+                                   << "Album"
+                                   << "Artist"
+                                   << "4" << false;
   }
   void repeatedNumbersAreRefusedWithinOneAlbumOfOneArtist() {
     QFETCH(QString, otherAlbum);
@@ -137,9 +166,12 @@ class TrackEditorTest : public QObject {
   void nothingDifferentIsUnchanged_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("number");
-    QTest::newRow("as it is") << "Title" << "4";
-    QTest::newRow("blanks around the title") << "  Title \t" << "4";
-    QTest::newRow("leading zero") << "Title" << "004";
+    QTest::newRow("as it is") << "Title"
+                              << "4";
+    QTest::newRow("blanks around the title") << "  Title \t"
+                                             << "4";
+    QTest::newRow("leading zero") << "Title"
+                                  << "004";
   }
   void nothingDifferentIsUnchanged() {
     QFETCH(QString, title);
@@ -169,8 +201,10 @@ class TrackEditorTest : public QObject {
     TrackEditorRig rig;
     song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}, {"TPE1", "Artist"}, {"TRCK", "2"}}));
     rig.addSong("a", "a.mp3", "Old", "Artist", "Album", current);
-    QCOMPARE(rig.save("a", TrackEdit{.title = "New", .artist = " ", .album = "", .genre = "", .trackNumber = typed}),
-             TrackEditOutcome::savedToFile);
+    QCOMPARE(
+        rig.save("a",
+                 TrackEdit{.title = "New", .artist = " ", .album = "", .genre = "", .trackNumber = typed}),
+        TrackEditOutcome::savedToFile);
     const Track t = rig.track("a");
     QCOMPARE(t.artist, QString("Artist"));
     QCOMPARE(t.album, QString("Album"));
@@ -182,14 +216,18 @@ class TrackEditorTest : public QObject {
 
   void aSavedFileUpdatesTheRecordAndTheQueue() {
     TrackEditorRig rig;
-    const QString path = song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}, {"TPE1", "Old artist"}, {"TRCK", "1/9"}}));
+    const QString path =
+        song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}, {"TPE1", "Old artist"}, {"TRCK", "1/9"}}));
     rig.addSong("a", "a.mp3", "Old", "Old artist", "Old album", 1);
     rig.addSong("b", "b.flac", "Other");
     rig.queue().setQueue({queueItemFromTrack(rig.track("b")), queueItemFromTrack(rig.track("a"))}, true, 1);
     const QByteArray cover = coverImage(Qt::blue);
-    const TrackEditOutcome outcome =
-        rig.save("a", TrackEdit{.title = "New Title", .artist = "New Artist", .album = "New Album",
-                                .genre = "Ambient", .trackNumber = "2", .artwork = ArtworkEdit{cover, "image/png"}});
+    const TrackEditOutcome outcome = rig.save("a", TrackEdit{.title = "New Title",
+                                                             .artist = "New Artist",
+                                                             .album = "New Album",
+                                                             .genre = "Ambient",
+                                                             .trackNumber = "2",
+                                                             .artwork = ArtworkEdit{cover, "image/png"}});
     QCOMPARE(outcome, TrackEditOutcome::savedToFile);
 
     const Track t = rig.track("a");
@@ -201,7 +239,8 @@ class TrackEditorTest : public QObject {
     QCOMPARE(t.sizeBytes, QFileInfo(path).size());
     QCOMPARE(t.modifiedAt, QFileInfo(path).lastModified().toSecsSinceEpoch());
     for (const QList<QueueItem>& items : {rig.queue().state().items, rig.queue().unshuffledOrder()}) {
-      const auto item = std::find_if(items.begin(), items.end(), [](const QueueItem& i) { return i.id == "a"; });
+      const auto item =
+          std::find_if(items.begin(), items.end(), [](const QueueItem& i) { return i.id == "a"; });
       QCOMPARE(item->title, QString("New Title"));
       QCOMPARE(item->artist, QString("New Artist"));
       QCOMPARE(item->album, QString("New Album"));
@@ -220,9 +259,11 @@ class TrackEditorTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");  // empty: the bare MP3
     QTest::newRow("FLAC") << "a.flac" << QByteArray("fLaC\0\0\0\x22", 8);
-    QTest::newRow("ID3v2.2") << "a.mp3" << QByteArray("ID3\x02\0\0\0\0\0\x0BTT2\0\0\x05\0Song\xFF\xFB\x90\x64", 25);
+    QTest::newRow("ID3v2.2") << "a.mp3"
+                             << QByteArray("ID3\x02\0\0\0\0\0\x0BTT2\0\0\x05\0Song\xFF\xFB\x90\x64", 25);
     QTest::newRow("no tag, no MPEG sync") << "a.mp3" << QByteArray("RIFF....WAVEfmt ");
-    QTest::newRow("a tag and no audio") << "a.mp3" << QByteArray("ID3\x03\0\0\0\0\0\x0BTIT2\0\0\0\x01\0\0x", 21);
+    QTest::newRow("a tag and no audio")
+        << "a.mp3" << QByteArray("ID3\x03\0\0\0\0\0\x0BTIT2\0\0\0\x01\0\0x", 21);
     QTest::newRow("missing file") << "missing.mp3" << QByteArray();
   }
   void filesThatCannotBeRewrittenSafelyGoToTheLibraryOnly() {
