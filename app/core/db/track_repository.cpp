@@ -135,4 +135,26 @@ QList<DeletedTrack> TrackRepository::deleteTracks(const QStringList& trackIds) {
   });
 }
 
+bool TrackRepository::numberTakenInAlbum(const QString& album, const QString& artist, qint64 number,
+                                         const QString& exceptId) const {
+  return db_.connection()
+      .query("SELECT 1 FROM Track WHERE album = ? AND artist = ? AND trackNumber = ? AND id != ? LIMIT 1", album,
+             artist, number, exceptId)
+      .next();
+}
+
+bool TrackRepository::applyTagEdit(const QString& trackId, const TrackTagEdit& edit) {
+  if (!byId(trackId)) return false;
+  return db_.write(QStringLiteral("applyTagEdit"), [&] {
+    DbConnection& c = db_.connection();
+    c.execute(
+        "UPDATE Track SET title = ?, artist = ?, album = ?, genre = ?, trackNumber = ?, artworkId = ?, "
+        "searchText = ? WHERE id = ?",
+        edit.title, edit.artist, edit.album, edit.genre, edit.trackNumber, edit.artworkId, edit.searchText, trackId);
+    if (edit.sizeBytes) c.execute("UPDATE Track SET sizeBytes = ? WHERE id = ?", *edit.sizeBytes, trackId);
+    if (edit.modifiedAt) c.execute("UPDATE Track SET modifiedAt = ? WHERE id = ?", *edit.modifiedAt, trackId);
+    return true;
+  });
+}
+
 }  // namespace qlm

@@ -27,6 +27,19 @@ struct DeletedTrack {
   bool operator==(const DeletedTrack&) const = default;
 };
 
+/// What a tag edit sets on a track; the size and the time only when the file was rewritten.
+struct TrackTagEdit {
+  QString title;
+  QString artist;
+  QString album;
+  QString genre;
+  qint64 trackNumber = 0;
+  QString artworkId;
+  QString searchText;
+  std::optional<qint64> sizeBytes = std::nullopt;
+  std::optional<qint64> modifiedAt = std::nullopt;
+};
+
 class TrackRepository {
  public:
   explicit TrackRepository(LibraryDatabase& db);
@@ -64,6 +77,13 @@ class TrackRepository {
   /// Deletes the tracks and their playlist entries, adds one "remove" event when any was deleted,
   /// and returns what the caller must still remove, in the order of deletion. Touches no file.
   QList<DeletedTrack> deleteTracks(const QStringList& trackIds);
+
+  /// True when a track other than `exceptId` of this album by this artist has this number.
+  bool numberTakenInAlbum(const QString& album, const QString& artist, qint64 number,
+                          const QString& exceptId) const;
+  /// Writes the edited fields alone (a listen or a saved progress in the meantime stays); false
+  /// when the track no longer exists.
+  bool applyTagEdit(const QString& trackId, const TrackTagEdit& edit);
 
  private:
   std::unique_ptr<LiveTrackResults> live(TrackQuery query) const;

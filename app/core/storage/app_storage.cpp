@@ -156,7 +156,8 @@ void AppStorage::clearLeftovers() {
   while (it.hasNext()) {
     const QString path = it.next();
     const QString name = it.fileName();
-    if (name.startsWith(u'.') && name.endsWith(QLatin1String(".part")) && !it.fileInfo().isDir())
+    const bool leftover = name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".qlm-edit.tmp"));
+    if (name.startsWith(u'.') && leftover && !it.fileInfo().isDir())
       ::unlink(QFile::encodeName(path).constData());
   }
 }

@@ -90,7 +90,8 @@ class AppStorage {
   /// that cannot be deleted stays listed.
   void retryDeletes(const std::function<bool(const QString& storedPath)>& inUse);
 
-  /// Deletes leftover temporary copies ("." ... ".part" files directly in the song folder).
+  /// Deletes leftover temporary copies and tag edits ("." ... ".part" and "." ... ".qlm-edit.tmp"
+  /// files directly in the song folder).
   void clearLeftovers();
 
  private:

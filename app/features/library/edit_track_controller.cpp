@@ -1,0 +1,161 @@
+#include "features/library/edit_track_controller.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include "core/db/track_repository.h"
+#include "core/di/qml_container.h"
+#include "core/l10n/tr.h"
+#include "core/utils/detached_task.h"
+#include "features/library/track_editor.h"
+#include "shared/notices/notice_service.h"
+
+namespace qlm {
+
+namespace {
+
+QString digitsOf(const QString& text) {
+  QString digits;
+  for (QChar c : text)
+    if (c >= u'0' && c <= u'9') digits.append(c);
+  return digits;
+}
+
+}  // namespace
+
+EditTrackController::EditTrackController(QObject* parent) : QObject(parent) {}
+
+EditTrackController::EditTrackController(ProviderContainer& c, QObject* parent) : QObject(parent) {
+  attach(c);
+}
+
+void EditTrackController::componentComplete() {
+  ProviderContainer* c = qmlContainer(qmlEngine(this));
+  if (!c) qFatal("EditTrackController needs a provider container on its engine");
+  attach(*c);
+}
+
+void EditTrackController::attach(ProviderContainer& c) {
+  c_ = &c;
+  if (!trackId_.isEmpty()) setTrackId(std::exchange(trackId_, QString()));
+}
+
+void EditTrackController::setTrackId(const QString& id) {
+  if (id == trackId_) return;
+  trackId_ = id;
+  if (!c_) return;  // the snapshot is taken once the container is known
+  const std::optional<Track> track = c_->read(trackRepositoryProvider).byId(id);
+  const Track snapshot = track.value_or(Track{});
+  artworkId_ = snapshot.artworkId;
+  fields_ = TrackEdit{.title = snapshot.title,
+                      .artist = snapshot.artist,
+                      .album = snapshot.album,
+                      .genre = snapshot.genre,
+                      .trackNumber = QString::number(snapshot.trackNumber)};
+  chosenCover_.clear();
+  emit trackChanged();
+  emit fieldsChanged();
+  emit chosenCoverChanged();
+  setErrorText({});
+}
+
+void EditTrackController::setField(QString& field, const QString& text) {
+  if (field == text) return;
+  field = text;
+  emit fieldsChanged();
+  setErrorText({});
+}
+
+void EditTrackController::setTrackNumber(const QString& text) {
+  const QString digits = digitsOf(text);
+  if (digits != text) emit fieldsChanged();  // the field shows the digits alone at once
+  setField(fields_.trackNumber, digits);
+}
+
+QString EditTrackController::imageMimeType(const QString& fileName) {
+  const QString name = fileName.toLower();
+  if (name.endsWith(QLatin1String(".png"))) return QStringLiteral("image/png");
+  if (name.endsWith(QLatin1String(".webp"))) return QStringLiteral("image/webp");
+  return QStringLiteral("image/jpeg");
+}
+
+void EditTrackController::chooseCover(const QUrl& file) {
+  if (file.isEmpty()) return;
+  const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+  QFile image(path);
+  if (!image.open(QIODevice::ReadOnly)) {
+    setErrorText(qlm::tr("This file could not be read."));
+    return;
+  }
+  const QByteArray bytes = image.readAll();
+  if (image.error() != QFileDevice::NoError) {
+    setErrorText(qlm::tr("This file could not be read."));
+    return;
+  }
+  fields_.artwork = ArtworkEdit{.bytes = bytes, .mimeType = imageMimeType(path)};
+  chosenCover_ = QUrl::fromLocalFile(path);
+  emit chosenCoverChanged();
+  setErrorText({});
+}
+
+void EditTrackController::save() {
+  if (saving_ || !c_) return;
+  setSaving(true);
+  setErrorText({});
+  runDetached(runSave(c_->shared(trackEditorProvider), trackId_, fields_), QStringLiteral("edit"));
+}
+
+// The save goes on when the dialog closes meanwhile (the file may be half way written); only the
+// dialog's own reaction is left out then.
+QCoro::Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QString trackId,
+                                               TrackEdit edit) {
+  const QPointer<EditTrackController> self(this);
+  std::optional<TrackEditOutcome> outcome;
+  QString refusal;
+  try {
+    QCoro::Task<TrackEditOutcome> saving = editor->save(trackId, std::move(edit));
+    outcome = co_await saving;
+  } catch (const TrackEditException& e) {
+    refusal = e.message();
+  } catch (const std::exception& e) {
+    qWarning().noquote() << QStringLiteral("edit: saving track %1 failed: %2").arg(trackId, e.what());
+    refusal = qlm::tr("The changes could not be saved.");
+  }
+  if (!self) co_return;
+  if (outcome)
+    self->finishSave(*outcome);
+  else
+    self->refuseSave(refusal);
+}
+
+void EditTrackController::finishSave(TrackEditOutcome outcome) {
+  setSaving(false);
+  emit closeRequested();
+  const QString notice = outcome == TrackEditOutcome::savedToLibraryOnly
+                             ? qlm::tr("Saved in the app. The audio file itself was not changed.")
+                             : qlm::tr("Done");
+  const bool toFile = outcome != TrackEditOutcome::savedToLibraryOnly;
+  c_->read(noticeServiceProvider)
+      .showNotice(notice, toFile ? QStringLiteral("check") : QStringLiteral("info"));
+}
+
+void EditTrackController::refuseSave(const QString& message) {
+  setSaving(false);
+  setErrorText(message);
+}
+
+void EditTrackController::setErrorText(const QString& text) {
+  if (text == errorText_) return;
+  errorText_ = text;
+  emit errorTextChanged();
+}
+
+void EditTrackController::setSaving(bool saving) {
+  if (saving == saving_) return;
+  saving_ = saving;
+  emit savingChanged();
+}
+
+}  // namespace qlm

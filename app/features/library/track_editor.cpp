@@ -1,0 +1,94 @@
+#include "features/library/track_editor.h"
+
+#include <QFileInfo>
+
+#include "core/l10n/tr.h"
+#include "core/utils/worker_task.h"
+#include "features/library/lower_case.h"
+#include "features/library/track_edit_rules.h"
+
+namespace qlm {
+
+namespace {
+
+QString searchTextOf(const CheckedEdit& e) {
+  return lowerCased(QString(e.title + QLatin1Char(' ') + e.artist + QLatin1Char(' ') + e.album));
+}
+
+TrackEditException trackGone() {
+  return TrackEditException(qlm::tr("This track is no longer in the library."));
+}
+
+}  // namespace
+
+TrackEditor::TrackEditor(TrackEditorDependencies deps) : d_(std::move(deps)) { worker_.setMaxThreadCount(1); }
+
+// The worker's pool waits for a file write still running, so it ends with the old or the new file.
+TrackEditor::~TrackEditor() = default;
+
+QCoro::Task<TrackEditOutcome> TrackEditor::save(QString trackId, TrackEdit edit) {
+  std::function<QCoro::Task<TrackEditOutcome>()> operation = [this, trackId, edit]() {
+    return saveNow(trackId, edit);
+  };
+  QCoro::Task<TrackEditOutcome> saving = chain_.run(std::move(operation));
+  co_return co_await saving;
+}
+
+QCoro::Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit edit) {
+  const std::optional<Track> track = d_.tracks.byId(trackId);
+  if (!track) throw trackGone();
+  const CheckedEdit checked =
+      checkTrackEdit(*track, edit, [&](const QString& album, const QString& artist, qint64 number) {
+        return d_.tracks.numberTakenInAlbum(album, artist, number, trackId);
+      });
+  if (checked.sameAs(*track) && !edit.artwork) co_return TrackEditOutcome::unchanged;
+
+  TagWrite order{.path = d_.trackFile(track->filePath),
+                 .title = checked.title,
+                 .artist = checked.artist,
+                 .album = checked.album,
+                 .genre = checked.genre,
+                 .trackNumber = checked.trackNumber};
+  if (edit.artwork) {
+    order.cover = edit.artwork->bytes;
+    if (!edit.artwork->mimeType.isEmpty()) order.coverMimeType = edit.artwork->mimeType;
+  }
+  auto write = [writer = d_.writeTags, order] { return writer(order); };
+  QCoro::Task<bool> writing = runOnWorker(worker_, std::move(write));
+  const bool rewritten = co_await writing;
+
+  QString artworkId = track->artworkId;
+  if (edit.artwork) {
+    QCoro::Task<QString> storing = d_.artwork.put(edit.artwork->bytes);
+    const QString stored = co_await storing;
+    if (!stored.isEmpty()) artworkId = stored;
+  }
+  TrackTagEdit change{.title = checked.title,
+                      .artist = checked.artist,
+                      .album = checked.album,
+                      .genre = checked.genre,
+                      .trackNumber = checked.trackNumber,
+                      .artworkId = artworkId,
+                      .searchText = searchTextOf(checked)};
+  if (rewritten) {
+    const QFileInfo file(order.path);
+    if (file.exists()) {
+      change.sizeBytes = file.size();
+      change.modifiedAt = file.lastModified().toSecsSinceEpoch();
+    }
+  }
+  // The track may have been deleted while the file was written.
+  if (!d_.tracks.applyTagEdit(trackId, change)) throw trackGone();
+  d_.queue.updateTrackInfo(trackId, checked.title, checked.artist, checked.album, artworkId);
+  co_return rewritten ? TrackEditOutcome::savedToFile : TrackEditOutcome::savedToLibraryOnly;
+}
+
+std::shared_ptr<TrackEditor> makeTrackEditor(ProviderContainer& c) {
+  return std::make_shared<TrackEditor>(
+      TrackEditorDependencies{.tracks = c.read(trackRepositoryProvider),
+                              .artwork = c.read(artworkStoreProvider),
+                              .queue = c.read(queueControllerProvider),
+                              .trackFile = c.read(trackFileResolverProvider)});
+}
+
+}  // namespace qlm

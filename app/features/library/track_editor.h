@@ -1,0 +1,60 @@
+#pragma once
+// The track editor saves the edits of one track from the edit dialog: it checks them, writes the
+// title, artist, album, genre, track number and a new cover into the MP3 file's ID3 tag when that
+// can be done safely (tag_write.h), and updates the track record and the play queue in every case,
+// so a track that is playing shows the new values and keeps playing.
+//
+// UI thread only. Saves run one at a time in call order, so a second save is checked against what
+// the first one wrote; the file work of each runs on the editor's own worker thread. Lives in the
+// provider container; its collaborators must outlive it.
+
+#include <QCoroTask>
+#include <QThreadPool>
+#include <functional>
+
+#include "core/audio/queue_controller.h"
+#include "core/audio/track_file_resolver.h"
+#include "core/db/track_repository.h"
+#include "core/di/provider.h"
+#include "core/utils/operation_chain.h"
+#include "features/library/artwork_store.h"
+#include "features/library/tag_write.h"
+#include "features/library/track_edit.h"
+
+namespace qlm {
+
+/// The file work of one save: true when the file was replaced (writeTags in the application).
+using TagWriter = std::function<bool(const TagWrite&)>;
+
+struct TrackEditorDependencies {
+  TrackRepository& tracks;
+  ArtworkStore& artwork;
+  QueueController& queue;
+  TrackFileResolver trackFile;
+  TagWriter writeTags = [](const TagWrite& order) { return qlm::writeTags(order); };
+};
+
+class TrackEditor {
+ public:
+  explicit TrackEditor(TrackEditorDependencies deps);
+  ~TrackEditor();
+  TrackEditor(const TrackEditor&) = delete;
+  TrackEditor& operator=(const TrackEditor&) = delete;
+
+  /// Saves `edit` for the track `trackId`. Throws TrackEditException with a translated message
+  /// when the edit is refused (nothing changes then), DbError when the library cannot be written.
+  QCoro::Task<TrackEditOutcome> save(QString trackId, TrackEdit edit);
+
+ private:
+  QCoro::Task<TrackEditOutcome> saveNow(QString trackId, TrackEdit edit);
+
+  TrackEditorDependencies d_;
+  OperationChain chain_;
+  QThreadPool worker_;
+};
+
+std::shared_ptr<TrackEditor> makeTrackEditor(ProviderContainer& c);
+
+inline const Provider<TrackEditor> trackEditorProvider{"trackEditorProvider", makeTrackEditor};
+
+}  // namespace qlm

@@ -1,0 +1,126 @@
+#!/usr/bin/python3
+"""ID3 fixtures and an independent reader for the tag editor's tests, built on mutagen.
+
+usage: id3_fixture.py make FILE JSON   writes an ID3v2 tag into FILE (an MP3 without a tag)
+       id3_fixture.py probe FILE       prints, as JSON, what mutagen reads from FILE's ID3v2 tag
+
+make's JSON keys (all optional):
+  version      3 or 4 (default 3)
+  encoding     text encoding of the text frames: 0 ISO-8859-1, 1 UTF-16, 3 UTF-8 (default 3; 1 for
+               version 3 when 3 is asked)
+  texts        {"TIT2": "Title", "TPE1": "Artist", ...}: text frames
+  covers       [{"type": 3, "file": "cover.png", "mime": "image/png", "desc": "Front"}]
+  txxx         {"description": "value"}
+  raw_frames   [{"id": "XQLM", "flags": 0, "hex": "00ff10"}]: frames mutagen does not know,
+               written byte for byte after the others
+  unsync_txxx  {"description": "value"}: a TXXX frame in ISO-8859-1 whose body is unsynchronised
+               (frame flags 0x0002, version 4 only), written byte for byte
+  tag_flags    a value for the tag header's flag byte (for example 128: unsynchronisation)
+"""
+import hashlib
+import json
+import sys
+
+from mutagen import id3
+
+TEXT_FRAMES = {"TIT2", "TPE1", "TPE2", "TALB", "TCON", "TRCK", "TOPE"}
+
+
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def read_syncsafe(b):
+    return (b[0] << 21) | (b[1] << 14) | (b[2] << 7) | b[3]
+
+
+def frame_bytes(version, frame_id, flags, body):
+    size = syncsafe(len(body)) if version == 4 else len(body).to_bytes(4, "big")
+    return frame_id.encode("ascii") + size + flags.to_bytes(2, "big") + body
+
+
+def unsynchronised(body):
+    return body.replace(b"\xff", b"\xff\x00")
+
+
+def extra_frames(entry, version):
+    frames = b""
+    for raw in entry.get("raw_frames", []):
+        frames += frame_bytes(version, raw["id"], raw.get("flags", 0), bytes.fromhex(raw["hex"]))
+    for desc, value in entry.get("unsync_txxx", {}).items():
+        body = b"\x00" + desc.encode("latin-1") + b"\x00" + value.encode("latin-1")
+        frames += frame_bytes(version, "TXXX", 0x0002, unsynchronised(body))
+    return frames
+
+
+def end_of_frames(data, version):
+    """The offset where the padding of the tag at the start of `data` begins."""
+    end = 10 + read_syncsafe(data[6:10])
+    at = 10
+    while at + 10 <= end and data[at] != 0:
+        size = read_syncsafe(data[at + 4:at + 8]) if version == 4 else int.from_bytes(data[at + 4:at + 8], "big")
+        at += 10 + size
+    return at, end
+
+
+def put_extras(path, entry, version):
+    """Writes the extra frames into the padding mutagen left and sets the header's flags."""
+    extras = extra_frames(entry, version)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    at, end = end_of_frames(data, version)
+    if at + len(extras) > end:
+        sys.exit("not enough padding for the extra frames")
+    data[at:at + len(extras)] = extras
+    if "tag_flags" in entry:
+        data[5] = entry["tag_flags"]
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def make(path, entry):
+    version = entry.get("version", 3)
+    encoding = entry.get("encoding", 3)
+    if version == 3 and encoding == 3:
+        encoding = 1
+    tags = id3.ID3()
+    for frame_id, text in entry.get("texts", {}).items():
+        tags.add(getattr(id3, frame_id)(encoding=encoding, text=[text]))
+    for desc, value in entry.get("txxx", {}).items():
+        tags.add(id3.TXXX(encoding=encoding, desc=desc, text=[value]))
+    for cover in entry.get("covers", []):
+        with open(cover["file"], "rb") as f:
+            data = f.read()
+        tags.add(id3.APIC(encoding=0, mime=cover.get("mime", "image/png"), type=cover.get("type", 3),
+                          desc=cover.get("desc", ""), data=data))
+    tags.save(path, v2_version=version, padding=lambda info: 4096)
+    put_extras(path, entry, version)
+
+
+def probe(path):
+    tags = id3.ID3(path)
+    texts, encodings, txxx, covers = {}, {}, {}, []
+    for frame in tags.values():
+        if frame.FrameID in TEXT_FRAMES:
+            texts[frame.FrameID] = [str(t) for t in frame.text]
+            encodings[frame.FrameID] = int(frame.encoding)
+        elif frame.FrameID == "TXXX":
+            txxx[frame.desc] = [str(t) for t in frame.text]
+        elif frame.FrameID == "APIC":
+            covers.append({"type": int(frame.type), "mime": frame.mime, "desc": frame.desc,
+                           "sha1": hashlib.sha1(frame.data).hexdigest()})
+    print(json.dumps({"version": tags.version[1], "texts": texts, "encodings": encodings, "txxx": txxx,
+                      "covers": covers, "unknown": len(tags.unknown_frames)}))
+
+
+def main():
+    if sys.argv[1] == "make":
+        make(sys.argv[2], json.loads(sys.argv[3]))
+    elif sys.argv[1] == "probe":
+        probe(sys.argv[2])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
