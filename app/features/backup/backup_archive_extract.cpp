@@ -1,13 +1,10 @@
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 
 #include "core/utils/file_error.h"
+#include "features/backup/archive_bounds.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/entry_unzip.h"
@@ -29,16 +26,6 @@ constexpr quint64 kMaxLyricsSize = 1024 * 1024;
 
 [[noreturn]] void notABackup(const QString& message) {
   throw BackupException(BackupError::notABackup, message);
-}
-
-// Sizes come from the archive, so their sums must not wrap around.
-quint64 addSizes(quint64 a, quint64 b) { return a > ~quint64(0) - b ? ~quint64(0) : a + b; }
-
-// The folder itself, or the nearest of its parents that exists (extraction creates the rest).
-QString existingFolder(QString folder) {
-  while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
-    folder = QFileInfo(folder).absolutePath();
-  return folder;
 }
 
 struct KeptEntry {
@@ -64,47 +51,19 @@ std::optional<KeptEntry> keep(const ZipDirectoryEntry& entry) {
   return KeptEntry{entry, *parts};
 }
 
-// Entries whose stored bytes add up to more than the file holds share bytes: the overlapping
-// entries of a zip bomb, or a directory that lies about their sizes.
-void checkStoredBytes(const std::vector<KeptEntry>& kept, quint64 fileSize) {
-  quint64 stored = 0;
+// Nothing is written unless the whole archive passes the bounds.
+void checkBounds(const std::vector<KeptEntry>& kept, quint64 fileSize, const QString& songsFolder,
+                 const QString& restFolder) {
+  std::vector<const ZipDirectoryEntry*> entries;
+  SpaceNeed songs{songsFolder}, rest{restFolder};
   for (const KeptEntry& k : kept) {
-    stored += k.entry.compressedSize;
-    if (k.entry.compressedSize > fileSize || stored > fileSize)
-      notABackup(QStringLiteral("entries overlap or reach past the end of the archive"));
-  }
-}
-
-// A hostile archive could state sizes that fill the disk; a plain one too large for it would
-// fill it before failing. Either way, refuse before writing anything.
-void checkFreeSpace(const std::vector<KeptEntry>& kept, const QString& songsFolder,
-                    const QString& restFolder) {
-  struct Need {
-    QString folder;
-    quint64 bytes = 0;
-  };
-  Need songs{songsFolder}, rest{restFolder};
-  for (const KeptEntry& k : kept) {
-    Need& need = k.isSong() ? songs : rest;
+    entries.push_back(&k.entry);
+    SpaceNeed& need = k.isSong() ? songs : rest;
     need.bytes = addSizes(need.bytes, k.entry.size);
+    need.files += 1;
   }
-  const auto deviceAndFree = [](const QString& folder) {
-    struct stat st;
-    struct statvfs vfs;
-    const QByteArray native = QFile::encodeName(existingFolder(folder));
-    if (::stat(native.constData(), &st) != 0 || ::statvfs(native.constData(), &vfs) != 0)
-      FileError::raise(QStringLiteral("measure free space of"), folder, errno);
-    return std::pair<dev_t, quint64>(st.st_dev, quint64(vfs.f_bavail) * quint64(vfs.f_frsize));
-  };
-  const auto [songsDevice, songsFree] = deviceAndFree(songs.folder);
-  const auto [restDevice, restFree] = deviceAndFree(rest.folder);
-  const bool oneDisk = songsDevice == restDevice;
-  const quint64 all = addSizes(songs.bytes, rest.bytes);
-  const bool fits = oneDisk ? all <= songsFree : songs.bytes <= songsFree && rest.bytes <= restFree;
-  if (!fits)
-    throw BackupException(
-        BackupError::noSpace,
-        QStringLiteral("the archive unpacks to %1 bytes, more than the disk has free").arg(all));
+  checkStoredBytes(entries, fileSize);
+  checkFreeSpace({songs, rest});
 }
 
 QString restTarget(const QString& restFolder, const QStringList& parts) {
@@ -118,7 +77,7 @@ QString restTarget(const QString& restFolder, const QStringList& parts) {
 ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, const ProgressFn& progress,
                        const QString& songsFolder, const QString& restFolder) {
   ExtractedBackup result;
-  // The free-space check has bounded every size and their sum.
+  // The bounds have held every size and their sum below the free space.
   qint64 total = 0;
   for (const KeptEntry& k : kept) total += qint64(k.entry.size);
   BackupProgress share(total, progress);
@@ -162,8 +121,7 @@ ExtractedBackup extractBackup(const QString& archivePath, const ProgressFn& prog
   std::stable_partition(kept.begin(), kept.end(), [](const KeptEntry& k) { return !k.isSong(); });
 
   try {
-    checkStoredBytes(kept, archive->fileSize());
-    checkFreeSpace(kept, songsFolder, restFolder);
+    checkBounds(kept, archive->fileSize(), songsFolder, restFolder);
     return unpack(*archive, kept, progress, songsFolder, restFolder);
   } catch (const BackupException&) {
     throw;

@@ -9,12 +9,12 @@ namespace qlm {
 
 namespace {
 
-const z_crc_t* crcTable() {
-  static const z_crc_t* const table = get_crc_table();
-  return table;
-}
+// zlib's table of the reflected polynomial; the same table drives the cipher's key updates.
+const z_crc_t* const kCrcTable = get_crc_table();
 
-uint32_t crcStep(uint32_t crc, uint8_t byte) { return crcTable()[(crc ^ byte) & 0xFFu] ^ (crc >> 8); }
+inline uint32_t crcStep(const z_crc_t* table, uint32_t crc, uint8_t byte) {
+  return table[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
+}
 
 }  // namespace
 
@@ -41,9 +41,9 @@ uint8_t ZipCryptoKeys::streamByte() const {
 }
 
 void ZipCryptoKeys::update(uint8_t plain) {
-  key0_ = crcStep(key0_, plain);
+  key0_ = crcStep(kCrcTable, key0_, plain);
   key1_ = (key1_ + (key0_ & 0xFFu)) * 134775813u + 1u;
-  key2_ = crcStep(key2_, static_cast<uint8_t>(key1_ >> 24));
+  key2_ = crcStep(kCrcTable, key2_, static_cast<uint8_t>(key1_ >> 24));
 }
 
 void ZipCryptoKeys::encrypt(char* buffer, qint64 length) {
