@@ -1,9 +1,14 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 
 #include "core/utils/file_error.h"
+#include "core/utils/posix_fd.h"
 #include "features/backup/archive_bounds.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
@@ -74,6 +79,12 @@ QString restTarget(const QString& restFolder, const QStringList& parts) {
   return target;
 }
 
+void flushFileSystem(const QString& folder) {
+  if (!QFileInfo(folder).isDir()) return;  // nothing went there
+  PosixFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid() || ::syncfs(fd.get()) != 0) FileError::raise(QStringLiteral("flush"), folder, errno);
+}
+
 ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, const ProgressFn& progress,
                        const QString& songsFolder, const QString& restFolder) {
   ExtractedBackup result;
@@ -94,6 +105,10 @@ ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, 
     }
     share.add(qint64(k.entry.size), true);
   }
+  // One flush for every file instead of one per song: a restore moves these songs into the
+  // library and then lets the previous ones go, so they must be on the disk by then.
+  flushFileSystem(songsFolder);
+  flushFileSystem(restFolder);
   return result;
 }
 

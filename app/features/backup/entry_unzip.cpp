@@ -63,7 +63,10 @@ class Output {
     crc_ = Crc32::update(crc_, data, size);
     posix::writeAll(file_, data, size, path_);
   }
-  void finish() { posix::syncAndClose(file_, path_); }
+  /// Closes the file; the extraction flushes the whole folder to disk once at its end.
+  void finish() {
+    if (const int code = file_.close()) FileError::raise(QStringLiteral("close"), path_, code);
+  }
   uint32_t crc() const { return Crc32::finish(crc_); }
 
  private:

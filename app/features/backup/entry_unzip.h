@@ -2,7 +2,8 @@
 // Extracting one archive entry to a file: its stored bytes are decrypted (traditional PKWARE,
 // when the entry is encrypted) and inflated (deflate) or copied (stored) into target + ".part",
 // never beyond the size the directory states, and the file takes its name only when its checksum
-// matches. A failed entry leaves no ".part" file.
+// matches. A failed entry leaves no ".part" file. The file is not yet flushed to disk: the caller
+// flushes the folder once all its entries are out.
 //
 // Runs on the backup job's worker thread; blocking.
 
