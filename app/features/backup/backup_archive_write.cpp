@@ -44,7 +44,10 @@ void writeBackup(const QString& destination, const BackupContents& contents,
     // Every source is measured before the archive is opened, so a missing song fails first.
     qint64 total = 0;
     for (const BackupFileEntry& entry : files) total += song_files::regularFileSize(entry.source);
-    BackupProgress share(total, progress);
+    // The last bytes written are not yet a backup: 1 comes only once the archive is in place.
+    BackupProgress share(total, [&progress](double value) {
+      if (progress && value < 1.0) progress(value);
+    });
     writeArchive(part, libraryFile, files, bytes, share, writer);
     posix::renameFile(part, destination);
     syncFolder(QFileInfo(destination).absolutePath());

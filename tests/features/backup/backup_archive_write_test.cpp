@@ -39,6 +39,7 @@ class Backup {
     writeBytes(dir_.filePath("template.realm"), "template");
     writeBytes(dir_.filePath("music/Song.mp3"), QByteArray(2 * 1024 * 1024, 's'));
     writeBytes(dir_.filePath("artwork/abc.img"), "cover");
+    writeBytes(dir_.filePath("music/Other.mp3"), QByteArray(1024 * 1024, 'o'));
     qlm::BackupTrack track;
     track.id = "t1";
     track.file = "Song.mp3";
@@ -60,7 +61,8 @@ class Backup {
 
   qlm::BackupContents contents;
   QList<qlm::BackupFileEntry> files{{"songs/Song.mp3", dir_.filePath("music/Song.mp3")},
-                                    {"AlbumArts/t1.jpg", dir_.filePath("artwork/abc.img")}};
+                                    {"AlbumArts/t1.jpg", dir_.filePath("artwork/abc.img")},
+                                    {"songs/Other.mp3", dir_.filePath("music/Other.mp3")}};
   QList<qlm::BackupByteEntry> bytes{{"{\"a\":1}", "Lyrics/t1.json"}, {"{\"b\":2}", "Lyrics/t_2.json"}};
   QList<QPair<double, bool>> progress;  ///< each value, and whether the archive was in place then
 };
@@ -83,7 +85,7 @@ class BackupArchiveWriteTest : public QObject {
     QStringList names;
     for (const qlm::ZipDirectoryEntry& entry : archive.entries()) names.append(entry.name);
     QCOMPARE(names, QStringList({"default.realm", "Lyrics/t1.json", "Lyrics/t_2.json", "songs/Song.mp3",
-                                 "AlbumArts/t1.jpg"}));
+                                 "AlbumArts/t1.jpg", "songs/Other.mp3"}));
     QVERIFY(!QFileInfo::exists(backup.destination() + ".part"));
 
     qlm::test::ExtractionPlace place;
