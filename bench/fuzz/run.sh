@@ -28,5 +28,7 @@ if [ ! -d "$corpus" ]; then
    zip -q -fz "$corpus/zip64.zip" default.realm songs/a.mp3)
   "$build/backup_seed_writer" "$corpus/ours.qlm"
 fi
+# Inputs are unpacked into a memory file system, so the runs do not wait on the disk.
+if [ -d /dev/shm ]; then export TMPDIR=/dev/shm; fi
 exec "$build/backup_reader_fuzz" -max_total_time="${FUZZ_SECONDS:-300}" -max_len=65536 -rss_limit_mb=2048 \
   "$@" "$corpus"

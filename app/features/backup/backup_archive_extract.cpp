@@ -1,14 +1,9 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 
 #include "core/utils/file_error.h"
-#include "core/utils/posix_fd.h"
 #include "features/backup/archive_bounds.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
@@ -79,12 +74,6 @@ QString restTarget(const QString& restFolder, const QStringList& parts) {
   return target;
 }
 
-void flushFileSystem(const QString& folder) {
-  if (!QFileInfo(folder).isDir()) return;  // nothing went there
-  PosixFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid() || ::syncfs(fd.get()) != 0) FileError::raise(QStringLiteral("flush"), folder, errno);
-}
-
 ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, const ProgressFn& progress,
                        const QString& songsFolder, const QString& restFolder) {
   ExtractedBackup result;
@@ -93,22 +82,27 @@ ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, 
   for (const KeptEntry& k : kept) total += qint64(k.entry.size);
   BackupProgress share(total, progress);
   SongTargets songTargets(songsFolder);
+  QStringList written;
   for (const KeptEntry& k : kept) {
     if (k.isSong()) {
       const QStringList relative = k.parts.mid(1);
       const SongTarget target = songTargets.choose(relative, k.entry.size);
-      if (!target.reuse) unzipEntry(archive, k.entry, target.path);
+      if (!target.reuse) {
+        unzipEntry(archive, k.entry, target.path);
+        written.append(target.path);
+      }
       result.songFiles.insert(relative.join(QLatin1Char('/')), target.path);
     } else {
-      unzipEntry(archive, k.entry, restTarget(restFolder, k.parts));
+      const QString path = restTarget(restFolder, k.parts);
+      unzipEntry(archive, k.entry, path);
+      written.append(path);
       if (k.parts.size() == 1 && k.parts.first() == kDesktopList) result.hasLibraryJson = true;
     }
     share.add(qint64(k.entry.size), true);
   }
-  // One flush for every file instead of one per song: a restore moves these songs into the
-  // library and then lets the previous ones go, so they must be on the disk by then.
-  flushFileSystem(songsFolder);
-  flushFileSystem(restFolder);
+  // A restore moves these songs into the library and then lets the previous ones go, so they
+  // must be on the disk by then. Waiting once at the end lets the disk work on all of them.
+  for (const QString& path : written) flushToDisk(path);
   return result;
 }
 

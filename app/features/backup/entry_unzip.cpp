@@ -1,6 +1,7 @@
 #include "features/backup/entry_unzip.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -63,8 +64,9 @@ class Output {
     crc_ = Crc32::update(crc_, data, size);
     posix::writeAll(file_, data, size, path_);
   }
-  /// Closes the file; the extraction flushes the whole folder to disk once at its end.
+  /// Closes the file once the disk has started on it; the caller waits for the disk later.
   void finish() {
+    ::sync_file_range(file_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (const int code = file_.close()) FileError::raise(QStringLiteral("close"), path_, code);
   }
   uint32_t crc() const { return Crc32::finish(crc_); }
@@ -172,6 +174,11 @@ void unzipEntry(ZipArchiveReader& archive, const ZipDirectoryEntry& entry, const
     posix::removeQuietly(part);
     throw;
   }
+}
+
+void flushToDisk(const QString& path) {
+  PosixFd fd = posix::openForReading(path);
+  if (::fdatasync(fd.get()) != 0) FileError::raise(QStringLiteral("flush"), path, errno);
 }
 
 }  // namespace qlm
