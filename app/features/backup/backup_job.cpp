@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <qcoro/qcorosignal.h>
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QThread>
 #include <optional>
@@ -13,6 +14,8 @@
 namespace qlm::detail {
 
 namespace {
+
+Q_LOGGING_CATEGORY(jobLog, "qlm.backup")
 
 // The caller's end of a job. It lives on the caller's thread until the worker has ended, so the
 // worker can always post to it; the first outcome completes it and later messages are dropped.
@@ -33,7 +36,12 @@ class JobPort : public QObject {
   }
 
   void receiveProgress(double value) {
-    if (!complete_ && progress_) progress_(value);
+    if (complete_ || !progress_) return;
+    try {
+      progress_(value);
+    } catch (const std::exception& error) {  // nothing may escape into the event loop
+      qCWarning(jobLog).noquote() << "backup: progress report failed:" << error.what();
+    }
   }
   void receiveDone(std::any value) { complete(std::move(value), std::nullopt); }
   void receiveFailure(int errorIndex, QString message) {
