@@ -8,7 +8,8 @@
 
 #include <QString>
 
-#include "features/backup/ios_library_contents.h"
+#include "features/backup/backup_error.h"
+#include "features/backup/backup_models.h"
 
 namespace qlm {
 

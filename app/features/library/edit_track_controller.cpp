@@ -1,3 +1,4 @@
+#include "core/utils/task.h"
 #include "features/library/edit_track_controller.h"
 
 #include <QDebug>
@@ -8,7 +9,8 @@
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
-#include "core/utils/detached_task.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
 #include "features/library/track_editor.h"
 #include "shared/notices/notice_service.h"
 
@@ -104,18 +106,18 @@ void EditTrackController::save() {
   if (saving_ || !c_) return;
   setSaving(true);
   setErrorText({});
-  runDetached(runSave(c_->shared(trackEditorProvider), trackId_, fields_), QStringLiteral("edit"));
+  runInBackground(runSave(c_->shared(trackEditorProvider), trackId_, fields_), lcLibrary, QStringLiteral("save the track's tags"));
 }
 
 // The save goes on when the dialog closes meanwhile (the file may be half way written); only the
 // dialog's own reaction is left out then.
-QCoro::Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QString trackId,
+Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QString trackId,
                                                TrackEdit edit) {
   const QPointer<EditTrackController> self(this);
   std::optional<TrackEditOutcome> outcome;
   QString refusal;
   try {
-    QCoro::Task<TrackEditOutcome> saving = editor->save(trackId, std::move(edit));
+    Task<TrackEditOutcome> saving = editor->save(trackId, std::move(edit));
     outcome = co_await saving;
   } catch (const TrackEditException& e) {
     refusal = e.message();

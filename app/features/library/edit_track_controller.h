@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "core/utils/task.h"
 #include "core/di/provider.h"
 #include "features/library/track_edit.h"
 
@@ -85,7 +86,7 @@ class EditTrackController : public QObject, public QQmlParserStatus {
 
  private:
   void attach(ProviderContainer& c);
-  QCoro::Task<void> runSave(std::shared_ptr<TrackEditor> editor, QString trackId, TrackEdit edit);
+  Task<void> runSave(std::shared_ptr<TrackEditor> editor, QString trackId, TrackEdit edit);
   void setField(QString& field, const QString& text);
   void setErrorText(const QString& text);
   void setSaving(bool saving);

@@ -1,10 +1,11 @@
+#include "core/utils/task.h"
 #include "features/library/track_editor.h"
 
 #include <QFileInfo>
 
 #include "core/l10n/tr.h"
 #include "core/utils/worker_task.h"
-#include "features/library/lower_case.h"
+#include "core/utils/lower_case.h"
 #include "features/library/track_edit_rules.h"
 
 namespace qlm {
@@ -26,15 +27,15 @@ TrackEditor::TrackEditor(TrackEditorDependencies deps) : d_(std::move(deps)) { w
 // The worker's pool waits for a file write still running, so it ends with the old or the new file.
 TrackEditor::~TrackEditor() = default;
 
-QCoro::Task<TrackEditOutcome> TrackEditor::save(QString trackId, TrackEdit edit) {
-  std::function<QCoro::Task<TrackEditOutcome>()> operation = [this, trackId, edit]() {
+Task<TrackEditOutcome> TrackEditor::save(QString trackId, TrackEdit edit) {
+  std::function<Task<TrackEditOutcome>()> operation = [this, trackId, edit]() {
     return saveNow(trackId, edit);
   };
-  QCoro::Task<TrackEditOutcome> saving = chain_.run(std::move(operation));
+  Task<TrackEditOutcome> saving = chain_.run(std::move(operation));
   co_return co_await saving;
 }
 
-QCoro::Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit edit) {
+Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit edit) {
   const std::optional<Track> track = d_.tracks.byId(trackId);
   if (!track) throw trackGone();
   const CheckedEdit checked =
@@ -54,12 +55,12 @@ QCoro::Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit ed
     if (!edit.artwork->mimeType.isEmpty()) order.coverMimeType = edit.artwork->mimeType;
   }
   auto write = [writer = d_.writeTags, order] { return writer(order); };
-  QCoro::Task<bool> writing = runOnWorker(worker_, std::move(write));
+  Task<bool> writing = runOnWorker(worker_, std::move(write));
   const bool rewritten = co_await writing;
 
   QString artworkId = track->artworkId;
   if (edit.artwork) {
-    QCoro::Task<QString> storing = d_.artwork.put(edit.artwork->bytes);
+    Task<QString> storing = d_.artwork.put(edit.artwork->bytes);
     const QString stored = co_await storing;
     if (!stored.isEmpty()) artworkId = stored;
   }

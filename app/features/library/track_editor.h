@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <functional>
 
+#include "core/utils/task.h"
 #include "core/audio/queue_controller.h"
 #include "core/audio/track_file_resolver.h"
 #include "core/db/track_repository.h"
@@ -43,10 +44,10 @@ class TrackEditor {
 
   /// Saves `edit` for the track `trackId`. Throws TrackEditException with a translated message
   /// when the edit is refused (nothing changes then), DbError when the library cannot be written.
-  QCoro::Task<TrackEditOutcome> save(QString trackId, TrackEdit edit);
+  Task<TrackEditOutcome> save(QString trackId, TrackEdit edit);
 
  private:
-  QCoro::Task<TrackEditOutcome> saveNow(QString trackId, TrackEdit edit);
+  Task<TrackEditOutcome> saveNow(QString trackId, TrackEdit edit);
 
   TrackEditorDependencies d_;
   OperationChain chain_;

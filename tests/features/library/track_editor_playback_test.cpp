@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "shared/widgets/kit_installation.h"
+
 #include "core/audio/playback_controller.h"
 #include "core/prefs/preference_store.h"
 #include "features/library/id3_tag.h"
@@ -23,6 +25,7 @@ class TrackEditorPlaybackTest : public QObject {
     TrackEditorRig rig;
     rig.container.override(sharedPreferencesProvider,
                            PreferenceStore::open(rig.library.dir.filePath("prefs.json")));
+    connectKitServices(rig.container);
     const QString path = rig.songPath("playing.mp3");
     QCOMPARE(makeBareMp3(rig.songsDir(), "playing.mp3", 6), path);
     QVERIFY(tagMp3(path, {{"version", 4}, {"texts", QJsonObject{{"TIT2", "Before"}}}}));

@@ -156,8 +156,8 @@ class TrackEditorTest : public QObject {
     rig.addSong("b", "b.flac", "B", "Artist", "Album", 2);
     TrackEdit first = rig.sameAs("a"), second = rig.sameAs("b");
     first.trackNumber = second.trackNumber = "7";
-    QCoro::Task<TrackEditOutcome> a = rig.editor().save("a", first);
-    QCoro::Task<TrackEditOutcome> b = rig.editor().save("b", second);
+    qlm::Task<TrackEditOutcome> a = rig.editor().save("a", first);
+    qlm::Task<TrackEditOutcome> b = rig.editor().save("b", second);
     QCOMPARE(runTask(std::move(a)), TrackEditOutcome::savedToLibraryOnly);
     QVERIFY_THROWS_EXCEPTION(TrackEditException, runTask(std::move(b)));
     QCOMPARE(rig.track("b").trackNumber, 2);
@@ -372,7 +372,7 @@ class TrackEditorTest : public QObject {
     });
     song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}}));
     rig.addSong("a", "a.mp3", "Old");
-    QCoro::Task<TrackEditOutcome> saving = rig.editor().save("a", TrackEdit{.title = "New"});
+    qlm::Task<TrackEditOutcome> saving = rig.editor().save("a", TrackEdit{.title = "New"});
     QVERIFY(started.tryAcquire(1, 5000));
     rig.tracks().recordPlay("a", 42);
     rig.tracks().toggleFavorite("a");

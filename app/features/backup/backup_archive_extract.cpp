@@ -1,0 +1,144 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/utils/file_error.h"
+#include "features/backup/archive_bounds.h"
+#include "features/backup/backup_archive.h"
+#include "features/backup/backup_error.h"
+#include "features/backup/entry_unzip.h"
+#include "features/backup/safe_entry_parts.h"
+#include "features/backup/song_targets.h"
+#include "features/backup/zip_archive_reader.h"
+
+namespace qlm {
+
+namespace {
+
+const QString kPhoneList = QStringLiteral("default.realm");
+const QString kDesktopList = QStringLiteral("library.json");
+const QString kSongs = QStringLiteral("songs");
+const QString kCovers = QStringLiteral("AlbumArts");
+const QString kLyrics = QStringLiteral("Lyrics");
+constexpr quint64 kMaxCoverSize = 10 * 1024 * 1024;
+constexpr quint64 kMaxLyricsSize = 1024 * 1024;
+
+[[noreturn]] void notABackup(const QString& message) {
+  throw BackupException(BackupError::notABackup, message);
+}
+
+struct KeptEntry {
+  ZipDirectoryEntry entry;
+  QStringList parts;
+  bool isSong() const { return parts.first() == kSongs; }
+};
+
+std::optional<KeptEntry> keep(const ZipDirectoryEntry& entry) {
+  if (entry.name.endsWith(u'/') || entry.name.endsWith(u'\\')) return std::nullopt;  // a folder
+  std::optional<QStringList> parts = safeEntryParts(entry.name);
+  if (!parts) return std::nullopt;
+  const QString& first = parts->first();
+  if (parts->size() == 1) {
+    if (first != kPhoneList && first != kDesktopList) return std::nullopt;
+  } else if (first == kCovers) {
+    if (entry.size > kMaxCoverSize) return std::nullopt;
+  } else if (first == kLyrics) {
+    if (entry.size > kMaxLyricsSize) return std::nullopt;
+  } else if (first != kSongs) {
+    return std::nullopt;
+  }
+  return KeptEntry{entry, *parts};
+}
+
+// Nothing is written unless the whole archive passes the bounds.
+void checkBounds(const std::vector<KeptEntry>& kept, quint64 fileSize, const QString& songsFolder,
+                 const QString& restFolder) {
+  std::vector<const ZipDirectoryEntry*> entries;
+  SpaceNeed songs{songsFolder}, rest{restFolder};
+  for (const KeptEntry& k : kept) {
+    entries.push_back(&k.entry);
+    SpaceNeed& need = k.isSong() ? songs : rest;
+    need.bytes = addSizes(need.bytes, k.entry.size);
+    need.files += 1;
+  }
+  checkStoredBytes(entries, fileSize);
+  checkFreeSpace({songs, rest});
+}
+
+QString restTarget(const QString& restFolder, const QStringList& parts) {
+  const QString root = QDir::cleanPath(restFolder);
+  const QString target = QDir::cleanPath(root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+  if (!target.startsWith(root + QLatin1Char('/')))
+    notABackup(QStringLiteral("entry outside: [") + parts.join(QStringLiteral(", ")) + QLatin1Char(']'));
+  return target;
+}
+
+ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, const ProgressFn& progress,
+                       const QString& songsFolder, const QString& restFolder) {
+  ExtractedBackup result;
+  // The bounds have held every size and their sum below the free space.
+  qint64 total = 0;
+  for (const KeptEntry& k : kept) total += qint64(k.entry.size);
+  BackupProgress share(total, progress);
+  SongTargets songTargets(songsFolder);
+  QStringList written;
+  for (const KeptEntry& k : kept) {
+    if (k.isSong()) {
+      const QStringList relative = k.parts.mid(1);
+      const SongTarget target = songTargets.choose(relative, k.entry.size);
+      if (!target.reuse) {
+        unzipEntry(archive, k.entry, target.path);
+        written.append(target.path);
+      }
+      result.songFiles.insert(relative.join(QLatin1Char('/')), target.path);
+    } else {
+      const QString path = restTarget(restFolder, k.parts);
+      unzipEntry(archive, k.entry, path);
+      written.append(path);
+      if (k.parts.size() == 1 && k.parts.first() == kDesktopList) result.hasLibraryJson = true;
+    }
+    share.add(qint64(k.entry.size), true);
+  }
+  // A restore moves these songs into the library and then lets the previous ones go, so they
+  // must be on the disk by then. Waiting once at the end lets the disk work on all of them.
+  for (const QString& path : written) flushToDisk(path);
+  return result;
+}
+
+}  // namespace
+
+ExtractedBackup extractBackup(const QString& archivePath, const ProgressFn& progress,
+                              const QString& songsFolder, const QString& restFolder) {
+  std::optional<ZipArchiveReader> archive;
+  try {
+    archive.emplace(archivePath);
+  } catch (const ZipFormatError& error) {
+    notABackup(QString::fromStdString(error.what()));
+  }
+
+  std::vector<KeptEntry> kept;
+  bool hasList = false;
+  for (const ZipDirectoryEntry& entry : archive->entries()) {
+    if (std::optional<KeptEntry> k = keep(entry)) {
+      hasList = hasList || k->parts.size() == 1;
+      kept.push_back(std::move(*k));
+    }
+  }
+  if (!hasList) notABackup(QStringLiteral("no library list inside"));
+  // Everything else before the songs, so the list is there first.
+  std::stable_partition(kept.begin(), kept.end(), [](const KeptEntry& k) { return !k.isSong(); });
+
+  try {
+    checkBounds(kept, archive->fileSize(), songsFolder, restFolder);
+    return unpack(*archive, kept, progress, songsFolder, restFolder);
+  } catch (const BackupException&) {
+    throw;
+  } catch (const FileError& error) {
+    throw BackupException::fromFileError(error);
+  } catch (const std::exception& error) {
+    notABackup(QString::fromStdString(error.what()));
+  }
+}
+
+}  // namespace qlm

@@ -1,0 +1,121 @@
+#include "core/utils/task.h"
+#include "features/backup/backup_job.h"
+
+#include <cxxabi.h>
+#include <qcoro/qcorosignal.h>
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QThread>
+#include <optional>
+#include <stdexcept>
+
+#include "features/backup/backup_error.h"
+
+namespace qlm::detail {
+
+namespace {
+
+Q_LOGGING_CATEGORY(jobLog, "qlm.backup")
+
+// The caller's end of a job. It lives on the caller's thread until the worker has ended, so the
+// worker can always post to it; the first outcome completes it and later messages are dropped.
+class JobPort : public QObject {
+  Q_OBJECT
+ public:
+  struct Failure {
+    BackupError error;
+    QString message;
+  };
+
+  explicit JobPort(ProgressFn progress) : progress_(std::move(progress)) {}
+
+  /// Called on the worker thread: queues `message` for the port's thread.
+  template <class F>
+  void post(F message) {
+    QMetaObject::invokeMethod(this, std::move(message), Qt::QueuedConnection);
+  }
+
+  void receiveProgress(double value) {
+    if (complete_ || !progress_) return;
+    try {
+      progress_(value);
+    } catch (const std::exception& error) {  // nothing may escape into the event loop
+      qCWarning(jobLog).noquote() << "backup: progress report failed:" << error.what();
+    }
+  }
+  void receiveDone(std::any value) { complete(std::move(value), std::nullopt); }
+  void receiveFailure(int errorIndex, QString message) {
+    complete({}, Failure{backupErrorAt(errorIndex), std::move(message)});
+  }
+  void receiveExit() { complete({}, Failure{BackupError::failed, QStringLiteral("stopped early")}); }
+
+  std::any takeResult() {
+    if (failure_) throw BackupException(failure_->error, failure_->message);
+    return std::move(result_);
+  }
+
+ signals:
+  void completed();
+
+ private:
+  void complete(std::any value, std::optional<Failure> failure) {
+    if (complete_) return;
+    complete_ = true;
+    result_ = std::move(value);
+    failure_ = std::move(failure);
+    emit completed();
+  }
+
+  ProgressFn progress_;
+  bool complete_ = false;
+  std::any result_;
+  std::optional<Failure> failure_;
+};
+
+void runJob(const BackupJob<std::any>& job, JobPort* port) {
+  const ProgressFn report = [port](double value) {
+    port->post([port, value] { port->receiveProgress(value); });
+  };
+  try {
+    std::any result = job(report);
+    port->post([port, result = std::move(result)]() mutable { port->receiveDone(std::move(result)); });
+  } catch (const BackupException& error) {
+    port->post([port, index = int(error.error()), message = error.message()] {
+      port->receiveFailure(index, message);
+    });
+  } catch (abi::__forced_unwind&) {
+    throw;  // the thread is being cancelled or exits: it ends without a message
+  } catch (const std::exception& error) {
+    port->post([port, message = QString::fromStdString(error.what())] {
+      port->receiveFailure(int(BackupError::failed), message);
+    });
+  } catch (...) {
+    port->post([port] { port->receiveFailure(int(BackupError::failed), QStringLiteral("unknown failure")); });
+  }
+}
+
+}  // namespace
+
+Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress) {
+  auto* port = new JobPort(std::move(progress));
+  QThread* worker = QThread::create([job = std::move(job), port] { runJob(job, port); });
+  // Queued behind every message the worker sent; the port goes only after it has seen them all.
+  QObject::connect(worker, &QThread::finished, port, [port] {
+    port->receiveExit();
+    port->deleteLater();
+  });
+  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+  if (!worker->isRunning() && !worker->isFinished()) {
+    delete worker;
+    delete port;
+    throw std::runtime_error("could not start a backup worker thread");
+  }
+  co_await qCoro(port, &JobPort::completed);
+  co_return port->takeResult();
+}
+
+}  // namespace qlm::detail
+
+#include "backup_job.moc"

@@ -1,0 +1,184 @@
+#include "features/backup/entry_unzip.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "core/utils/file_error.h"
+#include "core/utils/posix_io.h"
+#include "features/backup/backup_error.h"
+#include "features/backup/zip_archive_reader.h"
+#include "features/backup/zip_crypto.h"
+
+namespace qlm {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+constexpr int kStored = 0;
+constexpr int kDeflated = 8;
+constexpr int kEncryptionHeaderSize = 12;
+
+[[noreturn]] void notABackup(const QString& message) {
+  throw BackupException(BackupError::notABackup, message);
+}
+
+// Reads up to `size` stored bytes; the archive ending first means the entry is cut off.
+void readStored(ZipRawStream& raw, char* buffer, qint64 size) {
+  qint64 got = 0;
+  try {
+    while (got < size) {
+      const qint64 n = raw.read(buffer + got, size - got);
+      if (n == 0) notABackup(QStringLiteral("ends early"));
+      got += n;
+    }
+  } catch (const ZipFormatError& error) {
+    // libzip reports a read past the end of the file, or a seek beyond it, in these two ways.
+    if (error.zipCode() == ZIP_ER_EOF || error.zipCode() == ZIP_ER_INVAL)
+      notABackup(QStringLiteral("ends early"));
+    notABackup(QString::fromStdString(error.what()));
+  }
+}
+
+// Everything that leaves the entry passes here: it may never grow past the stated size.
+class Output {
+ public:
+  Output(const QString& path, quint64 statedSize) : path_(path), statedSize_(statedSize) {
+    file_ =
+        PosixFd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file_.valid()) FileError::raise(QStringLiteral("create"), path, errno);
+  }
+
+  void put(const char* data, qint64 size) {
+    written_ += quint64(size);
+    if (written_ > statedSize_) notABackup(QStringLiteral("an entry holds more than it says"));
+    crc_ = Crc32::update(crc_, data, size);
+    posix::writeAll(file_, data, size, path_);
+  }
+  /// Closes the file once the disk has started on it; the caller waits for the disk later.
+  void finish() {
+    ::sync_file_range(file_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (const int code = file_.close()) FileError::raise(QStringLiteral("close"), path_, code);
+  }
+  uint32_t crc() const { return Crc32::finish(crc_); }
+
+ private:
+  QString path_;
+  quint64 statedSize_;
+  PosixFd file_;
+  quint64 written_ = 0;
+  uint32_t crc_ = Crc32::kStart;
+};
+
+// Raw deflate (no zlib header or trailer), fed chunk by chunk.
+class Inflater {
+ public:
+  Inflater() {
+    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
+      throw std::runtime_error("the decompressor failed to start");
+  }
+  ~Inflater() { inflateEnd(&stream_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  void feed(char* data, qint64 size, std::vector<char>& scratch, Output& out) {
+    if (ended_) return;  // bytes after the end of the stream carry nothing
+    stream_.next_in = reinterpret_cast<Bytef*>(data);
+    stream_.avail_in = uInt(size);
+    do {
+      stream_.next_out = reinterpret_cast<Bytef*>(scratch.data());
+      stream_.avail_out = uInt(scratch.size());
+      const int rc = inflate(&stream_, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        notABackup(QString::fromLatin1(stream_.msg ? stream_.msg : "the compressed data is damaged"));
+      out.put(scratch.data(), qint64(scratch.size() - stream_.avail_out));
+      if (rc == Z_STREAM_END) {
+        ended_ = true;
+        return;
+      }
+      if (rc == Z_BUF_ERROR) return;  // needs more input
+    } while (stream_.avail_in > 0 || stream_.avail_out == 0);
+  }
+
+ private:
+  z_stream stream_{};
+  bool ended_ = false;
+};
+
+void copyOut(ZipRawStream& raw, const ZipDirectoryEntry& entry, ZipCryptoKeys* keys, quint64 dataBytes,
+             Output& out) {
+  std::vector<char> buffer(size_t(std::clamp<quint64>(dataBytes, 1, kChunk)));
+  std::vector<char> scratch;
+  std::optional<Inflater> inflater;
+  if (entry.method == kDeflated) {
+    inflater.emplace();
+    scratch.resize(kChunk);
+  }
+  for (quint64 left = dataBytes; left > 0;) {
+    const qint64 step = qint64(std::min<quint64>(left, buffer.size()));
+    readStored(raw, buffer.data(), step);
+    if (keys) keys->decrypt(buffer.data(), step);
+    if (inflater)
+      inflater->feed(buffer.data(), step, scratch, out);
+    else
+      out.put(buffer.data(), step);
+    left -= quint64(step);
+  }
+}
+
+}  // namespace
+
+void unzipEntry(ZipArchiveReader& archive, const ZipDirectoryEntry& entry, const QString& target,
+                const QByteArray& password) {
+  if (entry.method != kStored && entry.method != kDeflated)
+    notABackup(QStringLiteral("entry packed with method %1").arg(entry.method));
+  if (entry.encrypted && entry.compressedSize < kEncryptionHeaderSize)
+    notABackup(QStringLiteral("damaged entry"));
+
+  std::optional<ZipRawStream> raw;
+  try {
+    raw.emplace(archive.openRaw(entry));
+  } catch (const ZipFormatError&) {
+    notABackup(QStringLiteral("damaged entry"));
+  }
+  quint64 dataBytes = entry.compressedSize;
+  std::optional<ZipCryptoKeys> keys;
+  if (entry.encrypted) {
+    // The header's last byte is not compared with the checksum: some writers put the time there.
+    char header[kEncryptionHeaderSize];
+    readStored(*raw, header, kEncryptionHeaderSize);
+    keys.emplace(password);
+    keys->decrypt(header, kEncryptionHeaderSize);
+    dataBytes -= kEncryptionHeaderSize;
+  }
+
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder)) FileError::raise(QStringLiteral("create folder"), folder, errno);
+  const QString part = target + QStringLiteral(".part");
+  try {
+    Output out(part, entry.size);
+    copyOut(*raw, entry, keys ? &*keys : nullptr, dataBytes, out);
+    out.finish();
+    if (out.crc() != entry.crc) notABackup(QStringLiteral("damaged, or locked with another password"));
+    posix::renameFile(part, target);  // replaces a file already there
+  } catch (...) {
+    posix::removeQuietly(part);
+    throw;
+  }
+}
+
+void flushToDisk(const QString& path) {
+  PosixFd fd = posix::openForReading(path);
+  if (::fdatasync(fd.get()) != 0) FileError::raise(QStringLiteral("flush"), path, errno);
+}
+
+}  // namespace qlm

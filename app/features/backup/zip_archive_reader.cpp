@@ -1,0 +1,110 @@
+#include "features/backup/zip_archive_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+
+#include "core/utils/file_error.h"
+
+namespace qlm {
+
+namespace {
+
+// libzip's failures that carry an operating-system error number are file-system errors.
+[[noreturn]] void raise(zip_error_t* error, const QString& operation, const QString& path) {
+  const int code = zip_error_code_zip(error);
+  if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+    FileError::raise(operation, path, zip_error_code_system(error));
+  throw ZipFormatError(code, zip_error_strerror(error));
+}
+
+// Reading the directory: whatever goes wrong means the file is no archive we can use.
+[[noreturn]] void raiseFormat(zip_error_t* error) {
+  throw ZipFormatError(zip_error_code_zip(error), zip_error_strerror(error));
+}
+
+struct ErrorScope {
+  zip_error_t error;
+  ErrorScope() { zip_error_init(&error); }
+  ~ErrorScope() { zip_error_fini(&error); }
+};
+
+}  // namespace
+
+void ZipArchiveReader::Closer::operator()(zip* archive) const { zip_discard(archive); }
+void ZipRawStream::Closer::operator()(zip_file* file) const { zip_fclose(file); }
+
+ZipArchiveReader::ZipArchiveReader(const QString& path) : path_(path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FileError::raise(QStringLiteral("open"), path, errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int code = errno;
+    ::close(fd);
+    FileError::raise(QStringLiteral("measure"), path, code);
+  }
+  fileSize_ = quint64(st.st_size);
+  FILE* stream = ::fdopen(fd, "rb");
+  if (!stream) {
+    const int code = errno;
+    ::close(fd);
+    FileError::raise(QStringLiteral("open"), path, code);
+  }
+  ErrorScope scope;
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &scope.error);
+  if (!source) {
+    std::fclose(stream);
+    raise(&scope.error, QStringLiteral("open"), path);
+  }
+  archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &scope.error));
+  if (!archive_) {
+    zip_source_free(source);                                       // closes the stream
+    if (zip_error_code_zip(&scope.error) == ZIP_ER_NOZIP) return;  // no end record: no entries
+    raiseFormat(&scope.error);
+  }
+
+  const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+  entries_.reserve(size_t(std::max<zip_int64_t>(count, 0)));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive_.get(), zip_uint64_t(i), 0, &st) != 0)
+      raiseFormat(zip_get_error(archive_.get()));
+    ZipDirectoryEntry entry;
+    entry.index = zip_uint64_t(i);
+    entry.name = QString::fromUtf8(st.name);
+    entry.encrypted = st.encryption_method != ZIP_EM_NONE;
+    entry.method = st.comp_method;
+    entry.crc = st.crc;
+    entry.compressedSize = st.comp_size;
+    entry.size = st.size;
+    entries_.push_back(std::move(entry));
+  }
+}
+
+ZipArchiveReader::~ZipArchiveReader() = default;
+
+ZipRawStream ZipArchiveReader::openRaw(const ZipDirectoryEntry& entry) {
+  // ZIP_FL_ENCRYPTED: the bytes as stored, neither decrypted nor decompressed.
+  zip_file* file = zip_fopen_index(archive_.get(), entry.index, ZIP_FL_ENCRYPTED);
+  if (!file) raise(zip_get_error(archive_.get()), QStringLiteral("read"), path_);
+  return ZipRawStream(file, path_);
+}
+
+ZipRawStream::ZipRawStream(zip_file* file, QString archivePath)
+    : file_(file), archivePath_(std::move(archivePath)) {}
+ZipRawStream::ZipRawStream(ZipRawStream&&) noexcept = default;
+ZipRawStream::~ZipRawStream() = default;
+
+qint64 ZipRawStream::read(char* buffer, qint64 size) {
+  const zip_int64_t n = zip_fread(file_.get(), buffer, zip_uint64_t(size));
+  if (n < 0) raise(zip_file_get_error(file_.get()), QStringLiteral("read"), archivePath_);
+  return n;
+}
+
+}  // namespace qlm

@@ -1,0 +1,138 @@
+// Archives whose directory lies, or whose entries are damaged, fail with a clear error and
+// leave nothing half-written; none can write more than it states, or more than the disk holds.
+#include <QtTest>
+
+#include <sys/statvfs.h>
+
+#include "archive_fixture.h"
+#include "features/backup/backup_archive.h"
+#include "features/backup/backup_error.h"
+#include "features/backup/backup_password.h"
+#include "zip_fixture.h"
+
+using qlm::test::ExtractionPlace;
+using qlm::test::filesBelow;
+using qlm::test::FixtureEntry;
+
+Q_DECLARE_METATYPE(QList<qlm::test::FixtureEntry>)
+
+namespace {
+
+const FixtureEntry kList{"default.realm", "r"};
+
+QByteArray noise(qsizetype size) {
+  QByteArray bytes(size, '\0');
+  quint32 x = 12345;
+  for (char& c : bytes) c = char((x = x * 1103515245u + 12345u) >> 24);
+  return bytes;
+}
+
+FixtureEntry song(const QByteArray& name, const QByteArray& data) { return {"songs/" + name, data}; }
+
+}  // namespace
+
+class HostileArchiveTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void failsAndLeavesNoPartialFile_data() {
+    QTest::addColumn<QList<FixtureEntry>>("entries");
+    QTest::addColumn<QString>("message");
+
+    FixtureEntry bomb = song("bomb.mp3", QByteArray(4 * 1024 * 1024, '\0'));
+    bomb.deflate = true;
+    bomb.statedSize = 1000;
+    QTest::newRow("deflates to more than it says")
+        << QList{kList, bomb} << "an entry holds more than it says";
+
+    FixtureEntry longer = song("a.mp3", "0123456789");
+    longer.statedSize = 4;
+    QTest::newRow("stored bytes beyond the size")
+        << QList{kList, longer} << "an entry holds more than it says";
+
+    FixtureEntry wrongCrc = song("a.mp3", "song");
+    wrongCrc.statedCrc = 0xDEADBEEF;
+    QTest::newRow("checksum") << QList{kList, wrongCrc} << "damaged, or locked with another password";
+
+    FixtureEntry bzip2 = song("a.mp3", "song");
+    bzip2.statedMethod = 12;
+    QTest::newRow("unknown method") << QList{kList, bzip2} << "entry packed with method 12";
+
+    FixtureEntry tooShort = song("a.mp3", "");
+    tooShort.password = qlm::backupPassword();
+    tooShort.statedCompressedSize = 11;
+    QTest::newRow("encrypted without its header") << QList{kList, tooShort} << "damaged entry";
+
+    FixtureEntry pastTheEnd = song("a.mp3", noise(5000));
+    pastTheEnd.localExtraLength = 0xFFFF;
+    QTest::newRow("data beyond the end") << QList{kList, pastTheEnd} << "ends early";
+
+    FixtureEntry shared = song("b.mp3", noise(40000));
+    FixtureEntry again = song("c.mp3", noise(40000));
+    again.sharesDataOf = 1;
+    QTest::newRow("overlapping entries")
+        << QList{kList, shared, again} << "entries overlap or reach past the end of the archive";
+
+    FixtureEntry liar = song("a.mp3", "song");
+    liar.statedCompressedSize = 0x7FFFFFFF;
+    QTest::newRow("stored size beyond the file")
+        << QList{kList, liar} << "entries overlap or reach past the end of the archive";
+  }
+  void failsAndLeavesNoPartialFile() {
+    QFETCH(QList<FixtureEntry>, entries);
+    QFETCH(QString, message);
+    ExtractionPlace place;
+    qlm::test::writeBytes(place.archive(), qlm::test::buildZip(entries));
+    try {
+      place.extract();
+      QFAIL("a damaged archive was extracted");
+    } catch (const qlm::BackupException& error) {
+      QCOMPARE(error.error(), qlm::BackupError::notABackup);
+      QCOMPARE(error.message(), message);
+    }
+    QVERIFY(filesBelow(place.songs()).isEmpty());
+    QVERIFY(filesBelow(place.rest()).filter(".part").isEmpty());
+  }
+
+  // A few kilobytes that say they unpack to more than the disk has free are refused before a
+  // single byte is written.
+  void statedSizesBeyondTheFreeSpaceAreRefusedFirst() {
+    ExtractionPlace place;
+    struct statvfs vfs;
+    QCOMPARE(::statvfs(QFile::encodeName(place.songs()).constData(), &vfs), 0);
+    const quint64 free = quint64(vfs.f_bavail) * vfs.f_frsize;
+    constexpr quint64 kStated = 0xFFFFFFF0;
+    QList<FixtureEntry> entries{kList};
+    for (quint64 i = 0; i <= free / kStated + 1; ++i) {
+      FixtureEntry e = song(QByteArray::number(i) + ".mp3", QByteArray(1000, '\0'));
+      e.deflate = true;
+      e.statedSize = kStated;
+      entries.append(e);
+    }
+    qlm::test::writeBytes(place.archive(), qlm::test::buildZip(entries));
+    try {
+      place.extract();
+      QFAIL("an archive larger than the disk was extracted");
+    } catch (const qlm::BackupException& error) {
+      QCOMPARE(error.error(), qlm::BackupError::noSpace);
+    }
+    QVERIFY(filesBelow(place.songs()).isEmpty());
+    QVERIFY(filesBelow(place.rest()).isEmpty());
+  }
+
+  void aDirectoryThatCannotBeReadIsNotABackup() {
+    ExtractionPlace place;
+    QByteArray archive = qlm::test::buildZip({kList, song("a.mp3", "song")});
+    archive[archive.size() - 6] = '\x7F';  // the directory's offset points past the file
+    qlm::test::writeBytes(place.archive(), archive);
+    try {
+      place.extract();
+      QFAIL("an unreadable directory was accepted");
+    } catch (const qlm::BackupException& error) {
+      QCOMPARE(error.error(), qlm::BackupError::notABackup);
+      QVERIFY(!error.message().isEmpty());
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(HostileArchiveTest)
+#include "hostile_archive_test.moc"
