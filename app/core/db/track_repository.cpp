@@ -157,4 +157,19 @@ bool TrackRepository::applyTagEdit(const QString& trackId, const TrackTagEdit& e
   });
 }
 
+ImportResult TrackRepository::recordImport(const Track& added, const std::optional<QString>& relinkId,
+                                           const std::function<void(Track&)>& refresh) {
+  return db_.write(QStringLiteral("import track"), [&] {
+    DbConnection& c = db_.connection();
+    if (std::optional<Track> existing = relinkId ? track_queries::byId(c, *relinkId) : std::nullopt) {
+      refresh(*existing);
+      track_queries::update(c, *existing);
+      return ImportResult::Relinked;
+    }
+    track_queries::insert(c, added);
+    library_event_queries::insert(c, libraryEvent(QStringLiteral("import"), 1));
+    return ImportResult::Added;
+  });
+}
+
 }  // namespace qlm

@@ -27,6 +27,9 @@ struct DeletedTrack {
   bool operator==(const DeletedTrack&) const = default;
 };
 
+/// What recording one imported file did.
+enum class ImportResult { Added, Relinked };
+
 /// What a tag edit sets on a track; the size and the time only when the file was rewritten.
 struct TrackTagEdit {
   QString title;
@@ -77,6 +80,11 @@ class TrackRepository {
   /// Deletes the tracks and their playlist entries, adds one "remove" event when any was deleted,
   /// and returns what the caller must still remove, in the order of deletion. Touches no file.
   QList<DeletedTrack> deleteTracks(const QStringList& trackIds);
+  /// Records one imported file in one transaction: when `relinkId` names a track that still
+  /// exists, `refresh` brings it up to date and it is written back; otherwise `added` is added
+  /// with an "import" library event. Throws DbError.
+  ImportResult recordImport(const Track& added, const std::optional<QString>& relinkId,
+                            const std::function<void(Track&)>& refresh);
 
   /// True when a track other than `exceptId` of this album by this artist has this number.
   bool numberTakenInAlbum(const QString& album, const QString& artist, qint64 number,

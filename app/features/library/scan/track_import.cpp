@@ -1,10 +1,6 @@
 #include "features/library/scan/track_import.h"
 
-#include "core/db/library_database.h"
-#include "core/db/library_event.h"
-#include "core/db/library_event_queries.h"
 #include "core/db/record_values.h"
-#include "core/db/track_queries.h"
 
 namespace qlm {
 
@@ -48,18 +44,11 @@ void applyScanned(Track& track, const ScannedTrack& s, const QString& artworkId)
 
 ImportResult importScanned(LibraryDatabase& db, const ScannedTrack& scanned, const QString& storedPath,
                            const QString& artworkId, const std::optional<QString>& relinkId, qint64 addedAt) {
-  return db.write(QStringLiteral("import track"), [&] {
-    DbConnection& c = db.connection();
-    if (std::optional<Track> existing = relinkId ? track_queries::byId(c, *relinkId) : std::nullopt) {
-      existing->filePath = storedPath;
-      applyScanned(*existing, scanned, artworkId);
-      track_queries::update(c, *existing);
-      return ImportResult::Relinked;
-    }
-    track_queries::insert(c, trackFrom(scanned, storedPath, artworkId, addedAt));
-    library_event_queries::insert(c, libraryEvent(QStringLiteral("import"), 1));
-    return ImportResult::Added;
-  });
+  return TrackRepository(db).recordImport(trackFrom(scanned, storedPath, artworkId, addedAt), relinkId,
+                                          [&](Track& existing) {
+                                            existing.filePath = storedPath;
+                                            applyScanned(existing, scanned, artworkId);
+                                          });
 }
 
 }  // namespace qlm

@@ -6,13 +6,12 @@
 #include <optional>
 
 #include "core/db/track.h"
+#include "core/db/track_repository.h"
 #include "features/library/scan/scanned_track.h"
 
 namespace qlm {
 
 class LibraryDatabase;
-
-enum class ImportResult { Added, Relinked };
 
 /// A new track for a scanned file stored at `storedPath`, added at `addedAt`.
 Track trackFrom(const ScannedTrack& scanned, const QString& storedPath, const QString& artworkId,
@@ -21,8 +20,8 @@ Track trackFrom(const ScannedTrack& scanned, const QString& storedPath, const QS
 /// time it was added, and its artwork when `artworkId` is empty.
 void applyScanned(Track& track, const ScannedTrack& scanned, const QString& artworkId);
 
-/// In one transaction: relinks the track `relinkId` to `storedPath` when it still exists,
-/// otherwise adds a new track and an "import" library event. Throws DbError.
+/// In one transaction, through the track repository: relinks the track `relinkId` to `storedPath`
+/// when it still exists, otherwise adds a new track and an "import" library event. Throws DbError.
 ImportResult importScanned(LibraryDatabase& db, const ScannedTrack& scanned, const QString& storedPath,
                            const QString& artworkId, const std::optional<QString>& relinkId, qint64 addedAt);
 
