@@ -28,6 +28,7 @@
 #include "features/library/scan/scan_service.h"
 #include "qt_benchmark_main.h"
 #include "shared/notices/notice_service.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool run(const QString& program, const QStringList& args) {
 /// One tagged base file per format and size (1, 3 and 5 MB), made from noise so that lossless
 /// formats keep their size.
 QStringList makeBaseFiles(const QString& dir, const QString& cover) {
-  const QString tagger = QString::fromLocal8Bit(qgetenv("QLM_SOURCE_DIR")) + "/tests/support/tag_fixture.py";
+  const QString tagger = qlm::test::sourceDir() + "/tests/support/tag_fixture.py";
   QStringList made;
   for (const Format& f : formats) {
     for (int mb : {1, 3, 5}) {

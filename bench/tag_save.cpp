@@ -28,6 +28,7 @@
 #include "core/db/track_queries.h"
 #include "features/library/track_editor.h"
 #include "qt_benchmark_main.h"
+#include "support/source_dir.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool makeSong(const QString& dir, const QString& path) {
                          {"texts", QJsonObject{{"TIT2", "Long song"}, {"TPE1", "Bench"}, {"TRCK", "1/1"}}},
                          {"covers", QJsonArray{QJsonObject{{"type", 3}, {"file", cover}}}}};
   const QString fixture =
-      QString::fromLocal8Bit(qgetenv("QLM_SOURCE_DIR")) + "/tests/features/library/id3_fixture.py";
+      qlm::test::sourceDir() + "/tests/features/library/id3_fixture.py";
   return run("/usr/bin/python3",
              {fixture, "make", path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))});
 }

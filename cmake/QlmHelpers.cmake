@@ -15,6 +15,7 @@ function(qlm_add_test_folder dir)
     string(REPLACE "/" "_" target "test_${rel}_${short}")
     add_executable(${target} ${test_src} ${fixtures})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
+    target_compile_definitions(${target} PRIVATE QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest)
     # The host's code is not in libapp: its tests link the host's library.
     if(rel MATCHES "^host(/|$)")
@@ -22,7 +23,7 @@ function(qlm_add_test_folder dir)
     endif()
     add_test(NAME ${rel}/${short} COMMAND ${target})
     set_tests_properties(${rel}/${short} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QLM_AUDIO_OUTPUT=null;QLM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QLM_AUDIO_OUTPUT=null"
       TIMEOUT 600)
   endforeach()
 endfunction()

@@ -1,4 +1,5 @@
 #include "support/audio_fixtures.h"
+#include "support/source_dir.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -23,11 +24,6 @@ QStringList encoderArgs(const QString& ext) {
   if (ext == "ogg") return {"-c:a", "libvorbis", "-q:a", "3"};
   if (ext == "opus") return {"-c:a", "libopus", "-b:a", "96k", "-ar", "48000"};
   return {};
-}
-
-QString sourceDir() {
-  const QByteArray env = qgetenv("QLM_SOURCE_DIR");
-  return env.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(env);
 }
 
 }  // namespace

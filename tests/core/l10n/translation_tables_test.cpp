@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "core/l10n/app_language.h"
+#include "support/source_dir.h"
 
 // Lists every text that the sources pass through the translation function, in the forms that
 // core/l10n/tr.h documents (qlm::tr("..."), QLM_TR_NOOP("...") and QML's Qlm.tr("...")), and
@@ -76,8 +77,7 @@ class TranslationTablesTest : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString root = qEnvironmentVariable("QLM_SOURCE_DIR");
-    QVERIFY2(!root.isEmpty(), "QLM_SOURCE_DIR is not set");
+    const QString root = qlm::test::sourceDir();
     static const QRegularExpression call(
         QStringLiteral("(?:\\bqlm::tr|\\bQlm\\.tr|\\bQLM_TR_NOOP)\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
     forEachCodeLine(root, [&](const QString& line, const QString& where) {
@@ -135,7 +135,7 @@ class TranslationTablesTest : public QObject {
 
   // Qt's own tr and qsTr bypass the tables: inside a QObject a bare tr(...) is QObject::tr.
   void noTextBypassesTheTables() {
-    const QString root = qEnvironmentVariable("QLM_SOURCE_DIR");
+    const QString root = qlm::test::sourceDir();
     static const QRegularExpression bypass(QStringLiteral("(\\bqsTr\\(|QObject::tr\\(|(?<![\\w:.])tr\\(\\s*\")"));
     QStringList found;
     forEachCodeLine(root, [&](const QString& line, const QString& where) {

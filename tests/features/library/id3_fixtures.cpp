@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "support/tone_files.h"
+#include "support/source_dir.h"
 
 namespace qlm::test {
 
@@ -25,9 +26,7 @@ QByteArray outputOf(const QString& program, const QStringList& args) {
 }
 
 QString fixtureScript() {
-  const QByteArray root = qgetenv("QLM_SOURCE_DIR");
-  return QString::fromLocal8Bit(root.isEmpty() ? QByteArray(".") : root) +
-         "/tests/features/library/id3_fixture.py";
+  return test::sourceDir() + "/tests/features/library/id3_fixture.py";
 }
 
 QJsonObject jsonOf(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }

@@ -4,6 +4,7 @@
 
 #include "core/l10n/l10n.h"
 #include "support/qml_harness.h"
+#include "support/source_dir.h"
 
 using namespace qlm;
 
@@ -26,7 +27,7 @@ class KitGalleryTest : public QObject {
     L10n::instance().load(language);
     QmlHarness h({960, 640});
     QCoro::waitFor(h.preferences().setString("theme_mode", theme));
-    QFile file(qEnvironmentVariable("QLM_SOURCE_DIR") + "/tests/shared/widgets/KitGallery.qml");
+    QFile file(qlm::test::sourceDir() + "/tests/shared/widgets/KitGallery.qml");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QQuickItem* gallery = h.load(file.readAll());
     QVERIFY2(gallery, qPrintable(h.warnings().join('\n')));
