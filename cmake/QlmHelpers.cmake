@@ -21,7 +21,8 @@ function(qlm_add_test_folder dir)
     if(rel MATCHES "^host(/|$)")
       target_link_libraries(${target} PRIVATE qlm_host)
     endif()
-    add_test(NAME ${rel}/${short} COMMAND ${target})
+    # Each test gets a temporary folder of its own, removed when it ends, also when it fails.
+    add_test(NAME ${rel}/${short} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_in_temp_folder.sh $<TARGET_FILE:${target}>)
     set_tests_properties(${rel}/${short} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QLM_AUDIO_OUTPUT=null"
       TIMEOUT 600)
