@@ -1,7 +1,10 @@
 #include "core/db/schema.h"
 
+#include <string_view>
+
 #include "core/db/schema_upgrades.h"
 #include "core/db/sqlite_connection.h"
+#include "core/db/track.h"
 
 namespace qlm {
 
@@ -9,29 +12,17 @@ namespace {
 
 using K = ColumnKind;
 
+std::vector<ColumnDef> trackColumns() {
+  return {
+#define QLM_TRACK_COLUMN(name, type, initial, kind, defaultSql, indexed) {#name, K::kind, defaultSql, indexed},
+      QLM_TRACK_FIELDS(QLM_TRACK_COLUMN)
+#undef QLM_TRACK_COLUMN
+  };
+}
+
 std::vector<TableDef> buildTables() {
   return {
-      {RecordType::Track,
-       "Track",
-       {{"id", K::Text, "''"},
-        {"filePath", K::Text, "''", true},
-        {"title", K::Text, "'Unknown'"},
-        {"artist", K::Text, "'Unknown'"},
-        {"album", K::Text, "'Unknown'"},
-        {"genre", K::Text, "'Unknown'"},
-        {"trackNumber", K::Integer, "0"},
-        {"durationMs", K::Integer, "0"},
-        {"sizeBytes", K::Integer, "0"},
-        {"modifiedAt", K::Integer, "0"},
-        {"addedAt", K::Integer, "0", true},
-        {"lastPlayedAt", K::Integer, "0", true},
-        {"lastPlayedProgress", K::Real, "0.0"},
-        {"playCount", K::Integer, "0", true},
-        {"isFavorite", K::Flag, "0"},
-        {"favoriteOrder", K::Integer, "0"},
-        {"isMissing", K::Flag, "0"},
-        {"artworkId", K::Text, "''"},
-        {"searchText", K::Text, "''"}}},
+      {RecordType::Track, "Track", trackColumns()},
       {RecordType::Playlist,
        "Playlist",
        {{"id", K::Text, "''"},
@@ -62,6 +53,15 @@ std::vector<TableDef> buildTables() {
 }
 
 }  // namespace
+
+bool ColumnDef::operator==(const ColumnDef& o) const {
+  return std::string_view(name) == o.name && kind == o.kind && std::string_view(defaultSql) == o.defaultSql &&
+         indexed == o.indexed;
+}
+
+bool TableDef::operator==(const TableDef& o) const {
+  return type == o.type && std::string_view(name) == o.name && columns == o.columns;
+}
 
 const std::vector<TableDef>& libraryTables() {
   static const std::vector<TableDef> tables = buildTables();

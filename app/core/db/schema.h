@@ -22,12 +22,16 @@ struct ColumnDef {
   ColumnKind kind;
   const char* defaultSql;  ///< SQL literal of the default
   bool indexed = false;
+
+  bool operator==(const ColumnDef& other) const;
 };
 
 struct TableDef {
   RecordType type;
   const char* name;
   std::vector<ColumnDef> columns;  ///< `id` first
+
+  bool operator==(const TableDef& other) const;
 };
 
 /// The five tables in the order Track, Playlist, PlaylistEntry, PlayStat, LibraryEvent.

@@ -10,6 +10,57 @@ namespace qlm {
 
 namespace {
 
+using K = ColumnKind;
+
+// The schema of version 4 as it was released, frozen: a later change of the live schema
+// (schema.cpp) must come with a step of its own and cannot change what this step does.
+const std::vector<TableDef>& version4Tables() {
+  static const std::vector<TableDef> tables = {
+      {RecordType::Track,
+       "Track",
+       {{"id", K::Text, "''"},
+        {"filePath", K::Text, "''", true},
+        {"title", K::Text, "'Unknown'"},
+        {"artist", K::Text, "'Unknown'"},
+        {"album", K::Text, "'Unknown'"},
+        {"genre", K::Text, "'Unknown'"},
+        {"trackNumber", K::Integer, "0"},
+        {"durationMs", K::Integer, "0"},
+        {"sizeBytes", K::Integer, "0"},
+        {"modifiedAt", K::Integer, "0"},
+        {"addedAt", K::Integer, "0", true},
+        {"lastPlayedAt", K::Integer, "0", true},
+        {"lastPlayedProgress", K::Real, "0.0"},
+        {"playCount", K::Integer, "0", true},
+        {"isFavorite", K::Flag, "0"},
+        {"favoriteOrder", K::Integer, "0"},
+        {"isMissing", K::Flag, "0"},
+        {"artworkId", K::Text, "''"},
+        {"searchText", K::Text, "''"}}},
+      {RecordType::Playlist,
+       "Playlist",
+       {{"id", K::Text, "''"}, {"name", K::Text, "''"}, {"createdAt", K::Integer, "0"}, {"isEditable", K::Flag, "1"}}},
+      {RecordType::PlaylistEntry,
+       "PlaylistEntry",
+       {{"id", K::Text, "''"},
+        {"playlistId", K::Text, "''", true},
+        {"trackId", K::Text, "''", true},
+        {"sortOrder", K::Integer, "0"}}},
+      {RecordType::PlayStat,
+       "PlayStat",
+       {{"id", K::Text, "''"},
+        {"trackId", K::Text, "''", true},
+        {"playedAt", K::Integer, "0"},
+        {"startSec", K::Real, "0.0"},
+        {"endSec", K::Real, "0.0"},
+        {"playedSec", K::Real, "0.0"}}},
+      {RecordType::LibraryEvent,
+       "LibraryEvent",
+       {{"id", K::Text, "''"}, {"kind", K::Text, "''"}, {"at", K::Integer, "0", true}, {"count", K::Integer, "0"}}},
+  };
+  return tables;
+}
+
 QString columnSql(const ColumnDef& column, bool primaryKey) {
   const char* type = column.kind == ColumnKind::Text   ? "TEXT"
                      : column.kind == ColumnKind::Real ? "REAL"
@@ -49,12 +100,12 @@ void completeTable(DbConnection& connection, const TableDef& table) {
 }  // namespace
 
 const std::vector<UpgradeStep>& upgradeSteps() {
-  static const std::vector<UpgradeStep> steps = {{4, upgradeToVersion4}};
+  static const std::vector<UpgradeStep> steps = {{4, upgradeToVersion4, version4Tables()}};
   return steps;
 }
 
 void upgradeToVersion4(DbConnection& connection) {
-  for (const TableDef& table : libraryTables()) completeTable(connection, table);
+  for (const TableDef& table : version4Tables()) completeTable(connection, table);
 }
 
 }  // namespace qlm

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/db/schema.h"
+
 namespace qlm {
 
 class DbConnection;
@@ -12,6 +14,8 @@ class DbConnection;
 struct UpgradeStep {
   int toVersion;
   void (*apply)(DbConnection& connection);
+  /// The whole schema that the step leaves, frozen when the version was released.
+  const std::vector<TableDef>& schema;
 };
 
 const std::vector<UpgradeStep>& upgradeSteps();

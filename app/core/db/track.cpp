@@ -5,54 +5,20 @@
 namespace qlm {
 
 QJsonObject Track::toJson() const {
-  return QJsonObject{
-      {"id", id},
-      {"filePath", filePath},
-      {"title", title},
-      {"artist", artist},
-      {"album", album},
-      {"genre", genre},
-      {"trackNumber", trackNumber},
-      {"durationMs", durationMs},
-      {"sizeBytes", sizeBytes},
-      {"modifiedAt", modifiedAt},
-      {"addedAt", addedAt},
-      {"lastPlayedAt", lastPlayedAt},
-      {"lastPlayedProgress", lastPlayedProgress},
-      {"playCount", playCount},
-      {"isFavorite", isFavorite},
-      {"favoriteOrder", favoriteOrder},
-      {"isMissing", isMissing},
-      {"artworkId", artworkId},
-      {"searchText", searchText},
-  };
+  QJsonObject object;
+#define QLM_TRACK_TO_JSON(name, ...) object.insert(QLatin1String(#name), name);
+  QLM_TRACK_FIELDS(QLM_TRACK_TO_JSON)
+#undef QLM_TRACK_TO_JSON
+  return object;
 }
 
 std::optional<Track> Track::fromJson(const QJsonObject& o) {
-  using namespace record_json;
-  if (!hasTexts(o, {"id", "filePath"})) return std::nullopt;
-  const Track d;
-  return Track{
-      .id = text(o, "id"),
-      .filePath = text(o, "filePath"),
-      .title = text(o, "title", d.title),
-      .artist = text(o, "artist", d.artist),
-      .album = text(o, "album", d.album),
-      .genre = text(o, "genre", d.genre),
-      .trackNumber = integer(o, "trackNumber"),
-      .durationMs = integer(o, "durationMs"),
-      .sizeBytes = integer(o, "sizeBytes"),
-      .modifiedAt = integer(o, "modifiedAt"),
-      .addedAt = integer(o, "addedAt"),
-      .lastPlayedAt = integer(o, "lastPlayedAt"),
-      .lastPlayedProgress = real(o, "lastPlayedProgress"),
-      .playCount = integer(o, "playCount"),
-      .isFavorite = flag(o, "isFavorite"),
-      .favoriteOrder = integer(o, "favoriteOrder"),
-      .isMissing = flag(o, "isMissing"),
-      .artworkId = text(o, "artworkId"),
-      .searchText = text(o, "searchText"),
-  };
+  if (!record_json::hasTexts(o, {"id", "filePath"})) return std::nullopt;
+  Track track;
+#define QLM_TRACK_FROM_JSON(name, ...) record_json::read(o, #name, track.name);
+  QLM_TRACK_FIELDS(QLM_TRACK_FROM_JSON)
+#undef QLM_TRACK_FROM_JSON
+  return track;
 }
 
 }  // namespace qlm

@@ -12,48 +12,41 @@
 
 namespace qlm {
 
+// Every field of the track record, once, in column order: name, C++ type, initial value, column
+// kind, column default (SQL) and whether the column is indexed. The struct's members and
+// properties below, the table's columns (schema.cpp), the SQL of track_queries and the JSON form
+// all come from this list, so a new field is one line here (and an upgrade step for the file).
+#define QLM_TRACK_FIELDS(X)                                                                    \
+  X(id, QString, , Text, "''", false)                  /* UUID v4 text, primary key */           \
+  X(filePath, QString, , Text, "''", true)             /* stored path */                         \
+  X(title, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                         \
+  X(artist, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                        \
+  X(album, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                         \
+  X(genre, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                         \
+  X(trackNumber, qint64, 0, Integer, "0", false)       /* 0 = none */                            \
+  X(durationMs, qint64, 0, Integer, "0", false)        /* 0 = not measured yet */                \
+  X(sizeBytes, qint64, 0, Integer, "0", false)                                                   \
+  X(modifiedAt, qint64, 0, Integer, "0", false)                                                  \
+  X(addedAt, qint64, 0, Integer, "0", true)                                                      \
+  X(lastPlayedAt, qint64, 0, Integer, "0", true)       /* 0 = never */                           \
+  X(lastPlayedProgress, double, 0, Real, "0.0", false) /* seconds */                             \
+  X(playCount, qint64, 0, Integer, "0", true)                                                    \
+  X(isFavorite, bool, false, Flag, "0", false)                                                   \
+  X(favoriteOrder, qint64, 0, Integer, "0", false)     /* 0 comes first */                       \
+  X(isMissing, bool, false, Flag, "0", false)                                                    \
+  X(artworkId, QString, , Text, "''", false)           /* key in the artwork store, empty = none */ \
+  X(searchText, QString, , Text, "''", false)          /* lower-cased text that searches match */
+
 struct Track {
   Q_GADGET
-  Q_PROPERTY(QString id MEMBER id)
-  Q_PROPERTY(QString filePath MEMBER filePath)
-  Q_PROPERTY(QString title MEMBER title)
-  Q_PROPERTY(QString artist MEMBER artist)
-  Q_PROPERTY(QString album MEMBER album)
-  Q_PROPERTY(QString genre MEMBER genre)
-  Q_PROPERTY(qint64 trackNumber MEMBER trackNumber)
-  Q_PROPERTY(qint64 durationMs MEMBER durationMs)
-  Q_PROPERTY(qint64 sizeBytes MEMBER sizeBytes)
-  Q_PROPERTY(qint64 modifiedAt MEMBER modifiedAt)
-  Q_PROPERTY(qint64 addedAt MEMBER addedAt)
-  Q_PROPERTY(qint64 lastPlayedAt MEMBER lastPlayedAt)
-  Q_PROPERTY(double lastPlayedProgress MEMBER lastPlayedProgress)
-  Q_PROPERTY(qint64 playCount MEMBER playCount)
-  Q_PROPERTY(bool isFavorite MEMBER isFavorite)
-  Q_PROPERTY(qint64 favoriteOrder MEMBER favoriteOrder)
-  Q_PROPERTY(bool isMissing MEMBER isMissing)
-  Q_PROPERTY(QString artworkId MEMBER artworkId)
-  Q_PROPERTY(QString searchText MEMBER searchText)
+#define QLM_TRACK_PROPERTY(name, type, ...) Q_PROPERTY(type name MEMBER name)
+  QLM_TRACK_FIELDS(QLM_TRACK_PROPERTY)
+#undef QLM_TRACK_PROPERTY
 
  public:
-  QString id;        ///< UUID v4 text, primary key
-  QString filePath;  ///< stored path (indexed)
-  QString title = QStringLiteral("Unknown");
-  QString artist = QStringLiteral("Unknown");
-  QString album = QStringLiteral("Unknown");
-  QString genre = QStringLiteral("Unknown");
-  qint64 trackNumber = 0;  ///< 0 = none
-  qint64 durationMs = 0;   ///< 0 = not measured yet
-  qint64 sizeBytes = 0;
-  qint64 modifiedAt = 0;
-  qint64 addedAt = 0;       ///< indexed
-  qint64 lastPlayedAt = 0;  ///< indexed, 0 = never
-  double lastPlayedProgress = 0;
-  qint64 playCount = 0;  ///< indexed
-  bool isFavorite = false;
-  qint64 favoriteOrder = 0;  ///< 0 comes first
-  bool isMissing = false;
-  QString artworkId;   ///< key in the artwork store, empty = none
-  QString searchText;  ///< lower-cased text that searches match
+#define QLM_TRACK_MEMBER(name, type, initial, ...) type name{initial};
+  QLM_TRACK_FIELDS(QLM_TRACK_MEMBER)
+#undef QLM_TRACK_MEMBER
 
   bool operator==(const Track&) const = default;
 

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/db/sqlite_connection.h"
 
@@ -10,11 +13,46 @@ namespace qlm::track_queries {
 
 namespace {
 
-#define QLM_TRACK_COLUMNS                                                                                \
-  "id, filePath, title, artist, album, genre, trackNumber, durationMs, sizeBytes, modifiedAt, addedAt, " \
-  "lastPlayedAt, lastPlayedProgress, playCount, isFavorite, favoriteOrder, isMissing, artworkId, searchText"
+// The SQL of every track column, built once from the field list in column order.
+struct TrackSql {
+  std::string columns;  // "id, filePath, ..."
+  std::string insert;
+  std::string update;  // by position: ?1 is the id
+  std::string byId, byFilePath, inRows, rowById;
+};
 
-constexpr int kRowIdColumn = 19;
+const TrackSql& sql() {
+  static const TrackSql built = [] {
+    std::vector<std::string> names;
+#define QLM_TRACK_NAME(name, ...) names.push_back(#name);
+    QLM_TRACK_FIELDS(QLM_TRACK_NAME)
+#undef QLM_TRACK_NAME
+    TrackSql s;
+    std::string marks, assignments;
+    for (size_t i = 0; i < names.size(); ++i) {
+      s.columns += (i ? ", " : "") + names[i];
+      marks += i ? ",?" : "?";
+      if (i > 0) assignments += (i > 1 ? ", " : "") + names[i] + " = ?" + std::to_string(i + 1);
+    }
+    s.insert = "INSERT INTO Track (" + s.columns + ") VALUES (" + marks + ")";
+    s.update = "UPDATE Track SET " + assignments + " WHERE id = ?1";
+    s.byId = "SELECT " + s.columns + " FROM Track WHERE id = ?";
+    s.byFilePath = "SELECT " + s.columns + " FROM Track WHERE filePath = ? LIMIT 1";
+    s.inRows = "SELECT " + s.columns + ", rowid FROM Track WHERE rowid BETWEEN ? AND ? ORDER BY rowid";
+    s.rowById = "SELECT " + s.columns + ", rowid FROM Track WHERE id = ?";
+    return s;
+  }();
+  return built;
+}
+
+// The row number follows the fields.
+constexpr int kRowIdColumn = [] {
+  int count = 0;
+#define QLM_TRACK_COUNT(...) ++count;
+  QLM_TRACK_FIELDS(QLM_TRACK_COUNT)
+#undef QLM_TRACK_COUNT
+  return count;
+}();
 
 // Reads the columns straight from the statement: loading the cache reads 100 000 rows.
 std::string_view bytesOf(sqlite3_stmt* s, int column) {
@@ -22,32 +60,29 @@ std::string_view bytesOf(sqlite3_stmt* s, int column) {
   return data ? std::string_view(data, size_t(sqlite3_column_bytes(s, column))) : std::string_view();
 }
 
-QString textOf(sqlite3_stmt* s, int column) {
+void readColumn(sqlite3_stmt* s, int column, QString& field) {
   const std::string_view bytes = bytesOf(s, column);
-  return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+  field = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
+void readColumn(sqlite3_stmt* s, int column, qint64& field) { field = sqlite3_column_int64(s, column); }
+void readColumn(sqlite3_stmt* s, int column, double& field) { field = sqlite3_column_double(s, column); }
+void readColumn(sqlite3_stmt* s, int column, bool& field) { field = sqlite3_column_int64(s, column) != 0; }
 
 Track readTrack(Cursor& c) {
   sqlite3_stmt* s = c.statement().handle();
-  return Track{.id = textOf(s, 0),
-               .filePath = textOf(s, 1),
-               .title = textOf(s, 2),
-               .artist = textOf(s, 3),
-               .album = textOf(s, 4),
-               .genre = textOf(s, 5),
-               .trackNumber = sqlite3_column_int64(s, 6),
-               .durationMs = sqlite3_column_int64(s, 7),
-               .sizeBytes = sqlite3_column_int64(s, 8),
-               .modifiedAt = sqlite3_column_int64(s, 9),
-               .addedAt = sqlite3_column_int64(s, 10),
-               .lastPlayedAt = sqlite3_column_int64(s, 11),
-               .lastPlayedProgress = sqlite3_column_double(s, 12),
-               .playCount = sqlite3_column_int64(s, 13),
-               .isFavorite = sqlite3_column_int64(s, 14) != 0,
-               .favoriteOrder = sqlite3_column_int64(s, 15),
-               .isMissing = sqlite3_column_int64(s, 16) != 0,
-               .artworkId = textOf(s, 17),
-               .searchText = textOf(s, 18)};
+  Track track;
+  int column = 0;
+#define QLM_TRACK_READ(name, ...) readColumn(s, column++, track.name);
+  QLM_TRACK_FIELDS(QLM_TRACK_READ)
+#undef QLM_TRACK_READ
+  return track;
+}
+
+// Every field of `t`, in column order, for the statement's parameters.
+auto fieldsOf(const Track& t) {
+#define QLM_TRACK_TIE(name, ...) std::tie(t.name),
+  return std::tuple_cat(QLM_TRACK_FIELDS(QLM_TRACK_TIE) std::tuple<>());
+#undef QLM_TRACK_TIE
 }
 
 std::optional<Track> first(Cursor cursor) {
@@ -58,11 +93,11 @@ std::optional<Track> first(Cursor cursor) {
 }  // namespace
 
 std::optional<Track> byId(DbConnection& db, const QString& id) {
-  return first(db.query("SELECT " QLM_TRACK_COLUMNS " FROM Track WHERE id = ?", id));
+  return first(db.query(sql().byId.c_str(), id));
 }
 
 std::optional<Track> byFilePath(DbConnection& db, const QString& filePath) {
-  return first(db.query("SELECT " QLM_TRACK_COLUMNS " FROM Track WHERE filePath = ? LIMIT 1", filePath));
+  return first(db.query(sql().byFilePath.c_str(), filePath));
 }
 
 bool anyWithFilePath(DbConnection& db, const QString& filePath) {
@@ -82,34 +117,22 @@ void forEach(DbConnection& db, const std::function<void(Track&&, qint64)>& visit
 
 void forEachInRows(DbConnection& db, qint64 firstRow, qint64 lastRow,
                    const std::function<void(Track&&, qint64)>& visit) {
-  Cursor cursor =
-      db.query("SELECT " QLM_TRACK_COLUMNS ", rowid FROM Track WHERE rowid BETWEEN ? AND ? ORDER BY rowid",
-               firstRow, lastRow);
+  Cursor cursor = db.query(sql().inRows.c_str(), firstRow, lastRow);
   while (cursor.next()) visit(readTrack(cursor), cursor.integer(kRowIdColumn));
 }
 
 std::optional<std::pair<Track, qint64>> rowById(DbConnection& db, const QString& id) {
-  Cursor cursor = db.query("SELECT " QLM_TRACK_COLUMNS ", rowid FROM Track WHERE id = ?", id);
+  Cursor cursor = db.query(sql().rowById.c_str(), id);
   if (!cursor.next()) return std::nullopt;
   return std::pair{readTrack(cursor), cursor.integer(kRowIdColumn)};
 }
 
 void insert(DbConnection& db, const Track& t) {
-  db.execute("INSERT INTO Track (" QLM_TRACK_COLUMNS ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", t.id,
-             t.filePath, t.title, t.artist, t.album, t.genre, t.trackNumber, t.durationMs, t.sizeBytes,
-             t.modifiedAt, t.addedAt, t.lastPlayedAt, t.lastPlayedProgress, t.playCount, t.isFavorite,
-             t.favoriteOrder, t.isMissing, t.artworkId, t.searchText);
+  std::apply([&](const auto&... fields) { db.execute(sql().insert.c_str(), fields...); }, fieldsOf(t));
 }
 
 bool update(DbConnection& db, const Track& t) {
-  db.execute(
-      "UPDATE Track SET filePath = ?2, title = ?3, artist = ?4, album = ?5, genre = ?6, trackNumber = ?7, "
-      "durationMs = ?8, sizeBytes = ?9, modifiedAt = ?10, addedAt = ?11, lastPlayedAt = ?12, "
-      "lastPlayedProgress = ?13, playCount = ?14, isFavorite = ?15, favoriteOrder = ?16, isMissing = ?17, "
-      "artworkId = ?18, searchText = ?19 WHERE id = ?1",
-      t.id, t.filePath, t.title, t.artist, t.album, t.genre, t.trackNumber, t.durationMs, t.sizeBytes,
-      t.modifiedAt, t.addedAt, t.lastPlayedAt, t.lastPlayedProgress, t.playCount, t.isFavorite,
-      t.favoriteOrder, t.isMissing, t.artworkId, t.searchText);
+  std::apply([&](const auto&... fields) { db.execute(sql().update.c_str(), fields...); }, fieldsOf(t));
   return db.changes() > 0;
 }
 

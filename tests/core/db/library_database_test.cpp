@@ -7,6 +7,7 @@
 #include "core/db/play_stat.h"
 #include "core/db/playlist.h"
 #include "core/db/playlist_entry.h"
+#include "core/db/schema_upgrades.h"
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
 #include "support/library_fixture.h"
@@ -87,6 +88,12 @@ class LibraryDatabaseTest : public QObject {
     QVERIFY(indexes.next());
     QCOMPARE(indexes.integer(0),
              8);  // filePath, addedAt, lastPlayedAt, playCount, 2 entry ids, stat trackId, at
+  }
+
+  // The live schema is the one the newest step leaves: a change to it needs a new step and version.
+  void theLiveSchemaIsTheNewestUpgradeStepsFrozenSchema() {
+    QCOMPARE(upgradeSteps().back().toVersion, kSchemaVersion);
+    QVERIFY(upgradeSteps().back().schema == libraryTables());
   }
 
   void version3FileOpensWithItsDataUnchanged() {
