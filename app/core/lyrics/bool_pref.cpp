@@ -4,6 +4,7 @@
 
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_log.h"
+#include "core/utils/detached_task.h"
 
 namespace qlm {
 namespace {
@@ -26,7 +27,7 @@ BoolPref::BoolPref(std::shared_ptr<PreferenceStore> store, QString key, QObject*
 
 void BoolPref::set(bool value) {
   // The store updates its copy in memory at once; the file follows.
-  store(store_, key_, value);
+  runDetached(store(store_, key_, value), QStringLiteral("prefs"));
   if (value_ == value) return;
   value_ = value;
   emit valueChanged(value_);

@@ -1,0 +1,5 @@
+#include "core/lyrics/lyrics_log.h"
+
+namespace qlm {
+Q_LOGGING_CATEGORY(lyricsLog, "qlm.lyrics")
+}
