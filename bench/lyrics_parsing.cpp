@@ -1,6 +1,7 @@
 // The LRC parser's figures, each measured against a baseline in the same run:
 // - parsing a 5 000-line LRC text versus a bare split of the same text into lines
-//   (counter "parse_over_split": should stay at or below 2);
+//   (counter "parse_over_split": should stay at or below 2 for plain LRC, argument 0; enhanced LRC
+//   with word marks on every line, argument 1, is reported beside it);
 // - finding the active line for a playback position in 5 000-line lyrics versus 50-line lyrics
 //   (counter "long_over_short": at or below 2, since the lookup is a bisection, not a scan).
 #include <benchmark/benchmark.h>
@@ -15,17 +16,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// `lines` stamped lines 0.5 s apart, with a word-timing mark on every tenth and a few metadata tags.
-QString lrcText(int lines) {
-  QString text = QStringLiteral("[ar:Bench Artist]\n[ti:Bench Title]\n[length: 41:40]\n");
+QString stamp(int centis) {
+  return QStringLiteral("[%1:%2.%3]")
+      .arg(centis / 6000, 2, 10, QChar('0'))
+      .arg(centis / 100 % 60, 2, 10, QChar('0'))
+      .arg(centis % 100, 2, 10, QChar('0'));
+}
+
+/// A few metadata tags and `lines` stamped lines 0.5 s apart, in the forms LRC files use: every
+/// twentieth an empty pause, every tenth a line stamped twice (a repeated chorus). With
+/// `wordTimings` every line also carries enhanced-LRC word marks.
+QString lrcText(int lines, bool wordTimings = false) {
+  QString text = QStringLiteral("[ar:Bench Artist]\n[ti:Bench Title]\n[length: 41:40]\n[by:bench]\n");
   for (int i = 0; i < lines; ++i) {
     const int centis = i * 50;
-    text += QStringLiteral("[%1:%2.%3]")
-                .arg(centis / 6000, 2, 10, QChar('0'))
-                .arg(centis / 100 % 60, 2, 10, QChar('0'))
-                .arg(centis % 100, 2, 10, QChar('0'));
-    text += i % 10 == 0 ? QStringLiteral("Line %1 with <00:01.20>a few more words to sing\n").arg(i)
-                        : QStringLiteral("Line %1 with a few more words to sing along\n").arg(i);
+    text += stamp(centis);
+    if (i % 10 == 5 && i + 100 < lines) text += stamp(centis + 5000);
+    if (i % 20 == 19)
+      text += u'\n';
+    else if (wordTimings)
+      text += QStringLiteral("Line %1 <00:01.20>with <00:01.50>a few <00:02.00>more words\n").arg(i);
+    else
+      text += QStringLiteral("Line %1 with a few more words to sing along\n").arg(i);
   }
   return text;
 }
@@ -58,7 +70,7 @@ double lookUp(const qlm::ParsedLyrics& lyrics, int lookups) {
 }
 
 void BM_ParseVersusLineSplit(benchmark::State& state) {
-  const QString text = lrcText(5000);
+  const QString text = lrcText(5000, state.range(0) == 1);
   double split = 0, parse = 0;
   for (auto _ : state) {
     // Interleaved, so both see the same machine load.
@@ -71,7 +83,13 @@ void BM_ParseVersusLineSplit(benchmark::State& state) {
   state.counters["parse_us"] = parse / state.iterations() * 1e6;
   state.counters["parse_over_split"] = parse / split;
 }
-BENCHMARK(BM_ParseVersusLineSplit)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// Argument 0: plain LRC; 1: enhanced LRC with word-timing marks on every line.
+BENCHMARK(BM_ParseVersusLineSplit)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 void BM_ActiveLineLongVersusShort(benchmark::State& state) {
   const qlm::ParsedLyrics longLyrics = qlm::parseLyrics(lrcText(5000));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/lyrics/lrc_stamps.h"
+#include "core/lyrics/lyric_order.h"
 #include "core/lyrics/lyrics_text.h"
 
 namespace qlm {
@@ -41,53 +42,83 @@ std::optional<qint64> offsetValueOf(QStringView value) {
   return negative ? -n : n;
 }
 
-/// Calls `visit` with every line of `text` split at CR LF, CR or LF, up to `maxLines` lines.
+/// The next position of one character in `text` before `end` (`end` when there is none). It is
+/// searched again only once passed, so asking for every line costs one search per occurrence, not
+/// one per line. QString's own search is vectorised (QStringView's, in Qt 6.4, runs a general
+/// substring search for one character).
+struct NextChar {
+  const QString& text;
+  QChar c;
+  qsizetype end;
+  qsizetype at = -1;
+
+  qsizetype from(qsizetype start) {
+    if (at < start) {
+      at = text.indexOf(c, start);
+      if (at < 0 || at > end) at = end;
+    }
+    return at;
+  }
+};
+
+/// Calls `visit` with the start and the end of every line of `text` from `begin` to `end`, split
+/// at CR LF, CR or LF, up to `maxLines` lines.
 template <class Visit>
-void forEachLine(QStringView text, int maxLines, Visit visit) {
-  qsizetype start = 0;
+void forEachLine(const QString& text, qsizetype begin, qsizetype end, int maxLines, Visit visit) {
+  NextChar lf{text, u'\n', end};
+  NextChar cr{text, u'\r', end};
+  qsizetype start = begin;
   for (int count = 0; count < maxLines; ++count) {
-    qsizetype end = start;
-    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
-    visit(text.sliced(start, end - start));
-    if (end == text.size()) return;
-    start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    const qsizetype stop = std::min(lf.from(start), cr.from(start));
+    visit(start, stop);
+    if (stop == end) return;
+    start = stop + (text[stop] == u'\r' && stop + 1 < end && text[stop + 1] == u'\n' ? 2 : 1);
   }
 }
 
-struct TimedEntry {
-  double time;
-  QString text;
-};
-
 /// What one pass over the text's lines collects.
 struct Collected {
-  std::vector<TimedEntry> timed;  // in the order found: the stable sort keeps it for equal times
+  QList<LyricLine> firsts;            // each text line's first stamp, in text order, times not yet offset
+  std::vector<RepeatedLine> repeats;  // its further stamps
   std::vector<QString> untimed;
   std::vector<double> lineTimes;  // scratch for the line being read
   qint64 offsetMs = 0;
   bool hasUntimedText = false;
   bool distinctTimes = false;
+  qsizetype expectedLines = 0;  // a guess from the text's length, to grow the list once
 
-  void addTimed(double time, const QString& text) {
-    if (timed.size() >= kMaxLyricsLines) return;
-    if (!timed.empty() && time != timed.front().time) distinctTimes = true;
-    timed.push_back({time, text});
+  qsizetype timedCount() const { return firsts.size() + static_cast<qsizetype>(repeats.size()); }
+
+  void addTimed(double time, QString text, bool repeat) {
+    if (timedCount() >= kMaxLyricsLines) return;
+    if (firsts.isEmpty())
+      firsts.reserve(std::min<qsizetype>(kMaxLyricsLines, expectedLines));
+    else
+      distinctTimes = distinctTimes || time != *firsts.front().time;
+    if (repeat)
+      repeats.push_back({LyricLine{std::move(text), time}, firsts.size()});
+    else
+      firsts.emplaceBack(LyricLine{std::move(text), time});
   }
 };
 
-void collectLine(QStringView raw, Collected& into) {
+/// Reads one line; `hasMark` tells whether it holds a "<" that may start a word-timing mark.
+void collectLine(QStringView raw, bool hasMark, Collected& into) {
   QStringView line = trimmed(raw);
   std::vector<double>& times = into.lineTimes;
   times.clear();
   bool metadata = false;
   while (!line.isEmpty() && line[0] == u'[') {
-    const qsizetype close = line.indexOf(u']');
-    if (close < 0) break;
+    // The "]" is a few characters away, most often right after "[mm:ss.xx": a plain loop beats a
+    // library search.
+    qsizetype close = line.size() > 9 && line[9] == u']' ? 9 : 1;
+    while (close < line.size() && line[close] != u']') ++close;
+    if (close == line.size()) break;
     const QStringView tag = trimmed(line.sliced(1, close - 1));
     if (const auto time = lrc::timestampOf(tag)) {
       if (times.size() < kMaxLyricsLines) times.push_back(*time);
     } else {
-      const qsizetype colon = tag.indexOf(u':');
+      const qsizetype colon = lyrics_text::indexOfChar(tag, u':');
       const QStringView key = trimmed(colon < 0 ? tag : tag.first(colon));
       if (!isMetadataKey(key)) break;  // a section name such as "[Chorus]" is text
       if (colon >= 0 && key.compare(QLatin1String("offset"), Qt::CaseInsensitive) == 0) {
@@ -97,13 +128,13 @@ void collectLine(QStringView raw, Collected& into) {
     }
     line = trimmedStart(line.sliced(close + 1));
   }
-  const QString text =
-      line.contains(u'<') ? lyrics_text::trimmedString(lrc::withoutWordTimings(line)) : line.toString();
+  QString text = hasMark ? lyrics_text::trimmedString(lrc::withoutWordTimings(line)) : line.toString();
   if (!times.empty()) {
-    for (double time : times) into.addTimed(time, text);
+    for (std::size_t i = 0; i + 1 < times.size(); ++i) into.addTimed(times[i], text, i > 0);
+    into.addTimed(times.back(), std::move(text), times.size() > 1);
   } else if (!(metadata && text.isEmpty()) && into.untimed.size() < kMaxLyricsLines) {
     into.hasUntimedText = into.hasUntimedText || !text.isEmpty();
-    into.untimed.push_back(text);
+    into.untimed.push_back(std::move(text));
   }
 }
 
@@ -117,21 +148,19 @@ ParsedLyrics plainLyrics(const Collected& c) {
   if (c.hasUntimedText) {
     for (const QString& text : c.untimed) add(text);
   } else {
-    for (const TimedEntry& entry : c.timed) add(entry.text);
+    // Stamped lines alone, all at one time: their texts in the order of the text.
+    for (const LyricLine& line : inTimeOrder(c.firsts, c.repeats)) add(line.text);
   }
   while (!result.lines.isEmpty() && result.lines.back().text.isEmpty()) result.lines.removeLast();
   return result;
 }
 
 ParsedLyrics syncedLyrics(Collected& c) {
-  std::stable_sort(c.timed.begin(), c.timed.end(),
-                   [](const TimedEntry& a, const TimedEntry& b) { return a.time < b.time; });
-  ParsedLyrics result;
-  result.synced = true;
-  result.lines.reserve(static_cast<qsizetype>(c.timed.size()));
+  ParsedLyrics result{inTimeOrder(std::move(c.firsts), std::move(c.repeats)), true};
   const double shift = static_cast<double>(c.offsetMs) / 1000.0;
-  for (TimedEntry& entry : c.timed)
-    result.lines.append({std::move(entry.text), std::max(0.0, entry.time - shift)});
+  if (shift != 0) {
+    for (LyricLine& line : result.lines) line.time = std::max(0.0, *line.time - shift);
+  }
   const auto emptyAt = [&result](qsizetype i) { return result.lines[i].text.isEmpty(); };
   while (result.lines.size() >= 2 && emptyAt(result.lines.size() - 1) && emptyAt(result.lines.size() - 2))
     result.lines.removeLast();
@@ -141,18 +170,22 @@ ParsedLyrics syncedLyrics(Collected& c) {
 }  // namespace
 
 ParsedLyrics parseLyrics(const QString& text, qint64 offsetMs) {
-  QStringView view = lyrics_text::cappedAt(text, kMaxLyricsChars);
-  if (view.startsWith(QChar(0xFEFF))) view = view.sliced(1);
+  const qsizetype begin = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+  const qsizetype end = std::max(begin, lyrics_text::cappedAt(text, kMaxLyricsChars).size());
   Collected collected;
   collected.offsetMs = offsetMs;
-  forEachLine(view, kMaxLyricsLines, [&collected](QStringView line) { collectLine(line, collected); });
+  collected.expectedLines = (end - begin) / 48 + 16;
+  NextChar mark{text, u'<', end};
+  forEachLine(text, begin, end, kMaxLyricsLines, [&](qsizetype start, qsizetype stop) {
+    collectLine(QStringView(text).sliced(start, stop - start), mark.from(start) < stop, collected);
+  });
   return collected.distinctTimes ? syncedLyrics(collected) : plainLyrics(collected);
 }
 
 QString stripLrcTimestamps(const QString& text) {
   QStringList lines;
-  forEachLine(text, std::numeric_limits<int>::max(), [&lines](QStringView raw) {
-    QStringView line = trimmed(raw);
+  forEachLine(text, 0, text.size(), std::numeric_limits<int>::max(), [&](qsizetype start, qsizetype stop) {
+    QStringView line = trimmed(QStringView(text).sliced(start, stop - start));
     qsizetype at = 0;
     while (const qsizetype length = lrc::bracketStampLength(line, at)) {
       at += length;

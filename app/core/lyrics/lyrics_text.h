@@ -11,6 +11,7 @@
 namespace qlm::lyrics_text {
 
 constexpr bool isSpace(char16_t c) {
+  if (c > 0x20 && c < 0x85) return false;  // printable ASCII, the common case, in one test
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000 || c == 0xFEFF;
@@ -23,9 +24,35 @@ inline constexpr const char* kSpaceChars =
     "\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}";
 
 /// `text` without white space at both ends, or at the start only.
-QStringView trimmed(QStringView text);
-QStringView trimmedStart(QStringView text);
+Q_ALWAYS_INLINE QStringView trimmedStart(QStringView text) {
+  qsizetype begin = 0;
+  while (begin < text.size() && isSpace(text[begin].unicode())) ++begin;
+  return text.sliced(begin);
+}
+Q_ALWAYS_INLINE QStringView trimmed(QStringView text) {
+  text = trimmedStart(text);
+  qsizetype end = text.size();
+  while (end > 0 && isSpace(text[end - 1].unicode())) --end;
+  return text.first(end);
+}
 inline QString trimmedString(QStringView text) { return trimmed(text).toString(); }
+/// The same for a string: the string itself (shared, not copied) when there is nothing to trim.
+inline QString trimmedString(const QString& text) {
+  const QStringView kept = trimmed(text);
+  return kept.size() == text.size() ? text : kept.toString();
+}
+inline QString trimmedString(QString&& text) {
+  const QStringView kept = trimmed(text);
+  return kept.size() == text.size() ? std::move(text) : kept.toString();
+}
+
+/// The index of `c` in `text` at or after `from`, or -1. A plain loop for short texts: Qt 6.4's
+/// QStringView::indexOf(QChar) runs a general substring search for the one character.
+inline qsizetype indexOfChar(QStringView text, char16_t c, qsizetype from = 0) {
+  for (qsizetype i = from; i < text.size(); ++i)
+    if (text[i].unicode() == c) return i;
+  return -1;
+}
 
 /// The longest start of `text` of at most `maxUnits` UTF-16 units that does not end inside a
 /// surrogate pair.
