@@ -109,9 +109,15 @@ void collectLine(QStringView raw, bool hasMark, Collected& into) {
   times.clear();
   bool metadata = false;
   while (!line.isEmpty() && line[0] == u'[') {
-    // The "]" is a few characters away, most often right after "[mm:ss.xx": a plain loop beats a
-    // library search.
-    qsizetype close = line.size() > 9 && line[9] == u']' ? 9 : 1;
+    // "[mm:ss.xx]", the form nearly every line starts with, needs no search for its "]".
+    if (line.size() >= 10 && line[9] == u']') {
+      if (const auto time = lrc::commonStampOf(line.sliced(1, 8))) {
+        if (times.size() < kMaxLyricsLines) times.push_back(*time);
+        line = trimmedStart(line.sliced(10));
+        continue;
+      }
+    }
+    qsizetype close = 1;  // the "]" is a few characters away: a plain loop beats a library search
     while (close < line.size() && line[close] != u']') ++close;
     if (close == line.size()) break;
     const QStringView tag = trimmed(line.sliced(1, close - 1));

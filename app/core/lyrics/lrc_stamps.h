@@ -67,21 +67,24 @@ inline int numberOf(QStringView digits) {
 
 }  // namespace detail
 
+/// The time of a tag in the form nearly every file uses, "mm:ss.xx" exactly; none for any other
+/// form. Whole milliseconds and one correctly rounded division, as timestampOf does.
+inline std::optional<double> commonStampOf(QStringView tag) {
+  if (tag.size() != 8 || tag[2] != u':' || tag[5] != u'.') return std::nullopt;
+  const char16_t* c = tag.utf16();
+  const auto digit = [c](int i) { return static_cast<unsigned>(c[i] - u'0'); };
+  if (digit(0) > 9 || digit(1) > 9 || digit(3) > 5 || digit(4) > 9 || digit(6) > 9 || digit(7) > 9)
+    return std::nullopt;
+  const unsigned ms = (digit(0) * 10 + digit(1)) * 60000 + (digit(3) * 10 + digit(4)) * 1000 +
+                      (digit(6) * 10 + digit(7)) * 10;
+  return ms / 1000.0;
+}
+
 /// The time in seconds of a whole bracket tag's inside ("01:23.45"), or none when the tag is not
-/// exactly a stamp or its seconds are 60 or more. "5" and "50" as fractions are both 0.5 s.
+/// exactly a stamp or its seconds are 60 or more. The time is counted in whole milliseconds and
+/// divided once, so "5", "50" and "500" as fractions give the very same 0.5 s.
 inline std::optional<double> timestampOf(QStringView tag) {
-  // Whole milliseconds, then one correctly rounded division: "5", "50" and "500" give the very
-  // same 0.5, whichever way a stamp is read.
-  // The form nearly every file uses, "mm:ss.xx", is read at once.
-  if (tag.size() == 8 && tag[2] == u':' && tag[5] == u'.') {
-    const char16_t* c = tag.utf16();
-    const auto digit = [c](int i) { return static_cast<unsigned>(c[i] - u'0'); };
-    if (digit(0) < 10 && digit(1) < 10 && digit(3) < 6 && digit(4) < 10 && digit(6) < 10 && digit(7) < 10) {
-      const unsigned ms = (digit(0) * 10 + digit(1)) * 60000 + (digit(3) * 10 + digit(4)) * 1000 +
-                          (digit(6) * 10 + digit(7)) * 10;
-      return ms / 1000.0;
-    }
-  }
+  if (const auto common = commonStampOf(tag)) return common;
   const auto stamp = detail::readStamp(tag, 0);
   if (!stamp || stamp->length != tag.size()) return std::nullopt;
   const int seconds = detail::numberOf(stamp->seconds);

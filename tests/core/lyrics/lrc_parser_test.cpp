@@ -82,6 +82,8 @@ class LrcParserTest : public QObject {
     QTest::newRow("unusual white space is trimmed, U+FEFF included")
         << "[00:01]\u00A0a\u2009\uFEFF\n\u202F[00:02]b\u0085" << 0
         << ParsedLyrics{{at(1, "a"), at(2, "b")}, true};
+    QTest::newRow("the first closing bracket ends a tag")
+        << "[ti]x y]z" << 0 << ParsedLyrics{{plain("x y]z")}, false};
     QTest::newRow("an unclosed bracket is text")
         << "[00:01]a\n[00:02]b\n[never closed" << 0 << ParsedLyrics{{at(1, "a"), at(2, "b")}, true};
   }
