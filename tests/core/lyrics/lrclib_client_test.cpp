@@ -103,6 +103,11 @@ class LrclibClientTest : public QObject {
     QCOMPARE(seen[1].path, QByteArray("/api/search"));
     QCOMPARE(seen[1].query, (Query{{"track_name", "Song"}, {"artist_name", "Band"}}));
     QCOMPARE(seen[2].query, (Query{{"track_name", "Song"}}));
+    for (const auto& r : seen) {
+      QCOMPARE(r.method, QByteArray("GET"));
+      QCOMPARE(r.header("user-agent"), QByteArray("QuilmeraDesktop/1.0.3 (https://tessaran.com/quilmera)"));
+      QCOMPARE(r.header("accept"), QByteArray("application/json"));
+    }
   }
 
   void aLookupOfAnInstrumentalRecordIsTheAnswer() {
