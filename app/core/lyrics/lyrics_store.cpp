@@ -1,13 +1,25 @@
+#include "core/utils/task.h"
 #include "core/lyrics/lyrics_store.h"
 
 #include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
 
+#include "core/lyrics/record_file.h"
+#include "core/lyrics/stored_lyrics_json.h"
 #include "core/utils/file_error.h"
+#include "core/utils/file_names.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
+
+LyricsStore::LyricsStore(QString directory) : directory_(QDir::cleanPath(std::move(directory))) {
+  io_.setMaxThreadCount(1);
+}
+
+LyricsStore::~LyricsStore() { io_.waitForDone(); }
 
 std::shared_ptr<LyricsStore> LyricsStore::open(const QString& supportDir) {
   const QString directory = QDir(supportDir).filePath(QString::fromLatin1(kFolderName));
@@ -17,6 +29,76 @@ std::shared_ptr<LyricsStore> LyricsStore::open(const QString& supportDir) {
     FileError::raise(QStringLiteral("create folder"), directory, code == EEXIST ? ENOTDIR : code);
   }
   return std::make_shared<LyricsStore>(directory);
+}
+
+QString LyricsStore::recordName(const QString& trackId) {
+  QString name = trackId;
+  for (QChar& c : name)
+    if (c == u'/' || c == u'\\' || c == u':') c = u'_';
+  return name + QStringLiteral(".json");
+}
+
+std::optional<QString> LyricsStore::recordPath(const QString& trackId) const {
+  const QString name = recordName(trackId);
+  // The temporary name is the longer one; both must fit the file system's name limit.
+  if (name.contains(QChar(0)) || (name + QStringLiteral(".tmp")).toUtf8().size() > kMaxFileNameBytes)
+    return std::nullopt;
+  const QString path = QDir::cleanPath(directory_ + u'/' + name);
+  if (QFileInfo(path).absolutePath() != QFileInfo(directory_).absoluteFilePath()) return std::nullopt;
+  return path;
+}
+
+QString LyricsStore::requireRecordPath(const QString& trackId, const char* operation) const {
+  if (auto path = recordPath(trackId)) return *path;
+  throw FileError(QString::fromLatin1(operation), directory_ + u'/' + recordName(trackId), ENAMETOOLONG);
+}
+
+std::optional<QString> LyricsStore::fileOf(const QString& trackId) const {
+  const auto path = recordPath(trackId);
+  if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
+  return path;
+}
+
+// Jobs and tasks are named locals: GCC 12 mishandles temporaries inside co_await expressions.
+Task<std::optional<StoredLyrics>> LyricsStore::read(QString trackId) {
+  const auto path = recordPath(trackId);
+  if (!path) co_return std::nullopt;
+  auto job = [path = *path]() -> std::optional<StoredLyrics> {
+    const auto bytes = record_file::readWhole(path);
+    return bytes ? decodeStoredLyrics(*bytes) : std::nullopt;
+  };
+  Task<std::optional<StoredLyrics>> reading = runOnWorker(io_, std::move(job));
+  co_return co_await reading;
+}
+
+Task<> LyricsStore::write(QString trackId, StoredLyrics record) {
+  const QString path = requireRecordPath(trackId, "write");
+  auto job = [path, bytes = encodeStoredLyrics(record)] { record_file::replace(path, bytes); };
+  Task<> writing = runOnWorker(io_, std::move(job));
+  co_await writing;
+}
+
+Task<> LyricsStore::deleteRecord(QString trackId) {
+  const auto path = recordPath(trackId);
+  if (!path) co_return;  // no file can exist under a name the file system refuses
+  auto job = [path = *path] { record_file::removeIfPresent(path); };
+  Task<> deleting = runOnWorker(io_, std::move(job));
+  co_await deleting;
+}
+
+Task<bool> LyricsStore::adopt(QString trackId, QString file) {
+  const QString path = requireRecordPath(trackId, "adopt");
+  // One job: no write of this store can slip in between the test and the write.
+  auto job = [path, file] {
+    if (record_file::exists(path)) return false;  // the record on this computer wins
+    const auto bytes = record_file::readWhole(file);
+    const auto record = bytes ? decodeStoredLyrics(*bytes) : std::nullopt;
+    if (!record) return false;
+    record_file::replace(path, encodeStoredLyrics(*record));
+    return true;
+  };
+  Task<bool> adopting = runOnWorker(io_, std::move(job));
+  co_return co_await adopting;
 }
 
 }  // namespace qlm

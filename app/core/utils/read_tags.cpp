@@ -7,7 +7,9 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
+#include <taglib/synchronizedlyricsframe.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
@@ -85,6 +87,33 @@ void takeApePicture(const TagLib::APE::Tag* ape, TagMetadata& m) {
     m.pictures << toBytes(data.mid(nameEnd + 1));
 }
 
+/// The lyrics of ID3v2 frames that the property map leaves out: an unsynchronised lyrics frame
+/// with a description, else synchronised lyrics, written as LRC lines ("[mm:ss.xx]text") when they
+/// are timed in milliseconds and as plain lines when timed in MPEG frames.
+std::optional<QString> id3LyricsFrames(TagLib::ID3v2::Tag& id3) {
+  using namespace TagLib::ID3v2;
+  for (const Frame* frame : id3.frameListMap()["USLT"])
+    if (auto* uslt = dynamic_cast<const UnsynchronizedLyricsFrame*>(frame); uslt && !uslt->text().isEmpty())
+      return toQString(uslt->text());
+  for (const Frame* frame : id3.frameListMap()["SYLT"]) {
+    auto* sylt = dynamic_cast<const SynchronizedLyricsFrame*>(frame);
+    if (!sylt || sylt->synchedText().isEmpty()) continue;
+    const bool timed = sylt->timestampFormat() == SynchronizedLyricsFrame::AbsoluteMilliseconds;
+    QStringList lines;
+    for (const SynchronizedLyricsFrame::SynchedText& entry : sylt->synchedText()) {
+      QString text = toQString(entry.text);
+      text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+      const unsigned ms = entry.time;
+      const QString stamp =
+          timed ? QString::asprintf("[%02u:%02u.%02u]", ms / 60000, ms / 1000 % 60, ms % 1000 / 10)
+                : QString();
+      lines << stamp + text.trimmed();
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
+  return std::nullopt;
+}
+
 /// MP3 (and the tags of an ADTS stream): ID3v2 first, with the band frame before the lead
 /// performer; an APEv2 or ID3v1 tag fills what ID3v2 lacks.
 void takeMpegTags(TagLib::MPEG::File& f, bool getImage, TagMetadata& m) {
@@ -97,6 +126,7 @@ void takeMpegTags(TagLib::MPEG::File& f, bool getImage, TagMetadata& m) {
         break;
       }
     }
+    if (!m.lyrics) m.lyrics = id3LyricsFrames(*id3);
   }
   if (!getImage) return;
   if (id3) {

@@ -12,6 +12,7 @@
 #include "core/audio/queue_controller.h"
 #include "core/db/track.h"
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -4,9 +4,38 @@
 #include "core/lyrics/bool_pref.h"
 #include "core/lyrics/lyrics_prefs.h"
 #include "core/lyrics/lyrics_store.h"
+#include "core/lyrics/stored_lyrics_json.h"
 #include "core/prefs/preference_store.h"
 #include "core/utils/file_error.h"
+#include "support/file_size_limit.h"
 #include "support/run_task.h"
+
+using qlm::StoredLyrics;
+using qlm::test::runTask;
+
+namespace {
+
+StoredLyrics recordWith(const QString& text, qint64 offsetMs = 0) {
+  StoredLyrics r;
+  r.source = qlm::LyricsSource::user;
+  r.text = text;
+  r.offsetMs = offsetMs;
+  r.updatedAt = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
+  return r;
+}
+
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
 
 class LyricsStoreTest : public QObject {
   Q_OBJECT
@@ -42,6 +71,124 @@ class LyricsStoreTest : public QObject {
     } catch (const qlm::ProviderMissing& e) {
       QCOMPARE(QString(e.what()), QString("lyricsStoreProvider must be overridden"));
     }
+  }
+
+  void recordNamesReplaceSeparators() {
+    QCOMPARE(qlm::LyricsStore::recordName("a/b\\c:d"), QString("a_b_c_d.json"));
+    QCOMPARE(qlm::LyricsStore::recordName("a:b_c/d"), qlm::LyricsStore::recordName("a_b\\c:d"));
+    QCOMPARE(qlm::LyricsStore::recordName("5f0c-uuid"), QString("5f0c-uuid.json"));
+  }
+
+  void writesAndReadsRecords() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    QCOMPARE(runTask(store->read("t1")), std::nullopt);
+    QCOMPARE(store->fileOf("t1"), std::nullopt);
+
+    runTask(store->write("t1", recordWith("first")));
+    runTask(store->write("t1", recordWith("second", 250)));
+    const QString file = store->directory() + "/t1.json";
+    QCOMPARE(store->fileOf("t1"), file);
+    QCOMPARE(contentOf(file), qlm::encodeStoredLyrics(recordWith("second", 250)));
+    QCOMPARE(runTask(store->read("t1")), recordWith("second", 250));
+    QCOMPARE(QDir(store->directory()).entryList(QDir::Files | QDir::Hidden), QStringList{"t1.json"});
+  }
+
+  // Writes of one track queue behind each other: the last one started is the one that stays.
+  void overlappingWritesOfOneTrackDoNotInterleave() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    std::vector<qlm::Task<>> writes;
+    for (int i = 0; i < 30; ++i)
+      writes.push_back(store->write("t", recordWith(QString(20000, QChar('a' + i % 26)))));
+    for (auto& w : writes) runTask(std::move(w));
+    QCOMPARE(runTask(store->read("t")), recordWith(QString(20000, QChar('a' + 29 % 26))));
+  }
+
+  void badRecordFilesReadAsNone_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("array") << QByteArray("[1,2]");
+    QTest::newRow("string") << QByteArray("\"text\"");
+    QTest::newRow("invalid JSON") << QByteArray("{\"text\":");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("wrong types") << QByteArray("{\"text\":42}");
+  }
+  void badRecordFilesReadAsNone() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    writeFile(store->directory() + "/t.json", content);
+    QCOMPARE(runTask(store->read("t")), std::nullopt);
+    runTask(store->write("t", recordWith("fixed")));  // the next write replaces the bad file
+    QCOMPARE(runTask(store->read("t")), recordWith("fixed"));
+  }
+
+  void aFailedWriteKeepsTheOldRecord() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    runTask(store->write("t", recordWith("old")));
+    {
+      qlm::test::FileSizeLimit limit(4096);
+      QVERIFY_THROWS_EXCEPTION(qlm::FileError, runTask(store->write("t", recordWith(QString(10000, 'x')))));
+    }
+    QCOMPARE(runTask(store->read("t")), recordWith("old"));
+    QVERIFY(!QFile::exists(store->directory() + "/t.json.tmp"));
+  }
+
+  void deletesRecords() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    runTask(store->write("t", recordWith("x")));
+    runTask(store->deleteRecord("t"));
+    QCOMPARE(store->fileOf("t"), std::nullopt);
+    runTask(store->deleteRecord("t"));  // nothing there: no failure
+
+    // Something that cannot be deleted: a folder with content in the record's place.
+    QVERIFY(QDir().mkpath(store->directory() + "/stuck.json/inner"));
+    QVERIFY_THROWS_EXCEPTION(qlm::FileError, runTask(store->deleteRecord("stuck")));
+  }
+
+  void adoptsOnlyValidRecordsOfTracksWithout() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    const QString incoming = dir.filePath("incoming.json");
+    // Keys in another order, with blanks: the stored file is the re-encoded record.
+    writeFile(incoming,
+              R"({ "updatedAt": "2024-01-02T03:04:05Z", "text": "from backup", "source": "user" })");
+    QVERIFY(runTask(store->adopt("new", incoming)));
+    QCOMPARE(contentOf(store->directory() + "/new.json"), qlm::encodeStoredLyrics(recordWith("from backup")));
+
+    runTask(store->write("kept", recordWith("mine")));
+    QVERIFY(!runTask(store->adopt("kept", incoming)));
+    QCOMPARE(runTask(store->read("kept")), recordWith("mine"));
+
+    writeFile(incoming, "{not json");
+    QVERIFY(!runTask(store->adopt("other", incoming)));
+    QVERIFY(!runTask(store->adopt("other", dir.filePath("missing.json"))));
+    QCOMPARE(store->fileOf("other"), std::nullopt);
+  }
+
+  // Track ids come from backups and phones: a record name never leaves the lyrics folder and an
+  // id that cannot name a file is refused instead of being cut short by the file system.
+  void trackIdsStayInsideTheFolder() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    for (const QString& id : {QString("../../escape"), QString(".."), QString("/abs/path"), QString()}) {
+      runTask(store->write(id, recordWith(id)));
+      const auto file = store->fileOf(id);
+      QVERIFY2(file, qPrintable(id));
+      QCOMPARE(QFileInfo(*file).absolutePath(), QFileInfo(store->directory()).absoluteFilePath());
+      QCOMPARE(runTask(store->read(id)), recordWith(id));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"lyrics"});
+
+    for (const QString& id : {QString("nul") + QChar(0) + "suffix", QString(300, 'n')}) {
+      QVERIFY_THROWS_EXCEPTION(qlm::FileError, runTask(store->write(id, recordWith("x"))));
+      QCOMPARE(runTask(store->read(id)), std::nullopt);
+      QCOMPARE(store->fileOf(id), std::nullopt);
+      runTask(store->deleteRecord(id));
+    }
+    QVERIFY(!QFile::exists(store->directory() + "/nul"));
   }
 
   void lyricsPanelVisibilityIsStoredAtOnce() {
