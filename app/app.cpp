@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/audio/eq_controller.h"
 #include "core/audio/lib/mpv_engine.h"
 #include "core/audio/playback_session.h"
-#include "core/audio/sound_settings_startup.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
@@ -135,9 +135,10 @@ void App::startServices() {
   exitSignals_ = std::make_unique<ExitSignals>();
   connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
           [this](int signal) { exitOnRequest(signal); });
-  // Runs once the root element is shown, before the deferred start.
+  // Runs once the root element is shown, before the deferred start: the equalizer's probe and the
+  // stored equalizer, then the speed and the volume.
   QTimer::singleShot(0, this, [c = container_.get()] {
-    runDetached(applySpeedAndVolumeAtStartup(*c), QStringLiteral("startup"));
+    runDetached(c->read(eqControllerProvider).applyAtStartup(), QStringLiteral("startup"));
   });
 }
 

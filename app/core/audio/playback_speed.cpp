@@ -1,23 +1,16 @@
 #include "core/audio/playback_speed.h"
 
-#include <algorithm>
-
 namespace qlm {
 
 PlaybackSpeed::PlaybackSpeed(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player)
-    : writer_(writer), player_(player), speed_(store.getDouble(kKey).value_or(kDefault)) {}
-
-QCoro::Task<void> PlaybackSpeed::set(double speed) {
-  const double clamped = std::clamp(speed, kMin, kMax);
-  const bool changed = clamped != speed_;
-  speed_ = clamped;
-  writer_.putDouble(kKey, speed_);
-  if (changed) emit speedChanged();
-  co_await player_.setRate(speed_);
+    : EngineSetting(kSpec, store, writer), player_(player) {
+  connect(this, &EngineSetting::changed, this, &PlaybackSpeed::speedChanged);
 }
 
+QCoro::Task<void> PlaybackSpeed::set(double speed) { co_await player_.setRate(keep(speed)); }
+
 QCoro::Task<void> PlaybackSpeed::applyAtStartup() {
-  if (speed_ != kDefault) co_await player_.setRate(speed_);
+  if (differsFromEngineStart()) co_await player_.setRate(this->speed());
 }
 
 }  // namespace qlm

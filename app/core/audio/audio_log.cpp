@@ -1,0 +1,3 @@
+#include "core/audio/audio_log.h"
+
+Q_LOGGING_CATEGORY(audioLog, "qlm.audio")
