@@ -57,16 +57,10 @@ QlmSheet {
                 Item {
                     width: parent.width
                     height: chips.height
-                    Row {  // measures the chips on one line, to centre them
-                        id: oneLine
-                        visible: false
-                        spacing: 8
-                        Repeater { model: Player.speedChips; SpeedPresetChip {} }
-                    }
-                    Flow {
+                    Flow {  // its lines centred: moved by half the room its chips leave
                         id: chips
-                        width: Math.min(parent.width, oneLine.implicitWidth)
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.width
+                        x: (parent.width - childrenRect.width) / 2 - childrenRect.x
                         spacing: 8
                         Repeater { model: Player.speedChips; SpeedPresetChip {} }
                     }
@@ -75,6 +69,7 @@ QlmSheet {
         }
         Item { width: 1; height: 16 }
         SheetCancelButton {
+            objectName: "speedSheetDone"
             width: parent.width
             label: Qlm.tr("Done")
         }

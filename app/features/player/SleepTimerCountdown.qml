@@ -1,7 +1,7 @@
 import QtQuick
 import Quilmera
 
-// The sleep timer's countdown beside the seek bar: no space while no timer runs; while one runs
+// The sleep timer's countdown beside the seek bar: hidden while no timer runs; while one runs
 // it reads left to right in every language and, from a second after the start, blinks.
 QlmText {
     id: countdown
@@ -10,7 +10,7 @@ QlmText {
     readonly property bool running: Player.sleepTimer.running
 
     visible: running
-    width: running ? implicitWidth : 0
+    elide: Text.ElideNone
     LayoutMirroring.enabled: false
     text: Player.sleepTimer.countdown
     size: 14

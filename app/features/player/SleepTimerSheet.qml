@@ -172,6 +172,7 @@ QlmSheet {
                     }
                 }
                 Item {  // the custom section; grows and shrinks from the top
+                    objectName: "customSleepSection"
                     width: parent.width
                     height: sheet.customOpen ? custom.implicitHeight : 0
                     clip: true
