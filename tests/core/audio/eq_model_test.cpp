@@ -9,6 +9,7 @@
 #include "core/audio/eq_filter_chain.h"
 #include "core/audio/eq_preset.h"
 #include "core/audio/eq_user_preset_store.h"
+#include "core/audio/filter_graph_threads.h"
 
 using namespace qlm;
 
@@ -69,6 +70,23 @@ class EqModelTest : public QObject {
     const EqGains g = effectiveGains(flat(), 30, -30);
     const EqGains expected{0, 27, 30, -3, 0, 0, -12, -15, -13.5, 0};
     for (int i = 0; i < kEqBandCount; ++i) QVERIFY2(std::abs(g[i] - expected[i]) < 1e-9, qPrintable(QString::number(i)));
+  }
+
+  void engineGraphsRunOnOneThread_data() {
+    QTest::addColumn<QString>("chain");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("none") << "" << "";
+    QTest::newRow("the equalizer") << "format=doublep:srate=48000,lavfi=[equalizer=f=32:g=1.0,equalizer=f=64:g=0.0]"
+                                   << "format=doublep:srate=48000,lavfi=graph=[equalizer=f=32:g=1.0,equalizer=f=64:g=0.0]:o=[threads=1]";
+    QTest::newRow("two graphs") << "lavfi=[a],lavfi=[b]" << "lavfi=graph=[a]:o=[threads=1],lavfi=graph=[b]:o=[threads=1]";
+    QTest::newRow("options of its own") << "lavfi=[a]:o=[threads=4]" << "lavfi=[a]:o=[threads=4]";
+    QTest::newRow("not a graph") << "xlavfi=[a]" << "xlavfi=[a]";
+    QTest::newRow("unclosed") << "lavfi=[a" << "lavfi=[a";
+  }
+  void engineGraphsRunOnOneThread() {
+    QFETCH(QString, chain);
+    QFETCH(QString, sent);
+    QCOMPARE(withSingleThreadedGraphs(chain), sent);
   }
 
   void globalGainTakesTheTrebleInFullAndIsClampedTo24() {
