@@ -3,8 +3,8 @@
 // filter failure says otherwise. While it is false the equalizer is stored but never applied.
 // UI thread only; lives in the provider container.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include "core/di/provider.h"
 

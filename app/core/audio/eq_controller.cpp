@@ -41,7 +41,8 @@ QCoro::Task<> writeNow(PreferenceStore& store, QString key, QString text) {
 EqController::EqController(Collaborators parts)
     : parts_(parts),
       userPresets_(parts.store),
-      state_(EqState::fromJsonText(parts.store.getString(QString::fromLatin1(kStateKey)).value_or(QString()))) {}
+      state_(
+          EqState::fromJsonText(parts.store.getString(QString::fromLatin1(kStateKey)).value_or(QString()))) {}
 
 EqController::~EqController() = default;
 
@@ -107,8 +108,9 @@ void EqController::setTreble(double amount) {
 }
 
 QCoro::Task<EqPreset> EqController::saveUserPreset(QString title) {
-  const EqPreset preset{QStringLiteral("p_%1_%2").arg(title, QUuid::createUuid().toString(QUuid::WithoutBraces)),
-                        title, state_.customGains, EqPreset::user, double(parts_.clock.nowMs())};
+  const EqPreset preset{
+      QStringLiteral("p_%1_%2").arg(title, QUuid::createUuid().toString(QUuid::WithoutBraces)), title,
+      state_.customGains, EqPreset::user, double(parts_.clock.nowMs())};
   try {
     co_await userPresets_.save(userPresets_.load() << preset);
   } catch (const std::exception& e) {
@@ -189,7 +191,8 @@ QCoro::Task<> EqController::probe() {
 QCoro::Task<> EqController::applyAtStartup() {
   if (!watchingFilterFailures_) {
     watchingFilterFailures_ = true;
-    connect(&parts_.player, &AudioPlayerService::audioFilterFailed, this, [this] { parts_.available.set(false); });
+    connect(&parts_.player, &AudioPlayerService::audioFilterFailed, this,
+            [this] { parts_.available.set(false); });
   }
   co_await probe();
   if (parts_.available.get()) {

@@ -16,16 +16,21 @@ EqPreset builtIn(int number, const QString& title, EqGains gains) {
 }  // namespace
 
 QString EqPreset::toJsonText() const {
-  return orderedJsonText(
-      {{"id", id}, {"title", title}, {"gains", eqGainsToJson(gains)}, {"type", type}, {"timestamp", timestamp}});
+  return orderedJsonText({{"id", id},
+                          {"title", title},
+                          {"gains", eqGainsToJson(gains)},
+                          {"type", type},
+                          {"timestamp", timestamp}});
 }
 
 std::optional<EqPreset> EqPreset::fromJson(const QJsonValue& json) {
   if (!json.isObject()) return std::nullopt;
   const QJsonObject o = json.toObject();
-  const QJsonValue id = o.value("id"), title = o.value("title"), type = o.value("type"), time = o.value("timestamp");
+  const QJsonValue id = o.value("id"), title = o.value("title"), type = o.value("type"),
+                   time = o.value("timestamp");
   const auto gains = eqGainsFromJson(o.value("gains"));
-  if (!id.isString() || !title.isString() || !gains || !type.isDouble() || !time.isDouble()) return std::nullopt;
+  if (!id.isString() || !title.isString() || !gains || !type.isDouble() || !time.isDouble())
+    return std::nullopt;
   const double typeNumber = type.toDouble();
   if (typeNumber != std::trunc(typeNumber) || std::abs(typeNumber) > 1e9 || !std::isfinite(time.toDouble()))
     return std::nullopt;

@@ -66,7 +66,8 @@ std::optional<EqState> EqState::fromJson(const QJsonObject& json) {
   state.preamp = std::clamp(*preamp, -kEqPreampLimit, kEqPreampLimit);
   state.bass = std::clamp(*bass, -kEqBoostLimit, kEqBoostLimit);
   state.treble = std::clamp(*treble, -kEqBoostLimit, kEqBoostLimit);
-  for (int i = 0; i < kEqBandCount; ++i) state.customGains[i] = std::clamp((*gains)[i], -kEqBandLimit, kEqBandLimit);
+  for (int i = 0; i < kEqBandCount; ++i)
+    state.customGains[i] = std::clamp((*gains)[i], -kEqBandLimit, kEqBandLimit);
   return state;
 }
 

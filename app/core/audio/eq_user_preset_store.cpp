@@ -21,8 +21,10 @@ QString nonFiniteWordsAsNull(const QString& text) {
     const QChar c = text[i];
     if (inString) {
       out += c;
-      if (c == '\\' && i + 1 < text.size()) out += text[++i];
-      else if (c == '"') inString = false;
+      if (c == '\\' && i + 1 < text.size())
+        out += text[++i];
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') inString = true;
@@ -71,7 +73,8 @@ QList<EqPreset> EqUserPresetStore::load() const {
   if (!result.readable)
     qCWarning(audioLog).noquote() << "equalizer: the stored user presets are not a list and are ignored";
   else if (result.dropped > 0)
-    qCWarning(audioLog).noquote() << QStringLiteral("equalizer: dropped %1 unreadable stored user preset(s), kept %2")
+    qCWarning(audioLog).noquote() << QStringLiteral(
+                                         "equalizer: dropped %1 unreadable stored user preset(s), kept %2")
                                          .arg(result.dropped)
                                          .arg(result.presets.size());
   return parsed_;

@@ -15,7 +15,8 @@ QString withSingleThreadedGraphs(const QString& chain) {
       out += chain.mid(from, end + 1 - from);
     } else {
       const QString graph = chain.mid(start + entry.size(), end - start - entry.size());
-      out += chain.mid(from, start - from) + QStringLiteral("lavfi=graph=[") + graph + QStringLiteral("]:o=[threads=1]");
+      out += chain.mid(from, start - from) + QStringLiteral("lavfi=graph=[") + graph +
+             QStringLiteral("]:o=[threads=1]");
     }
     from = end + 1;
   }

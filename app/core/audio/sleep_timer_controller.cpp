@@ -9,7 +9,8 @@ namespace qlm {
 
 using namespace std::chrono;
 
-SleepTimerController::SleepTimerController(Clock& timers, const BootClock& instants, AudioPlayerService& player)
+SleepTimerController::SleepTimerController(Clock& timers, const BootClock& instants,
+                                           AudioPlayerService& player)
     : timers_(timers), instants_(instants), player_(player) {}
 
 SleepTimerController::~SleepTimerController() = default;

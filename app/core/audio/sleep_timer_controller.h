@@ -8,8 +8,8 @@
 //
 // UI thread only; lives in the provider container. Nothing here throws.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 #include <chrono>
 #include <memory>
 #include <optional>

@@ -52,7 +52,8 @@ void EqualizerPanel::followPresets() {
 QVariantList EqualizerPanel::presetChips() const {
   QVariantList out;
   for (const EqPreset& p : eq_.presets()) {
-    out.append(QVariantMap{{"id", p.id}, {"title", qlm::tr(p.title)}, {"selected", p.id == eq_.state().presetId}});
+    out.append(
+        QVariantMap{{"id", p.id}, {"title", qlm::tr(p.title)}, {"selected", p.id == eq_.state().presetId}});
   }
   return out;
 }

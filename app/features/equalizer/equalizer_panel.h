@@ -4,10 +4,10 @@
 // delete prompts of user presets, and the panel's place in the window. Rules live here and in
 // the controller; the panel's QML only lays out and binds.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointF>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/audio/eq_controller.h"
 #include "core/di/provider.h"

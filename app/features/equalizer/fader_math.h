@@ -3,8 +3,8 @@
 // the top and -12 dB at the bottom, gains on a 0.5 dB grid. QML reads them through the singleton
 // FaderMath.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 namespace qlm {
 

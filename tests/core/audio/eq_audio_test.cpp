@@ -79,7 +79,8 @@ class EqAudioTest : public QObject {
     QFETCH(int, frequency);
     QFETCH(double, expectedDb);
     QFETCH(double, tolerance);
-    const QString tone = test::makeTone(dir.path(), QString("t%1.wav").arg(frequency), 1.0, frequency, 0.25, 48000);
+    const QString tone =
+        test::makeTone(dir.path(), QString("t%1.wav").arg(frequency), 1.0, frequency, 0.25, 48000);
     const double flat = middleStat(capture(tone, {buildAfChain(EqGains{})}), "RMS amplitude");
     const double lifted = middleStat(capture(tone, {buildAfChain(oneBand(5, 6))}), "RMS amplitude");
     const double change = db(lifted / flat);

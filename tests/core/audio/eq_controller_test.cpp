@@ -189,7 +189,8 @@ class EqControllerTest : public QObject {
     runTask(rig.eq().applyAtStartup());
     QVERIFY(rig.available());
     const QStringList expected = QStringList{"chain " + kEqProbeChain, "chain "} +
-                                 sendsFor(gainsOf(rig.eq(), kRock), -2) + QStringList{"rate 1.5", "volume 40"};
+                                 sendsFor(gainsOf(rig.eq(), kRock), -2) +
+                                 QStringList{"rate 1.5", "volume 40"};
     QCOMPARE(rig.player->calls, expected);
   }
 
@@ -237,8 +238,10 @@ class EqControllerTest : public QObject {
   void damagedStoredUserPresetsKeepTheReadableOnesAndDoNotStopStartup() {
     EqRig rig(newFile());
     const EqPreset kept{"p_Kept_1", "Kept", EqGains{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, EqPreset::user, 1.7e12};
-    runTask(rig.store->setString("eq_user_presets_v1",
-                                 '[' + kept.toJsonText() + R"(,{"id":7},{"id":"p_n","title":"N","gains":[NaN,0,0,0,0,0,0,0,0,0],"type":1,"timestamp":2}])"));
+    runTask(rig.store->setString(
+        "eq_user_presets_v1",
+        '[' + kept.toJsonText() +
+            R"(,{"id":7},{"id":"p_n","title":"N","gains":[NaN,0,0,0,0,0,0,0,0,0],"type":1,"timestamp":2}])"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped 2 unreadable"));
     runTask(rig.eq().applyAtStartup());
     QCOMPARE(rig.eq().userPresets(), QList<EqPreset>{kept});

@@ -59,8 +59,9 @@ class EqModelTest : public QObject {
 
   void flatChainIsTenHalfOctavePeaksOnDoublesAt48k() {
     const QString chain = buildAfChain(builtIn("Flat").gains);
-    QVERIFY(chain.startsWith("format=doublep:srate=48000,lavfi=[equalizer=f=32:width_type=o:width=0.5:g=0.0,"
-                             "equalizer=f=64:width_type=o:width=0.5:g=0.0,"));
+    QVERIFY(
+        chain.startsWith("format=doublep:srate=48000,lavfi=[equalizer=f=32:width_type=o:width=0.5:g=0.0,"
+                         "equalizer=f=64:width_type=o:width=0.5:g=0.0,"));
     QVERIFY(chain.endsWith(",equalizer=f=16000:width_type=o:width=0.5:g=0.0]"));
     QCOMPARE(chain.count("equalizer="), 10);
     QVERIFY(!chain.contains(' '));
@@ -69,19 +70,26 @@ class EqModelTest : public QObject {
   void boostsAddToTheirBandsUnclamped() {
     const EqGains g = effectiveGains(flat(), 30, -30);
     const EqGains expected{0, 27, 30, -3, 0, 0, -12, -15, -13.5, 0};
-    for (int i = 0; i < kEqBandCount; ++i) QVERIFY2(std::abs(g[i] - expected[i]) < 1e-9, qPrintable(QString::number(i)));
+    for (int i = 0; i < kEqBandCount; ++i)
+      QVERIFY2(std::abs(g[i] - expected[i]) < 1e-9, qPrintable(QString::number(i)));
   }
 
   void engineGraphsRunOnOneThread_data() {
     QTest::addColumn<QString>("chain");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("none") << "" << "";
-    QTest::newRow("the equalizer") << "format=doublep:srate=48000,lavfi=[equalizer=f=32:g=1.0,equalizer=f=64:g=0.0]"
-                                   << "format=doublep:srate=48000,lavfi=graph=[equalizer=f=32:g=1.0,equalizer=f=64:g=0.0]:o=[threads=1]";
-    QTest::newRow("two graphs") << "lavfi=[a],lavfi=[b]" << "lavfi=graph=[a]:o=[threads=1],lavfi=graph=[b]:o=[threads=1]";
-    QTest::newRow("options of its own") << "lavfi=[a]:o=[threads=4]" << "lavfi=[a]:o=[threads=4]";
-    QTest::newRow("not a graph") << "xlavfi=[a]" << "xlavfi=[a]";
-    QTest::newRow("unclosed") << "lavfi=[a" << "lavfi=[a";
+    QTest::newRow("none") << ""
+                          << "";
+    QTest::newRow("the equalizer")
+        << "format=doublep:srate=48000,lavfi=[equalizer=f=32:g=1.0,equalizer=f=64:g=0.0]"
+        << "format=doublep:srate=48000,lavfi=graph=[equalizer=f=32:g=1.0,equalizer=f=64:g=0.0]:o=[threads=1]";
+    QTest::newRow("two graphs") << "lavfi=[a],lavfi=[b]"
+                                << "lavfi=graph=[a]:o=[threads=1],lavfi=graph=[b]:o=[threads=1]";
+    QTest::newRow("options of its own") << "lavfi=[a]:o=[threads=4]"
+                                        << "lavfi=[a]:o=[threads=4]";
+    QTest::newRow("not a graph") << "xlavfi=[a]"
+                                 << "xlavfi=[a]";
+    QTest::newRow("unclosed") << "lavfi=[a"
+                              << "lavfi=[a";
   }
   void engineGraphsRunOnOneThread() {
     QFETCH(QString, chain);
@@ -134,9 +142,10 @@ class EqModelTest : public QObject {
     s.treble = -3.5;
     s.customGains = {1, -2, 3.5, 0, 0, 0, 0, 0, 0, 12};
     const QString text = s.toJsonText();
-    QVERIFY2(text.startsWith("{\"isOn\":true,\"presetId\":\"p_Warm \\\"night\\\"_x\",\"preamp\":-2.5,\"bass\":7,"
-                             "\"treble\":-3.5,\"customGains\":[1,-2,3.5,"),
-             qPrintable(text));
+    QVERIFY2(
+        text.startsWith("{\"isOn\":true,\"presetId\":\"p_Warm \\\"night\\\"_x\",\"preamp\":-2.5,\"bass\":7,"
+                        "\"treble\":-3.5,\"customGains\":[1,-2,3.5,"),
+        qPrintable(text));
     QCOMPARE(EqState::fromJsonText(text), s);
   }
 
@@ -144,11 +153,16 @@ class EqModelTest : public QObject {
     QTest::addColumn<QString>("text");
     const QString gains = "[0,0,0,0,0,0,0,0,0,0]";
     QTest::newRow("no customGains") << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":0,"treble":0})";
-    QTest::newRow("isOn as text") << R"({"isOn":"yes","presetId":"p_3","preamp":0,"bass":0,"treble":0,"customGains":)" + gains + "}";
-    QTest::newRow("bass as text") << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":"1","treble":0,"customGains":)" + gains + "}";
-    QTest::newRow("eleven bands") << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":0,"treble":0,"customGains":[0,0,0,0,0,0,0,0,0,0,0]})";
-    QTest::newRow("a band as text") << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":0,"treble":0,"customGains":[0,0,0,0,"1",0,0,0,0,0]})";
-    QTest::newRow("NaN") << R"({"isOn":true,"presetId":"p_3","preamp":NaN,"bass":0,"treble":0,"customGains":)" + gains + "}";
+    QTest::newRow("isOn as text")
+        << R"({"isOn":"yes","presetId":"p_3","preamp":0,"bass":0,"treble":0,"customGains":)" + gains + "}";
+    QTest::newRow("bass as text")
+        << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":"1","treble":0,"customGains":)" + gains + "}";
+    QTest::newRow("eleven bands")
+        << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":0,"treble":0,"customGains":[0,0,0,0,0,0,0,0,0,0,0]})";
+    QTest::newRow("a band as text")
+        << R"({"isOn":true,"presetId":"p_3","preamp":0,"bass":0,"treble":0,"customGains":[0,0,0,0,"1",0,0,0,0,0]})";
+    QTest::newRow("NaN")
+        << R"({"isOn":true,"presetId":"p_3","preamp":NaN,"bass":0,"treble":0,"customGains":)" + gains + "}";
     QTest::newRow("not JSON") << "eq on";
   }
   void unreadableStoredStateFallsBackToTheInitialOne() {
@@ -170,8 +184,10 @@ class EqModelTest : public QObject {
     const EqPreset newer{"p_B_2", "B", EqGains{}, EqPreset::user, 1.8e12};
     const EqPreset older{"p_A_1", "A", EqGains{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, EqPreset::user, 1.7e12};
     const QString text = older.toJsonText();
-    QVERIFY2(text.startsWith("{\"id\":\"p_A_1\",\"title\":\"A\",\"gains\":[1,1,1,1,1,1,1,1,1,1],\"type\":1,"), qPrintable(text));
-    QCOMPARE(EqPreset::fromJson(QJsonDocument::fromJson(text.toUtf8()).object()), std::optional<EqPreset>(older));
+    QVERIFY2(text.startsWith("{\"id\":\"p_A_1\",\"title\":\"A\",\"gains\":[1,1,1,1,1,1,1,1,1,1],\"type\":1,"),
+             qPrintable(text));
+    QCOMPARE(EqPreset::fromJson(QJsonDocument::fromJson(text.toUtf8()).object()),
+             std::optional<EqPreset>(older));
 
     EqGains custom{};
     custom[3] = 4;
@@ -187,11 +203,12 @@ class EqModelTest : public QObject {
   }
 
   void storedUserPresetsKeepTheReadableOnes() {
-    const QString text = '[' + userPresetJson("p_ok_1", 1.7e12) + ",{\"id\":\"p_x\",\"title\":3}," +
-                         R"({"id":"p_nan","title":"N","gains":[0,0,0,0,0,0,0,0,0,NaN],"type":1,"timestamp":1},)" +
-                         R"({"id":"p_big","title":"B","gains":[0,0,0,0,0,0,0,0,0,0,0],"type":1,"timestamp":1},)" +
-                         R"({"id":"p_t","title":"T","gains":[0,0,0,0,0,0,0,0,0,0],"type":"1","timestamp":1},)" +
-                         userPresetJson("p_ok_2", 1.8e12) + ']';
+    const QString text =
+        '[' + userPresetJson("p_ok_1", 1.7e12) + ",{\"id\":\"p_x\",\"title\":3}," +
+        R"({"id":"p_nan","title":"N","gains":[0,0,0,0,0,0,0,0,0,NaN],"type":1,"timestamp":1},)" +
+        R"({"id":"p_big","title":"B","gains":[0,0,0,0,0,0,0,0,0,0,0],"type":1,"timestamp":1},)" +
+        R"({"id":"p_t","title":"T","gains":[0,0,0,0,0,0,0,0,0,0],"type":"1","timestamp":1},)" +
+        userPresetJson("p_ok_2", 1.8e12) + ']';
     // A bare NaN is no JSON; it must cost only its own preset, not the whole list.
     const EqUserPresetStore::Parsed parsed = EqUserPresetStore::parse(text);
     QVERIFY(parsed.readable);

@@ -208,7 +208,6 @@ class EqualizerPanelTest : public QObject {
     PanelRig rig(true);
     QVERIFY(rig.find("eqFader0")->mapToScene({0, 0}).x() < rig.find("eqFader9")->mapToScene({0, 0}).x());
   }
-
 };
 
 QTEST_MAIN(EqualizerPanelTest)
