@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/audio/eq_controller.h"
 #include "core/audio/lib/mpv_engine.h"
 #include "core/audio/playback_session.h"
-#include "core/audio/sound_settings_startup.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
@@ -150,9 +150,11 @@ void App::startServices() {
   exitSignals_ = std::make_unique<ExitSignals>();
   connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
           [this](int signal) { runInBackground(exitOnRequest(signal), lcStartup, QStringLiteral("quit")); });
-  // Runs once the root element is shown, before the deferred start.
+  // Runs once the root element is shown, before the deferred start: the equalizer's probe and the
+  // stored equalizer, then the speed and the volume.
   QTimer::singleShot(0, this, [c = container_.get()] {
-    runInBackground(applySpeedAndVolumeAtStartup(*c), lcStartup, QStringLiteral("apply the speed and volume"));
+    runInBackground(c->read(eqControllerProvider).applyAtStartup(), lcStartup,
+                    QStringLiteral("apply the sound settings"));
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/audio/crossfade_rule.h"
 #include "core/audio/engine_options.h"
+#include "core/audio/filter_graph_threads.h"
 #include "core/audio/volume_curve.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/utils/background_task.h"
@@ -289,7 +290,8 @@ void MpvAudioPlayerService::scheduleFadeTick() {
 
 Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
   auto engine = newEngine();
-  if (!filterChain_.isEmpty()) co_await setTimed(engine.get(), QString("af"), filterChain_);
+  if (!filterChain_.isEmpty())
+    co_await setTimed(engine.get(), QString("af"), withSingleThreadedGraphs(filterChain_));
   if (rate_ != 1.0) co_await setTimed(engine.get(), QString("speed"), number(rate_));
   co_return engine;
 }
@@ -366,7 +368,7 @@ Task<void> MpvAudioPlayerService::setRate(double rate) {
 Task<void> MpvAudioPlayerService::setAudioFilterChain(QString chain) {
   co_await chain_.run<void>([&]() -> Task<void> {
     filterChain_ = chain;
-    return setEverywhere(QString("af"), chain);
+    return setEverywhere(QString("af"), withSingleThreadedGraphs(chain));
   });
 }
 

@@ -1,31 +1,27 @@
 #pragma once
-// PlaybackSpeed: the playback rate, 0.25 to 4.0, kept in the real preference "playback_speed" (absent
-// means 1.0). A stored value is shown as it stands, even outside the range; the player service
-// clamps what it plays. Changes go to the service and, through the preference writer, to the
-// preference file. UI thread only; lives in the provider container.
+// PlaybackSpeed: the playback rate, 0.25 to 4.0, kept in the real preference "playback_speed"
+// (absent means 1.0; a stored value outside the range is shown and applied held to it). Changes go
+// to the player service, which sets the rate of every engine, the fading one of a crossfade too.
+// UI thread only; lives in the provider container.
 
 #include <QCoroTask>
-#include <QObject>
 
 #include "core/audio/audio_player_service.h"
+#include "core/audio/engine_setting.h"
 #include "core/di/provider.h"
-#include "core/prefs/prefs_writer.h"
 #include "core/utils/task.h"
 
 namespace qlm {
 
-class PlaybackSpeed : public QObject {
+class PlaybackSpeed : public EngineSetting {
   Q_OBJECT
  public:
-  static constexpr const char* kKey = "playback_speed";
-  static constexpr double kDefault = 1.0;
-  static constexpr double kMin = 0.25;
-  static constexpr double kMax = 4.0;
+  static constexpr Spec kSpec{"playback_speed", 1.0, 0.25, 4.0};
 
   /// Reads the stored speed; every collaborator must outlive this object.
   PlaybackSpeed(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player);
 
-  double speed() const { return speed_; }
+  double speed() const { return value(); }
   /// Clamps to 0.25..4.0, keeps it, queues it for the preference file; completes when every engine
   /// plays at the new rate.
   Task<void> set(double speed);
@@ -36,9 +32,7 @@ class PlaybackSpeed : public QObject {
   void speedChanged();
 
  private:
-  PrefsWriter& writer_;
   AudioPlayerService& player_;
-  double speed_;
 };
 
 inline const Provider<PlaybackSpeed> playbackSpeedProvider{

@@ -3,6 +3,7 @@
 namespace qlm {
 
 Q_LOGGING_CATEGORY(lcAnalytics, "qlm.analytics")
+Q_LOGGING_CATEGORY(lcAudio, "qlm.audio")
 Q_LOGGING_CATEGORY(lcBackup, "qlm.backup")
 Q_LOGGING_CATEGORY(lcDb, "qlm.db")
 Q_LOGGING_CATEGORY(lcImport, "qlm.import")

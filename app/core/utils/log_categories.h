@@ -13,6 +13,7 @@ namespace qlm {
 using LogCategory = const QLoggingCategory& (*)();
 
 Q_DECLARE_LOGGING_CATEGORY(lcAnalytics)
+Q_DECLARE_LOGGING_CATEGORY(lcAudio)
 Q_DECLARE_LOGGING_CATEGORY(lcBackup)
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 Q_DECLARE_LOGGING_CATEGORY(lcImport)

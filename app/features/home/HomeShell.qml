@@ -71,6 +71,11 @@ FocusScope {
             height: parent.height
         }
     }
+    Loader {
+        anchors.fill: parent
+        active: ShellState.equalizerVisible.value
+        sourceComponent: FloatingEqualizer {}
+    }
     DropArea {
         anchors.fill: parent
         keys: ["text/uri-list"]

@@ -5,6 +5,9 @@ import Quilmera
 Rectangle {
     id: bar
 
+    signal sleepTimerChosen()
+    signal playingSpeedChosen()
+
     height: 56
     radius: 28
     color: Theme.cardBackground
@@ -59,7 +62,8 @@ Rectangle {
             RoundButton {
                 anchors.centerIn: parent
                 icon: "assets/icons/lists/tune.svg"
-                active: ShellState.equalizerVisible.value
+                objectName: "equalizerButton"
+                active: Player.equalizerOn
                 tooltip: Qlm.tr("Equalizer")
                 onTapped: ShellState.equalizerVisible.value = !ShellState.equalizerVisible.value
             }
@@ -85,6 +89,11 @@ Rectangle {
     }
     QlmMenu {
         id: moreMenu
-        onFinished: (value) => { if (more.visible) Player.chooseMore(value) }
+        onFinished: (value) => {
+            if (!more.visible) return
+            if (value === "sleep") bar.sleepTimerChosen()
+            else if (value === "speed") bar.playingSpeedChosen()
+            else Player.chooseMore(value)
+        }
     }
 }

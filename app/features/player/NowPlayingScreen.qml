@@ -103,10 +103,19 @@ Rectangle {
             }
         }
         Item { width: 1; height: 10 }
-        SeekBar { width: parent.width }
+        SeekBar {
+            width: parent.width
+            onSpeedChipTapped: speedSheet.open()
+        }
         Item { width: 1; height: 6 }
         TransportRow { width: parent.width }
         Item { width: 1; height: 16 }
-        ButtonBar { width: parent.width }
+        ButtonBar {
+            width: parent.width
+            onSleepTimerChosen: sleepSheet.open()
+            onPlayingSpeedChosen: speedSheet.open()
+        }
     }
+    PlayingSpeedSheet { id: speedSheet }
+    SleepTimerSheet { id: sleepSheet }
 }

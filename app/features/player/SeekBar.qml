@@ -7,6 +7,7 @@ Column {
     id: bar
 
     property var dragValue: undefined
+    signal speedChipTapped()
     readonly property real fraction: {
         Player.status.positionMs  // follow the engine
         Player.status.durationMs
@@ -44,11 +45,21 @@ Column {
             text: Player.elapsedText(bar.fraction)
         }
         SpeedChip {
+            id: speedChip
             anchors.left: elapsed.right
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
+            onTapped: bar.speedChipTapped()
+        }
+        Item {  // the space between, where the sleep timer's countdown stands
+            anchors.left: speedChip.right
+            anchors.right: remaining.left
+            anchors.verticalCenter: parent.verticalCenter
+            height: parent.height
+            SleepTimerCountdown { anchors.centerIn: parent }
         }
         QlmText {
+            id: remaining
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             style: "meta"

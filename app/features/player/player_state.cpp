@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "core/audio/eq_controller.h"
 #include "core/audio/playback_controller.h"
 #include "core/audio/playback_speed.h"
 #include "core/audio/player_volume.h"
+#include "core/audio/sleep_timer_controller.h"
+#include "core/audio/sleep_timer_format.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
 #include "core/utils/display_format.h"
@@ -32,6 +35,15 @@ constexpr RepeatEntry kRepeatEntries[] = {
     {RepeatMode::one, "Repeat One", "assets/icons/lists/repeat-one.svg"},
 };
 
+struct SpeedChoice {
+  double value;
+  const char* label;
+};
+constexpr SpeedChoice kSpeedChips[] = {{0.5, "0.5×"}, {0.75, "0.75×"}, {1.0, "1×"},
+                                       {1.25, "1.25×"}, {1.5, "1.5×"}, {2.0, "2×"}};
+constexpr double kSpeedSliderMin = 0.5, kSpeedSliderMax = 2.0;
+constexpr int kSleepChoices[] = {15, 30, 45, 60, 90, 120};
+
 }  // namespace
 
 // Transport actions run on their own; a failure is logged and shown.
@@ -47,6 +59,13 @@ PlayerState::PlayerState(ProviderContainer& c)
   });
   connect(&c.read(playerVolumeProvider), &PlayerVolume::volumeChanged, this, &PlayerState::volumeChanged);
   connect(&c.read(playbackSpeedProvider), &PlaybackSpeed::speedChanged, this, &PlayerState::speedChanged);
+  const EqController& eq = c.read(eqControllerProvider);
+  equalizerOn_ = eq.state().isOn;
+  connect(&eq, &EqController::stateChanged, this, [this, &eq] {
+    if (eq.state().isOn == equalizerOn_) return;
+    equalizerOn_ = eq.state().isOn;
+    emit equalizerOnChanged();
+  });
   findTrack();
 }
 
@@ -66,6 +85,34 @@ double PlayerState::volume() const { return c_.read(playerVolumeProvider).volume
 double PlayerState::speed() const { return c_.read(playbackSpeedProvider).speed(); }
 
 QString PlayerState::formatSpeed(double speed) const { return qlm::formatSpeed(speed); }
+
+QString PlayerState::formatSpeedExact(double speed) const { return QString::number(speed, 'f', 2) + QChar(0x00D7); }
+
+double PlayerState::speedSliderValue() const { return std::clamp(speed(), kSpeedSliderMin, kSpeedSliderMax); }
+
+QVariantList PlayerState::speedChips() const {
+  QVariantList chips;
+  for (const auto& chip : kSpeedChips) {
+    chips.append(QVariantMap{{"value", chip.value},
+                             {"label", QString::fromUtf8(chip.label)},
+                             {"selected", std::abs(speed() - chip.value) < 0.001}});
+  }
+  return chips;
+}
+
+void PlayerState::setSpeed(double speed) { start(c_.read(playbackSpeedProvider).set(speed), "change the speed"); }
+
+void PlayerState::setSpeedFromSlider(double value) {
+  setSpeed(std::round(std::clamp(value, kSpeedSliderMin, kSpeedSliderMax) * 10) / 10);
+}
+
+SleepTimerController* PlayerState::sleepTimer() const { return &c_.read(sleepTimerProvider); }
+
+QVariantList PlayerState::sleepChoices() const {
+  QVariantList choices;
+  for (int minutes : kSleepChoices) choices.append(QVariantMap{{"minutes", minutes}, {"label", formatSleepChoice(minutes)}});
+  return choices;
+}
 
 const LibraryTracks& PlayerState::library() {
   LibraryTracks& all = c_.read(allTracksProvider);
@@ -177,10 +224,25 @@ void PlayerState::toggleFavorite() {
 
 QVariantList PlayerState::moreMenuEntries() const {
   const bool usable = inLibrary() && !fileMissing();
-  return {QVariantMap{{"value", "send"},
-                      {"label", qlm::tr("Send to another device")},
-                      {"icon", QStringLiteral("assets/icons/lists/send-to-phone.svg")},
-                      {"enabled", usable}}};
+  QVariantList entries;
+  // A divider opens each group that follows another.
+  const auto group = [&entries](const QVariantList& items) {
+    if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
+    entries.append(items);
+  };
+  group({QVariantMap{{"value", "sleep"},
+                     {"label", qlm::tr("Sleep Timer")},
+                     {"icon", QStringLiteral("assets/icons/lists/bedtime.svg")},
+                     {"enabled", true}},
+         QVariantMap{{"value", "speed"},
+                     {"label", qlm::tr("Playing Speed")},
+                     {"icon", QStringLiteral("assets/icons/lists/speed.svg")},
+                     {"enabled", true}}});
+  group({QVariantMap{{"value", "send"},
+                     {"label", qlm::tr("Send to another device")},
+                     {"icon", QStringLiteral("assets/icons/lists/send-to-phone.svg")},
+                     {"enabled", usable}}});
+  return entries;
 }
 
 void PlayerState::chooseMore(const QVariant& value) {

@@ -10,6 +10,7 @@
 
 #include "core/audio/player_status.h"
 #include "core/audio/queue_controller.h"
+#include "core/audio/sleep_timer_controller.h"
 #include "core/db/track.h"
 #include "core/di/provider.h"
 #include "core/utils/task.h"
@@ -45,6 +46,14 @@ class PlayerState : public QObject {
   Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY trackChanged)
   Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
   Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
+  /// The speed sheet: the speed with two decimals ("1.25×"), the slider's value (held to its
+  /// 0.5..2 range) and the preset chips [{value, label, selected}].
+  Q_PROPERTY(QString speedText READ speedText NOTIFY speedChanged)
+  Q_PROPERTY(double speedSliderValue READ speedSliderValue NOTIFY speedChanged)
+  Q_PROPERTY(QVariantList speedChips READ speedChips NOTIFY speedChanged)
+  /// The equalizer is switched on (the button bar lights its button).
+  Q_PROPERTY(bool equalizerOn READ equalizerOn NOTIFY equalizerOnChanged)
+  Q_PROPERTY(qlm::SleepTimerController* sleepTimer READ sleepTimer CONSTANT)
 
  public:
   explicit PlayerState(ProviderContainer& c);
@@ -65,6 +74,19 @@ class PlayerState : public QObject {
   double volume() const;
   double speed() const;
   Q_INVOKABLE QString formatSpeed(double speed) const;
+  /// Two decimals and "×": 1.00×, 0.75×.
+  Q_INVOKABLE QString formatSpeedExact(double speed) const;
+  QString speedText() const { return formatSpeedExact(speed()); }
+  double speedSliderValue() const;
+  QVariantList speedChips() const;
+  /// A chip's speed, as it stands.
+  Q_INVOKABLE void setSpeed(double speed);
+  /// A slider position, on its 0.1 grid.
+  Q_INVOKABLE void setSpeedFromSlider(double value);
+  bool equalizerOn() const { return equalizerOn_; }
+  SleepTimerController* sleepTimer() const;
+  /// The sleep sheet's quick choices [{minutes, label}], in the current language.
+  Q_INVOKABLE QVariantList sleepChoices() const;
 
   Q_INVOKABLE void togglePlay();
   Q_INVOKABLE void next();
@@ -96,6 +118,7 @@ class PlayerState : public QObject {
   void trackChanged();
   void volumeChanged();
   void speedChanged();
+  void equalizerOnChanged();
 
  private:
   std::optional<QueueItem> current() const { return queue_->state().current(); }
@@ -110,6 +133,7 @@ class PlayerState : public QObject {
   std::shared_ptr<PlayerStatus> status_;
   std::optional<Track> track_;
   bool watchingLibrary_ = false;
+  bool equalizerOn_ = false;
 };
 
 inline const Provider<PlayerState> playerStateProvider{

@@ -42,6 +42,13 @@ qlm::Task<void> FakeAudioPlayerService::setRate(double rate) {
   co_return;
 }
 
+qlm::Task<void> FakeAudioPlayerService::setAudioFilterChain(QString chain) {
+  if (failFilters) throw AudioEngineError("the engine refused the graph", -1);
+  calls << "chain " + chain;
+  chainNow = chain;
+  co_return;
+}
+
 qlm::Task<void> FakeAudioPlayerService::seek(Micros position) {
   seeks << position;
   positionNow = position;

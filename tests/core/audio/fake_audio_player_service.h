@@ -21,7 +21,12 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QList<Micros> seeks;
   /// The file handed to setNext last, until an open, a crossfade, a stop or an advance drops it.
   std::optional<QString> nextNow;
-  QStringList calls;  ///< "pause", "toggle", "stop", "volume <v>", "rate <r>"
+  QStringList calls;  ///< "pause", "toggle", "stop", "volume <v>", "rate <r>", "chain <graph>", "pregain <dB>"
+  /// The graph last set, as the engine reports it back; an engine that refuses the equalizer's
+  /// filters reports none, one that fails throws.
+  QString chainNow;
+  bool refuseFilters = false;
+  bool failFilters = false;
   bool failCrossfade = false;
   Micros positionNow{0}, durationNow{0};
   bool playingNow = false;
@@ -41,10 +46,10 @@ class FakeAudioPlayerService : public AudioPlayerService {
   qlm::Task<void> togglePlay() override;
   qlm::Task<void> stop() override;
   void setVolume(double volume) override { calls << QString("volume %1").arg(volume); }
-  void setPreGainDb(double) override {}
+  void setPreGainDb(double db) override { calls << QString("pregain %1").arg(db); }
   qlm::Task<void> setRate(double rate) override;
-  qlm::Task<void> setAudioFilterChain(QString) override { co_return; }
-  QString audioFilterChain() const override { return {}; }
+  qlm::Task<void> setAudioFilterChain(QString chain) override;
+  QString audioFilterChain() const override { return refuseFilters ? QString() : chainNow; }
   qlm::Task<void> dispose() override { co_return; }
   Micros position() const override { return positionNow; }
   Micros duration() const override { return durationNow; }

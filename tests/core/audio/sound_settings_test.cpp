@@ -7,7 +7,6 @@
 
 #include "core/audio/playback_speed.h"
 #include "core/audio/player_volume.h"
-#include "core/audio/sound_settings_startup.h"
 #include "fake_audio_player_service.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
@@ -73,16 +72,17 @@ class SoundSettingsTest : public QObject {
     QCOMPARE(rig.player->calls, sent);
   }
 
-  void storedSpeedIsShownAsStoredAndTheServiceClampsIt_data() {
+  void storedSpeedIsHeldToItsRange_data() {
     QTest::addColumn<std::optional<double>>("stored");
     QTest::addColumn<double>("speed");
     QTest::addColumn<QStringList>("sent");
     QTest::newRow("absent") << std::optional<double>() << 1.0 << QStringList{};
     QTest::newRow("exactly 1") << std::optional<double>(1.0) << 1.0 << QStringList{};
     QTest::newRow("1.5") << std::optional<double>(1.5) << 1.5 << QStringList{"rate 1.5"};
-    QTest::newRow("5 stays 5") << std::optional<double>(5.0) << 5.0 << QStringList{"rate 5"};
+    QTest::newRow("5 is shown as 4") << std::optional<double>(5.0) << 4.0 << QStringList{"rate 4"};
+    QTest::newRow("0.1 is shown as 0.25") << std::optional<double>(0.1) << 0.25 << QStringList{"rate 0.25"};
   }
-  void storedSpeedIsShownAsStoredAndTheServiceClampsIt() {
+  void storedSpeedIsHeldToItsRange() {
     QFETCH(std::optional<double>, stored);
     QFETCH(double, speed);
     QFETCH(QStringList, sent);
@@ -92,14 +92,6 @@ class SoundSettingsTest : public QObject {
     runTask(setting.applyAtStartup());
     QCOMPARE(setting.speed(), speed);
     QCOMPARE(rig.player->calls, sent);
-  }
-
-  void startupSendsTheSpeedBeforeTheVolume() {
-    SoundRig rig(newFile());
-    rig.storeReal("player_volume", 40);
-    rig.storeReal("playback_speed", 0.5);
-    runTask(qlm::applySpeedAndVolumeAtStartup(rig.container));
-    QCOMPARE(rig.player->calls, (QStringList{"rate 0.5", "volume 40"}));
   }
 
   void settingTheVolumeClampsItAndGathersTheWrite_data() {

@@ -196,6 +196,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(queue.state().current()->id, id);
     s.c().read(playerStateProvider).togglePlay();
     QTRY_VERIFY_WITH_TIMEOUT(s.c().read(playerStatusProvider).playing(), 5000);
+    s.c().read(nowPlayingVisibleProvider).set(false);
   }
 };
 
