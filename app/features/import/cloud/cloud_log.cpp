@@ -1,0 +1,7 @@
+#include "features/import/cloud/cloud_log.h"
+
+namespace qlm {
+
+Q_LOGGING_CATEGORY(cloudLog, "qlm.cloud")
+
+}  // namespace qlm
