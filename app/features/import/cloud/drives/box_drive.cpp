@@ -52,7 +52,8 @@ QCoro::Task<CloudDownload> BoxDrive::resolveDownload(HttpClient&, CloudEntry ent
 }
 
 QCoro::Task<QString> BoxDrive::fetchEmail(HttpClient& api) const {
-  const QJsonObject me = co_await cloudGetJson(api, endpoint(hosts().boxApi, "/2.0/users/me?fields=login"));
+  const QUrl url = endpoint(hosts().boxApi, "/2.0/users/me?fields=login");
+  const QJsonObject me = co_await cloudGetJson(api, url);
   co_return jsonText(me, "login");
 }
 
@@ -61,7 +62,8 @@ QCoro::Task<> BoxDrive::revoke(HttpClient&, HttpClient& plain, CloudTokens token
   form.append({QStringLiteral("client_id"), client().clientId});
   form.append({QStringLiteral("client_secret"), client().clientSecret});
   form.append({QStringLiteral("token"), tokens.refreshToken.value_or(tokens.accessToken)});
-  co_await cloudPostForm(plain, endpoint(hosts().boxApi, "/oauth2/revoke"), form);
+  const QUrl url = endpoint(hosts().boxApi, "/oauth2/revoke");
+  co_await cloudPostForm(plain, url, form);
 }
 
 }  // namespace qlm

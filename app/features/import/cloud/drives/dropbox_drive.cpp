@@ -38,28 +38,31 @@ QStringList DropboxDrive::tokenOrigins() const { return {urlOrigin(hosts().dropb
 QCoro::Task<QList<CloudEntry>> DropboxDrive::list(HttpClient& api, QString folderId) const {
   QList<CloudEntry> listed;
   QJsonObject first{{"path", folderId}, {"limit", 2000}};
-  QJsonObject page = co_await cloudPostJson(api, endpoint(hosts().dropboxApi, "/2/files/list_folder"), first);
+  const QUrl firstUrl = endpoint(hosts().dropboxApi, "/2/files/list_folder");
+  const QUrl nextUrl = endpoint(hosts().dropboxApi, "/2/files/list_folder/continue");
+  QJsonObject page = co_await cloudPostJson(api, firstUrl, first);
   while (true) {
     readEntries(page, listed);
     if (page.value("has_more") != QJsonValue(true)) break;
     QJsonObject next{{"cursor", page.value("cursor")}};
-    page = co_await cloudPostJson(api, endpoint(hosts().dropboxApi, "/2/files/list_folder/continue"), next);
+    page = co_await cloudPostJson(api, nextUrl, next);
   }
   co_return listed;
 }
 
 QCoro::Task<CloudDownload> DropboxDrive::resolveDownload(HttpClient& api, CloudEntry entry) const {
   QJsonObject body{{"path", entry.id}};
-  const QJsonObject answer =
-      co_await cloudPostJson(api, endpoint(hosts().dropboxApi, "/2/files/get_temporary_link"), body);
+  const QUrl url = endpoint(hosts().dropboxApi, "/2/files/get_temporary_link");
+  const QJsonObject answer = co_await cloudPostJson(api, url, body);
   const QJsonValue link = answer.value("link");
   if (!link.isString()) throw CloudApiError(-1, QStringLiteral("get_temporary_link"));
   co_return CloudDownload{QUrl(link.toString()), false};
 }
 
 QCoro::Task<QString> DropboxDrive::fetchEmail(HttpClient& api) const {
-  const QJsonObject account =
-      co_await cloudPostJson(api, endpoint(hosts().dropboxApi, "/2/users/get_current_account"), std::nullopt);
+  const QUrl url = endpoint(hosts().dropboxApi, "/2/users/get_current_account");
+  const std::optional<QJsonObject> none;
+  const QJsonObject account = co_await cloudPostJson(api, url, none);
   co_return jsonText(account, "email");
 }
 

@@ -72,8 +72,8 @@ QCoro::Task<CloudDownload> GoogleDrive::resolveDownload(HttpClient&, CloudEntry 
 }
 
 QCoro::Task<QString> GoogleDrive::fetchEmail(HttpClient& api) const {
-  const QJsonObject about =
-      co_await cloudGetJson(api, endpoint(hosts().googleApi, "/drive/v3/about?fields=user(emailAddress)"));
+  const QUrl url = endpoint(hosts().googleApi, "/drive/v3/about?fields=user(emailAddress)");
+  const QJsonObject about = co_await cloudGetJson(api, url);
   const QJsonValue user = about.value("user");
   co_return user.isObject() ? jsonText(user.toObject(), "emailAddress") : QString();
 }
@@ -81,7 +81,8 @@ QCoro::Task<QString> GoogleDrive::fetchEmail(HttpClient& api) const {
 QCoro::Task<> GoogleDrive::revoke(HttpClient&, HttpClient& plain, CloudTokens tokens) const {
   QList<QPair<QString, QString>> form;  // (braced lists in coroutines trip GCC 12)
   form.append({QStringLiteral("token"), tokens.refreshToken.value_or(tokens.accessToken)});
-  co_await cloudPostForm(plain, endpoint(hosts().googleOAuth, "/revoke"), form);
+  const QUrl url = endpoint(hosts().googleOAuth, "/revoke");
+  co_await cloudPostForm(plain, url, form);
 }
 
 }  // namespace qlm

@@ -51,15 +51,16 @@ QCoro::Task<QList<CloudEntry>> OneDriveDrive::list(HttpClient& api, QString fold
 
 QCoro::Task<CloudDownload> OneDriveDrive::resolveDownload(HttpClient& api, CloudEntry entry) const {
   const QString item = "/v1.0/me/drive/items/" + pathComponent(entry.id);
-  const QJsonObject answer = co_await cloudGetJson(api, endpoint(hosts().microsoftGraph, item));
+  const QUrl url = endpoint(hosts().microsoftGraph, item);
+  const QJsonObject answer = co_await cloudGetJson(api, url);
   const QJsonValue link = answer.value("@microsoft.graph.downloadUrl");
   if (link.isString()) co_return CloudDownload{QUrl(link.toString()), false};
   co_return CloudDownload{endpoint(hosts().microsoftGraph, item + "/content"), true};
 }
 
 QCoro::Task<QString> OneDriveDrive::fetchEmail(HttpClient& api) const {
-  const QJsonObject me =
-      co_await cloudGetJson(api, endpoint(hosts().microsoftGraph, "/v1.0/me?$select=mail,userPrincipalName"));
+  const QUrl url = endpoint(hosts().microsoftGraph, "/v1.0/me?$select=mail,userPrincipalName");
+  const QJsonObject me = co_await cloudGetJson(api, url);
   const QString mail = jsonStringOrEmpty(me, "mail");
   co_return mail.isEmpty() ? jsonText(me, "userPrincipalName") : mail;
 }

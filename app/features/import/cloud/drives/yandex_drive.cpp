@@ -36,7 +36,8 @@ QCoro::Task<QList<CloudEntry>> YandexDrive::list(HttpClient& api, QString folder
   do {
     const QString query = formEncode(
         {{"path", folderId}, {"limit", "1000"}, {"offset", QString::number(offset)}, {"fields", listedFields}});
-    const QJsonObject page = co_await cloudGetJson(api, endpoint(hosts().yandexDisk, "/v1/disk/resources?" + query));
+    const QUrl url = endpoint(hosts().yandexDisk, "/v1/disk/resources?" + query);
+    const QJsonObject page = co_await cloudGetJson(api, url);
     const QJsonValue embedded = page.value("_embedded");
     if (!embedded.isObject()) break;
     const QJsonArray items = embedded.toObject().value("items").toArray();
@@ -60,7 +61,8 @@ QCoro::Task<CloudDownload> YandexDrive::resolveDownload(HttpClient& api, CloudEn
 }
 
 QCoro::Task<QString> YandexDrive::fetchEmail(HttpClient& api) const {
-  const QJsonObject info = co_await cloudGetJson(api, endpoint(hosts().yandexLogin, "/info?format=json"));
+  const QUrl url = endpoint(hosts().yandexLogin, "/info?format=json");
+  const QJsonObject info = co_await cloudGetJson(api, url);
   const QString email = jsonStringOrEmpty(info, "default_email");
   co_return email.isEmpty() ? jsonText(info, "login") : email;
 }
@@ -71,7 +73,8 @@ QCoro::Task<> YandexDrive::revoke(HttpClient&, HttpClient& plain, CloudTokens to
   form.append({QStringLiteral("access_token"), tokens.accessToken});
   form.append({QStringLiteral("client_id"), client().clientId});
   form.append({QStringLiteral("client_secret"), client().clientSecret});
-  co_await cloudPostForm(plain, endpoint(hosts().yandexOAuth, "/revoke_token"), form);
+  const QUrl url = endpoint(hosts().yandexOAuth, "/revoke_token");
+  co_await cloudPostForm(plain, url, form);
 }
 
 }  // namespace qlm

@@ -55,9 +55,9 @@ bool sameText(const QString& a, const QString& b) {
 /// instead of us when it resolves "localhost" to ::1).
 QCoro::Task<bool> answersOnIpv6Loopback(quint16 port) {
   QTcpSocket probe;
+  const QHostAddress ipv6Loopback(QHostAddress::LocalHostIPv6);
   const bool connected =
-      co_await qCoro(probe).connectToHost(QHostAddress(QHostAddress::LocalHostIPv6), port, QIODevice::ReadWrite,
-                                          std::chrono::milliseconds(500));
+      co_await qCoro(probe).connectToHost(ipv6Loopback, port, QIODevice::ReadWrite, std::chrono::milliseconds(500));
   probe.abort();
   co_return connected;
 }

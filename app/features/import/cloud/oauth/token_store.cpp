@@ -84,7 +84,9 @@ SecureTokenStore::SecureTokenStore() { worker_.setMaxThreadCount(1); }
 SecureTokenStore::~SecureTokenStore() { worker_.waitForDone(); }
 
 QCoro::Task<std::optional<QString>> SecureTokenStore::read(QString key) {
-  const Outcome outcome = co_await runOnWorker(worker_, [key = key.toUtf8()] { return lookup(key); });
+  // Named jobs: GCC 12 destroys temporaries of a co_await expression twice.
+  auto job = [key = key.toUtf8()] { return lookup(key); };
+  const Outcome outcome = co_await runOnWorker(worker_, std::move(job));
   if (!outcome.error.isEmpty()) {
     qCWarning(cloudLog).noquote() << "token store: read failed:" << outcome.error;
     co_return std::nullopt;
@@ -93,8 +95,8 @@ QCoro::Task<std::optional<QString>> SecureTokenStore::read(QString key) {
 }
 
 QCoro::Task<> SecureTokenStore::write(QString key, QString value) {
-  const QString error =
-      co_await runOnWorker(worker_, [key = key.toUtf8(), value = value.toUtf8()] { return store(key, value); });
+  auto job = [key = key.toUtf8(), value = value.toUtf8()] { return store(key, value); };
+  const QString error = co_await runOnWorker(worker_, std::move(job));
   if (!error.isEmpty()) {
     qCWarning(cloudLog).noquote() << "token store: write failed:" << error;
     throw TokenStoreError(("token store: write failed: " + error).toStdString());
@@ -102,7 +104,8 @@ QCoro::Task<> SecureTokenStore::write(QString key, QString value) {
 }
 
 QCoro::Task<> SecureTokenStore::remove(QString key) {
-  const QString error = co_await runOnWorker(worker_, [key = key.toUtf8()] { return clear(key); });
+  auto job = [key = key.toUtf8()] { return clear(key); };
+  const QString error = co_await runOnWorker(worker_, std::move(job));
   if (!error.isEmpty()) {
     qCWarning(cloudLog).noquote() << "token store: delete failed:" << error;
     throw TokenStoreError(("token store: delete failed: " + error).toStdString());
@@ -110,7 +113,8 @@ QCoro::Task<> SecureTokenStore::remove(QString key) {
 }
 
 QCoro::Task<std::optional<CloudSession>> CloudSessions::session(CloudDriveId drive) {
-  const std::optional<QString> text = co_await store_.read(keyOf(drive));
+  const QString key = keyOf(drive);
+  const std::optional<QString> text = co_await store_.read(key);
   if (!text) co_return std::nullopt;
   const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
   if (!doc.isObject()) co_return std::nullopt;
@@ -123,9 +127,13 @@ QCoro::Task<std::optional<CloudSession>> CloudSessions::session(CloudDriveId dri
 
 QCoro::Task<> CloudSessions::saveSession(CloudDriveId drive, CloudSession session) {
   const QString text = QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact));
-  co_await store_.write(keyOf(drive), text);
+  const QString key = keyOf(drive);
+  co_await store_.write(key, text);
 }
 
-QCoro::Task<> CloudSessions::deleteSession(CloudDriveId drive) { co_await store_.remove(keyOf(drive)); }
+QCoro::Task<> CloudSessions::deleteSession(CloudDriveId drive) {
+  const QString key = keyOf(drive);
+  co_await store_.remove(key);
+}
 
 }  // namespace qlm
