@@ -1,0 +1,37 @@
+#pragma once
+// The providers of the cloud import: the shared patient client, the drives' hosts and client
+// factory, the browser sign-in and the account controller. Tests override the first four to put
+// fake drives on loopback.
+
+#include "core/di/provider.h"
+#include "core/prefs/preference_store.h"
+#include "core/utils/clock.h"
+#include "features/import/cloud/cloud_accounts.h"
+#include "features/import/cloud/cloud_drive_factory.h"
+#include "features/import/cloud/network_http_client.h"
+#include "features/import/cloud/oauth/oauth_flow.h"
+#include "features/import/cloud/oauth/token_store.h"
+#include "features/import/cloud/patient_client.h"
+
+namespace qlm {
+
+/// The one patient client of every cloud request (https only).
+inline const Provider<HttpClient> cloudHttpProvider{
+    "cloudHttpProvider", [](ProviderContainer& c) -> std::shared_ptr<HttpClient> {
+      return std::make_shared<PatientClient>(std::make_unique<NetworkHttpClient>(UrlPolicy{}), c.read(clockProvider));
+    }};
+
+inline const Provider<CloudDriveFactory> cloudDriveFactoryProvider{
+    "cloudDriveFactoryProvider", [](ProviderContainer&) { return std::make_shared<CloudDriveFactory>(); }};
+
+inline const Provider<LoopbackOAuth> loopbackOAuthProvider{
+    "loopbackOAuthProvider", [](ProviderContainer& c) { return std::make_shared<LoopbackOAuth>(c.read(clockProvider)); }};
+
+inline const Provider<CloudAccountsController> cloudAccountsProvider{
+    "cloudAccountsProvider", [](ProviderContainer& c) {
+      return std::make_shared<CloudAccountsController>(CloudAccountsController::Services{
+          c.read(tokenStoreProvider), c.read(cloudHttpProvider), c.read(clockProvider),
+          c.read(cloudDriveFactoryProvider), c.read(loopbackOAuthProvider), c.read(sharedPreferencesProvider)});
+    }};
+
+}  // namespace qlm
