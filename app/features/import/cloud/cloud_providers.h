@@ -5,13 +5,18 @@
 
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
+#include "core/storage/app_storage.h"
 #include "core/utils/clock.h"
 #include "features/import/cloud/cloud_accounts.h"
+#include "features/import/cloud/cloud_downloads.h"
 #include "features/import/cloud/cloud_drive_factory.h"
+#include "features/import/cloud/cloud_library_names.h"
 #include "features/import/cloud/network_http_client.h"
 #include "features/import/cloud/oauth/oauth_flow.h"
 #include "features/import/cloud/oauth/token_store.h"
 #include "features/import/cloud/patient_client.h"
+#include "features/library/library_tracks.h"
+#include "features/library/scan/scan_providers.h"
 
 namespace qlm {
 
@@ -33,5 +38,27 @@ inline const Provider<CloudAccountsController> cloudAccountsProvider{
           c.read(tokenStoreProvider), c.read(cloudHttpProvider), c.read(clockProvider),
           c.read(cloudDriveFactoryProvider), c.read(loopbackOAuthProvider), c.read(sharedPreferencesProvider)});
     }};
+
+/// The download queue; sign-out of a drive cancels its downloads through it.
+inline const Provider<CloudDownloadController> cloudDownloadsProvider{
+    "cloudDownloadsProvider", [](ProviderContainer& c) {
+      CloudAccountsController& accounts = c.read(cloudAccountsProvider);
+      auto importer = [scan = c.shared(scanServiceProvider)](QStringList paths, std::function<bool()> stop) -> QCoro::Task<> {
+        return [](std::shared_ptr<ScanService> scan, QStringList paths, std::function<bool()> stop) -> QCoro::Task<> {
+          co_await scan->storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
+        }(scan, std::move(paths), std::move(stop));
+      };
+      auto downloads = std::make_shared<CloudDownloadController>(CloudDownloadController::Services{
+          accounts, c.read(cloudHttpProvider), c.read(appStorageProvider), c.read(clockProvider), importer});
+      accounts.setCancelDownloads([weak = std::weak_ptr(downloads)](CloudDriveId drive) {
+        if (const auto queue = weak.lock()) queue->cancelDrive(drive);
+      });
+      return downloads;
+    }};
+
+/// The file names of the library's songs, for the browser's "In library" rows.
+inline const Provider<CloudLibraryNames> cloudLibraryNamesProvider{
+    "cloudLibraryNamesProvider",
+    [](ProviderContainer& c) { return std::make_shared<CloudLibraryNames>(c.shared(allTracksProvider)); }};
 
 }  // namespace qlm

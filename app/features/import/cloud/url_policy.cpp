@@ -11,10 +11,10 @@ bool isLoopbackHost(const QString& host) {
 }
 
 QString UrlPolicy::refusal(const QUrl& url) const {
-  if (!url.isValid() || url.host().isEmpty()) return QStringLiteral("not a web address");
   const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("https")) return {};
-  if (scheme == QLatin1String("http") && allowLoopbackHttp && isLoopbackHost(url.host())) return {};
+  const bool webAddress = url.isValid() && !url.host().isEmpty();
+  if (webAddress && scheme == QLatin1String("https")) return {};
+  if (webAddress && scheme == QLatin1String("http") && allowLoopbackHttp && isLoopbackHost(url.host())) return {};
   return QStringLiteral("refused to fetch a %1: address").arg(scheme.isEmpty() ? QStringLiteral("relative") : scheme);
 }
 
