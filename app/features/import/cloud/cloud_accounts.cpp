@@ -12,8 +12,8 @@ namespace qlm {
 
 namespace {
 
-QCoro::Task<> forwardRevoke(std::shared_ptr<CloudDrive> drive, std::shared_ptr<AuthorizedClient> api, HttpClient& http,
-                            CloudTokens tokens, OneShot<Done> done) {
+QCoro::Task<> forwardRevoke(std::shared_ptr<CloudDrive> drive, std::shared_ptr<AuthorizedClient> api,
+                            HttpClient& http, CloudTokens tokens, OneShot<Done> done) {
   try {
     co_await drive->revoke(*api, http, tokens);
     done.complete({});
@@ -23,10 +23,11 @@ QCoro::Task<> forwardRevoke(std::shared_ptr<CloudDrive> drive, std::shared_ptr<A
 }
 
 /// The drive's revocation, given up after `limitMs` (it goes on unobserved).
-QCoro::Task<> revokeWithin(std::shared_ptr<CloudDrive> drive, std::shared_ptr<AuthorizedClient> api, HttpClient& http,
-                           CloudTokens tokens, Clock& clock, qint64 limitMs) {
+QCoro::Task<> revokeWithin(std::shared_ptr<CloudDrive> drive, std::shared_ptr<AuthorizedClient> api,
+                           HttpClient& http, CloudTokens tokens, Clock& clock, qint64 limitMs) {
   OneShot<Done> done;
-  runDetached(forwardRevoke(std::move(drive), std::move(api), http, std::move(tokens), done), QStringLiteral("cloud"));
+  runDetached(forwardRevoke(std::move(drive), std::move(api), http, std::move(tokens), done),
+              QStringLiteral("cloud"));
   std::unique_ptr<ClockTimer> limit = clock.startTimer(limitMs, [done, limitMs]() mutable {
     done.fail(std::runtime_error(QStringLiteral("no answer in %1 s").arg(limitMs / 1000).toStdString()));
   });
@@ -79,7 +80,8 @@ QCoro::Task<> CloudAccountsController::load() {
   }
   CloudAccounts next = state_;
   for (auto it = read.begin(); it != read.end(); ++it) {
-    if (!next.sessions.contains(it.key())) next.sessions.insert(it.key(), it.value());  // a finished sign-in wins
+    if (!next.sessions.contains(it.key()))
+      next.sessions.insert(it.key(), it.value());  // a finished sign-in wins
   }
   next.loaded = true;
   setState(std::move(next));
@@ -123,12 +125,13 @@ QCoro::Task<bool> CloudAccountsController::signIn(CloudDriveId drive, CancelSign
   co_return !cancelled;
 }
 
-std::shared_ptr<AuthorizedClient> CloudAccountsController::authorized(CloudDriveId drive, const CloudDrive& client,
+std::shared_ptr<AuthorizedClient> CloudAccountsController::authorized(CloudDriveId drive,
+                                                                      const CloudDrive& client,
                                                                       const CloudSession& session) {
   const QPointer<CloudAccountsController> self(this);
-  AuthorizedClient::Account account{client.authSpec(),
-                                    drive == CloudDriveId::yandex ? QStringLiteral("OAuth") : QStringLiteral("Bearer"),
-                                    client.tokenOrigins(), session.tokens};
+  AuthorizedClient::Account account{
+      client.authSpec(), drive == CloudDriveId::yandex ? QStringLiteral("OAuth") : QStringLiteral("Bearer"),
+      client.tokenOrigins(), session.tokens};
   auto api = std::make_shared<AuthorizedClient>(
       services_.http, services_.clock, std::move(account),
       [self, drive](CloudTokens tokens) -> QCoro::Task<> {
@@ -200,8 +203,8 @@ QCoro::Task<> CloudAccountsController::markPendingSignOut(CloudDriveId drive, bo
   try {
     co_await services_.prefs.setStringList(pendingSignOutsKey, keys);
   } catch (const std::exception& e) {
-    qCWarning(cloudLog).noquote() << "cloud: could not note the sign-out of" << cloudDriveDisplayName(drive) << ":"
-                                  << e.what();
+    qCWarning(cloudLog).noquote() << "cloud: could not note the sign-out of" << cloudDriveDisplayName(drive)
+                                  << ":" << e.what();
   }
 }
 

@@ -83,7 +83,8 @@ class CloudAccountsController : public QObject {
   QCoro::Task<> storeRenewed(CloudDriveId drive, CloudTokens tokens);
   QCoro::Task<> forget(CloudDriveId drive);
   QCoro::Task<> markPendingSignOut(CloudDriveId drive, bool pending);
-  std::shared_ptr<AuthorizedClient> authorized(CloudDriveId drive, const CloudDrive& client, const CloudSession& session);
+  std::shared_ptr<AuthorizedClient> authorized(CloudDriveId drive, const CloudDrive& client,
+                                               const CloudSession& session);
   void setSigningIn(CloudDriveId drive, bool running);
   void setState(CloudAccounts next);
 

@@ -65,7 +65,10 @@ QCoro::Task<qint64> copyBody(const CloudFileDownload& job, HttpResponse& respons
 }  // namespace
 
 ShortDownload::ShortDownload(qint64 received, qint64 announced)
-    : std::runtime_error(QStringLiteral("the answer ended after %1 of %2 bytes").arg(received).arg(announced).toStdString()) {}
+    : std::runtime_error(QStringLiteral("the answer ended after %1 of %2 bytes")
+                             .arg(received)
+                             .arg(announced)
+                             .toStdString()) {}
 
 QCoro::Task<QString> downloadCloudFile(CloudFileDownload job) {
   const CloudDownload link = co_await job.drive->resolveDownload(*job.api, job.entry);
@@ -77,7 +80,8 @@ QCoro::Task<QString> downloadCloudFile(CloudFileDownload job) {
   }
 
   if (!QDir().mkpath(job.folder)) throw FileError(QStringLiteral("create folder"), job.folder, 0);
-  QFile file(job.folder + QLatin1Char('/') + uniqueTempName(QStringLiteral(".incoming_"), QStringLiteral(".part")));
+  QFile file(job.folder + QLatin1Char('/') +
+             uniqueTempName(QStringLiteral(".incoming_"), QStringLiteral(".part")));
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
     throw FileError(QStringLiteral("create"), file.fileName(), 0);
 

@@ -6,9 +6,9 @@
 // first free variant of it) only once it is complete. A body shorter than its announced length
 // is a failure, never a file. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 #include "features/import/cloud/drives/cloud_drive.h"
@@ -33,7 +33,7 @@ struct CloudFileDownload {
   std::shared_ptr<HttpClient> api;  ///< the account's authorized client
   HttpClient* plain = nullptr;      ///< the shared patient client
   CloudEntry entry;
-  QString folder;                   ///< the drive's incoming folder (created when missing)
+  QString folder;  ///< the drive's incoming folder (created when missing)
   CancelSignal cancel;
   std::function<void(double)> onProgress;  ///< each new whole percentage, as a fraction
   std::function<qint64()> nowMs;           ///< for the name of a file without one

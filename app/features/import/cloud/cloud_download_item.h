@@ -21,7 +21,8 @@ struct CloudDownloadItem {
   std::optional<double> progress;  ///< 0.0 to 1.0; none when unknown
 
   /// The same file with `phase` (when given) and exactly `progress`: a change of phase clears it.
-  CloudDownloadItem copyWith(std::optional<CloudDownloadPhase> nextPhase, std::optional<double> nextProgress = {}) const {
+  CloudDownloadItem copyWith(std::optional<CloudDownloadPhase> nextPhase,
+                             std::optional<double> nextProgress = {}) const {
     return CloudDownloadItem{drive, entry, nextPhase.value_or(phase), nextProgress};
   }
   bool operator==(const CloudDownloadItem&) const = default;

@@ -55,7 +55,8 @@ void removeLeftoverDownloads(const QStringList& folders) {
   for (const QString& folder : folders) {
     QDir dir(folder);
     if (!dir.exists()) continue;
-    for (const QString& name : dir.entryList({QStringLiteral(".incoming_*.part")}, QDir::Files | QDir::Hidden)) {
+    for (const QString& name :
+         dir.entryList({QStringLiteral(".incoming_*.part")}, QDir::Files | QDir::Hidden)) {
       if (!dir.remove(name)) break;  // this folder is left as it is; the next one is still cleaned
     }
   }
@@ -86,8 +87,8 @@ void CloudDownloadController::setState(CloudDownloads next) {
   emit stateChanged();
 }
 
-void CloudDownloadController::update(const QString& key,
-                                     const std::function<CloudDownloadItem(const CloudDownloadItem&)>& change) {
+void CloudDownloadController::update(
+    const QString& key, const std::function<CloudDownloadItem(const CloudDownloadItem&)>& change) {
   const CloudDownloadItem* item = state_.find(key);
   if (!item) return;  // removed meanwhile (cancelled)
   CloudDownloads next = state_;
@@ -113,7 +114,8 @@ void CloudDownloadController::cancel(const QStringList& keys) {
   CloudDownloads next = state_;
   for (const QString& key : keys) {
     const CloudDownloadItem* item = next.find(key);
-    if (!item || item->phase == CloudDownloadPhase::finished || item->phase == CloudDownloadPhase::failed) continue;
+    if (!item || item->phase == CloudDownloadPhase::finished || item->phase == CloudDownloadPhase::failed)
+      continue;
     waiting_.removeOne(key);
     next.remove(key);
     if (jobs_.contains(key)) jobs_.value(key).complete({});
@@ -149,7 +151,8 @@ QCoro::Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& i
   job.folder = incomingFolder(item.drive);
   job.cancel = cancel;
   job.onProgress = [this, alive = alive_, key](double progress) {
-    if (*alive) update(key, [progress](const CloudDownloadItem& i) { return i.copyWith(std::nullopt, progress); });
+    if (*alive)
+      update(key, [progress](const CloudDownloadItem& i) { return i.copyWith(std::nullopt, progress); });
   };
   job.nowMs = [&clock = services_.clock] { return clock.nowMs(); };
   co_return co_await downloadCloudFile(std::move(job));
@@ -171,7 +174,8 @@ QCoro::Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
     if (!failure) {
       finishedPaths_.append({key, path});
       update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::finished); });
-      importTimer_ = services_.clock.startTimer(importDelayMs, [this] { runDetached(importFinished(), QStringLiteral("cloud")); });
+      importTimer_ = services_.clock.startTimer(
+          importDelayMs, [this] { runDetached(importFinished(), QStringLiteral("cloud")); });
       break;
     }
     if (isCancelled(failure) || cancel.isDone()) break;

@@ -8,11 +8,11 @@
 // are removed when the queue is created.
 // One long-lived controller (cloudDownloadsProvider); UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QMap>
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 #include "features/import/cloud/cloud_download_item.h"
 #include "features/import/cloud/one_shot.h"

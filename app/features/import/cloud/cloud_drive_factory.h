@@ -16,7 +16,9 @@ class CloudDriveFactory {
   explicit CloudDriveFactory(CloudHosts hosts = {}, Identities identities = buildCloudClient)
       : hosts_(std::move(hosts)), identities_(std::move(identities)) {}
 
-  std::unique_ptr<CloudDrive> of(CloudDriveId drive) const { return CloudDrive::of(drive, identities_(drive), hosts_); }
+  std::unique_ptr<CloudDrive> of(CloudDriveId drive) const {
+    return CloudDrive::of(drive, identities_(drive), hosts_);
+  }
 
   /// The drives that this build can sign in to (a client id is set), in offering order.
   QList<CloudDriveId> offered() const {

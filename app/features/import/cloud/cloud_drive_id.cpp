@@ -10,22 +10,32 @@ const QList<CloudDriveId>& allCloudDrives() {
 
 QString cloudDriveKey(CloudDriveId drive) {
   switch (drive) {
-    case CloudDriveId::dropbox: return QStringLiteral("dropbox");
-    case CloudDriveId::googleDrive: return QStringLiteral("google_drive");
-    case CloudDriveId::oneDrive: return QStringLiteral("onedrive");
-    case CloudDriveId::box: return QStringLiteral("box");
-    case CloudDriveId::yandex: return QStringLiteral("yandex");
+    case CloudDriveId::dropbox:
+      return QStringLiteral("dropbox");
+    case CloudDriveId::googleDrive:
+      return QStringLiteral("google_drive");
+    case CloudDriveId::oneDrive:
+      return QStringLiteral("onedrive");
+    case CloudDriveId::box:
+      return QStringLiteral("box");
+    case CloudDriveId::yandex:
+      return QStringLiteral("yandex");
   }
   return {};
 }
 
 QString cloudDriveDisplayName(CloudDriveId drive) {
   switch (drive) {
-    case CloudDriveId::dropbox: return QStringLiteral("Dropbox");
-    case CloudDriveId::googleDrive: return QStringLiteral("Google Drive");
-    case CloudDriveId::oneDrive: return QStringLiteral("OneDrive");
-    case CloudDriveId::box: return QStringLiteral("Box");
-    case CloudDriveId::yandex: return QStringLiteral("Yandex");
+    case CloudDriveId::dropbox:
+      return QStringLiteral("Dropbox");
+    case CloudDriveId::googleDrive:
+      return QStringLiteral("Google Drive");
+    case CloudDriveId::oneDrive:
+      return QStringLiteral("OneDrive");
+    case CloudDriveId::box:
+      return QStringLiteral("Box");
+    case CloudDriveId::yandex:
+      return QStringLiteral("Yandex");
   }
   return {};
 }

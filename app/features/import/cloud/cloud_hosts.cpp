@@ -28,7 +28,9 @@ QUrl endpoint(const QUrl& base, const QString& pathAndQuery) {
 
 QString urlOrigin(const QUrl& url) {
   const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
-  return QStringLiteral("%1://%2:%3").arg(url.scheme().toLower(), url.host().toLower()).arg(url.port(defaultPort));
+  return QStringLiteral("%1://%2:%3")
+      .arg(url.scheme().toLower(), url.host().toLower())
+      .arg(url.port(defaultPort));
 }
 
 }  // namespace qlm

@@ -7,12 +7,16 @@ namespace qlm {
 
 CloudClient buildCloudClient(CloudDriveId drive) {
   switch (drive) {
-    case CloudDriveId::dropbox: return {QStringLiteral(QLM_DROPBOX_CLIENT_ID), QStringLiteral(QLM_DROPBOX_CLIENT_SECRET)};
+    case CloudDriveId::dropbox:
+      return {QStringLiteral(QLM_DROPBOX_CLIENT_ID), QStringLiteral(QLM_DROPBOX_CLIENT_SECRET)};
     case CloudDriveId::googleDrive:
       return {QStringLiteral(QLM_GOOGLE_DRIVE_CLIENT_ID), QStringLiteral(QLM_GOOGLE_DRIVE_CLIENT_SECRET)};
-    case CloudDriveId::oneDrive: return {QStringLiteral(QLM_ONEDRIVE_CLIENT_ID), QStringLiteral(QLM_ONEDRIVE_CLIENT_SECRET)};
-    case CloudDriveId::box: return {QStringLiteral(QLM_BOX_CLIENT_ID), QStringLiteral(QLM_BOX_CLIENT_SECRET)};
-    case CloudDriveId::yandex: return {QStringLiteral(QLM_YANDEX_CLIENT_ID), QStringLiteral(QLM_YANDEX_CLIENT_SECRET)};
+    case CloudDriveId::oneDrive:
+      return {QStringLiteral(QLM_ONEDRIVE_CLIENT_ID), QStringLiteral(QLM_ONEDRIVE_CLIENT_SECRET)};
+    case CloudDriveId::box:
+      return {QStringLiteral(QLM_BOX_CLIENT_ID), QStringLiteral(QLM_BOX_CLIENT_SECRET)};
+    case CloudDriveId::yandex:
+      return {QStringLiteral(QLM_YANDEX_CLIENT_ID), QStringLiteral(QLM_YANDEX_CLIENT_SECRET)};
   }
   return {};
 }

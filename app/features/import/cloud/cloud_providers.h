@@ -23,28 +23,33 @@ namespace qlm {
 /// The one patient client of every cloud request (https only).
 inline const Provider<HttpClient> cloudHttpProvider{
     "cloudHttpProvider", [](ProviderContainer& c) -> std::shared_ptr<HttpClient> {
-      return std::make_shared<PatientClient>(std::make_unique<NetworkHttpClient>(UrlPolicy{}), c.read(clockProvider));
+      return std::make_shared<PatientClient>(std::make_unique<NetworkHttpClient>(UrlPolicy{}),
+                                             c.read(clockProvider));
     }};
 
 inline const Provider<CloudDriveFactory> cloudDriveFactoryProvider{
     "cloudDriveFactoryProvider", [](ProviderContainer&) { return std::make_shared<CloudDriveFactory>(); }};
 
 inline const Provider<LoopbackOAuth> loopbackOAuthProvider{
-    "loopbackOAuthProvider", [](ProviderContainer& c) { return std::make_shared<LoopbackOAuth>(c.read(clockProvider)); }};
+    "loopbackOAuthProvider",
+    [](ProviderContainer& c) { return std::make_shared<LoopbackOAuth>(c.read(clockProvider)); }};
 
 inline const Provider<CloudAccountsController> cloudAccountsProvider{
     "cloudAccountsProvider", [](ProviderContainer& c) {
       return std::make_shared<CloudAccountsController>(CloudAccountsController::Services{
           c.read(tokenStoreProvider), c.read(cloudHttpProvider), c.read(clockProvider),
-          c.read(cloudDriveFactoryProvider), c.read(loopbackOAuthProvider), c.read(sharedPreferencesProvider)});
+          c.read(cloudDriveFactoryProvider), c.read(loopbackOAuthProvider),
+          c.read(sharedPreferencesProvider)});
     }};
 
 /// The download queue; sign-out of a drive cancels its downloads through it.
 inline const Provider<CloudDownloadController> cloudDownloadsProvider{
     "cloudDownloadsProvider", [](ProviderContainer& c) {
       CloudAccountsController& accounts = c.read(cloudAccountsProvider);
-      auto importer = [scan = c.shared(scanServiceProvider)](QStringList paths, std::function<bool()> stop) -> QCoro::Task<> {
-        return [](std::shared_ptr<ScanService> scan, QStringList paths, std::function<bool()> stop) -> QCoro::Task<> {
+      auto importer = [scan = c.shared(scanServiceProvider)](QStringList paths,
+                                                             std::function<bool()> stop) -> QCoro::Task<> {
+        return [](std::shared_ptr<ScanService> scan, QStringList paths,
+                  std::function<bool()> stop) -> QCoro::Task<> {
           co_await scan->storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
         }(scan, std::move(paths), std::move(stop));
       };

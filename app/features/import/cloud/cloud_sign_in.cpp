@@ -1,9 +1,9 @@
 #include "features/import/cloud/cloud_sign_in.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QWindow>
-#include <qcoro/qcorosignal.h>
 
 #include "core/l10n/tr.h"
 #include "core/telemetry/analytics.h"
@@ -43,7 +43,8 @@ QCoro::Task<bool> DialogLayerSignInPrompt::show(QString title, QString message, 
   QList<AlertAction> actions;
   actions.append(AlertAction{std::move(cancelLabel), false, AlertKind::Cancel});
   // deleteLater: the layer may still read the dialog while it fades out.
-  const std::unique_ptr<PendingDialog, LaterDelete> dialog(new PendingDialog(std::move(title), std::move(message), actions));
+  const std::unique_ptr<PendingDialog, LaterDelete> dialog(
+      new PendingDialog(std::move(title), std::move(message), actions));
   QJSEngine::setObjectOwnership(dialog.get(), QJSEngine::CppOwnership);
   auto closedByUs = std::make_shared<bool>(false);
   closeWhen.onDone([shown = QPointer<PendingDialog>(dialog.get()), closedByUs] {

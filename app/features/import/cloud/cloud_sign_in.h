@@ -23,14 +23,16 @@ class SignInPrompt {
  public:
   virtual ~SignInPrompt() = default;
   /// True when it closed because `closeWhen` completed; false when the user closed it.
-  virtual QCoro::Task<bool> show(QString title, QString message, QString cancelLabel, OneShot<Done> closeWhen) = 0;
+  virtual QCoro::Task<bool> show(QString title, QString message, QString cancelLabel,
+                                 OneShot<Done> closeWhen) = 0;
 };
 
 /// The prompt in the main window's dialog layer.
 class DialogLayerSignInPrompt final : public SignInPrompt {
  public:
   explicit DialogLayerSignInPrompt(DialogRequests& requests) : requests_(requests) {}
-  QCoro::Task<bool> show(QString title, QString message, QString cancelLabel, OneShot<Done> closeWhen) override;
+  QCoro::Task<bool> show(QString title, QString message, QString cancelLabel,
+                         OneShot<Done> closeWhen) override;
 
  private:
   DialogRequests& requests_;

@@ -66,19 +66,24 @@ CloudTokens CloudTokens::fromResponse(const QJsonObject& json, const std::option
   CloudTokens tokens;
   tokens.accessToken = access.toString();
   const QJsonValue refresh = json.value("refresh_token");
-  tokens.refreshToken =
-      refresh.isString() && !refresh.toString().isEmpty() ? std::optional(refresh.toString()) : previousRefresh;
-  if (const auto seconds = lifetimeSeconds(json.value("expires_in"))) tokens.expiresAtMs = nowMs + *seconds * 1000;
+  tokens.refreshToken = refresh.isString() && !refresh.toString().isEmpty()
+                            ? std::optional(refresh.toString())
+                            : previousRefresh;
+  if (const auto seconds = lifetimeSeconds(json.value("expires_in")))
+    tokens.expiresAtMs = nowMs + *seconds * 1000;
   return tokens;
 }
 
-QJsonObject CloudSession::toJson() const { return QJsonObject{{"tokens", tokens.toJson()}, {"email", email}}; }
+QJsonObject CloudSession::toJson() const {
+  return QJsonObject{{"tokens", tokens.toJson()}, {"email", email}};
+}
 
 CloudSession CloudSession::fromJson(const QJsonObject& json) {
   const QJsonValue tokens = json.value("tokens");
   const QJsonValue email = json.value("email");
   if (!tokens.isObject()) throw CloudFormatError("tokens is not an object");
-  if (!email.isString() && !email.isNull() && !email.isUndefined()) throw CloudFormatError("email is not a text");
+  if (!email.isString() && !email.isNull() && !email.isUndefined())
+    throw CloudFormatError("email is not a text");
   return CloudSession{CloudTokens::fromJson(tokens.toObject()), email.toString()};
 }
 

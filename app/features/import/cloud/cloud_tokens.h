@@ -12,9 +12,9 @@
 namespace qlm {
 
 struct CloudTokens {
-  QString accessToken;                  ///< never empty
+  QString accessToken;  ///< never empty
   std::optional<QString> refreshToken;
-  std::optional<qint64> expiresAtMs;    ///< wall-clock milliseconds since the epoch; none: no lifetime
+  std::optional<qint64> expiresAtMs;  ///< wall-clock milliseconds since the epoch; none: no lifetime
 
   /// True from 60 s before the expiry on; never for tokens without one.
   bool stale(qint64 nowMs) const;

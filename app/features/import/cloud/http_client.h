@@ -5,13 +5,13 @@
 // patient client (time limits) and the authorized client of one account (its token).
 // UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QUrl>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 #include "features/import/cloud/one_shot.h"
@@ -51,7 +51,7 @@ struct HttpHead {
   int status = 0;
   qint64 contentLength = -1;  ///< -1 when the answer gives none
   QList<QPair<QByteArray, QByteArray>> headers;
-  QUrl url;                   ///< the URL that answered (after redirects the client followed)
+  QUrl url;  ///< the URL that answered (after redirects the client followed)
 };
 
 class HttpResponse {

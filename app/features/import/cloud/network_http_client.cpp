@@ -100,9 +100,9 @@ QCoro::Task<std::unique_ptr<HttpResponse>> NetworkHttpClient::send(HttpRequest r
 
   QNetworkRequest r(request.url);
   for (const auto& [name, value] : request.headers) r.setRawHeader(name, value);
-  r.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                 request.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
-                                         : QNetworkRequest::ManualRedirectPolicy);
+  r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.followRedirects
+                                                               ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                                               : QNetworkRequest::ManualRedirectPolicy);
   r.setMaximumRedirectsAllowed(maxRedirects);
 
   auto state = std::make_shared<ReplyState>();
@@ -149,7 +149,8 @@ QCoro::Task<std::unique_ptr<HttpResponse>> NetworkHttpClient::send(HttpRequest r
   }
   const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() > 0;
   if (!state->headSeen && (state->failure || !answered)) {
-    const HttpFailure failure = state->failure.value_or(HttpFailure(QStringLiteral("no answer"), request.url));
+    const HttpFailure failure =
+        state->failure.value_or(HttpFailure(QStringLiteral("no answer"), request.url));
     reply->deleteLater();
     throw failure;
   }

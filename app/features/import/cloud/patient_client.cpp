@@ -7,7 +7,9 @@ namespace qlm {
 
 namespace {
 
-QString limitText(const char* what, qint64 ms) { return QStringLiteral("%1%2 s").arg(QLatin1String(what)).arg(ms / 1000); }
+QString limitText(const char* what, qint64 ms) {
+  return QStringLiteral("%1%2 s").arg(QLatin1String(what)).arg(ms / 1000);
+}
 
 /// Hands the inner client's answer to `head`, unless the time limit came first.
 QCoro::Task<> forwardHead(std::shared_ptr<HttpClient> inner, HttpRequest request,
@@ -41,9 +43,10 @@ class IdleLimitedResponse final : public HttpResponse {
     runDetached(forwardChunk(inner_, chunk), QStringLiteral("cloud"));
     std::shared_ptr<HttpResponse> inner = inner_;
     const QUrl url = this->url();
-    std::unique_ptr<ClockTimer> timer = clock_.startTimer(idleMs_, [chunk, inner, url, ms = idleMs_]() mutable {
-      if (chunk.fail(HttpFailure(limitText("nothing received for ", ms), url))) inner->close();
-    });
+    std::unique_ptr<ClockTimer> timer =
+        clock_.startTimer(idleMs_, [chunk, inner, url, ms = idleMs_]() mutable {
+          if (chunk.fail(HttpFailure(limitText("nothing received for ", ms), url))) inner->close();
+        });
     std::optional<QByteArray> next = co_await chunk;
     co_return next;
   }

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "cloud_test_rig.h"
-#include "fake_web_server.h"
 #include "core/prefs/preference_store.h"
+#include "fake_web_server.h"
 #include "features/import/cloud/cloud_accounts.h"
 #include "features/import/cloud/oauth/memory_token_store.h"
 #include "support/run_task.h"
@@ -60,6 +60,5 @@ struct AccountsRig {
     });
   }
 };
-
 
 }  // namespace qlm::test

@@ -22,14 +22,13 @@ class CloudAccountsTest : public QObject {
   void onlyDrivesWithAClientIdAreOffered() {
     AccountsRig rig;
     QCOMPARE(rig.start()->available(), QList<CloudDriveId>({CloudDriveId::dropbox, CloudDriveId::googleDrive,
-                                                             CloudDriveId::box, CloudDriveId::yandex}));
+                                                            CloudDriveId::box, CloudDriveId::yandex}));
   }
 
   void startReadsTheStoredSessionsOfOfferedDrives() {
     AccountsRig rig;
-    rig.store.entries = {{"cloud_dropbox", sessionJson("D")},
-                         {"cloud_box", "{broken"},
-                         {"cloud_onedrive", sessionJson("O")}};
+    rig.store.entries = {
+        {"cloud_dropbox", sessionJson("D")}, {"cloud_box", "{broken"}, {"cloud_onedrive", sessionJson("O")}};
     auto accounts = rig.start();
     QVERIFY(accounts->state().loaded);
     QCOMPARE(accounts->state().sessions.keys(), QList<CloudDriveId>({CloudDriveId::dropbox}));
@@ -40,8 +39,9 @@ class CloudAccountsTest : public QObject {
   void aSignInStoresTheSessionWithTheAccountsEmail() {
     AccountsRig rig;
     rig.serveDropboxSignIn();
-    rig.web.route("POST", "/dropbox-api/2/users/get_current_account",
-                  [](const WebRequest&) { return WebAnswer::json({{"email", "me@example.com"}}); });
+    rig.web.route("POST", "/dropbox-api/2/users/get_current_account", [](const WebRequest&) {
+      return WebAnswer::json({{"email", "me@example.com"}});
+    });
     auto accounts = rig.start();
     QList<bool> signingIn;
     connect(accounts.get(), &CloudAccountsController::stateChanged, this,
@@ -54,7 +54,8 @@ class CloudAccountsTest : public QObject {
     const CloudSession session = accounts->state().sessions.value(CloudDriveId::dropbox);
     QCOMPARE(session.email, QString("me@example.com"));
     QCOMPARE(session.tokens.accessToken, QString("AT"));
-    QCOMPARE(CloudSession::fromJson(QJsonDocument::fromJson(rig.store.entries.value("cloud_dropbox").toUtf8()).object()),
+    QCOMPARE(CloudSession::fromJson(
+                 QJsonDocument::fromJson(rig.store.entries.value("cloud_dropbox").toUtf8()).object()),
              session);
     QCOMPARE(rig.web.requestsTo("/dropbox-api/2/users/get_current_account").value(0).header("authorization"),
              QByteArray("Bearer AT"));
@@ -63,7 +64,8 @@ class CloudAccountsTest : public QObject {
   void aSignInWithoutEmailStillSignsIn() {
     AccountsRig rig;
     rig.serveDropboxSignIn();
-    rig.web.route("POST", "/dropbox-api/2/users/get_current_account", [](const WebRequest&) { return WebAnswer::text("no", 500); });
+    rig.web.route("POST", "/dropbox-api/2/users/get_current_account",
+                  [](const WebRequest&) { return WebAnswer::text("no", 500); });
     auto accounts = rig.start();
     test::LogCapture log;
     QVERIFY(test::runTask(accounts->signIn(CloudDriveId::dropbox, CancelSignal())));
@@ -89,7 +91,8 @@ class CloudAccountsTest : public QObject {
     rig.serveDropboxSignIn();
     rig.store.failWrites = true;
     auto accounts = rig.start();
-    QVERIFY_THROWS_EXCEPTION(TokenStoreError, test::runTask(accounts->signIn(CloudDriveId::dropbox, CancelSignal())));
+    QVERIFY_THROWS_EXCEPTION(TokenStoreError,
+                             test::runTask(accounts->signIn(CloudDriveId::dropbox, CancelSignal())));
     QVERIFY(!accounts->state().isSignedIn(CloudDriveId::dropbox));
     QVERIFY(!accounts->state().isSigningIn(CloudDriveId::dropbox));
     QVERIFY_THROWS_EXCEPTION(CloudSignedOut, accounts->api(CloudDriveId::dropbox));
@@ -105,7 +108,8 @@ class CloudAccountsTest : public QObject {
     test::runTask(accounts->signOut(CloudDriveId::dropbox));
 
     QCOMPARE(cancelled, QList<CloudDriveId>({CloudDriveId::dropbox}));
-    QCOMPARE(rig.web.requestsTo("/dropbox-api/2/auth/token/revoke").value(0).header("authorization"), QByteArray("Bearer AT"));
+    QCOMPARE(rig.web.requestsTo("/dropbox-api/2/auth/token/revoke").value(0).header("authorization"),
+             QByteArray("Bearer AT"));
     QVERIFY(!accounts->state().isSignedIn(CloudDriveId::dropbox));
     QVERIFY(rig.store.entries.isEmpty());
   }
@@ -140,7 +144,8 @@ class CloudAccountsTest : public QObject {
       auto accounts = rig.start();
       QVERIFY_THROWS_EXCEPTION(TokenStoreError, test::runTask(accounts->signOut(CloudDriveId::yandex)));
       QVERIFY(!accounts->state().isSignedIn(CloudDriveId::yandex));
-      QCOMPARE(rig.prefs->getStringList(CloudAccountsController::pendingSignOutsKey), QStringList({"yandex"}));
+      QCOMPARE(rig.prefs->getStringList(CloudAccountsController::pendingSignOutsKey),
+               QStringList({"yandex"}));
     }
     {
       auto accounts = rig.start();  // the keyring still refuses: the drive stays signed out
@@ -156,12 +161,15 @@ class CloudAccountsTest : public QObject {
   void aRefusedAccountIsForgottenAtItsFirstRequest() {
     AccountsRig rig;
     rig.store.entries = {{"cloud_dropbox", sessionJson("old")}};
-    rig.web.route("POST", "/dropbox-api/2/users/get_current_account", [](const WebRequest&) { return WebAnswer::text("", 401); });
-    rig.web.route("POST", "/dropbox-api/oauth2/token",
-                  [](const WebRequest&) { return WebAnswer::json({{"error", "invalid_grant"}}, 400); });
+    rig.web.route("POST", "/dropbox-api/2/users/get_current_account",
+                  [](const WebRequest&) { return WebAnswer::text("", 401); });
+    rig.web.route("POST", "/dropbox-api/oauth2/token", [](const WebRequest&) {
+      return WebAnswer::json({{"error", "invalid_grant"}}, 400);
+    });
     auto accounts = rig.start();
     const auto drive = accounts->driveOf(CloudDriveId::dropbox);
-    QVERIFY_THROWS_EXCEPTION(CloudSignedOut, test::runTask(drive->fetchEmail(*accounts->api(CloudDriveId::dropbox))));
+    QVERIFY_THROWS_EXCEPTION(CloudSignedOut,
+                             test::runTask(drive->fetchEmail(*accounts->api(CloudDriveId::dropbox))));
     QTRY_VERIFY(rig.store.entries.isEmpty());
     QVERIFY(!accounts->state().isSignedIn(CloudDriveId::dropbox));
   }
@@ -170,7 +178,8 @@ class CloudAccountsTest : public QObject {
     AccountsRig rig;
     rig.store.entries = {{"cloud_box", sessionJson("old")}};
     rig.web.route("GET", "/box-api/2.0/users/me", [](const WebRequest& r) {
-      return r.header("authorization") == "Bearer new" ? WebAnswer::json({{"login", "b@x"}}) : WebAnswer::text("", 401);
+      return r.header("authorization") == "Bearer new" ? WebAnswer::json({{"login", "b@x"}})
+                                                       : WebAnswer::text("", 401);
     });
     rig.web.route("POST", "/box-api/oauth2/token", [](const WebRequest&) {
       return WebAnswer::json({{"access_token", "new"}, {"refresh_token", "RT2"}});
@@ -178,8 +187,8 @@ class CloudAccountsTest : public QObject {
     auto accounts = rig.start();
     const auto drive = accounts->driveOf(CloudDriveId::box);
     QCOMPARE(test::runTask(drive->fetchEmail(*accounts->api(CloudDriveId::box))), QString("b@x"));
-    const CloudSession stored =
-        CloudSession::fromJson(QJsonDocument::fromJson(rig.store.entries.value("cloud_box").toUtf8()).object());
+    const CloudSession stored = CloudSession::fromJson(
+        QJsonDocument::fromJson(rig.store.entries.value("cloud_box").toUtf8()).object());
     QCOMPARE(stored.tokens.accessToken, QString("new"));
     QCOMPARE(stored.tokens.refreshToken, std::optional<QString>("RT2"));
     QCOMPARE(stored.email, QString("me@x"));

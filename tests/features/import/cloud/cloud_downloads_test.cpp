@@ -29,7 +29,8 @@ struct HeldFiles {
     asked.append(id);
     OneShot<std::unique_ptr<HttpResponse>> answer;
     held.insert(id, answer);
-    if (r.abort) r.abort->onDone([answer, url = r.url]() mutable { answer.fail(HttpFailure("aborted", url)); });
+    if (r.abort)
+      r.abort->onDone([answer, url = r.url]() mutable { answer.fail(HttpFailure("aborted", url)); });
     co_return co_await answer;
   }};
   void answer(const QString& id, int status, QByteArray body = "audio", qint64 length = -2) {
@@ -53,11 +54,12 @@ struct DownloadRig {
   void start(HttpClient* http = nullptr) {
     if (http) accounts.http = http;
     controller = accounts.start();
-    downloads = std::make_unique<CloudDownloadController>(CloudDownloadController::Services{
-        *controller, *accounts.http, storage, clock, [this](QStringList paths, std::function<bool()>) -> QCoro::Task<> {
-          imports.append(paths);
-          co_return;
-        }});
+    downloads = std::make_unique<CloudDownloadController>(
+        CloudDownloadController::Services{*controller, *accounts.http, storage, clock,
+                                          [this](QStringList paths, std::function<bool()>) -> QCoro::Task<> {
+                                            imports.append(paths);
+                                            co_return;
+                                          }});
   }
   std::optional<CloudDownloadPhase> phaseOf(CloudDriveId drive, const CloudEntry& e) const {
     const CloudDownloadItem* item = downloads->state().find(cloudDownloadKey(drive, e));
@@ -82,7 +84,9 @@ class StallingHost : public QTcpServer {
       });
     });
   }
-  CloudHosts hosts() const { return CloudHosts::at(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort()))); }
+  CloudHosts hosts() const {
+    return CloudHosts::at(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())));
+  }
 };
 
 }  // namespace
@@ -136,7 +140,9 @@ class CloudDownloadsTest : public QObject {
     files.answer("x", 500);
     QCOMPARE(rig.phaseOf(CloudDriveId::box, e), CloudDownloadPhase::failed);
     for (int attempt = 1; attempt <= 3; ++attempt)
-      QVERIFY(log.all().contains(QString("cloud: download of Tune.flac failed (attempt %1): CloudApiError(download: HTTP 500)").arg(attempt)));
+      QVERIFY(log.all().contains(
+          QString("cloud: download of Tune.flac failed (attempt %1): CloudApiError(download: HTTP 500)")
+              .arg(attempt)));
     QVERIFY(rig.filesIn(CloudDriveId::box).isEmpty());
 
     rig.downloads->enqueue(CloudDriveId::box, {e});  // a failed file starts again from its first attempt
@@ -193,7 +199,8 @@ class CloudDownloadsTest : public QObject {
     QList<std::optional<double>> seen;
     connect(rig.downloads.get(), &CloudDownloadController::stateChanged, this, [&] {
       for (const QString& key : rig.downloads->state().keys())
-        if (rig.downloads->state().find(key)->progress) seen.append(rig.downloads->state().find(key)->progress);
+        if (rig.downloads->state().find(key)->progress)
+          seen.append(rig.downloads->state().find(key)->progress);
     });
     rig.downloads->enqueue(CloudDriveId::box, {song("unknown", "u.mp3", 0), song("sized", "s.mp3", 4)});
     files.answer("unknown", 200, "abcd", -1);
@@ -206,14 +213,16 @@ class CloudDownloadsTest : public QObject {
     HeldFiles files;
     DownloadRig rig;
     rig.start(&files.client);
-    rig.downloads->enqueue(CloudDriveId::box, {song("1", "Song.mp3"), song("2", "Song.mp3"), song("3", "noext")});
+    rig.downloads->enqueue(CloudDriveId::box,
+                           {song("1", "Song.mp3"), song("2", "Song.mp3"), song("3", "noext")});
     files.answer("1", 200, "one");
     files.answer("2", 200, "two");
     files.answer("3", 200, "three");
     QCOMPARE(rig.filesIn(CloudDriveId::box),
              QStringList({"Song (2).mp3", "Song.mp3", QString("Track %1.mp3").arg(rig.clock.nowMs())}));
     QCOMPARE(rig.folder(CloudDriveId::box), rig.storageDir.path() + "/incoming/cloud/Box");
-    QCOMPARE(rig.downloads->incomingFolder(CloudDriveId::yandex), rig.storageDir.path() + "/incoming/cloud/Yandex Disk");
+    QCOMPARE(rig.downloads->incomingFolder(CloudDriveId::yandex),
+             rig.storageDir.path() + "/incoming/cloud/Yandex Disk");
   }
 
   void filesFinishedCloseTogetherAreImportedInOneBatch() {
@@ -227,7 +236,8 @@ class CloudDownloadsTest : public QObject {
     rig.clock.advance(1499);
     QVERIFY(rig.imports.isEmpty());
     rig.clock.advance(1);
-    QCOMPARE(rig.imports, QList<QStringList>({{rig.folder(CloudDriveId::box) + "/a.mp3", rig.folder(CloudDriveId::box) + "/b.mp3"}}));
+    QCOMPARE(rig.imports, QList<QStringList>({{rig.folder(CloudDriveId::box) + "/a.mp3",
+                                               rig.folder(CloudDriveId::box) + "/b.mp3"}}));
     QVERIFY(rig.downloads->state().isEmpty());
   }
 
@@ -295,12 +305,14 @@ class CloudDownloadsTest : public QObject {
     DownloadRig rig;
     test::FakeWebServer cdn;
     cdn.route("GET", "/blob", [](const WebRequest&) { return WebAnswer::text("bytes"); });
-    rig.accounts.web.route("GET", "/box-api/2.0/files/x/content",
-                           [&](const WebRequest&) { return WebAnswer::redirect(QUrl(cdn.baseUrl().toString() + "/blob?sig=1")); });
+    rig.accounts.web.route("GET", "/box-api/2.0/files/x/content", [&](const WebRequest&) {
+      return WebAnswer::redirect(QUrl(cdn.baseUrl().toString() + "/blob?sig=1"));
+    });
     rig.start();
     rig.downloads->enqueue(CloudDriveId::box, {song("x")});
     QTRY_COMPARE(rig.phaseOf(CloudDriveId::box, song("x")), CloudDownloadPhase::finished);
-    QCOMPARE(rig.accounts.web.requestsTo("/box-api/2.0/files/x/content").value(0).header("authorization"), QByteArray("Bearer AT"));
+    QCOMPARE(rig.accounts.web.requestsTo("/box-api/2.0/files/x/content").value(0).header("authorization"),
+             QByteArray("Bearer AT"));
     QCOMPARE(cdn.requestsTo("/blob").size(), 1);
     QVERIFY(cdn.requestsTo("/blob").value(0).header("authorization").isEmpty());
   }
@@ -315,13 +327,15 @@ class CloudDownloadsTest : public QObject {
   void linksThatAreNotWebAddressesAreRefused() {
     QFETCH(QString, link);
     DownloadRig rig;
-    rig.accounts.web.route("POST", "/dropbox-api/2/files/get_temporary_link",
-                           [link](const WebRequest&) { return WebAnswer::json({{"link", link}}); });
+    rig.accounts.web.route("POST", "/dropbox-api/2/files/get_temporary_link", [link](const WebRequest&) {
+      return WebAnswer::json({{"link", link}});
+    });
     rig.start();
     test::LogCapture log;
     rig.downloads->enqueue(CloudDriveId::dropbox, {song("/a.mp3", "a.mp3")});
     QTRY_COMPARE(rig.phaseOf(CloudDriveId::dropbox, song("/a.mp3", "a.mp3")), CloudDownloadPhase::failed);
-    QCOMPARE(rig.accounts.web.requestsTo("/dropbox-api/2/files/get_temporary_link").size(), 1);  // not retried
+    QCOMPARE(rig.accounts.web.requestsTo("/dropbox-api/2/files/get_temporary_link").size(),
+             1);  // not retried
     QVERIFY(log.all().contains("(attempt 1): refused to fetch"));
     QVERIFY(rig.filesIn(CloudDriveId::dropbox).isEmpty());
   }

@@ -22,7 +22,8 @@ class CloudLogTest : public QObject {
     test::AccountsRig rig;
     QStringList secrets{"box-secret"};
     for (const QString prefix : {"dropbox-web", "box-account"}) {
-      rig.web.route("GET", "/" + prefix + (prefix == "dropbox-web" ? "/oauth2/authorize" : "/api/oauth2/authorize"),
+      rig.web.route("GET",
+                    "/" + prefix + (prefix == "dropbox-web" ? "/oauth2/authorize" : "/api/oauth2/authorize"),
                     [&, prefix](const WebRequest& r) {
                       secrets << r.query.queryItemValue("state") << r.query.queryItemValue("code_challenge");
                       QUrl back(r.query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
@@ -30,12 +31,14 @@ class CloudLogTest : public QObject {
                       return WebAnswer::redirect(back);
                     });
     }
-    secrets << "CODE-dropbox-web" << "CODE-box-account";
+    secrets << "CODE-dropbox-web"
+            << "CODE-box-account";
     int tokenCalls = 0;
     auto tokens = [&](const WebRequest& r) {
       secrets << r.form().queryItemValue("code_verifier");
       ++tokenCalls;
-      const QString access = QString("AT-%1-secret").arg(tokenCalls), refresh = QString("RT-%1-secret").arg(tokenCalls);
+      const QString access = QString("AT-%1-secret").arg(tokenCalls),
+                    refresh = QString("RT-%1-secret").arg(tokenCalls);
       secrets << access << refresh;
       return WebAnswer::json({{"access_token", access}, {"refresh_token", refresh}, {"expires_in", 3600}});
     };
@@ -49,7 +52,8 @@ class CloudLogTest : public QObject {
         renewed = true;
         return WebAnswer::text("", 401);
       }
-      return WebAnswer::json({{"entries", QJsonArray{QJsonObject{{"type", "file"}, {"id", "7"}, {"name", "a.mp3"}}}}});
+      return WebAnswer::json(
+          {{"entries", QJsonArray{QJsonObject{{"type", "file"}, {"id", "7"}, {"name", "a.mp3"}}}}});
     });
     int downloads = 0;
     rig.web.route("GET", "/box-api/2.0/files/7/content", [&](const WebRequest&) {

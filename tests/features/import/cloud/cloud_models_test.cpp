@@ -37,7 +37,8 @@ class CloudModelsTest : public QObject {
     QTest::addColumn<qint64>("expectedSeconds");  // -1: no expiry
     QTest::newRow("number") << QByteArray(R"({"access_token":"a","expires_in":3600})") << qint64(3600);
     QTest::newRow("text") << QByteArray(R"({"access_token":"a","expires_in":"3600"})") << qint64(3600);
-    QTest::newRow("text that is no number") << QByteArray(R"({"access_token":"a","expires_in":"abc"})") << qint64(-1);
+    QTest::newRow("text that is no number")
+        << QByteArray(R"({"access_token":"a","expires_in":"abc"})") << qint64(-1);
     QTest::newRow("real is cut") << QByteArray(R"({"access_token":"a","expires_in":3599.9})") << qint64(3599);
     QTest::newRow("missing") << QByteArray(R"({"access_token":"a"})") << qint64(-1);
     QTest::newRow("object") << QByteArray(R"({"access_token":"a","expires_in":{}})") << qint64(-1);
@@ -45,7 +46,8 @@ class CloudModelsTest : public QObject {
   void tokenAnswerLifetimes() {
     QFETCH(QByteArray, answer);
     QFETCH(qint64, expectedSeconds);
-    const CloudTokens tokens = CloudTokens::fromResponse(QJsonDocument::fromJson(answer).object(), std::nullopt, now);
+    const CloudTokens tokens =
+        CloudTokens::fromResponse(QJsonDocument::fromJson(answer).object(), std::nullopt, now);
     if (expectedSeconds < 0) {
       QCOMPARE(tokens.expiresAtMs, std::nullopt);
     } else {
@@ -54,9 +56,11 @@ class CloudModelsTest : public QObject {
   }
 
   void aTokenAnswerWithoutNewRefreshTokenKeepsTheOldOne() {
-    const auto empty = CloudTokens::fromResponse(parse(R"({"access_token":"a","refresh_token":""})"), "old", now);
+    const auto empty =
+        CloudTokens::fromResponse(parse(R"({"access_token":"a","refresh_token":""})"), "old", now);
     QCOMPARE(empty.refreshToken, std::optional<QString>("old"));
-    const auto fresh = CloudTokens::fromResponse(parse(R"({"access_token":"a","refresh_token":"new"})"), "old", now);
+    const auto fresh =
+        CloudTokens::fromResponse(parse(R"({"access_token":"a","refresh_token":"new"})"), "old", now);
     QCOMPARE(fresh.refreshToken, std::optional<QString>("new"));
   }
 
@@ -86,17 +90,22 @@ class CloudModelsTest : public QObject {
     QCOMPARE(CloudTokens::fromJson(bare.toJson()), bare);
 
     const CloudSession full{CloudTokens{"a", "r", 1'700'000'123'456}, "me@example.com"};
-    QCOMPARE(full.toJson(),
-             parse(R"({"tokens":{"access_token":"a","refresh_token":"r","expires_at":1700000123456},"email":"me@example.com"})"));
+    QCOMPARE(
+        full.toJson(),
+        parse(
+            R"({"tokens":{"access_token":"a","refresh_token":"r","expires_at":1700000123456},"email":"me@example.com"})"));
     QCOMPARE(CloudSession::fromJson(full.toJson()), full);
 
-    QCOMPARE(CloudSession::fromJson(parse(R"({"tokens":{"access_token":"a"},"email":null})")).email, QString());
-    QCOMPARE(CloudTokens::fromJson(parse(R"({"access_token":"a","expires_at":"soon"})")).expiresAtMs, std::nullopt);
+    QCOMPARE(CloudSession::fromJson(parse(R"({"tokens":{"access_token":"a"},"email":null})")).email,
+             QString());
+    QCOMPARE(CloudTokens::fromJson(parse(R"({"access_token":"a","expires_at":"soon"})")).expiresAtMs,
+             std::nullopt);
   }
 
   void malformedSessionsFailToRead() {
-    for (const char* json : {R"({"tokens":"x","email":""})", R"({"tokens":{"access_token":"a"},"email":3})",
-                             R"({"tokens":{"access_token":7}})", R"({"tokens":{"access_token":"a","refresh_token":1}})"}) {
+    for (const char* json :
+         {R"({"tokens":"x","email":""})", R"({"tokens":{"access_token":"a"},"email":3})",
+          R"({"tokens":{"access_token":7}})", R"({"tokens":{"access_token":"a","refresh_token":1}})"}) {
       QVERIFY_THROWS_EXCEPTION(CloudFormatError, CloudSession::fromJson(parse(json)));
     }
   }

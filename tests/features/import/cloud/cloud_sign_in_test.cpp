@@ -17,7 +17,8 @@ class FakePrompt final : public SignInPrompt {
   QStringList shown;
   OneShot<Done> userCloses;
 
-  QCoro::Task<bool> show(QString title, QString message, QString cancelLabel, OneShot<Done> closeWhen) override {
+  QCoro::Task<bool> show(QString title, QString message, QString cancelLabel,
+                         OneShot<Done> closeWhen) override {
     shown << title + " | " + message + " | " + cancelLabel;
     OneShot<bool> closed;
     closeWhen.onDone([closed]() mutable { closed.complete(true); });
@@ -53,7 +54,8 @@ class CloudSignInTest : public QObject {
     FlowRig rig;
     rig.accounts.store.entries = {{"cloud_box", test::sessionJson("AT")}};
     rig.controller = rig.accounts.start();
-    CloudSignIn flow(*rig.controller, rig.prompt, rig.dialogs, [&](CloudDriveId d) { rig.browsed.append(d); });
+    CloudSignIn flow(*rig.controller, rig.prompt, rig.dialogs,
+                     [&](CloudDriveId d) { rig.browsed.append(d); });
     test::runTask(flow.openCloudDrive(&rig.screen, CloudDriveId::box));
     QCOMPARE(rig.browsed, QList<CloudDriveId>({CloudDriveId::box}));
     QVERIFY(rig.prompt.shown.isEmpty());
@@ -63,7 +65,8 @@ class CloudSignInTest : public QObject {
     FlowRig rig;
     rig.accounts.serveDropboxSignIn();
     test::runTask(rig.tap(CloudDriveId::dropbox));
-    QCOMPARE(rig.prompt.shown, QStringList({"Sign In | Continue in your browser to sign in to Dropbox. | Cancel"}));
+    QCOMPARE(rig.prompt.shown,
+             QStringList({"Sign In | Continue in your browser to sign in to Dropbox. | Cancel"}));
     QCOMPARE(rig.browsed, QList<CloudDriveId>({CloudDriveId::dropbox}));
     QVERIFY(rig.controller->state().isSignedIn(CloudDriveId::dropbox));
     QVERIFY(rig.dialogs.requests.isEmpty());
@@ -108,7 +111,8 @@ class CloudSignInTest : public QObject {
       FlowRig rig;
       rig.accounts.serveDropboxSignIn();
       CloudHosts hosts = CloudHosts::at(rig.accounts.web.baseUrl());
-      hosts.dropboxApi = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(test::freePorts(1).first()));  // nobody there
+      hosts.dropboxApi =
+          QUrl(QStringLiteral("http://127.0.0.1:%1").arg(test::freePorts(1).first()));  // nobody there
       rig.accounts.drives = CloudDriveFactory(hosts, test::identityOf);
       test::runTask(rig.tap(CloudDriveId::dropbox));
       QCOMPARE(rig.messages(), QStringList({"No Internet | Please connect to the internet."}));

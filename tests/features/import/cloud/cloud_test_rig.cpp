@@ -58,7 +58,8 @@ QCoro::Task<std::unique_ptr<HttpResponse>> ScriptedHttpClient::send(HttpRequest 
   co_return co_await script_(std::move(request));
 }
 
-std::unique_ptr<HttpResponse> answer(int status, QByteArray body, QList<QPair<QByteArray, QByteArray>> headers) {
+std::unique_ptr<HttpResponse> answer(int status, QByteArray body,
+                                     QList<QPair<QByteArray, QByteArray>> headers) {
   HttpHead head;
   head.status = status;
   head.contentLength = body.size();

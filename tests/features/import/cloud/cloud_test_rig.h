@@ -54,7 +54,8 @@ class ScriptedHttpClient final : public HttpClient {
   Script script_;
 };
 
-std::unique_ptr<HttpResponse> answer(int status, QByteArray body = "{}", QList<QPair<QByteArray, QByteArray>> headers = {});
+std::unique_ptr<HttpResponse> answer(int status, QByteArray body = "{}",
+                                     QList<QPair<QByteArray, QByteArray>> headers = {});
 
 /// Every console line written while it lives.
 class LogCapture {

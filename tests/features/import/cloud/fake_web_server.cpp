@@ -35,7 +35,9 @@ FakeWebServer::FakeWebServer() {
   });
 }
 
-QUrl FakeWebServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+QUrl FakeWebServer::baseUrl() const {
+  return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()));
+}
 
 void FakeWebServer::route(const QByteArray& method, const QString& path, Handler handler) {
   routes_.insert({method, path}, std::move(handler));
@@ -64,7 +66,8 @@ void FakeWebServer::serve(QTcpSocket* socket) {
     request.query = QUrlQuery(url);
     for (qsizetype i = 1; i < lines.size(); ++i) {
       const qsizetype colon = lines[i].indexOf(':');
-      if (colon > 0) request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+      if (colon > 0)
+        request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
     if (data.size() < headEnd + 4 + length) break;

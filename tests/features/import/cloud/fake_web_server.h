@@ -17,8 +17,8 @@ namespace qlm::test {
 
 struct WebRequest {
   QByteArray method;
-  QByteArray target;                     ///< path and query as sent
-  QString path;                          ///< decoded
+  QByteArray target;  ///< path and query as sent
+  QString path;       ///< decoded
   QUrlQuery query;
   QMap<QByteArray, QByteArray> headers;  ///< names in lower case
   QByteArray body;

@@ -20,7 +20,10 @@ constexpr qint64 start = 1'700'000'000'000;
 class TimedResponse final : public HttpResponse {
  public:
   TimedResponse(Clock& clock, QList<qint64> pauses, bool* closed)
-      : HttpResponse(HttpHead{200, -1, {}, api}), clock_(clock), pauses_(std::move(pauses)), closed_(closed) {}
+      : HttpResponse(HttpHead{200, -1, {}, api}),
+        clock_(clock),
+        pauses_(std::move(pauses)),
+        closed_(closed) {}
   QCoro::Task<std::optional<QByteArray>> nextChunk() override {
     if (pauses_.isEmpty()) co_return std::nullopt;
     OneShot<Done> due;
@@ -46,7 +49,9 @@ struct AccountRig {
   std::function<std::unique_ptr<HttpResponse>(const HttpRequest&)> apiAnswer = [](const HttpRequest&) {
     return answer(200, "{}");
   };
-  std::unique_ptr<HttpResponse> tokenAnswer() { return answer(200, R"({"access_token":"AT2","expires_in":3600})"); }
+  std::unique_ptr<HttpResponse> tokenAnswer() {
+    return answer(200, R"({"access_token":"AT2","expires_in":3600})");
+  }
   std::function<std::unique_ptr<HttpResponse>()> tokens = [this] { return tokenAnswer(); };
 
   test::ScriptedHttpClient inner{[this](HttpRequest r) -> QCoro::Task<std::unique_ptr<HttpResponse>> {
@@ -98,11 +103,12 @@ class HttpClientsTest : public QObject {
   void theHeadMustComeWithin30Seconds() {
     test::FakeClock clock;
     OneShot<Done> late;
-    auto inner = std::make_unique<test::ScriptedHttpClient>([late](HttpRequest) -> QCoro::Task<std::unique_ptr<HttpResponse>> {
-      OneShot<Done> wait = late;
-      co_await wait;
-      co_return answer(200);
-    });
+    auto inner = std::make_unique<test::ScriptedHttpClient>(
+        [late](HttpRequest) -> QCoro::Task<std::unique_ptr<HttpResponse>> {
+          OneShot<Done> wait = late;
+          co_await wait;
+          co_return answer(200);
+        });
     PatientClient patient(std::move(inner), clock);
     auto sending = patient.send(get());
     clock.advance(29'999);
@@ -188,7 +194,8 @@ class HttpClientsTest : public QObject {
     QFETCH(int, renewals);
     AccountRig rig;
     rig.apiAnswer = [](const HttpRequest&) { return answer(401); };
-    auto client = rig.client(CloudTokens{"AT", hasRefresh ? std::optional<QString>("RT") : std::nullopt, std::nullopt});
+    auto client =
+        rig.client(CloudTokens{"AT", hasRefresh ? std::optional<QString>("RT") : std::nullopt, std::nullopt});
     QVERIFY_THROWS_EXCEPTION(CloudSignedOut, test::runTask(client->send(get())));
     QCOMPARE(rig.signedOut, 1);
     QCOMPARE(rig.tokenPosts, renewals);
@@ -228,7 +235,8 @@ class HttpClientsTest : public QObject {
   void theTokenGoesOnlyToTheDrivesApiHosts() {
     AccountRig rig;
     auto client = rig.client(CloudTokens{"AT", std::nullopt, std::nullopt});
-    for (const char* url : {"https://evil.example/v1", "http://api.example/v1", "https://api.example:8443/v1"})
+    for (const char* url :
+         {"https://evil.example/v1", "http://api.example/v1", "https://api.example:8443/v1"})
       QVERIFY_THROWS_EXCEPTION(CloudUrlRefused, test::runTask(client->send(get(QUrl(url)))));
     QVERIFY(rig.inner.sent.isEmpty());
   }
@@ -237,7 +245,8 @@ class HttpClientsTest : public QObject {
     AccountRig rig;
     rig.apiAnswer = [](const HttpRequest& r) {
       if (r.url.path() == "/v1/items") return answer(302, {}, {{"Location", "/v1/moved"}});
-      if (r.url.path() == "/v1/moved") return answer(307, {}, {{"Location", "https://cdn.example/blob?sig=1"}});
+      if (r.url.path() == "/v1/moved")
+        return answer(307, {}, {{"Location", "https://cdn.example/blob?sig=1"}});
       return answer(200, "bytes");
     };
     auto client = rig.client(CloudTokens{"AT", std::nullopt, std::nullopt});

@@ -82,7 +82,8 @@ class OAuthFlowTest : public QObject {
                 WebAnswer::json({{"access_token", "AT"}, {"refresh_token", "RT"}, {"expires_in", 14400}}));
     LoopbackOAuth oauth(net_.clock, settings());
 
-    const CloudTokens tokens = test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
+    const CloudTokens tokens =
+        test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
 
     QCOMPARE(tokens.accessToken, QString("AT"));
     QCOMPARE(tokens.refreshToken, std::optional<QString>("RT"));
@@ -96,7 +97,8 @@ class OAuthFlowTest : public QObject {
     const QUrlQuery form = web_->requestsTo("/dropbox-api/oauth2/token").value(0).form();
     QCOMPARE(form.queryItemValue("grant_type"), QString("authorization_code"));
     QCOMPARE(form.queryItemValue("code"), QString("the-code"));
-    QCOMPARE(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), page.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+    QCOMPARE(form.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+             page.queryItemValue("redirect_uri", QUrl::FullyDecoded));
     QCOMPARE(form.queryItemValue("client_id"), QString("the-client-id"));
     QVERIFY(!form.hasQueryItem("client_secret"));
     QCOMPARE(pkceChallenge(form.queryItemValue("code_verifier")), page.queryItemValue("code_challenge"));
@@ -157,7 +159,9 @@ class OAuthFlowTest : public QObject {
     const QUrl callback(QUrlQuery(authorizePage).queryItemValue("redirect_uri", QUrl::FullyDecoded));
     const QString state = QUrlQuery(authorizePage).queryItemValue("state");
 
-    auto at = [&](const QString& pathAndQuery) { return QUrl(callback.toString().replace("/callback", pathAndQuery)); };
+    auto at = [&](const QString& pathAndQuery) {
+      return QUrl(callback.toString().replace("/callback", pathAndQuery));
+    };
     QCOMPARE(browser_->get(at("/favicon.ico")), 404);
     QCOMPARE(browser_->get(at("/callback?code=c&state=stale")), 400);
     QVERIFY(browser_->lastPage.contains("This sign-in page is out of date."));
@@ -165,7 +169,8 @@ class OAuthFlowTest : public QObject {
     QCOMPARE(browser_->get(at("/callback?code=c&state=" + state)), 200);
 
     test::runTask(std::move(signIn));
-    QCOMPARE(web_->requestsTo("/dropbox-api/oauth2/token").value(0).form().queryItemValue("code"), QString("c"));
+    QCOMPARE(web_->requestsTo("/dropbox-api/oauth2/token").value(0).form().queryItemValue("code"),
+             QString("c"));
     QCOMPARE(browser_->get(at("/callback?code=d&state=" + state)), 0);  // nobody listens any more
   }
 
@@ -217,7 +222,9 @@ class OAuthFlowTest : public QObject {
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("server error") << 500 << QByteArray(R"({"error":"server_error"})");
     QTest::newRow("200 that is no json") << 200 << QByteArray("<html>");
-    QTest::newRow("bad request") << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"code used"})");
+    QTest::newRow("bad request") << 400
+                                 << QByteArray(
+                                        R"({"error":"invalid_grant","error_description":"code used"})");
   }
   void refusedExchangesFailTheSignIn() {
     QFETCH(int, status);
@@ -247,13 +254,15 @@ class OAuthFlowTest : public QObject {
     QCOMPARE(google.queryItemValue("access_type"), QString("offline"));
     QCOMPARE(google.queryItemValue("prompt"), QString("consent"));
     QCOMPARE(google.queryItemValue("response_type"), QString("code"));
-    QCOMPARE(google.queryItemValue("redirect_uri", QUrl::FullyDecoded), QString("http://localhost:47913/callback"));
+    QCOMPARE(google.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+             QString("http://localhost:47913/callback"));
 
     const QUrlQuery box = query(CloudDriveId::box);
     QVERIFY(!box.hasQueryItem("scope"));
     QVERIFY(!box.hasQueryItem("code_challenge"));
     QVERIFY(!box.hasQueryItem("client_secret"));
-    for (CloudDriveId id : {CloudDriveId::dropbox, CloudDriveId::googleDrive, CloudDriveId::oneDrive, CloudDriveId::yandex})
+    for (CloudDriveId id :
+         {CloudDriveId::dropbox, CloudDriveId::googleDrive, CloudDriveId::oneDrive, CloudDriveId::yandex})
       QCOMPARE(query(id).queryItemValue("code_challenge"), pkceChallenge("V"));
     QCOMPARE(query(CloudDriveId::dropbox).queryItemValue("token_access_type"), QString("offline"));
 
@@ -261,20 +270,25 @@ class OAuthFlowTest : public QObject {
     own.authorizeUrl = QUrl("https://auth.example/authorize?tenant=t1&state=old");
     own.extraParams = {{"prompt", "x y"}};
     const QUrl url = LoopbackOAuth::authorizationUrl(own, oauthRedirectUri(1), "S", "V");
-    QCOMPARE(url.query(QUrl::FullyEncoded),
-             QString("tenant=t1&state=S&response_type=code&client_id=&redirect_uri=http%3A%2F%2Flocalhost%3A1%2Fcallback"
-                     "&prompt=x+y"));
+    QCOMPARE(url.query(QUrl::FullyEncoded), QString("tenant=t1&state=S&response_type=code&client_id=&"
+                                                    "redirect_uri=http%3A%2F%2Flocalhost%3A1%2Fcallback"
+                                                    "&prompt=x+y"));
   }
 
   void renewals_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("new tokens, old refresh kept") << 200 << QByteArray(R"({"access_token":"AT2"})") << "AT2/RT";
-    QTest::newRow("rotated refresh") << 200 << QByteArray(R"({"access_token":"AT2","refresh_token":"RT2"})") << "AT2/RT2";
-    QTest::newRow("invalid_grant signs out") << 400 << QByteArray(R"({"error":"invalid_grant"})") << "signed out";
-    QTest::newRow("invalid_grant with 200") << 200 << QByteArray(R"({"error":"invalid_grant"})") << "signed out";
-    QTest::newRow("other refusal") << 400 << QByteArray(R"({"error":"invalid_client"})") << "refresh: HTTP 400";
+    QTest::newRow("new tokens, old refresh kept")
+        << 200 << QByteArray(R"({"access_token":"AT2"})") << "AT2/RT";
+    QTest::newRow("rotated refresh") << 200 << QByteArray(R"({"access_token":"AT2","refresh_token":"RT2"})")
+                                     << "AT2/RT2";
+    QTest::newRow("invalid_grant signs out")
+        << 400 << QByteArray(R"({"error":"invalid_grant"})") << "signed out";
+    QTest::newRow("invalid_grant with 200")
+        << 200 << QByteArray(R"({"error":"invalid_grant"})") << "signed out";
+    QTest::newRow("other refusal") << 400 << QByteArray(R"({"error":"invalid_client"})")
+                                   << "refresh: HTTP 400";
     QTest::newRow("server error") << 503 << QByteArray("down") << "refresh: HTTP 503";
   }
   void renewals() {
@@ -282,10 +296,12 @@ class OAuthFlowTest : public QObject {
     QFETCH(QByteArray, body);
     QFETCH(QString, outcome);
     serveTokens(*web_, "/box-api/oauth2/token", WebAnswer::text(body, status));
-    const auto box = CloudDrive::of(CloudDriveId::box, CloudClient{"cid", "csecret"}, CloudHosts::at(web_->baseUrl()));
+    const auto box =
+        CloudDrive::of(CloudDriveId::box, CloudClient{"cid", "csecret"}, CloudHosts::at(web_->baseUrl()));
     QString result;
     try {
-      const CloudTokens t = test::runTask(LoopbackOAuth::refresh(box->authSpec(), net_.http, "RT", net_.clock));
+      const CloudTokens t =
+          test::runTask(LoopbackOAuth::refresh(box->authSpec(), net_.http, "RT", net_.clock));
       result = t.accessToken + "/" + t.refreshToken.value_or("-");
     } catch (const CloudSignedOut&) {
       result = "signed out";
@@ -294,7 +310,8 @@ class OAuthFlowTest : public QObject {
     }
     QCOMPARE(result, outcome);
     const QUrlQuery form = web_->requestsTo("/box-api/oauth2/token").value(0).form();
-    QCOMPARE(form.toString(), QString("grant_type=refresh_token&refresh_token=RT&client_id=cid&client_secret=csecret"));
+    QCOMPARE(form.toString(),
+             QString("grant_type=refresh_token&refresh_token=RT&client_id=cid&client_secret=csecret"));
   }
 
   void pagesShowTheirTextAsText() {
@@ -315,7 +332,11 @@ class OAuthFlowTest : public QObject {
 
   void anIdleOrOversizedConnectionIsDropped() {
     test::FakeClock clock;
-    LoopbackListener listener([](const LoopbackRequest&) { return LoopbackAnswer{200, {}, "hi", {}}; }, clock);
+    LoopbackListener listener(
+        [](const LoopbackRequest&) {
+          return LoopbackAnswer{200, {}, "hi", {}};
+        },
+        clock);
     QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
     QTcpSocket idle;
     idle.connectToHost(QHostAddress::LocalHost, listener.port());

@@ -1,9 +1,9 @@
 // The keyring store against a real Secret Service: the test runs itself again inside a private
 // D-Bus session with a keyring daemon of its own, so it never touches the user's keyring.
 
+#include <unistd.h>
 #include <QProcess>
 #include <QtTest>
-#include <unistd.h>
 
 #include "cloud_test_rig.h"
 #include "features/import/cloud/oauth/token_store.h"
@@ -94,8 +94,12 @@ class TokenStoreTest : public QObject {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet(privateKeyring)) {
-    std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), const_cast<char*>("sh"),
-                            const_cast<char*>("-c"), const_cast<char*>(keyringScript), const_cast<char*>("keyring")};
+    std::vector<char*> args{const_cast<char*>("dbus-run-session"),
+                            const_cast<char*>("--"),
+                            const_cast<char*>("sh"),
+                            const_cast<char*>("-c"),
+                            const_cast<char*>(keyringScript),
+                            const_cast<char*>("keyring")};
     for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);
     execvp(args[0], args.data());

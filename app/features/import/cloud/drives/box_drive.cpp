@@ -10,8 +10,8 @@ void readEntries(const QJsonObject& page, QList<CloudEntry>& listed) {
   for (const QJsonObject& item : jsonItems(page, "entries")) {
     const QString type = jsonText(item, "type");
     if (type != QLatin1String("folder") && type != QLatin1String("file")) continue;  // web links and others
-    keepListed(listed, CloudEntry{jsonText(item, "id"), jsonText(item, "name"), type == QLatin1String("folder"),
-                                  jsonSize(item.value("size"))});
+    keepListed(listed, CloudEntry{jsonText(item, "id"), jsonText(item, "name"),
+                                  type == QLatin1String("folder"), jsonSize(item.value("size"))});
   }
 }
 
@@ -36,7 +36,8 @@ QCoro::Task<QList<CloudEntry>> BoxDrive::list(HttpClient& api, QString folderId)
   QList<CloudEntry> listed;
   QString marker;
   do {
-    QList<QPair<QString, QString>> params{{"fields", "id,type,name,size"}, {"limit", "1000"}, {"usemarker", "true"}};
+    QList<QPair<QString, QString>> params{
+        {"fields", "id,type,name,size"}, {"limit", "1000"}, {"usemarker", "true"}};
     if (!marker.isEmpty()) params.append({"marker", marker});
     const QUrl url =
         endpoint(hosts().boxApi, "/2.0/folders/" + pathComponent(folderId) + "/items?" + formEncode(params));
@@ -48,7 +49,8 @@ QCoro::Task<QList<CloudEntry>> BoxDrive::list(HttpClient& api, QString folderId)
 }
 
 QCoro::Task<CloudDownload> BoxDrive::resolveDownload(HttpClient&, CloudEntry entry) const {
-  co_return CloudDownload{endpoint(hosts().boxApi, "/2.0/files/" + pathComponent(entry.id) + "/content"), true};
+  co_return CloudDownload{endpoint(hosts().boxApi, "/2.0/files/" + pathComponent(entry.id) + "/content"),
+                          true};
 }
 
 QCoro::Task<QString> BoxDrive::fetchEmail(HttpClient& api) const {

@@ -31,11 +31,16 @@ std::unique_ptr<CloudDrive> CloudDrive::of(CloudDriveId id, std::optional<CloudC
                                            const CloudHosts& hosts) {
   CloudClient identity = client.value_or(buildCloudClient(id));
   switch (id) {
-    case CloudDriveId::dropbox: return std::make_unique<DropboxDrive>(std::move(identity), hosts);
-    case CloudDriveId::googleDrive: return std::make_unique<GoogleDrive>(std::move(identity), hosts);
-    case CloudDriveId::oneDrive: return std::make_unique<OneDriveDrive>(std::move(identity), hosts);
-    case CloudDriveId::box: return std::make_unique<BoxDrive>(std::move(identity), hosts);
-    case CloudDriveId::yandex: return std::make_unique<YandexDrive>(std::move(identity), hosts);
+    case CloudDriveId::dropbox:
+      return std::make_unique<DropboxDrive>(std::move(identity), hosts);
+    case CloudDriveId::googleDrive:
+      return std::make_unique<GoogleDrive>(std::move(identity), hosts);
+    case CloudDriveId::oneDrive:
+      return std::make_unique<OneDriveDrive>(std::move(identity), hosts);
+    case CloudDriveId::box:
+      return std::make_unique<BoxDrive>(std::move(identity), hosts);
+    case CloudDriveId::yandex:
+      return std::make_unique<YandexDrive>(std::move(identity), hosts);
   }
   return nullptr;
 }

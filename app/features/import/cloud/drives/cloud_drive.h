@@ -8,12 +8,12 @@
 // the whole operation (a listing gives no partial result): CloudApiError, CloudFormatError,
 // HttpFailure, CloudUrlRefused or CloudSignedOut.
 
+#include <qcoro/qcorotask.h>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "features/import/cloud/cloud_drive_id.h"
 #include "features/import/cloud/cloud_hosts.h"

@@ -10,10 +10,12 @@ namespace {
 void readEntries(const QJsonObject& page, QList<CloudEntry>& listed) {
   for (const QJsonObject& item : jsonItems(page, "entries")) {
     const QString tag = jsonText(item, ".tag");
-    if (tag != QLatin1String("folder") && tag != QLatin1String("file")) continue;  // deleted entries and others
+    if (tag != QLatin1String("folder") && tag != QLatin1String("file"))
+      continue;  // deleted entries and others
     QString id = jsonText(item, "path_display");
     if (id.isEmpty()) id = jsonText(item, "path_lower");
-    keepListed(listed, CloudEntry{id, jsonText(item, "name"), tag == QLatin1String("folder"), jsonSize(item.value("size"))});
+    keepListed(listed, CloudEntry{id, jsonText(item, "name"), tag == QLatin1String("folder"),
+                                  jsonSize(item.value("size"))});
   }
 }
 

@@ -25,7 +25,8 @@ void readFiles(const QJsonObject& page, QList<CloudEntry>& listed) {
       id = jsonText(details.toObject(), "targetId");
       type = jsonText(details.toObject(), "targetMimeType");
     }
-    keepListed(listed, CloudEntry{id, jsonText(item, "name"), type == folderType, jsonSize(item.value("size"))});
+    keepListed(listed,
+               CloudEntry{id, jsonText(item, "name"), type == folderType, jsonSize(item.value("size"))});
   }
 }
 
@@ -67,8 +68,8 @@ QCoro::Task<QList<CloudEntry>> GoogleDrive::list(HttpClient& api, QString folder
 }
 
 QCoro::Task<CloudDownload> GoogleDrive::resolveDownload(HttpClient&, CloudEntry entry) const {
-  co_return CloudDownload{endpoint(hosts().googleApi, "/drive/v3/files/" + pathComponent(entry.id) + "?alt=media"),
-                          true};
+  co_return CloudDownload{
+      endpoint(hosts().googleApi, "/drive/v3/files/" + pathComponent(entry.id) + "?alt=media"), true};
 }
 
 QCoro::Task<QString> GoogleDrive::fetchEmail(HttpClient& api) const {

@@ -11,7 +11,8 @@ void readItems(const QJsonObject& page, QList<CloudEntry>& listed) {
     const bool isFolder = !item.value("folder").isNull() && !item.value("folder").isUndefined();
     const bool isFile = !item.value("file").isNull() && !item.value("file").isUndefined();
     if (!isFolder && !isFile) continue;  // packages (notebooks, albums) are neither
-    keepListed(listed, CloudEntry{jsonText(item, "id"), jsonText(item, "name"), isFolder, jsonSize(item.value("size"))});
+    keepListed(listed, CloudEntry{jsonText(item, "id"), jsonText(item, "name"), isFolder,
+                                  jsonSize(item.value("size"))});
   }
 }
 
@@ -37,7 +38,8 @@ QStringList OneDriveDrive::tokenOrigins() const { return {urlOrigin(hosts().micr
 QCoro::Task<QList<CloudEntry>> OneDriveDrive::list(HttpClient& api, QString folderId) const {
   QList<CloudEntry> listed;
   const QString query = formEncode({{"$top", "1000"}, {"$select", "id,name,size,folder,file"}});
-  QUrl url = endpoint(hosts().microsoftGraph, "/v1.0/me/drive/items/" + pathComponent(folderId) + "/children?" + query);
+  QUrl url = endpoint(hosts().microsoftGraph,
+                      "/v1.0/me/drive/items/" + pathComponent(folderId) + "/children?" + query);
   while (true) {
     const QJsonObject page = co_await cloudGetJson(api, url);
     readItems(page, listed);

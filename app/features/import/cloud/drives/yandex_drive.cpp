@@ -34,16 +34,19 @@ QCoro::Task<QList<CloudEntry>> YandexDrive::list(HttpClient& api, QString folder
   qint64 offset = 0;
   qint64 total = 0;
   do {
-    const QString query = formEncode(
-        {{"path", folderId}, {"limit", "1000"}, {"offset", QString::number(offset)}, {"fields", listedFields}});
+    const QString query = formEncode({{"path", folderId},
+                                      {"limit", "1000"},
+                                      {"offset", QString::number(offset)},
+                                      {"fields", listedFields}});
     const QUrl url = endpoint(hosts().yandexDisk, "/v1/disk/resources?" + query);
     const QJsonObject page = co_await cloudGetJson(api, url);
     const QJsonValue embedded = page.value("_embedded");
     if (!embedded.isObject()) break;
     const QJsonArray items = embedded.toObject().value("items").toArray();
     for (const QJsonObject& item : jsonItems(embedded.toObject(), "items")) {
-      keepListed(listed, CloudEntry{jsonText(item, "path"), jsonText(item, "name"),
-                                    jsonText(item, "type") == QLatin1String("dir"), jsonSize(item.value("size"))});
+      keepListed(listed,
+                 CloudEntry{jsonText(item, "path"), jsonText(item, "name"),
+                            jsonText(item, "type") == QLatin1String("dir"), jsonSize(item.value("size"))});
     }
     if (items.isEmpty()) break;  // an empty page ends the listing whatever the total says
     offset += items.size();
@@ -53,7 +56,8 @@ QCoro::Task<QList<CloudEntry>> YandexDrive::list(HttpClient& api, QString folder
 }
 
 QCoro::Task<CloudDownload> YandexDrive::resolveDownload(HttpClient& api, CloudEntry entry) const {
-  const QUrl url = endpoint(hosts().yandexDisk, "/v1/disk/resources/download?" + formEncode({{"path", entry.id}}));
+  const QUrl url =
+      endpoint(hosts().yandexDisk, "/v1/disk/resources/download?" + formEncode({{"path", entry.id}}));
   const QJsonObject answer = co_await cloudGetJson(api, url);
   const QJsonValue href = answer.value("href");
   if (!href.isString()) throw CloudApiError(-1, QStringLiteral("resources/download"));
@@ -69,7 +73,7 @@ QCoro::Task<QString> YandexDrive::fetchEmail(HttpClient& api) const {
 
 QCoro::Task<> YandexDrive::revoke(HttpClient&, HttpClient& plain, CloudTokens tokens) const {
   if (client().clientSecret.isEmpty()) co_return;  // Yandex revokes only for clients with a secret
-  QList<QPair<QString, QString>> form;  // (braced lists in coroutines trip GCC 12)
+  QList<QPair<QString, QString>> form;             // (braced lists in coroutines trip GCC 12)
   form.append({QStringLiteral("access_token"), tokens.accessToken});
   form.append({QStringLiteral("client_id"), client().clientId});
   form.append({QStringLiteral("client_secret"), client().clientSecret});

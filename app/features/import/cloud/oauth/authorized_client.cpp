@@ -11,7 +11,9 @@ namespace {
 
 constexpr int maxRedirects = 5;
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 /// The next request of a redirect: 303, and 301/302 after anything but GET or HEAD, become a GET
 /// without a body (as browsers do); 307 and 308 repeat the request as it was.
@@ -22,7 +24,8 @@ HttpRequest redirected(const HttpRequest& from, int status, const QUrl& target) 
   if (!keepMethod) {
     next.method = "GET";
     next.body.clear();
-    next.headers.removeIf([](const auto& h) { return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
+    next.headers.removeIf(
+        [](const auto& h) { return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0; });
   }
   return next;
 }
@@ -67,8 +70,8 @@ QCoro::Task<std::unique_ptr<HttpResponse>> AuthorizedClient::sendSigned(HttpRequ
   co_return co_await inner_.send(std::move(request));
 }
 
-QCoro::Task<std::unique_ptr<HttpResponse>> AuthorizedClient::followRedirects(HttpRequest request,
-                                                                             std::unique_ptr<HttpResponse> response) {
+QCoro::Task<std::unique_ptr<HttpResponse>> AuthorizedClient::followRedirects(
+    HttpRequest request, std::unique_ptr<HttpResponse> response) {
   if (!request.followRedirects) co_return response;
   for (int hop = 0; hop < maxRedirects; ++hop) {
     const QByteArray location = response->header("Location");
@@ -80,7 +83,8 @@ QCoro::Task<std::unique_ptr<HttpResponse>> AuthorizedClient::followRedirects(Htt
     } else {
       // Another host gets the request without the token; the inner client follows from there.
       HttpRequest unsigned_ = request;
-      unsigned_.headers.removeIf([](const auto& h) { return h.first.compare("Authorization", Qt::CaseInsensitive) == 0; });
+      unsigned_.headers.removeIf(
+          [](const auto& h) { return h.first.compare("Authorization", Qt::CaseInsensitive) == 0; });
       co_return co_await inner_.send(std::move(unsigned_));
     }
   }
@@ -99,7 +103,8 @@ QCoro::Task<> AuthorizedClient::renew() {
   std::exception_ptr failure;
   bool signedOut = false;
   try {
-    const CloudTokens renewed = co_await LoopbackOAuth::refresh(account_.spec, inner_, *account_.tokens.refreshToken, clock_);
+    const CloudTokens renewed =
+        co_await LoopbackOAuth::refresh(account_.spec, inner_, *account_.tokens.refreshToken, clock_);
     account_.tokens = renewed;
     co_await onTokens_(renewed);
   } catch (const CloudSignedOut&) {

@@ -30,7 +30,8 @@ class AuthorizedClient final : public HttpClient {
   using SignedOut = std::function<void()>;
 
   /// `inner` (the shared patient client) and `clock` must outlive the client.
-  AuthorizedClient(HttpClient& inner, Clock& clock, Account account, TokensRenewed onTokens, SignedOut onSignedOut);
+  AuthorizedClient(HttpClient& inner, Clock& clock, Account account, TokensRenewed onTokens,
+                   SignedOut onSignedOut);
 
   /// Throws CloudSignedOut after `onSignedOut`, CloudUrlRefused for a URL outside the drive's
   /// API hosts, a renewal's failure, or the inner client's failures.

@@ -14,11 +14,16 @@ constexpr int flushLimitMs = 5000;  // an answered socket that the browser does 
 
 QByteArray reasonOf(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 431: return "Request Header Fields Too Large";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 431:
+      return "Request Header Fields Too Large";
+    default:
+      return "Status";
   }
 }
 
@@ -82,7 +87,8 @@ void LoopbackListener::read(Connection* c) {
 void LoopbackListener::answer(Connection* c, int status, const LoopbackAnswer& answer) {
   QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonOf(status) + "\r\n";
   for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
-  out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
+  out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
+         answer.body;
   QTcpSocket* socket = c->socket;
   socket->disconnect(this);
   c->socket = nullptr;
@@ -96,7 +102,8 @@ void LoopbackListener::answer(Connection* c, int status, const LoopbackAnswer& a
 }
 
 void LoopbackListener::drop(Connection* c) {
-  const auto it = std::find_if(connections_.begin(), connections_.end(), [c](const auto& p) { return p.get() == c; });
+  const auto it =
+      std::find_if(connections_.begin(), connections_.end(), [c](const auto& p) { return p.get() == c; });
   if (it == connections_.end()) return;
   std::unique_ptr<Connection> gone = std::move(*it);
   connections_.erase(it);

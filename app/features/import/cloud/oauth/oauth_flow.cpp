@@ -1,5 +1,6 @@
 #include "features/import/cloud/oauth/oauth_flow.h"
 
+#include <qcoro/qcoroabstractsocket.h>
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,7 +8,6 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <chrono>
-#include <qcoro/qcoroabstractsocket.h>
 
 #include "core/l10n/tr.h"
 #include "core/utils/clock.h"
@@ -56,8 +56,8 @@ bool sameText(const QString& a, const QString& b) {
 QCoro::Task<bool> answersOnIpv6Loopback(quint16 port) {
   QTcpSocket probe;
   const QHostAddress ipv6Loopback(QHostAddress::LocalHostIPv6);
-  const bool connected =
-      co_await qCoro(probe).connectToHost(ipv6Loopback, port, QIODevice::ReadWrite, std::chrono::milliseconds(500));
+  const bool connected = co_await qCoro(probe).connectToHost(ipv6Loopback, port, QIODevice::ReadWrite,
+                                                             std::chrono::milliseconds(500));
   probe.abort();
   co_return connected;
 }
@@ -112,8 +112,8 @@ QCoro::Task<std::pair<int, std::optional<QJsonObject>>> postForm(HttpClient& htt
   co_return std::make_pair(response->status(), jsonOf(*response, body));
 }
 
-QCoro::Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, QString code, QString redirectUri,
-                                      QString verifier, const Clock& clock) {
+QCoro::Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, QString code,
+                                      QString redirectUri, QString verifier, const Clock& clock) {
   QList<QPair<QString, QString>> form{{"grant_type", "authorization_code"},
                                       {"code", code},
                                       {"redirect_uri", redirectUri},
@@ -123,7 +123,8 @@ QCoro::Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, Q
   const auto [status, json] = co_await postForm(http, spec.tokenUrl, form);
   if (status == 200 && json) co_return CloudTokens::fromResponse(*json, std::nullopt, clock.nowMs());
   const QString error = json ? jsonStringOrEmpty(*json, "error") : QString();
-  const QString description = json ? jsonStringOrEmpty(*json, "error_description").section('\n', 0, 0) : QString();
+  const QString description =
+      json ? jsonStringOrEmpty(*json, "error_description").section('\n', 0, 0) : QString();
   qCWarning(cloudLog).noquote().nospace()
       << "cloud sign-in: token exchange answered " << status << ": " << error << " " << description;
   throw OAuthFailed(QStringLiteral("token: HTTP %1").arg(status));
@@ -133,7 +134,8 @@ QCoro::Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, Q
 
 QString oauthRedirectUri(quint16 port) { return QStringLiteral("http://localhost:%1/callback").arg(port); }
 
-LoopbackOAuth::LoopbackOAuth(Clock& clock, Settings settings) : clock_(clock), settings_(std::move(settings)) {
+LoopbackOAuth::LoopbackOAuth(Clock& clock, Settings settings)
+    : clock_(clock), settings_(std::move(settings)) {
   if (!settings_.openBrowser) settings_.openBrowser = openInDesktopBrowser;
 }
 
@@ -164,19 +166,22 @@ QUrl LoopbackOAuth::authorizationUrl(const OAuthSpec& spec, const QString& redir
   return QUrl::fromEncoded(url.toEncoded() + '?' + formEncode(params).toUtf8(), QUrl::StrictMode);
 }
 
-QCoro::Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http, CancelSignal cancel) const {
+QCoro::Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http,
+                                                  CancelSignal cancel) const {
   OneShot<QString> code;
   const QString state = randomUrlSafe(24);
   const QString verifier = randomUrlSafe(48);
   auto listeners = std::make_shared<SignInListeners>();
 
-  LoopbackListener::Handler answer = [code, state, weak = std::weak_ptr(listeners)](const LoopbackRequest& request) {
+  LoopbackListener::Handler answer = [code, state,
+                                      weak = std::weak_ptr(listeners)](const LoopbackRequest& request) {
     const auto listening = weak.lock();
     if (!listening || listening->answered || code.isDone() || request.method != "GET" ||
         request.path != QLatin1String("/callback"))
       return LoopbackAnswer{};
     if (!sameText(request.query.queryItemValue("state", QUrl::FullyDecoded), state))
-      return oauthPage(qlm::tr("This sign-in page is out of date. Close it and try again from the app."), 400);
+      return oauthPage(qlm::tr("This sign-in page is out of date. Close it and try again from the app."),
+                       400);
     // One answer per sign-in: nothing more is accepted once the browser came back.
     listening->answered = true;
     listening->stopAccepting();
@@ -187,7 +192,8 @@ QCoro::Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& ht
       page.then = [code]() mutable { code.fail(OAuthCancelled()); };
       return page;
     }
-    LoopbackAnswer page = oauthPage(qlm::tr("You are signed in. You can close this tab and go back to Quilmera."));
+    LoopbackAnswer page =
+        oauthPage(qlm::tr("You are signed in. You can close this tab and go back to Quilmera."));
     page.then = [code, received]() mutable { code.complete(received); };
     return page;
   };

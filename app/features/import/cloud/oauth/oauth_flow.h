@@ -10,14 +10,14 @@
 // port, no browser, the token endpoint refused), CloudSignedOut (a refused renewal),
 // CloudFormatError (a token answer without access token), and the HTTP client's own failures.
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 #include "features/import/cloud/cloud_tokens.h"
 #include "features/import/cloud/http_client.h"
-#include "features/import/cloud/one_shot.h"
 #include "features/import/cloud/oauth/oauth_spec.h"
+#include "features/import/cloud/one_shot.h"
 
 namespace qlm {
 

@@ -1,8 +1,8 @@
 #include "features/import/cloud/oauth/pkce.h"
 
+#include <openssl/rand.h>
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <openssl/rand.h>
 #include <stdexcept>
 
 namespace qlm {

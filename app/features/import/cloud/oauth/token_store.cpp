@@ -57,7 +57,8 @@ struct Outcome {
 Outcome lookup(const QByteArray& key) {
   GErrorHolder error;
   SecretText secret;
-  secret.text = secret_password_lookup_sync(sessionSchema(), nullptr, error.out(), "key", key.constData(), nullptr);
+  secret.text =
+      secret_password_lookup_sync(sessionSchema(), nullptr, error.out(), "key", key.constData(), nullptr);
   if (error) return {std::nullopt, error.message()};
   if (!secret.text) return {};
   return {QString::fromUtf8(secret.text), {}};
@@ -66,8 +67,8 @@ Outcome lookup(const QByteArray& key) {
 QString store(const QByteArray& key, const QByteArray& value) {
   GErrorHolder error;
   const QByteArray label = "Quilmera " + key;
-  secret_password_store_sync(sessionSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.constData(), nullptr,
-                             error.out(), "key", key.constData(), nullptr);
+  secret_password_store_sync(sessionSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.constData(),
+                             nullptr, error.out(), "key", key.constData(), nullptr);
   return error.message();
 }
 

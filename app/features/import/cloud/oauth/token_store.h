@@ -5,11 +5,11 @@
 // (memory_token_store.h) a stand-in for tests. CloudSessions reads and writes the sessions on
 // any of them. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QThreadPool>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 #include "core/di/provider.h"
@@ -68,6 +68,7 @@ class CloudSessions {
 };
 
 inline const Provider<TokenStore> tokenStoreProvider{
-    "tokenStoreProvider", [](ProviderContainer&) -> std::shared_ptr<TokenStore> { return std::make_shared<SecureTokenStore>(); }};
+    "tokenStoreProvider",
+    [](ProviderContainer&) -> std::shared_ptr<TokenStore> { return std::make_shared<SecureTokenStore>(); }};
 
 }  // namespace qlm
