@@ -11,12 +11,15 @@
 #include "features/import/cloud/cloud_downloads.h"
 #include "features/import/cloud/cloud_drive_factory.h"
 #include "features/import/cloud/cloud_library_names.h"
+#include "features/import/cloud/cloud_sign_in.h"
 #include "features/import/cloud/network_http_client.h"
 #include "features/import/cloud/oauth/oauth_flow.h"
 #include "features/import/cloud/oauth/token_store.h"
 #include "features/import/cloud/patient_client.h"
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
+#include "shared/widgets/dialog_requests.h"
+#include "shared/widgets/dialog_service.h"
 
 namespace qlm {
 
@@ -46,12 +49,12 @@ inline const Provider<CloudAccountsController> cloudAccountsProvider{
 inline const Provider<CloudDownloadController> cloudDownloadsProvider{
     "cloudDownloadsProvider", [](ProviderContainer& c) {
       CloudAccountsController& accounts = c.read(cloudAccountsProvider);
-      auto importer = [scan = c.shared(scanServiceProvider)](QStringList paths,
-                                                             std::function<bool()> stop) -> QCoro::Task<> {
+      // The library's scan service is read when the first files are handed over, not before.
+      auto importer = [&c](QStringList paths, std::function<bool()> stop) -> QCoro::Task<> {
         return [](std::shared_ptr<ScanService> scan, QStringList paths,
                   std::function<bool()> stop) -> QCoro::Task<> {
           co_await scan->storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
-        }(scan, std::move(paths), std::move(stop));
+        }(c.shared(scanServiceProvider), std::move(paths), std::move(stop));
       };
       auto downloads = std::make_shared<CloudDownloadController>(CloudDownloadController::Services{
           accounts, c.read(cloudHttpProvider), c.read(appStorageProvider), c.read(clockProvider), importer});
@@ -59,6 +62,15 @@ inline const Provider<CloudDownloadController> cloudDownloadsProvider{
         if (const auto queue = weak.lock()) queue->cancelDrive(drive);
       });
       return downloads;
+    }};
+
+/// What a drive's tile does (the cloud browser connects its opener when it lands).
+inline const Provider<CloudSignIn> cloudSignInProvider{
+    "cloudSignInProvider", [](ProviderContainer& c) {
+      return std::make_shared<CloudSignIn>(
+          c.read(cloudAccountsProvider),
+          std::make_shared<DialogLayerSignInPrompt>(c.read(dialogRequestsProvider)),
+          c.read(dialogServiceProvider));
     }};
 
 /// The file names of the library's songs, for the browser's "In library" rows.

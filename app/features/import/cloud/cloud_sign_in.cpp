@@ -57,9 +57,12 @@ QCoro::Task<bool> DialogLayerSignInPrompt::show(QString title, QString message, 
   co_return *closedByUs;
 }
 
-CloudSignIn::CloudSignIn(CloudAccountsController& accounts, SignInPrompt& prompt, DialogService& dialogs,
-                         BrowserOpener openBrowser)
-    : accounts_(accounts), prompt_(prompt), dialogs_(dialogs), openBrowser_(std::move(openBrowser)) {}
+CloudSignIn::CloudSignIn(CloudAccountsController& accounts, std::shared_ptr<SignInPrompt> prompt,
+                         DialogService& dialogs, BrowserOpener openBrowser)
+    : accounts_(accounts),
+      prompt_(std::move(prompt)),
+      dialogs_(dialogs),
+      openBrowser_(std::move(openBrowser)) {}
 
 QCoro::Task<> CloudSignIn::openCloudDrive(QPointer<QObject> context, CloudDriveId drive) {
   const CloudAccounts& now = accounts_.state();
@@ -76,7 +79,7 @@ QCoro::Task<> CloudSignIn::openCloudDrive(QPointer<QObject> context, CloudDriveI
   const QString title = qlm::tr("Sign In");
   const QString message = qlm::tr("Continue in your browser to sign in to %@.", {name});
   const QString cancelLabel = qlm::tr("Cancel");
-  const bool closedByEnd = co_await prompt_.show(title, message, cancelLabel, ended);
+  const bool closedByEnd = co_await prompt_->show(title, message, cancelLabel, ended);
   if (!closedByEnd) cancel.complete({});
 
   QString failureTitle;

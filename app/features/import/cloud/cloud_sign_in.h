@@ -43,7 +43,7 @@ class CloudSignIn {
   /// Opens a signed-in drive's browser (connected when the cloud browser lands).
   using BrowserOpener = std::function<void(CloudDriveId)>;
 
-  CloudSignIn(CloudAccountsController& accounts, SignInPrompt& prompt, DialogService& dialogs,
+  CloudSignIn(CloudAccountsController& accounts, std::shared_ptr<SignInPrompt> prompt, DialogService& dialogs,
               BrowserOpener openBrowser = {});
 
   /// The tile's action. `context` is the element that asked; when it is gone, no message is shown.
@@ -51,7 +51,7 @@ class CloudSignIn {
 
  private:
   CloudAccountsController& accounts_;
-  SignInPrompt& prompt_;
+  std::shared_ptr<SignInPrompt> prompt_;
   DialogService& dialogs_;
   BrowserOpener openBrowser_;
 };

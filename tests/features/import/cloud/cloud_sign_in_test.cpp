@@ -30,10 +30,11 @@ class FakePrompt final : public SignInPrompt {
 struct FlowRig {
   test::AccountsRig accounts;
   std::unique_ptr<CloudAccountsController> controller = accounts.start();
-  FakePrompt prompt;
+  std::shared_ptr<FakePrompt> promptPtr = std::make_shared<FakePrompt>();
+  FakePrompt& prompt = *promptPtr;
   FakeDialogService dialogs;
   QList<CloudDriveId> browsed;
-  CloudSignIn flow{*controller, prompt, dialogs, [this](CloudDriveId d) { browsed.append(d); }};
+  CloudSignIn flow{*controller, promptPtr, dialogs, [this](CloudDriveId d) { browsed.append(d); }};
   QObject screen;
 
   QCoro::Task<> tap(CloudDriveId drive) { return flow.openCloudDrive(&screen, drive); }
@@ -54,7 +55,7 @@ class CloudSignInTest : public QObject {
     FlowRig rig;
     rig.accounts.store.entries = {{"cloud_box", test::sessionJson("AT")}};
     rig.controller = rig.accounts.start();
-    CloudSignIn flow(*rig.controller, rig.prompt, rig.dialogs,
+    CloudSignIn flow(*rig.controller, rig.promptPtr, rig.dialogs,
                      [&](CloudDriveId d) { rig.browsed.append(d); });
     test::runTask(flow.openCloudDrive(&rig.screen, CloudDriveId::box));
     QCOMPARE(rig.browsed, QList<CloudDriveId>({CloudDriveId::box}));
