@@ -1,6 +1,8 @@
 #include "core/utils/task.h"
 #include "features/backup/backup_job.h"
 
+#include "core/utils/log_categories.h"
+
 #include <cxxabi.h>
 #include <qcoro/qcorosignal.h>
 
@@ -16,7 +18,6 @@ namespace qlm::detail {
 
 namespace {
 
-Q_LOGGING_CATEGORY(jobLog, "qlm.backup")
 
 // The caller's end of a job. It lives on the caller's thread until the worker has ended, so the
 // worker can always post to it; the first outcome completes it and later messages are dropped.
@@ -41,7 +42,7 @@ class JobPort : public QObject {
     try {
       progress_(value);
     } catch (const std::exception& error) {  // nothing may escape into the event loop
-      qCWarning(jobLog).noquote() << "backup: progress report failed:" << error.what();
+      qCWarning(lcBackup).noquote() << "backup: progress report failed:" << error.what();
     }
   }
   void receiveDone(std::any value) { complete(std::move(value), std::nullopt); }

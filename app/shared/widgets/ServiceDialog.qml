@@ -26,6 +26,12 @@ QlmDialog {
     // The window going away closes the question unanswered.
     Component.onDestruction: if (pending && !pending.isDone()) pending.dismiss()
 
+    // The code that asked may also close the question itself (a sign-in that ended meanwhile).
+    Connections {
+        target: route.pending
+        function onDone() { route.close() }
+    }
+
     QlmAlert {
         id: alert
         error: route.pending ? route.pending.error : ""

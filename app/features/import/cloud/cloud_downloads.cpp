@@ -1,0 +1,226 @@
+#include "features/import/cloud/cloud_downloads.h"
+
+#include <QDir>
+#include <QThreadPool>
+
+#include "core/storage/app_storage.h"
+#include "core/utils/clock.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/worker_task.h"
+#include "features/import/cloud/cloud_accounts.h"
+#include "features/import/cloud/cloud_download_file.h"
+#include "features/import/cloud/cloud_errors.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+
+namespace qlm {
+
+namespace {
+
+bool isCancelled(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DownloadCancelled&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+/// Failures that another attempt cannot mend: the account is gone, or the link is one we refuse.
+bool isLasting(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const CloudSignedOut&) {
+    return true;
+  } catch (const CloudUrlRefused&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+QString textOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown failure");
+  }
+}
+
+}  // namespace
+
+void removeLeftoverDownloads(const QStringList& folders) {
+  for (const QString& folder : folders) {
+    QDir dir(folder);
+    if (!dir.exists()) continue;
+    for (const QString& name :
+         dir.entryList({QStringLiteral(".incoming_*.part")}, QDir::Files | QDir::Hidden)) {
+      if (!dir.remove(name)) break;  // this folder is left as it is; the next one is still cleaned
+    }
+  }
+}
+
+CloudDownloadController::CloudDownloadController(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
+  QStringList folders;
+  for (CloudDriveId drive : allCloudDrives()) folders.append(incomingFolder(drive));
+  auto clean = [folders] { removeLeftoverDownloads(folders); };
+  runInBackground(runOnWorker(*QThreadPool::globalInstance(), std::move(clean)), lcCloud, QStringLiteral("cloud work"));
+}
+
+CloudDownloadController::~CloudDownloadController() {
+  *alive_ = false;  // resumed downloads see this and touch nothing of ours
+  importTimer_.reset();
+  const QMap<QString, CancelSignal> running = jobs_;
+  for (CancelSignal cancel : running) cancel.complete({});
+}
+
+QString CloudDownloadController::incomingFolder(CloudDriveId drive) const {
+  return services_.storage.incoming(QStringLiteral("cloud/") + cloudIncomingFolderName(drive));
+}
+
+void CloudDownloadController::setState(CloudDownloads next) {
+  if (next == state_) return;
+  state_ = std::move(next);
+  emit stateChanged();
+}
+
+void CloudDownloadController::update(
+    const QString& key, const std::function<CloudDownloadItem(const CloudDownloadItem&)>& change) {
+  const CloudDownloadItem* item = state_.find(key);
+  if (!item) return;  // removed meanwhile (cancelled)
+  CloudDownloads next = state_;
+  next.put(key, change(*item));
+  setState(std::move(next));
+}
+
+void CloudDownloadController::enqueue(CloudDriveId drive, const QList<CloudEntry>& entries) {
+  CloudDownloads next = state_;
+  for (const CloudEntry& entry : entries) {
+    if (entry.isFolder) continue;
+    const QString key = cloudDownloadKey(drive, entry);
+    const CloudDownloadItem* item = next.find(key);
+    if (item && item->phase != CloudDownloadPhase::failed) continue;
+    next.put(key, CloudDownloadItem{drive, entry, CloudDownloadPhase::queued, std::nullopt});
+    waiting_.append(key);
+  }
+  setState(std::move(next));
+  pump();
+}
+
+void CloudDownloadController::cancel(const QStringList& keys) {
+  CloudDownloads next = state_;
+  for (const QString& key : keys) {
+    const CloudDownloadItem* item = next.find(key);
+    if (!item || item->phase == CloudDownloadPhase::finished || item->phase == CloudDownloadPhase::failed)
+      continue;
+    waiting_.removeOne(key);
+    next.remove(key);
+    if (jobs_.contains(key)) jobs_.value(key).complete({});
+  }
+  setState(std::move(next));
+}
+
+void CloudDownloadController::cancelDrive(CloudDriveId drive) {
+  QStringList keys;
+  for (const QString& key : state_.keys()) {
+    if (state_.find(key)->drive == drive) keys.append(key);
+  }
+  cancel(keys);
+}
+
+void CloudDownloadController::pump() {
+  while (jobs_.size() < maxRunning && !waiting_.isEmpty()) {
+    const QString key = waiting_.takeFirst();
+    if (!state_.find(key)) continue;  // cancelled while it waited
+    CancelSignal cancel;
+    jobs_.insert(key, cancel);
+    runInBackground(run(key, cancel), lcCloud, QStringLiteral("cloud work"));
+  }
+}
+
+Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& item, const QString& key,
+                                                      CancelSignal cancel) {
+  CloudFileDownload job;
+  job.drive = services_.accounts.driveOf(item.drive);
+  job.api = services_.accounts.api(item.drive);
+  job.plain = &services_.http;
+  job.entry = item.entry;
+  job.folder = incomingFolder(item.drive);
+  job.cancel = cancel;
+  job.onProgress = [this, alive = alive_, key](double progress) {
+    if (*alive)
+      update(key, [progress](const CloudDownloadItem& i) { return i.copyWith(std::nullopt, progress); });
+  };
+  job.nowMs = [&clock = services_.clock] { return clock.nowMs(); };
+  co_return co_await downloadCloudFile(std::move(job));
+}
+
+Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
+  const std::shared_ptr<bool> alive = alive_;
+  const CloudDownloadItem item = *state_.find(key);
+  for (int tries = 0;; ++tries) {
+    update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::downloading); });
+    std::exception_ptr failure;
+    QString path;
+    try {
+      path = co_await attempt(item, key, cancel);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!*alive) co_return;
+    if (!failure) {
+      finishedPaths_.append({key, path});
+      update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::finished); });
+      importTimer_ = services_.clock.startTimer(
+          importDelayMs, [this] { runInBackground(importFinished(), lcCloud, QStringLiteral("cloud work")); });
+      break;
+    }
+    if (isCancelled(failure) || cancel.isDone()) break;
+    qCWarning(lcCloud).noquote().nospace() << "cloud: download of " << item.entry.name << " failed (attempt "
+                                            << tries + 1 << "): " << textOf(failure);
+    if (isLasting(failure) || tries == 2) {
+      update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::failed); });
+      break;
+    }
+    // Wait before the next attempt, unless the file is cancelled meanwhile. The row keeps its
+    // phase and last progress while it waits.
+    OneShot<bool> waited;
+    std::unique_ptr<ClockTimer> retry =
+        services_.clock.startTimer(retryDelaysMs[tries], [waited]() mutable { waited.complete(true); });
+    cancel.onDone([waited]() mutable { waited.complete(false); });
+    const bool timeUp = co_await waited;
+    if (!*alive) co_return;
+    if (!timeUp) break;
+  }
+  jobs_.remove(key);
+  pump();
+}
+
+Task<> CloudDownloadController::importFinished() {
+  const std::shared_ptr<bool> alive = alive_;
+  importTimer_.reset();
+  if (finishedPaths_.isEmpty()) co_return;
+  const QList<QPair<QString, QString>> batch = finishedPaths_;
+  finishedPaths_.clear();
+  QStringList paths;
+  for (const auto& finished : batch) paths.append(finished.second);
+  try {
+    co_await services_.storeAndImport(paths, [alive] { return !*alive; });
+  } catch (const std::exception& e) {
+    qCWarning(lcCloud).noquote() << "cloud: import failed:" << e.what();
+  }
+  if (!*alive) co_return;
+  CloudDownloads next = state_;
+  for (const auto& finished : batch) {
+    const CloudDownloadItem* item = next.find(finished.first);
+    if (item && item->phase == CloudDownloadPhase::finished) next.remove(finished.first);
+  }
+  setState(std::move(next));
+}
+
+}  // namespace qlm

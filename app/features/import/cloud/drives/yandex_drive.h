@@ -1,0 +1,24 @@
+#pragma once
+// Yandex Disk: paths are ids ("disk:/" is the top folder), offset paging, downloads
+// through a link that needs no token. Its Authorization header says "OAuth", not "Bearer".
+
+#include "features/import/cloud/drives/cloud_drive.h"
+#include "core/utils/task.h"
+
+namespace qlm {
+
+class YandexDrive final : public CloudDrive {
+ public:
+  using CloudDrive::CloudDrive;
+
+  CloudDriveId id() const override;
+  OAuthSpec authSpec() const override;
+  QString rootId() const override;
+  QStringList tokenOrigins() const override;
+  Task<QList<CloudEntry>> list(HttpClient& api, QString folderId) const override;
+  Task<CloudDownload> resolveDownload(HttpClient& api, CloudEntry entry) const override;
+  Task<QString> fetchEmail(HttpClient& api) const override;
+  Task<> revoke(HttpClient& api, HttpClient& plain, CloudTokens tokens) const override;
+};
+
+}  // namespace qlm
