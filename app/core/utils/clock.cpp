@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace qlm {
@@ -30,6 +31,11 @@ class QtClockTimer final : public ClockTimer {
 }  // namespace
 
 qint64 SystemClock::nowMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 SystemClock::steadyMs() const {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
 
 std::unique_ptr<ClockTimer> SystemClock::startTimer(qint64 delayMs, std::function<void()> callback) {
   return std::make_unique<QtClockTimer>(delayMs, std::move(callback));

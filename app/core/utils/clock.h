@@ -21,6 +21,9 @@ class Clock {
   virtual ~Clock() = default;
   /// Wall-clock time in milliseconds since 1970-01-01 UTC.
   virtual qint64 nowMs() const = 0;
+  /// Milliseconds on a clock that never jumps (for intervals); its origin means nothing. Clocks
+  /// whose wall time never jumps, such as a test's, may leave it at that time.
+  virtual qint64 steadyMs() const { return nowMs(); }
   /// Calls `callback` once on the calling thread's event loop `delayMs` from now, unless the
   /// returned handle is destroyed first.
   [[nodiscard]] virtual std::unique_ptr<ClockTimer> startTimer(qint64 delayMs,
@@ -31,6 +34,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   qint64 nowMs() const override;
+  qint64 steadyMs() const override;
   std::unique_ptr<ClockTimer> startTimer(qint64 delayMs, std::function<void()> callback) override;
 };
 
