@@ -173,6 +173,25 @@ class LinkUploadTest : public QObject {
     QCOMPARE(rig.inboxFiles(), QStringList());
   }
 
+  void aBodyLongerThanAnnouncedIsReadOnlyAsFarAsAnnounced() {
+    LinkRig rig;
+    rig.connectedPhone();
+    const QByteArray body = multipart({{filePart("long.mp3"), QByteArray(4000, 'l')}});
+    QByteArray request = uploadRequest(body);
+    // Announce 1000 bytes less than are sent: the announced body ends inside the file part.
+    request.replace("Content-Length: " + QByteArray::number(body.size()),
+                    "Content-Length: " + QByteArray::number(body.size() - 1000));
+    RawHttpClient client(rig.port());
+    client.send(request);
+    QVERIFY(client.takeResponse().startsWith("HTTP/1.1 500"));
+    // What came past the announced end is read as the next request, and refused as one.
+    client.send("\r\n\r\n");
+    QVERIFY(client.waitForClose());
+    QVERIFY(client.received().startsWith("HTTP/1.1 400"));
+    QCOMPARE(rig.inboxFiles(), QStringList());
+    QVERIFY(!rig.host.calls.contains("received long.mp3"));
+  }
+
   void aStalledUploadIsCutSoThePhoneCanBeForgotten() {
     PhoneLinkServerSettings settings = LinkRig::loopback();
     settings.http.idleTimeoutMs = 300;
