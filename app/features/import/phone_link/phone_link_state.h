@@ -35,7 +35,7 @@ struct OutboxState {
 
 struct PhoneLinkState {
   Q_GADGET
-  Q_PROPERTY(qlm::LinkPhase phase MEMBER phase)
+  Q_PROPERTY(qlm::link_enums::LinkPhase phase MEMBER phase)
   Q_PROPERTY(QString qrText READ qrTextOrEmpty)
   Q_PROPERTY(QString phoneName MEMBER phoneName)
   Q_PROPERTY(QString phonePlatform MEMBER phonePlatform)

@@ -29,8 +29,8 @@ using share_enums::ShareProblem;
 struct PhoneShareState {
   Q_GADGET
   Q_PROPERTY(bool iphone READ isIphone)
-  Q_PROPERTY(qlm::ShareDirection direction MEMBER direction)
-  Q_PROPERTY(qlm::SharePhase phase MEMBER phase)
+  Q_PROPERTY(qlm::share_enums::ShareDirection direction MEMBER direction)
+  Q_PROPERTY(qlm::share_enums::SharePhase phase MEMBER phase)
   Q_PROPERTY(QString qrText READ qrTextOrEmpty)
   Q_PROPERTY(QString peerAddress READ peerAddressOrEmpty)
   Q_PROPERTY(int total MEMBER total)

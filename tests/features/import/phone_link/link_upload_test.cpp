@@ -149,7 +149,10 @@ class LinkUploadTest : public QObject {
         phone.upload({"file=@" + rig.song("big.mp3", QByteArray(98'500, 'b')), "title=" + QString(1500, 't')});
     QCOMPARE(reply.status, 413);
     QTRY_COMPARE(rig.inboxFiles(), QStringList());
-    QCOMPARE(rig.host.calls.mid(1), QStringList({"receiving big.mp3", "receiving ended"}));
+    // The body may arrive in one piece, refused before its file part begins; a file part that
+    // began is ended.
+    QCOMPARE(rig.host.calls.count("receiving big.mp3"), rig.host.calls.count("receiving ended"));
+    QVERIFY(!rig.host.calls.contains("received big.mp3"));
     QVERIFY(rig.logText().contains("tooLarge=true"));
     QCOMPARE(phone.upload({"file=@" + rig.song("fits.mp3", QByteArray(90'000, 'f'))}).status, 200);
   }
