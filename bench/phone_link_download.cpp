@@ -40,7 +40,9 @@ class OneTrackHost : public PhoneLinkHost {
     track_.path = std::move(path);
   }
   QList<LinkTrack> library() override { return {track_}; }
-  std::optional<LinkTrack> track(const QString& id) override { return id == track_.id ? std::optional(track_) : std::nullopt; }
+  std::optional<LinkTrack> track(const QString& id) override {
+    return id == track_.id ? std::optional(track_) : std::nullopt;
+  }
   std::optional<QString> artwork(const QString&) override { return std::nullopt; }
   std::optional<LinkBatch> outbox() override { return std::nullopt; }
   void outboxDone(const QString&, qint64, qint64) override {}
@@ -69,7 +71,8 @@ bool runCurl(const QStringList& args) {
 double processCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double childCpuSeconds(qint64 pid) {
@@ -120,8 +123,8 @@ void BM_PhoneLinkDownloadVersusPython(benchmark::State& state) {
 
   QProcess python;
   const quint16 pythonPort = freePort();
-  python.start("python3", {"-m", "http.server", QString::number(pythonPort), "--bind", "127.0.0.1", "--directory",
-                           dir.path()});
+  python.start("python3", {"-m", "http.server", QString::number(pythonPort), "--bind", "127.0.0.1",
+                           "--directory", dir.path()});
   python.setStandardErrorFile(QProcess::nullDevice());
   if (!python.waitForStarted() || !waitForPort(pythonPort)) {
     state.SkipWithError("python3 -m http.server did not start");
@@ -134,14 +137,16 @@ void BM_PhoneLinkDownloadVersusPython(benchmark::State& state) {
   PhoneLinkServerSettings settings;
   settings.http.address = QHostAddress(QHostAddress::LocalHost);
   settings.http.port = 0;
-  PhoneLinkServer server(kKey, "bench", dir.filePath("inbox"), host, [](const QString&, qint64) { return false; },
-                         log, clock, settings);
+  PhoneLinkServer server(
+      kKey, "bench", dir.filePath("inbox"), host, [](const QString&, qint64) { return false; }, log, clock,
+      settings);
   QCoro::waitFor(server.start());
   const QString ours = QStringLiteral("http://127.0.0.1:%1").arg(*server.port());
   runCurl({"-sS", "-o", "/dev/null", "-H", "X-QLM-Key: " + kKey, ours + "/v1/hello?device=bench"});
 
   const QStringList oursArgs{"-sS", "-o", "/dev/null", "-H", "X-QLM-Key: " + kKey, ours + "/v1/tracks/t"};
-  const QStringList pythonArgs{"-sS", "-o", "/dev/null", QStringLiteral("http://127.0.0.1:%1/song.mp3").arg(pythonPort)};
+  const QStringList pythonArgs{"-sS", "-o", "/dev/null",
+                               QStringLiteral("http://127.0.0.1:%1/song.mp3").arg(pythonPort)};
   auto fetch = [&](const QStringList& args, auto cpuNow) {
     const double cpuBefore = cpuNow();
     QElapsedTimer elapsed;

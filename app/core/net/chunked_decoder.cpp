@@ -75,7 +75,8 @@ ChunkedDecoder::Status ChunkedDecoder::decode(QByteArray& input, QByteArray& out
       }
       case State::trailer: {
         QByteArray line;
-        if (!takeLine(input, line, kMaxTrailerBytes)) return state_ == State::failed ? fail() : Status::needMore;
+        if (!takeLine(input, line, kMaxTrailerBytes))
+          return state_ == State::failed ? fail() : Status::needMore;
         trailerBytes_ += static_cast<int>(line.size()) + 2;
         if (trailerBytes_ > kMaxTrailerBytes) return fail();
         if (line.isEmpty()) state_ = State::done;

@@ -3,11 +3,11 @@
 // streams from the disk into a socket without the UI thread ever blocking on a read.
 // Owned by one caller on the UI thread.
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace qlm {
 

@@ -16,7 +16,8 @@ struct FileWriteBehind::Sink {
 QCoro::Task<std::unique_ptr<FileWriteBehind>> FileWriteBehind::create(QString path) {
   auto sink = std::make_shared<Sink>();
   sink->path = path;
-  QCoro::Task<void> creating = runOnWorker(netIoPool(), [sink] { sink->fd = posix::createExclusive(sink->path); });
+  QCoro::Task<void> creating =
+      runOnWorker(netIoPool(), [sink] { sink->fd = posix::createExclusive(sink->path); });
   co_await std::move(creating);
   co_return std::unique_ptr<FileWriteBehind>(new FileWriteBehind(path, sink));
 }
@@ -30,7 +31,8 @@ FileWriteBehind::~FileWriteBehind() {
   // the worker pool behind it.
   auto sink = sink_;
   std::optional<QCoro::Task<void>> pending = std::move(inFlight_);
-  auto removing = [](std::shared_ptr<Sink> sink, std::optional<QCoro::Task<void>> pending) -> QCoro::Task<void> {
+  auto removing = [](std::shared_ptr<Sink> sink,
+                     std::optional<QCoro::Task<void>> pending) -> QCoro::Task<void> {
     if (pending) {
       try {
         co_await std::move(*pending);
@@ -61,7 +63,8 @@ QCoro::Task<void> FileWriteBehind::finish() {
     inFlight_.reset();
     co_await std::move(previous);
   }
-  QCoro::Task<void> closing = runOnWorker(netIoPool(), [sink = sink_] { posix::syncAndClose(sink->fd, sink->path); });
+  QCoro::Task<void> closing =
+      runOnWorker(netIoPool(), [sink = sink_] { posix::syncAndClose(sink->fd, sink->path); });
   co_await std::move(closing);
   finished_ = true;
 }

@@ -4,11 +4,11 @@
 // to disk when finished, and deleted when discarded or dropped unfinished, so an upload that
 // fails half-way leaves nothing behind. Owned by one caller on the UI thread.
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace qlm {
 

@@ -47,7 +47,8 @@ std::optional<QString> formValue(const QByteArray& query, const QByteArray& name
     const QByteArray rawName = eq < 0 ? pair : pair.left(eq);
     const std::optional<QByteArray> decodedName = percentDecode(rawName, true);
     if (!decodedName || *decodedName != name) continue;
-    const std::optional<QByteArray> value = percentDecode(eq < 0 ? QByteArrayView() : QByteArrayView(pair).sliced(eq + 1), true);
+    const std::optional<QByteArray> value =
+        percentDecode(eq < 0 ? QByteArrayView() : QByteArrayView(pair).sliced(eq + 1), true);
     if (!value) return std::nullopt;
     return QString::fromUtf8(*value);
   }

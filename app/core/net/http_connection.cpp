@@ -54,7 +54,8 @@ void HttpConnection::Wait::await_suspend(std::coroutine_handle<> handle) noexcep
 void HttpConnection::wake(std::coroutine_handle<>& slot) {
   if (!slot) return;
   // Resume from the event loop: the waker may be a socket signal or a caller that goes on.
-  QMetaObject::invokeMethod(this, [handle = std::exchange(slot, {})] { handle.resume(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [handle = std::exchange(slot, {})] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void HttpConnection::wakeAll() {
@@ -104,7 +105,8 @@ QCoro::Task<QByteArray> HttpConnection::readSome(qint64 max) {
 
 QCoro::Task<void> HttpConnection::write(QByteArray bytes) {
   throwIfFailed();
-  if (peerGone_ || !socket_) throw HttpStreamError(HttpStreamError::Kind::closed, "the peer closed the connection");
+  if (peerGone_ || !socket_)
+    throw HttpStreamError(HttpStreamError::Kind::closed, "the peer closed the connection");
   socket_->write(bytes);
   socket_->flush();
   while (socket_ && socket_->bytesToWrite() > kHighWater) {
@@ -217,6 +219,8 @@ QCoro::Task<void> HttpConnection::close(bool peerMayBeSending) {
   }
 }
 
-void HttpConnection::abort() { fail(HttpStreamError::Kind::closed, "the connection was closed by the server"); }
+void HttpConnection::abort() {
+  fail(HttpStreamError::Kind::closed, "the connection was closed by the server");
+}
 
 }  // namespace qlm

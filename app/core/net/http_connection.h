@@ -7,6 +7,7 @@
 // handler may close or abort the connection at any point. The request loop's task owns the
 // connection (shared); the server keeps a weak reference to abort it. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <coroutine>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_stream_error.h"
 

@@ -19,7 +19,8 @@ std::optional<qint64> parseLength(const QByteArray& text) {
 
 }  // namespace
 
-HttpRequest::HttpRequest(std::shared_ptr<HttpConnection> connection, HttpRequestHead head, qint64 maxBodyBytes)
+HttpRequest::HttpRequest(std::shared_ptr<HttpConnection> connection, HttpRequestHead head,
+                         qint64 maxBodyBytes)
     : connection_(std::move(connection)), head_(std::move(head)), maxBodyBytes_(maxBodyBytes) {
   checkFraming();
 }
@@ -61,7 +62,9 @@ void HttpRequest::checkFraming() {
 
 QHostAddress HttpRequest::remoteAddress() const { return connection_->peerAddress(); }
 
-std::optional<QString> HttpRequest::queryValue(const QByteArray& name) const { return formValue(head_.query, name); }
+std::optional<QString> HttpRequest::queryValue(const QByteArray& name) const {
+  return formValue(head_.query, name);
+}
 
 bool HttpRequest::wantsClose() const {
   return head_.minorVersion == 0 || head_.headers.listHas("connection", "close");
@@ -90,8 +93,8 @@ QCoro::Task<QByteArray> HttpRequest::read(qint64 max) {
     const qint64 want = std::min(max, declared_ - received_);
     QByteArray piece = co_await connection_->readSome(want);
     if (piece.isEmpty()) {
-      const std::string message = "the body ended after " + std::to_string(received_) + " of " +
-                                  std::to_string(declared_) + " bytes";
+      const std::string message =
+          "the body ended after " + std::to_string(received_) + " of " + std::to_string(declared_) + " bytes";
       throw HttpStreamError(HttpStreamError::Kind::closed, message);
     }
     count(piece.size());

@@ -4,11 +4,11 @@
 // The first read of a body answers "Expect: 100-continue" when the answer has not begun.
 // Handed to the handler by HttpServer; valid until the handler's task ends. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QHostAddress>
 #include <QString>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/chunked_decoder.h"
 #include "core/net/http_request_head.h"

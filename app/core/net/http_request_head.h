@@ -11,9 +11,9 @@ namespace qlm {
 
 struct HttpRequestHead {
   QByteArray method;
-  QByteArray target;  ///< as sent
-  QByteArray path;    ///< the target up to "?", still percent-encoded
-  QByteArray query;   ///< the text after "?", without it; empty when there is none
+  QByteArray target;     ///< as sent
+  QByteArray path;       ///< the target up to "?", still percent-encoded
+  QByteArray query;      ///< the text after "?", without it; empty when there is none
   int minorVersion = 1;  ///< HTTP/1.0 or HTTP/1.1
   HttpHeaders headers;
 };

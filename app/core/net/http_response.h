@@ -5,11 +5,11 @@
 // "Connection: close" when the connection cannot carry another request (the peer asked, or the
 // request body was not read to its end). Handed to the handler by HttpServer. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QString>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_headers.h"
 

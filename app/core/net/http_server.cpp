@@ -19,10 +19,13 @@ QByteArray plainAnswer(int status) {
 // The answer to a body that failed while the handler read it; 0: nobody is left to answer.
 int statusFor(HttpStreamError::Kind kind) {
   switch (kind) {
-    case HttpStreamError::Kind::tooLarge: return 413;
-    case HttpStreamError::Kind::malformed: return 400;
+    case HttpStreamError::Kind::tooLarge:
+      return 413;
+    case HttpStreamError::Kind::malformed:
+      return 400;
     case HttpStreamError::Kind::timedOut:
-    case HttpStreamError::Kind::closed: return 0;
+    case HttpStreamError::Kind::closed:
+      return 0;
   }
   return 0;
 }
@@ -80,7 +83,8 @@ void HttpServer::ended(Shared& shared) {
     QTimer::singleShot(0, [waiter] { waiter.resume(); });
 }
 
-QCoro::Task<void> HttpServer::serve(std::shared_ptr<Shared> shared, std::shared_ptr<HttpConnection> connection) {
+QCoro::Task<void> HttpServer::serve(std::shared_ptr<Shared> shared,
+                                    std::shared_ptr<HttpConnection> connection) {
   const HttpServerSettings& settings = shared->settings;
   HttpHeadParser parser(settings.maxHeadBytes, settings.maxHeaderFields);
   bool peerMayBeSending = false;
@@ -141,8 +145,8 @@ QCoro::Task<bool> HttpServer::serveOne(Shared& shared, std::shared_ptr<HttpConne
     cut = failedWith == 0;
   } catch (const std::exception& e) {
     qWarning().noquote() << QStringLiteral("http: %1 %2 failed: %3")
-                                .arg(QString::fromLatin1(request.method()), QString::fromLatin1(request.path()),
-                                     QString::fromUtf8(e.what()));
+                                .arg(QString::fromLatin1(request.method()),
+                                     QString::fromLatin1(request.path()), QString::fromUtf8(e.what()));
     failedWith = 500;
   }
   if (cut || failedWith != 0 || !response.finished()) {

@@ -9,6 +9,7 @@
 // Runs on the thread's event loop (the UI thread). Owned by its feature; call `stop` and await it
 // before destroying the server while handlers may still run, since they refer to their owner.
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QTcpServer>
 #include <coroutine>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_request.h"
 #include "core/net/http_response.h"

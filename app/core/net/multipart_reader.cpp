@@ -16,7 +16,8 @@ QCoro::Task<void> MultipartReader::pump() {
     if (piece.isEmpty()) {
       bodyEnded_ = true;
       if (!parser_.finished())
-        throw HttpStreamError(HttpStreamError::Kind::malformed, "the multipart body ended before its last part");
+        throw HttpStreamError(HttpStreamError::Kind::malformed,
+                              "the multipart body ended before its last part");
       co_return;
     }
     if (onArrival_) onArrival_(piece.size());

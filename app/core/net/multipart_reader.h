@@ -3,10 +3,10 @@
 // then its content in pieces. Only what the parser holds back (less than a delimiter) and the
 // current piece are in memory. Owned by the handler of one request, next to its HttpRequest.
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_headers.h"
 #include "core/net/multipart_parser.h"

@@ -11,12 +11,14 @@ class FormDecodingTest : public QObject {
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QVariant>("expected");  // invalid: none
-    QTest::addRow("plus and escapes") << QByteArray("device=Ana%27s+Phone&platform=ios") << QByteArray("device")
-                                      << QVariant(QStringLiteral("Ana's Phone"));
-    QTest::addRow("utf-8") << QByteArray("device=B%C3%BCro") << QByteArray("device") << QVariant(QStringLiteral("Büro"));
+    QTest::addRow("plus and escapes") << QByteArray("device=Ana%27s+Phone&platform=ios")
+                                      << QByteArray("device") << QVariant(QStringLiteral("Ana's Phone"));
+    QTest::addRow("utf-8") << QByteArray("device=B%C3%BCro") << QByteArray("device")
+                           << QVariant(QStringLiteral("Büro"));
     QTest::addRow("first wins") << QByteArray("a=1&a=2") << QByteArray("a") << QVariant(QStringLiteral("1"));
     QTest::addRow("no value") << QByteArray("a&b=2") << QByteArray("a") << QVariant(QString());
-    QTest::addRow("escaped name") << QByteArray("pl%61tform=x") << QByteArray("platform") << QVariant(QStringLiteral("x"));
+    QTest::addRow("escaped name") << QByteArray("pl%61tform=x") << QByteArray("platform")
+                                  << QVariant(QStringLiteral("x"));
     QTest::addRow("absent") << QByteArray("a=1") << QByteArray("b") << QVariant();
     QTest::addRow("broken escape") << QByteArray("a=%zz") << QByteArray("a") << QVariant();
     QTest::addRow("cut escape") << QByteArray("a=x%4") << QByteArray("a") << QVariant();

@@ -35,7 +35,8 @@ class HttpRequestHeadTest : public QObject {
     QFETCH(int, piece);
     HttpHeadParser parser(1024);
     const QByteArray bytes =
-        "\r\nGET /v1/tracks/a%20b?x=1&y=2 HTTP/1.1\r\nHost: h\r\nX-QLM-Key:  ABC \r\nX-Two: 1\r\nx-two: 2\r\n\r\nBODY";
+        "\r\nGET /v1/tracks/a%20b?x=1&y=2 HTTP/1.1\r\nHost: h\r\nX-QLM-Key:  ABC \r\nX-Two: 1\r\nx-two: "
+        "2\r\n\r\nBODY";
     const Fed fed = feedInPieces(parser, bytes, piece);
     QCOMPARE(fed.status, HttpHeadParser::Status::done);
     // What follows the head stays for the body, whatever the pieces were.
@@ -112,11 +113,16 @@ class HttpRequestHeadTest : public QObject {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<bool>("present");
-    QTest::addRow("bare") << QByteArray("multipart/form-data; boundary=abc") << QByteArray("boundary") << QByteArray("abc") << true;
-    QTest::addRow("quoted with ;") << QByteArray("multipart/form-data; boundary=\"a;b c\"") << QByteArray("boundary") << QByteArray("a;b c") << true;
-    QTest::addRow("any case") << QByteArray("multipart/mixed;CHARSET=x; Boundary=zz") << QByteArray("boundary") << QByteArray("zz") << true;
-    QTest::addRow("absent") << QByteArray("application/octet-stream") << QByteArray("boundary") << QByteArray() << false;
-    QTest::addRow("not a prefix") << QByteArray("text/plain; xboundary=1") << QByteArray("boundary") << QByteArray() << false;
+    QTest::addRow("bare") << QByteArray("multipart/form-data; boundary=abc") << QByteArray("boundary")
+                          << QByteArray("abc") << true;
+    QTest::addRow("quoted with ;") << QByteArray("multipart/form-data; boundary=\"a;b c\"")
+                                   << QByteArray("boundary") << QByteArray("a;b c") << true;
+    QTest::addRow("any case") << QByteArray("multipart/mixed;CHARSET=x; Boundary=zz")
+                              << QByteArray("boundary") << QByteArray("zz") << true;
+    QTest::addRow("absent") << QByteArray("application/octet-stream") << QByteArray("boundary")
+                            << QByteArray() << false;
+    QTest::addRow("not a prefix") << QByteArray("text/plain; xboundary=1") << QByteArray("boundary")
+                                  << QByteArray() << false;
   }
   void readsHeaderParameters() {
     QFETCH(QByteArray, value);

@@ -100,14 +100,15 @@ class HttpServerTest : public QObject {
     QTemporaryDir dir;
     const QByteArray content = randomBytes(300'000);
     const QString file = writeFile(dir, "body.bin", content);
-    const test::CurlResult curl = test::runCurl({"-sS", "-H", "Transfer-Encoding: chunked", "--data-binary",
-                                                 "@" + file, url(server, "/up")});
+    const test::CurlResult curl = test::runCurl(
+        {"-sS", "-H", "Transfer-Encoding: chunked", "--data-binary", "@" + file, url(server, "/up")});
     QCOMPARE(curl.exitCode, 0);
     QCOMPARE(curl.out, QByteArray("POST /up 300000"));
     QCOMPARE(seen.bodies.value(0), content);
 
     test::RawHttpClient client(server.port());
-    client.send("POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nT: 1\r\n\r\n");
+    client.send(
+        "POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3;x=y\r\nabc\r\n2\r\nde\r\n0\r\nT: 1\r\n\r\n");
     QVERIFY(client.takeResponse().endsWith("POST /c 5"));
     QCOMPARE(seen.bodies.value(1), QByteArray("abcde"));
   }
@@ -143,15 +144,18 @@ class HttpServerTest : public QObject {
   void refusesBadFramingAndHeads_data() {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("statusLine");
-    QTest::addRow("both framings") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n")
-                                  << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+    QTest::addRow("both framings")
+        << QByteArray("POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n")
+        << QByteArray("HTTP/1.1 400 Bad Request\r\n");
     QTest::addRow("other coding") << QByteArray("POST / HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n")
                                   << QByteArray("HTTP/1.1 501 Not Implemented\r\n");
-    QTest::addRow("two lengths") << QByteArray("POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n")
+    QTest::addRow("two lengths") << QByteArray(
+                                        "POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n")
                                  << QByteArray("HTTP/1.1 400 Bad Request\r\n");
     QTest::addRow("signed length") << QByteArray("POST / HTTP/1.1\r\nContent-Length: -1\r\n\r\n")
                                    << QByteArray("HTTP/1.1 400 Bad Request\r\n");
-    QTest::addRow("version") << QByteArray("GET / HTTP/3\r\n\r\n") << QByteArray("HTTP/1.1 505 HTTP Version Not Supported\r\n");
+    QTest::addRow("version") << QByteArray("GET / HTTP/3\r\n\r\n")
+                             << QByteArray("HTTP/1.1 505 HTTP Version Not Supported\r\n");
   }
   void refusesBadFramingAndHeads() {
     QFETCH(QByteArray, request);
@@ -247,11 +251,13 @@ class HttpServerTest : public QObject {
     QTemporaryDir dir;
     const QString exact = writeFile(dir, "exact.bin", randomBytes(100'000));
     const QString over = writeFile(dir, "over.bin", randomBytes(100'004));
-    test::CurlResult ok = test::runCurl(QStringList{"-sS", "-o", "/dev/null", "-w", "%{http_code}", "--data-binary",
-                                                    "@" + exact, url(server, "/up")} + extra);
+    test::CurlResult ok = test::runCurl(QStringList{"-sS", "-o", "/dev/null", "-w", "%{http_code}",
+                                                    "--data-binary", "@" + exact, url(server, "/up")} +
+                                        extra);
     QCOMPARE(ok.out, QByteArray("200"));
     test::CurlResult refused = test::runCurl(QStringList{"-sS", "-o", "/dev/null", "-w", "%{http_code}",
-                                                         "--data-binary", "@" + over, url(server, "/up")} + extra);
+                                                         "--data-binary", "@" + over, url(server, "/up")} +
+                                             extra);
     QCOMPARE(refused.out, QByteArray("413"));
   }
 
@@ -263,7 +269,8 @@ class HttpServerTest : public QObject {
     server.listen();
     test::RawHttpClient client(server.port());
     client.send("GET /fail HTTP/1.1\r\n\r\nGET /ok HTTP/1.1\r\n\r\n");
-    QCOMPARE(client.takeResponse(), QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"));
+    QCOMPARE(client.takeResponse(),
+             QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"));
     QCOMPARE(client.takeResponse(), QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n"));
   }
 
@@ -297,7 +304,8 @@ class HttpServerTest : public QObject {
     HttpServerSettings settings = loopback();
     settings.maxBodyBytes = 8 * 1024 * 1024;
     HttpServer server(settings, [&](HttpRequest& request, HttpResponse& response) -> QCoro::Task<void> {
-      const QByteArray boundary = headerParameter(request.header("content-type").value_or(""), "boundary").value();
+      const QByteArray boundary =
+          headerParameter(request.header("content-type").value_or(""), "boundary").value();
       MultipartReader reader(request, boundary);
       int n = 0;
       while (true) {

@@ -10,11 +10,15 @@ class LocalNetworkAddressesTest : public QObject {
   void putsPrivateAddressesFirst_data() {
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("ordered");
-    QTest::addRow("mixed") << QStringList{"84.1.2.3", "172.20.1.5", "10.0.0.1", "192.168.43.20", "172.32.0.1", "172.15.0.1"}
-                           << QStringList{"172.20.1.5", "10.0.0.1", "192.168.43.20", "84.1.2.3", "172.32.0.1", "172.15.0.1"};
+    QTest::addRow("mixed") << QStringList{"84.1.2.3",      "172.20.1.5", "10.0.0.1",
+                                          "192.168.43.20", "172.32.0.1", "172.15.0.1"}
+                           << QStringList{"172.20.1.5", "10.0.0.1",   "192.168.43.20",
+                                          "84.1.2.3",   "172.32.0.1", "172.15.0.1"};
     QTest::addRow("link-local only") << QStringList{"169.254.3.4", "169.254.0.1"} << QStringList();
-    QTest::addRow("duplicates stay") << QStringList{"10.1.1.1", "10.1.1.1"} << QStringList{"10.1.1.1", "10.1.1.1"};
-    QTest::addRow("172 edges") << QStringList{"172.31.9.9", "172.16.0.0"} << QStringList{"172.31.9.9", "172.16.0.0"};
+    QTest::addRow("duplicates stay") << QStringList{"10.1.1.1", "10.1.1.1"}
+                                     << QStringList{"10.1.1.1", "10.1.1.1"};
+    QTest::addRow("172 edges") << QStringList{"172.31.9.9", "172.16.0.0"}
+                               << QStringList{"172.31.9.9", "172.16.0.0"};
   }
   void putsPrivateAddressesFirst() {
     QFETCH(QStringList, listed);

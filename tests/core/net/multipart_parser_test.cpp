@@ -73,7 +73,8 @@ class MultipartParserTest : public QObject {
     QCOMPARE(parsed.parts[0].headers.value(0).second, QByteArray("form-data; name=\"title\""));
     QCOMPARE(parsed.parts[0].content, QByteArray("Caf\xc3\xa9"));
     QCOMPARE(parsed.parts[1].headers.size(), 2);
-    QCOMPARE(parsed.parts[1].headers.value(1), qMakePair(QByteArray("Content-Type"), QByteArray("audio/mpeg")));
+    QCOMPARE(parsed.parts[1].headers.value(1),
+             qMakePair(QByteArray("Content-Type"), QByteArray("audio/mpeg")));
     QCOMPARE(parsed.parts[1].content, kTricky);
     QCOMPARE(parsed.parts[2].headers.size(), 0);
     QCOMPARE(parsed.parts[2].content, QByteArray());

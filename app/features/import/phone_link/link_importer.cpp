@@ -47,7 +47,8 @@ void LinkImporter::addLeftovers(const QList<ReceivedSong>& songs) {
 void LinkImporter::restartTimer() {
   timer_.reset();
   if (disposed_) return;
-  timer_ = clock_.startTimer(importDelayMs, [this] { runDetached(importNow(), QStringLiteral("phone link")); });
+  timer_ =
+      clock_.startTimer(importDelayMs, [this] { runDetached(importNow(), QStringLiteral("phone link")); });
 }
 
 void LinkImporter::dispose() {
@@ -71,7 +72,8 @@ QCoro::Task<void> LinkImporter::importNow() {
     for (qsizetype i = 0; i < songs.size() && i < stored.size(); ++i)
       if (stored[i]) pairs.append({songs[i], *stored[i]});
     if (pairs.size() < songs.size())
-      log_.note(QStringLiteral("host: %1 song(s) could not move into the store").arg(songs.size() - pairs.size()));
+      log_.note(
+          QStringLiteral("host: %1 song(s) could not move into the store").arg(songs.size() - pairs.size()));
     co_await applyDetails(pairs);
     log_.note(QStringLiteral("host: imported %1 song(s)").arg(songs.size()));
   } catch (...) {
@@ -98,7 +100,8 @@ QCoro::Task<void> LinkImporter::applyDetails(const QList<QPair<ReceivedSong, QSt
       track->title = chosen(song.title, track->title);
       track->artist = chosen(song.artist, track->artist);
       track->album = chosen(song.album, track->album);
-      track->searchText = (track->title + QLatin1Char(' ') + track->artist + QLatin1Char(' ') + track->album).toLower();
+      track->searchText =
+          (track->title + QLatin1Char(' ') + track->artist + QLatin1Char(' ') + track->album).toLower();
       if (!artworkId.isEmpty()) track->artworkId = artworkId;
       track_queries::update(db_.connection(), *track);
     });

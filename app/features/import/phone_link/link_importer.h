@@ -5,11 +5,11 @@
 // count of running ones tells the link when the library may not have linked a song yet.
 // Owned by the phone-link controller. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/utils/clock.h"
 #include "features/import/phone_link/phone_link_protocol.h"

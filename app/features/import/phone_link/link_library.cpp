@@ -32,8 +32,10 @@ std::optional<LinkTrack> LinkLibrary::linkTrackOf(const Track& track) const {
 QList<LinkTrack> LinkLibrary::library() const {
   QList<std::pair<QString, LinkTrack>> keyed;
   for (const Track& t : tracks_.all()->toList())
-    if (std::optional<LinkTrack> link = linkTrackOf(t)) keyed.append({link->title.toLower(), std::move(*link)});
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (std::optional<LinkTrack> link = linkTrackOf(t))
+      keyed.append({link->title.toLower(), std::move(*link)});
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   QList<LinkTrack> tracks;
   tracks.reserve(keyed.size());
   for (auto& [key, link] : keyed) tracks.append(std::move(link));

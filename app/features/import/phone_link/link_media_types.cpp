@@ -9,9 +9,9 @@ namespace qlm {
 
 QByteArray mediaTypeOfExtension(const QString& extension) {
   static const QHash<QString, QByteArray> types{
-      {"mp3", "audio/mpeg"},  {"flac", "audio/flac"}, {"wav", "audio/x-wav"},  {"m4a", "audio/mp4"},
-      {"aac", "audio/aac"},   {"aiff", "audio/x-aiff"}, {"aif", "audio/x-aiff"}, {"ogg", "audio/ogg"},
-      {"opus", "audio/opus"},
+      {"mp3", "audio/mpeg"},   {"flac", "audio/flac"}, {"wav", "audio/x-wav"},
+      {"m4a", "audio/mp4"},    {"aac", "audio/aac"},   {"aiff", "audio/x-aiff"},
+      {"aif", "audio/x-aiff"}, {"ogg", "audio/ogg"},   {"opus", "audio/opus"},
   };
   return types.value(extension, "application/octet-stream");
 }

@@ -105,11 +105,13 @@ QCoro::Task<void> LinkUpload::run() {
     failure = std::current_exception();
   }
   if (failure) {
-    const std::optional<QString> file = pending_ ? std::optional(pending_->name)
-                                        : current_.isEmpty() ? std::nullopt : std::optional(current_);
+    const std::optional<QString> file = pending_             ? std::optional(pending_->name)
+                                        : current_.isEmpty() ? std::nullopt
+                                                             : std::optional(current_);
     context_.log.note(QStringLiteral("upload: FAILED mid-request after %1 B (file %2, tooLarge=%3): %4")
                           .arg(received_)
-                          .arg(quotedOrNull(file), tooLarge_ ? QStringLiteral("true") : QStringLiteral("false"),
+                          .arg(quotedOrNull(file),
+                               tooLarge_ ? QStringLiteral("true") : QStringLiteral("false"),
                                describeFailure(failure)));
     if (writing_) co_await writing_->discard();
     if (pending_) posix::removeQuietly(pending_->temporary);
@@ -152,7 +154,8 @@ QCoro::Task<void> LinkUpload::readParts(MultipartReader& reader) {
     } else if (name == QLatin1String("artwork")) {
       std::optional<QByteArray> bytes = co_await collectPart(reader, kArtworkLimit);
       if (bytes && !bytes->isEmpty()) artwork_ = std::move(bytes);
-    } else if (name == QLatin1String("title") || name == QLatin1String("artist") || name == QLatin1String("album")) {
+    } else if (name == QLatin1String("title") || name == QLatin1String("artist") ||
+               name == QLatin1String("album")) {
       const std::optional<QByteArray> bytes = co_await collectPart(reader, kTextLimit);
       if (bytes) texts_[*name] = QString::fromUtf8(*bytes).trimmed();
     } else {
@@ -169,15 +172,16 @@ QCoro::Task<void> LinkUpload::takeFile(MultipartReader& reader, const QByteArray
   const std::optional<QString> raw = fileNameOf(disposition);
   const std::optional<QString> cleaned = safeFileName(raw);
   if (!cleaned || !isLinkAudioExtension(extensionOf(*cleaned))) {
-    context_.log.note(QStringLiteral("upload: part refused \u2014 given %1 became %2").arg(quotedOrNull(raw), quotedOrNull(cleaned)));
+    context_.log.note(QStringLiteral("upload: part refused \u2014 given %1 became %2")
+                          .arg(quotedOrNull(raw), quotedOrNull(cleaned)));
     co_await reader.skip();
     co_return;
   }
   context_.host.receiving(*cleaned);
   receiving_ = true;
   current_ = *cleaned;
-  const QString temporary =
-      context_.inbox + QLatin1Char('/') + uniqueTempName(QStringLiteral(".incoming_"), QStringLiteral(".part"));
+  const QString temporary = context_.inbox + QLatin1Char('/') +
+                            uniqueTempName(QStringLiteral(".incoming_"), QStringLiteral(".part"));
   writing_ = co_await FileWriteBehind::create(temporary);
   while (true) {
     QByteArray piece = co_await reader.read();
@@ -195,7 +199,9 @@ QCoro::Task<bool> LinkUpload::complete() {
   const qint64 length = QFileInfo(pending.temporary).size();
   const QFileInfo same(context_.inbox + QLatin1Char('/') + pending.name);
   if ((same.isFile() && same.size() == length) || context_.isKnownSong(pending.name, length)) {
-    context_.log.note(QStringLiteral("upload: \"%1\" already here (%2 B), kept the first copy").arg(pending.name).arg(length));
+    context_.log.note(QStringLiteral("upload: \"%1\" already here (%2 B), kept the first copy")
+                          .arg(pending.name)
+                          .arg(length));
     posix::removeQuietly(pending.temporary);
     pending_.reset();
     context_.host.receivingEnded();
@@ -203,7 +209,10 @@ QCoro::Task<bool> LinkUpload::complete() {
   }
   // The name is decided and taken at once, so two uploads of one name end as two files.
   const QString target = freeFilePath(context_.inbox, pending.name);
-  context_.log.note(QStringLiteral("upload: saved \"%1\" (%2 B) as %3").arg(pending.name).arg(length).arg(QFileInfo(target).fileName()));
+  context_.log.note(QStringLiteral("upload: saved \"%1\" (%2 B) as %3")
+                        .arg(pending.name)
+                        .arg(length)
+                        .arg(QFileInfo(target).fileName()));
   posix::renameFile(pending.temporary, target);
   pending_.reset();
   ReceivedSong song{target, texts_.value("title"), texts_.value("artist"), texts_.value("album"), artwork_};

@@ -6,12 +6,12 @@
 // The whole body is bounded as it arrives; a failure at any point deletes the file being written
 // and leaves the inbox as it was. Lives for one request.
 
+#include <qcoro/qcorotask.h>
 #include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "features/import/phone_link/phone_link_host.h"
 

@@ -28,8 +28,12 @@ class PhoneLinkController::GuardedHost : public PhoneLinkHost {
   }
 
   QList<LinkTrack> library() override { return target_ ? target_->library() : QList<LinkTrack>(); }
-  std::optional<LinkTrack> track(const QString& id) override { return target_ ? target_->track(id) : std::nullopt; }
-  std::optional<QString> artwork(const QString& id) override { return target_ ? target_->artwork(id) : std::nullopt; }
+  std::optional<LinkTrack> track(const QString& id) override {
+    return target_ ? target_->track(id) : std::nullopt;
+  }
+  std::optional<QString> artwork(const QString& id) override {
+    return target_ ? target_->artwork(id) : std::nullopt;
+  }
   std::optional<LinkBatch> outbox() override { return target_ ? target_->outbox() : std::nullopt; }
   void outboxDone(const QString& id, qint64 received, qint64 skipped) override {
     if (target_) target_->outboxDone(id, received, skipped);
@@ -63,7 +67,8 @@ class PhoneLinkController::GuardedHost : public PhoneLinkHost {
 namespace {
 
 // The guard is held until the server stopped: requests cut meanwhile still talk to it.
-QCoro::Task<void> stopAndDrop(std::unique_ptr<PhoneLinkServer> server, [[maybe_unused]] std::shared_ptr<PhoneLinkHost> guard) {
+QCoro::Task<void> stopAndDrop(std::unique_ptr<PhoneLinkServer> server,
+                              [[maybe_unused]] std::shared_ptr<PhoneLinkHost> guard) {
   co_await server->stop();
 }
 
@@ -145,11 +150,13 @@ QCoro::Task<void> PhoneLinkController::startLink(QStringList trackIds) {
       co_return;
     }
     const QString key = newLinkKey();
-    deps_.log.replace(std::make_shared<TransferLog>(deps_.storage.logsDir() + QStringLiteral("/phone-link.log")));
+    deps_.log.replace(
+        std::make_shared<TransferLog>(deps_.storage.logsDir() + QStringLiteral("/phone-link.log")));
     std::shared_ptr<GuardedHost> guard = guard_;
     auto server = std::make_unique<PhoneLinkServer>(
-        key, name, inbox, *guard, [guard](const QString& n, qint64 length) { return guard->isKnownSong(n, length); },
-        deps_.log, deps_.clock, deps_.serverSettings);
+        key, name, inbox, *guard,
+        [guard](const QString& n, qint64 length) { return guard->isKnownSong(n, length); }, deps_.log,
+        deps_.clock, deps_.serverSettings);
     co_await server->start();
     deps_.log.note(QStringLiteral("server up on port %1, inbox %2").arg(*server->port()).arg(inbox));
     if (generation != generation_) {
@@ -269,7 +276,8 @@ void PhoneLinkController::sendToPhone(const QStringList& trackIds) {
 void PhoneLinkController::phoneConnected(const LinkPhone& phone) {
   if (state_.phase != LinkPhase::connected)
     Analytics::track(QStringLiteral("phone_connected"),
-                     {{QStringLiteral("platform"), phone.platform.isEmpty() ? QStringLiteral("unknown") : phone.platform}});
+                     {{QStringLiteral("platform"),
+                       phone.platform.isEmpty() ? QStringLiteral("unknown") : phone.platform}});
   PhoneLinkState next = state_;
   next.phase = LinkPhase::connected;
   next.phoneName = phone.name;

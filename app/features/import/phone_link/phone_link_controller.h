@@ -8,12 +8,12 @@
 // was replaced finishes without touching the state. A closing screen stops only the link it
 // started itself (its owner token). One controller per provider container; UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "features/import/phone_link/link_importer.h"
 #include "features/import/phone_link/link_library.h"

@@ -2,9 +2,9 @@
 // What the phone-link server asks of the link behind it (the phone-link controller): the library
 // it offers, the batch queued for the phone, and every change of the link's state. UI thread.
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "features/import/phone_link/phone_link_protocol.h"
 

@@ -12,16 +12,18 @@
 namespace qlm {
 
 QString LinkInvite::encode() const {
-  return QStringLiteral("zozuzududa://connect?ip=") + addresses.join(QLatin1Char(',')) + QStringLiteral("&port=") +
-         QString::number(port) + QStringLiteral("&key=") + key + QStringLiteral("&name=") +
-         QString::fromLatin1(encodeUriComponent(name)) + QStringLiteral("&v=") + QString::number(version);
+  return QStringLiteral("zozuzududa://connect?ip=") + addresses.join(QLatin1Char(',')) +
+         QStringLiteral("&port=") + QString::number(port) + QStringLiteral("&key=") + key +
+         QStringLiteral("&name=") + QString::fromLatin1(encodeUriComponent(name)) + QStringLiteral("&v=") +
+         QString::number(version);
 }
 
 QString newLinkKey() {
   static constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
   static_assert(sizeof(kAlphabet) - 1 == 32);
   unsigned char random[16];
-  if (RAND_bytes(random, sizeof random) != 1) throw std::runtime_error("no secure random bytes for a link key");
+  if (RAND_bytes(random, sizeof random) != 1)
+    throw std::runtime_error("no secure random bytes for a link key");
   QString key;
   // 256 is a multiple of 32, so the low five bits of a random byte pick each character uniformly.
   for (unsigned char byte : random) key += QLatin1Char(kAlphabet[byte & 31]);

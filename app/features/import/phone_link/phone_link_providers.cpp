@@ -12,11 +12,14 @@ namespace qlm {
 
 std::shared_ptr<PhoneLinkController> makePhoneLinkController(ProviderContainer& c) {
   std::shared_ptr<ScanService> scan = c.shared(scanServiceProvider);
-  return std::make_shared<PhoneLinkController>(PhoneLinkDeps{
-      c.read(realmProvider), c.read(trackRepositoryProvider), c.read(appStorageProvider), c.read(artworkStoreProvider),
-      c.read(noticeServiceProvider), c.read(clockProvider), c.read(currentTransferLogProvider),
-      [scan](QStringList paths) { return scan->storeAndImport(std::move(paths), QStringLiteral("phone_link"), true); },
-      localNetworkAddresses, computerName});
+  return std::make_shared<PhoneLinkController>(
+      PhoneLinkDeps{c.read(realmProvider), c.read(trackRepositoryProvider), c.read(appStorageProvider),
+                    c.read(artworkStoreProvider), c.read(noticeServiceProvider), c.read(clockProvider),
+                    c.read(currentTransferLogProvider),
+                    [scan](QStringList paths) {
+                      return scan->storeAndImport(std::move(paths), QStringLiteral("phone_link"), true);
+                    },
+                    localNetworkAddresses, computerName});
 }
 
 }  // namespace qlm

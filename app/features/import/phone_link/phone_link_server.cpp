@@ -100,7 +100,9 @@ PhoneLinkServer::PhoneLinkServer(QString key, QString name, QString inbox, Phone
 PhoneLinkServer::~PhoneLinkServer() = default;
 
 QCoro::Task<void> PhoneLinkServer::start() {
-  const auto handler = [this](HttpRequest& request, HttpResponse& response) { return handle(request, response); };
+  const auto handler = [this](HttpRequest& request, HttpResponse& response) {
+    return handle(request, response);
+  };
   auto http = std::make_unique<HttpServer>(settings_.http, handler);
   try {
     http->listen();
@@ -211,7 +213,8 @@ QCoro::Task<void> PhoneLinkServer::routePhone(HttpRequest& request, HttpResponse
   } else if (get && path == "/v1/inbox") {
     co_await request.drain();
     co_await sendInbox(response);
-  } else if (post && segments.size() == 4 && segments[0] == "v1" && segments[1] == "inbox" && segments[3] == "done") {
+  } else if (post && segments.size() == 4 && segments[0] == "v1" && segments[1] == "inbox" &&
+             segments[3] == "done") {
     co_await finishBatch(segments[2], request, response);
   } else if (post && path == "/v1/bye") {
     co_await request.drain();
@@ -273,7 +276,8 @@ QCoro::Task<void> PhoneLinkServer::sendInbox(HttpResponse& response) {
   co_await response.sendJson(answer.bytes());
 }
 
-QCoro::Task<void> PhoneLinkServer::finishBatch(const QString& batchId, HttpRequest& request, HttpResponse& response) {
+QCoro::Task<void> PhoneLinkServer::finishBatch(const QString& batchId, HttpRequest& request,
+                                               HttpResponse& response) {
   const std::optional<QByteArray> body = co_await collect(request, kSmallJsonLimit);
   QJsonObject report;
   QStringDecoder strictUtf8(QStringDecoder::Utf8);
@@ -288,7 +292,8 @@ QCoro::Task<void> PhoneLinkServer::finishBatch(const QString& batchId, HttpReque
 }
 
 QCoro::Task<void> PhoneLinkServer::receive(HttpRequest& request, HttpResponse& response) {
-  LinkUpload upload({host_, isKnownSong_, inbox_, settings_.maxUploadBytes, log_, [this] { lastSeen_ = clock_.steadyMs(); }},
+  LinkUpload upload({host_, isKnownSong_, inbox_, settings_.maxUploadBytes, log_,
+                     [this] { lastSeen_ = clock_.steadyMs(); }},
                     request, response);
   co_await upload.run();
 }

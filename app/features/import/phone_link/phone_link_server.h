@@ -10,11 +10,11 @@
 // Connections idle for a minute are closed, so a phone that vanished mid-transfer ends its
 // requests and can be forgotten. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_server.h"
 #include "core/net/wrong_key_throttle.h"

@@ -25,8 +25,8 @@ using link_enums::LinkProblem;
 /// The tracks queued for the phone.
 struct OutboxState {
   QString batchId;
-  QStringList trackIds;  ///< in queuing order
-  QSet<QString> served;  ///< downloaded completely by the phone
+  QStringList trackIds;   ///< in queuing order
+  QSet<QString> served;   ///< downloaded completely by the phone
   bool finished = false;  ///< the phone reported the batch done
   qint64 received = 0;
   qint64 skipped = 0;
@@ -57,7 +57,7 @@ struct PhoneLinkState {
   QString phoneName;
   QString phonePlatform;
   std::optional<OutboxState> outbox;
-  int sentCount = 0;  ///< complete downloads that did not serve an unfinished outbox
+  int sentCount = 0;     ///< complete downloads that did not serve an unfinished outbox
   QStringList received;  ///< names of the saved uploads, newest first
   bool importing = false;
   std::optional<QString> moving;  ///< the file being received or the title being sent

@@ -19,8 +19,9 @@ QString TransferLog::timeText(qint64 epochMicros) {
   const int micros = static_cast<int>(epochMicros % 1'000'000);
   std::tm local{};
   localtime_r(&seconds, &local);
-  QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
-                                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, micros / 1000);
+  QString text =
+      QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                        local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, micros / 1000);
   if (micros % 1000 != 0) text += QString::asprintf("%03d", micros % 1000);
   return text;
 }

@@ -37,8 +37,10 @@ QStringList hotspotHosts(const QStringList& localAddresses) {
   return hosts;
 }
 
-QCoro::Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses, PhoneSearch search) {
-  const QStringList candidates = typedAddress.isEmpty() ? hotspotHosts(localAddresses) : QStringList{typedAddress};
+QCoro::Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses,
+                                              PhoneSearch search) {
+  const QStringList candidates =
+      typedAddress.isEmpty() ? hotspotHosts(localAddresses) : QStringList{typedAddress};
   for (int pass = 0; pass < search.passes; ++pass) {
     if (search.stale()) co_return std::nullopt;
     for (const QString& candidate : candidates) {

@@ -3,11 +3,11 @@
 // network rules of a phone-share run that depend on time. The controller gives them its staleness
 // test, so a run that was cancelled or replaced stops searching at once. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/utils/clock.h"
 
@@ -32,7 +32,8 @@ struct PhoneSearch {
 
 /// Pings the typed address, or when it is empty the hotspot hosts of the local addresses, up to
 /// `passes` times with a pause after each pass; the address that answered, or none.
-QCoro::Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses, PhoneSearch search);
+QCoro::Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses,
+                                              PhoneSearch search);
 
 /// Runs `attempt`; when it is the first upload of a run and it fails at the connection level,
 /// tries again up to 9 more times, `retryGapMs` apart. Any other failure, a refusal by status and

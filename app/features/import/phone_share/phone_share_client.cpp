@@ -1,10 +1,10 @@
 #include "features/import/phone_share/phone_share_client.h"
 
+#include <QCoroNetworkReply>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QTimer>
-#include <QCoroNetworkReply>
 
 namespace qlm {
 
@@ -65,15 +65,17 @@ QCoro::Task<bool> PhoneShareClient::ping() {
   co_await reply;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   reply->deleteLater();
-  co_return reply->error() == QNetworkReply::NoError && status == 200;
+  co_return reply->error() == QNetworkReply::NoError&& status == 200;
 }
 
 QCoro::Task<void> PhoneShareClient::upload(QString archivePath, QString field) {
-  if (!http_) throw ShareTransportError(ShareTransportError::Kind::connection, QStringLiteral("the client is closed"));
+  if (!http_)
+    throw ShareTransportError(ShareTransportError::Kind::connection, QStringLiteral("the client is closed"));
   auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
   QHttpPart part;
   part.setRawHeader("content-type", "application/zip");
-  part.setRawHeader("content-disposition", "form-data; name=\"" + field.toUtf8() + "\"; filename=\"Music.zip\"");
+  part.setRawHeader("content-disposition",
+                    "form-data; name=\"" + field.toUtf8() + "\"; filename=\"Music.zip\"");
   auto* file = new QFile(archivePath, form);
   if (!file->open(QIODevice::ReadOnly)) {
     delete form;
@@ -88,7 +90,8 @@ QCoro::Task<void> PhoneShareClient::upload(QString archivePath, QString field) {
   reply->deleteLater();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status != 0 && (status < 200 || status > 299))
-    throw ShareTransportError(ShareTransportError::Kind::status, QStringLiteral("upload answered %1").arg(status));
+    throw ShareTransportError(ShareTransportError::Kind::status,
+                              QStringLiteral("upload answered %1").arg(status));
   if (reply->error() != QNetworkReply::NoError)
     throw ShareTransportError(kindOf(reply->error()), reply->errorString());
 }

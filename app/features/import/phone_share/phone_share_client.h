@@ -3,10 +3,10 @@
 // the presence test ("/exchange-ip"), the upload of a track archive and the two end messages.
 // One client per sending run; one request at a time. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <memory>
-#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 namespace qlm {

@@ -64,8 +64,8 @@ QCoro::Task<void> PhoneShareController::start(SharePeer peer, ShareDirection dir
   co_await runStart(run, std::move(ssid), std::move(password), std::move(phoneAddress), std::move(trackIds));
 }
 
-QCoro::Task<void> PhoneShareController::runStart(int run, QString ssid, QString password, QString phoneAddress,
-                                                 QStringList trackIds) {
+QCoro::Task<void> PhoneShareController::runStart(int run, QString ssid, QString password,
+                                                 QString phoneAddress, QStringList trackIds) {
   std::optional<ShareProblem> problem;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-share"));
@@ -79,7 +79,8 @@ QCoro::Task<void> PhoneShareController::runStart(int run, QString ssid, QString 
     const bool send = state_.direction == ShareDirection::send;
     if (state_.peer == SharePeer::iphone) {
       startServer(run, trackIds);
-      const ShareQr qr{ssid.trimmed(), password, addresses.first(), send ? ShareMode::sending : ShareMode::receiving};
+      const ShareQr qr{ssid.trimmed(), password, addresses.first(),
+                       send ? ShareMode::sending : ShareMode::receiving};
       PhoneShareState next = state_;
       next.qrText = qr.encode();
       publish(std::move(next));
@@ -98,7 +99,8 @@ QCoro::Task<void> PhoneShareController::runStart(int run, QString ssid, QString 
                        [this](const QString& address) {
                          if (!server_) return;
                          const QHostAddress peer(address);
-                         if (peer.isNull()) throw std::runtime_error("the phone's address is not an IP address");
+                         if (peer.isNull())
+                           throw std::runtime_error("the phone's address is not an IP address");
                          server_->setPeer(peer);
                          notePeer(peer);
                        },
@@ -129,16 +131,17 @@ QCoro::Task<void> PhoneShareController::runStart(int run, QString ssid, QString 
 
 void PhoneShareController::startServer(int run, QStringList trackIds) {
   QPointer<PhoneShareController> self(this);
-  PhoneShareServer::Callbacks callbacks{
-      [self, run, trackIds](const QHostAddress& caller) {
-        if (self) self->onHandshake(run, caller, trackIds);
-      },
-      [self, run](QString path) -> QCoro::Task<void> {
-        if (self) co_await self->onUpload(run, std::move(path));
-      },
-      [self, run](bool success) {
-        if (self) runDetached(self->onFinished(run, success), QStringLiteral("phone share"));
-      }};
+  PhoneShareServer::Callbacks callbacks{[self, run, trackIds](const QHostAddress& caller) {
+                                          if (self) self->onHandshake(run, caller, trackIds);
+                                        },
+                                        [self, run](QString path) -> QCoro::Task<void> {
+                                          if (self) co_await self->onUpload(run, std::move(path));
+                                        },
+                                        [self, run](bool success) {
+                                          if (self)
+                                            runDetached(self->onFinished(run, success),
+                                                        QStringLiteral("phone share"));
+                                        }};
   auto server = std::make_shared<PhoneShareServer>(std::move(callbacks), uploadLimit, deps_.serverSettings);
   server->start();
   server_ = std::move(server);
@@ -152,7 +155,8 @@ void PhoneShareController::notePeer(const QHostAddress& address) {
 }
 
 void PhoneShareController::onHandshake(int run, const QHostAddress& caller, const QStringList& trackIds) {
-  if (isStale(run) || !server_ || state_.peer != SharePeer::iphone || state_.phase != SharePhase::waiting) return;
+  if (isStale(run) || !server_ || state_.peer != SharePeer::iphone || state_.phase != SharePhase::waiting)
+    return;
   // The first phone to announce itself is the peer for the whole run.
   server_->setPeer(caller);
   notePeer(caller);
@@ -197,7 +201,8 @@ QCoro::Task<void> PhoneShareController::onFinished(int run, bool success) {
   publish(std::move(next));
 }
 
-QCoro::Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds, bool android) {
+QCoro::Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds,
+                                                bool android) {
   QList<Track> tracks;
   int skipped = 0;
   for (const QString& id : trackIds) {
@@ -248,13 +253,15 @@ QCoro::Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& 
   for (qsizetype i = 0; i < tracks.size(); ++i) {
     if (isStale(run)) co_return false;
     const Track& track = tracks[i];
-    const QString audio = AppStorage::isStored(track.filePath) ? deps_.storage.resolve(track.filePath) : track.filePath;
+    const QString audio =
+        AppStorage::isStored(track.filePath) ? deps_.storage.resolve(track.filePath) : track.filePath;
     const QString entry = shareEntryName(titleOf(track, audio), audio);
     std::optional<QString> thumbnail;
     if (!track.artworkId.isEmpty() && QFileInfo::exists(deps_.artwork.pathFor(track.artworkId)))
       thumbnail = deps_.artwork.pathFor(track.artworkId);
     const QString archive = folder + QStringLiteral("/track_%1.zip").arg(i);
-    QCoro::Task<void> zipping = runOnWorker(archives_, [=] { writeTrackZip(archive, thumbnail, android, audio, entry); });
+    QCoro::Task<void> zipping =
+        runOnWorker(archives_, [=] { writeTrackZip(archive, thumbnail, android, audio, entry); });
     co_await std::move(zipping);
     if (isStale(run)) co_return false;
     const auto attempt = [client, archive, field] { return client->upload(archive, field); };
@@ -306,7 +313,8 @@ QCoro::Task<void> PhoneShareController::importInbox() {
   QDirIterator it(*inbox_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QFileInfo file(it.next());
-    if (!file.fileName().startsWith(QLatin1Char('.')) && shareAudioExtensions().contains(shareExtension(file.fileName())))
+    if (!file.fileName().startsWith(QLatin1Char('.')) &&
+        shareAudioExtensions().contains(shareExtension(file.fileName())))
       files << file.absoluteFilePath();
   }
   files.sort();

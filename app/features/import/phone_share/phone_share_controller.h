@@ -7,13 +7,13 @@
 // state and sends nothing more. Archive work runs on a worker; everything else on the UI thread.
 // One controller per provider container.
 
+#include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_server_settings.h"
 #include "core/utils/clock.h"
@@ -68,7 +68,8 @@ class PhoneShareController : public QObject {
   void stateChanged();
 
  private:
-  QCoro::Task<void> runStart(int run, QString ssid, QString password, QString phoneAddress, QStringList trackIds);
+  QCoro::Task<void> runStart(int run, QString ssid, QString password, QString phoneAddress,
+                             QStringList trackIds);
   void startServer(int run, QStringList trackIds);
   void onHandshake(int run, const QHostAddress& caller, const QStringList& trackIds);
   QCoro::Task<void> onUpload(int run, QString path);

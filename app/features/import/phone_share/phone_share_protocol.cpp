@@ -1,6 +1,5 @@
 #include "features/import/phone_share/phone_share_protocol.h"
 
-
 namespace qlm {
 
 namespace {
@@ -23,8 +22,8 @@ QString shareModeLabel(ShareMode mode) {
 }
 
 QString ShareQr::encode() const {
-  return QStringLiteral("QLM;SSID:") + ssid + QStringLiteral(";PASS:") + password + QStringLiteral(";IP:") + ip +
-         QStringLiteral(";MODE:") + shareModeLabel(mode);
+  return QStringLiteral("QLM;SSID:") + ssid + QStringLiteral(";PASS:") + password + QStringLiteral(";IP:") +
+         ip + QStringLiteral(";MODE:") + shareModeLabel(mode);
 }
 
 std::optional<WifiFieldProblem> checkWifiName(const QString& name) {

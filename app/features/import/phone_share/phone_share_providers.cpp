@@ -11,14 +11,15 @@ namespace qlm {
 
 std::shared_ptr<PhoneShareController> makePhoneShareController(ProviderContainer& c) {
   std::shared_ptr<ScanService> scan = c.shared(scanServiceProvider);
-  return std::make_shared<PhoneShareController>(PhoneShareDeps{
-      c.read(trackRepositoryProvider), c.read(appStorageProvider), c.read(artworkStoreProvider), c.read(clockProvider),
-      [scan](QStringList paths) -> QCoro::Task<void> {
-        QCoro::Task<QList<std::optional<QString>>> importing =
-            scan->storeAndImport(std::move(paths), QStringLiteral("phone_share"), true);
-        co_await std::move(importing);
-      },
-      localNetworkAddresses, PhoneShareServer::defaultSettings()});
+  return std::make_shared<PhoneShareController>(
+      PhoneShareDeps{c.read(trackRepositoryProvider), c.read(appStorageProvider),
+                     c.read(artworkStoreProvider), c.read(clockProvider),
+                     [scan](QStringList paths) -> QCoro::Task<void> {
+                       QCoro::Task<QList<std::optional<QString>>> importing =
+                           scan->storeAndImport(std::move(paths), QStringLiteral("phone_share"), true);
+                       co_await std::move(importing);
+                     },
+                     localNetworkAddresses, PhoneShareServer::defaultSettings()});
 }
 
 }  // namespace qlm

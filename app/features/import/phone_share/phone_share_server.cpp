@@ -156,7 +156,8 @@ QCoro::Task<void> PhoneShareServer::receive(HttpRequest& request, HttpResponse& 
 
 QCoro::Task<std::optional<QString>> PhoneShareServer::saveUpload(HttpRequest& request) {
   if (!tempDir_) co_return std::nullopt;
-  const QString target = *tempDir_ + QLatin1Char('/') + uniqueTempName(QStringLiteral("upload_"), QStringLiteral(".zip"));
+  const QString target =
+      *tempDir_ + QLatin1Char('/') + uniqueTempName(QStringLiteral("upload_"), QStringLiteral(".zip"));
   const std::optional<QByteArray> boundary =
       headerParameter(request.header("content-type").value_or(QByteArray()), "boundary");
   std::unique_ptr<FileWriteBehind> sink;

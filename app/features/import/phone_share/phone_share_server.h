@@ -9,11 +9,11 @@
 // stream in, into the server's own temporary folder and handed to `onUpload`, and deleted once
 // it returns. UI thread only.
 
+#include <qcoro/qcorotask.h>
 #include <QHostAddress>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include "core/net/http_server.h"
 

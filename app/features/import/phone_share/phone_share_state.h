@@ -46,9 +46,9 @@ struct PhoneShareState {
   std::optional<QString> qrText;  ///< the iPhone's QR text while its run waits
   /// The phone this run exchanges with, once it is known, so the user can see who it is.
   std::optional<QString> peerAddress;
-  int total = 0;    ///< tracks a sending run sends
-  int sent = 0;     ///< of them sent so far
-  int skipped = 0;  ///< tracks of the selection an iPhone cannot take
+  int total = 0;         ///< tracks a sending run sends
+  int sent = 0;          ///< of them sent so far
+  int skipped = 0;       ///< tracks of the selection an iPhone cannot take
   QStringList received;  ///< audio files received in this run, newest first
   std::optional<ShareProblem> problem;
 

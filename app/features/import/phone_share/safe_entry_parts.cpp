@@ -31,7 +31,8 @@ std::optional<QStringList> safeEntryParts(const QString& entryName) {
     if (part.isEmpty()) return std::nullopt;
     parts << part;
   }
-  if (parts.isEmpty() || parts.first() == QLatin1String("__MACOSX") || parts.last() == QLatin1String(".DS_Store"))
+  if (parts.isEmpty() || parts.first() == QLatin1String("__MACOSX") ||
+      parts.last() == QLatin1String(".DS_Store"))
     return std::nullopt;
   return parts;
 }

@@ -57,8 +57,8 @@ std::optional<QString> audioNameOf(const ZipReader::Entry& entry) {
   return name;
 }
 
-QString unpackEntry(const ZipReader& reader, qint64 index, qint64 declared, const QString& target, qint64 budget,
-                    qint64& written) {
+QString unpackEntry(const ZipReader& reader, qint64 index, qint64 declared, const QString& target,
+                    qint64 budget, qint64& written) {
   const qint64 cap = declared >= 1 && declared < budget ? declared : budget;
   const QString part = target + QStringLiteral(".part");
   try {

@@ -25,7 +25,9 @@ class FakeLinkHost : public PhoneLinkHost {
   void outboxDone(const QString& batchId, qint64 received, qint64 skipped) override {
     doneReports.append({batchId, received, skipped});
   }
-  void phoneConnected(const LinkPhone& phone) override { calls << "connected " + phone.name + " " + phone.platform; }
+  void phoneConnected(const LinkPhone& phone) override {
+    calls << "connected " + phone.name + " " + phone.platform;
+  }
   void phoneLeft() override { calls << "left"; }
   void sending(const LinkTrack& track) override { calls << "sending " + track.id; }
   void sendingEnded(const LinkTrack& track, bool success) override {

@@ -14,9 +14,10 @@ LinkReply LinkPhonePeer::call(const QStringList& args, const QString& path) {
   QTemporaryDir dir;
   const QString head = dir.filePath("head");
   const QString body = dir.filePath("body");
-  const QStringList all = QStringList{"-sS", "--interface", from_, "-D", head, "-o", body, "-w", "%{http_code}"} +
-                          (key_.isNull() ? QStringList() : QStringList{"-H", "X-QLM-Key: " + key_}) + args +
-                          QStringList{QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path)};
+  const QStringList all =
+      QStringList{"-sS", "--interface", from_, "-D", head, "-o", body, "-w", "%{http_code}"} +
+      (key_.isNull() ? QStringList() : QStringList{"-H", "X-QLM-Key: " + key_}) + args +
+      QStringList{QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path)};
   const CurlResult result = runCurl(all);
   LinkReply reply;
   if (result.exitCode != 0) return reply;

@@ -13,7 +13,7 @@
 namespace qlm::test {
 
 struct LinkReply {
-  int status = 0;  ///< 0 when curl failed
+  int status = 0;                        ///< 0 when curl failed
   QMap<QByteArray, QByteArray> headers;  ///< names in lower case
   QByteArray body;
 };
@@ -22,7 +22,8 @@ class LinkPhonePeer {
  public:
   LinkPhonePeer(quint16 port, QString key, QString from = QStringLiteral("127.0.0.1"));
 
-  LinkReply hello(const QString& device = QStringLiteral("Pixel 8"), const QString& platform = QStringLiteral("android"));
+  LinkReply hello(const QString& device = QStringLiteral("Pixel 8"),
+                  const QString& platform = QStringLiteral("android"));
   LinkReply get(const QString& path);
   LinkReply post(const QString& path, const QByteArray& body = {});
   /// A multipart upload; each form field is curl's -F syntax ("file=@/tmp/a.mp3", "title=x").

@@ -38,7 +38,9 @@ LinkRig::LinkRig(PhoneLinkServerSettings settings, Clock* clock) {
   log.replace(std::make_shared<TransferLog>(dir.filePath("logs/phone-link.log")));
   server = std::make_unique<PhoneLinkServer>(
       kKey, QStringLiteral("B\u00fcro PC"), inbox(), host,
-      [this](const QString& name, qint64 length) { return knownSongs.contains(name + ":" + QString::number(length)); },
+      [this](const QString& name, qint64 length) {
+        return knownSongs.contains(name + ":" + QString::number(length));
+      },
       log, clock ? *clock : systemClock, settings);
   runTask(server->start());
 }
@@ -52,7 +54,9 @@ PhoneLinkServerSettings LinkRig::loopback() {
   return settings;
 }
 
-QStringList LinkRig::inboxFiles() const { return QDir(inbox()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+QStringList LinkRig::inboxFiles() const {
+  return QDir(inbox()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 QString LinkRig::logText() const { return QString::fromUtf8(readFile(dir.filePath("logs/phone-link.log"))); }
 
@@ -62,6 +66,8 @@ LinkPhonePeer LinkRig::connectedPhone() {
   return p;
 }
 
-QString LinkRig::song(const QString& name, const QByteArray& bytes) { return writeFile(dir.filePath("phone/" + name), bytes); }
+QString LinkRig::song(const QString& name, const QByteArray& bytes) {
+  return writeFile(dir.filePath("phone/" + name), bytes);
+}
 
 }  // namespace qlm::test

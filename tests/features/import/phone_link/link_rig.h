@@ -34,7 +34,9 @@ struct LinkRig {
   QStringList inboxFiles() const;
   QString logText() const;
   quint16 port() const { return *server->port(); }
-  LinkPhonePeer phone(const QString& from = QStringLiteral("127.0.0.1")) { return LinkPhonePeer(port(), kKey, from); }
+  LinkPhonePeer phone(const QString& from = QStringLiteral("127.0.0.1")) {
+    return LinkPhonePeer(port(), kKey, from);
+  }
   /// A phone that said hello.
   LinkPhonePeer connectedPhone();
   /// A file on the phone's side.

@@ -20,8 +20,8 @@ QByteArray multipart(const Parts& parts) {
 
 QByteArray uploadRequest(const QByteArray& body) {
   return "POST /v1/upload HTTP/1.1\r\nX-QLM-Key: " + kKey.toUtf8() +
-         "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " + QByteArray::number(body.size()) +
-         "\r\n\r\n" + body;
+         "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " +
+         QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 // Sends a hand-made upload from the connected phone and returns the body of the answer.
@@ -43,8 +43,9 @@ class LinkUploadTest : public QObject {
   void savesAudioPartsWithTheirDetailsAndRefusesOthers() {
     LinkRig rig;
     LinkPhonePeer phone = rig.connectedPhone();
-    const LinkReply reply = phone.upload({"file=@" + rig.song("a.mp3", "mp3 bytes") + ";filename=a.mp3", "title=Blue",
-                                          "artist=Unknown", "file=@" + rig.song("a.txt", "text") + ";filename=a.txt"});
+    const LinkReply reply =
+        phone.upload({"file=@" + rig.song("a.mp3", "mp3 bytes") + ";filename=a.mp3", "title=Blue",
+                      "artist=Unknown", "file=@" + rig.song("a.txt", "text") + ";filename=a.txt"});
     QCOMPARE(reply.body, QByteArray("{\"ok\":true,\"saved\":1}"));
     QCOMPARE(rig.inboxFiles(), QStringList({"a.mp3"}));
     QCOMPARE(readFile(rig.inbox() + "/a.mp3"), QByteArray("mp3 bytes"));
@@ -63,13 +64,16 @@ class LinkUploadTest : public QObject {
     writeFile(rig.inbox() + "/a.mp3", "12345");
     rig.knownSongs << "known.mp3:3";
     LinkPhonePeer phone = rig.connectedPhone();
-    QCOMPARE(phone.upload({"file=@" + rig.song("a.mp3", "12345")}).body, QByteArray("{\"ok\":true,\"already\":true}"));
+    QCOMPARE(phone.upload({"file=@" + rig.song("a.mp3", "12345")}).body,
+             QByteArray("{\"ok\":true,\"already\":true}"));
     QCOMPARE(rig.inboxFiles(), QStringList({"a.mp3"}));
     QVERIFY(rig.logText().contains("upload: \"a.mp3\" already here (5 B), kept the first copy"));
-    QCOMPARE(phone.upload({"file=@" + rig.song("a.mp3", "123456")}).body, QByteArray("{\"ok\":true,\"saved\":1}"));
-    QCOMPARE(rig.inboxFiles(), QStringList({"a (2).mp3", "a.mp3"}));
-    QCOMPARE(phone.upload({"file=@" + rig.song("new.flac", "f"), "file=@" + rig.song("known.mp3", "abc")}).body,
+    QCOMPARE(phone.upload({"file=@" + rig.song("a.mp3", "123456")}).body,
              QByteArray("{\"ok\":true,\"saved\":1}"));
+    QCOMPARE(rig.inboxFiles(), QStringList({"a (2).mp3", "a.mp3"}));
+    QCOMPARE(
+        phone.upload({"file=@" + rig.song("new.flac", "f"), "file=@" + rig.song("known.mp3", "abc")}).body,
+        QByteArray("{\"ok\":true,\"saved\":1}"));
     QCOMPARE(phone.upload({"files[]=@" + rig.song("known.mp3", "abc")}).body,
              QByteArray("{\"ok\":true,\"already\":true}"));
     QCOMPARE(rig.inboxFiles(), QStringList({"a (2).mp3", "a.mp3", "new.flac"}));
@@ -81,8 +85,10 @@ class LinkUploadTest : public QObject {
     QCOMPARE(phone.upload({"file=@" + rig.song("notes.txt", "t")}).status, 415);
     QCOMPARE(phone.upload({"file=@" + rig.song("noext", "t")}).status, 415);
     QCOMPARE(phone.upload({"title=only a title"}).status, 415);
-    QCOMPARE(phone.call({"-H", "Content-Type: application/octet-stream", "--data-binary", "raw"}, "/v1/upload").status,
-             400);
+    QCOMPARE(
+        phone.call({"-H", "Content-Type: application/octet-stream", "--data-binary", "raw"}, "/v1/upload")
+            .status,
+        400);
     QCOMPARE(rig.inboxFiles(), QStringList());
     QVERIFY(rig.logText().contains("upload: no usable file part (saved=0)"));
     QVERIFY(rig.logText().contains("type=application/octet-stream boundary=false"));
@@ -91,14 +97,17 @@ class LinkUploadTest : public QObject {
   void keepsFileNamesInsideTheInbox_data() {
     QTest::addColumn<QByteArray>("disposition");
     QTest::addColumn<QString>("saved");  // empty: refused
-    QTest::addRow("extended") << QByteArray("form-data; name=\"file\"; filename*=UTF-8''Caf%C3%A9%20%281%29.mp3")
+    QTest::addRow("extended") << QByteArray(
+                                     "form-data; name=\"file\"; filename*=UTF-8''Caf%C3%A9%20%281%29.mp3")
                               << QString("Caf\u00e9 (1).mp3");
-    QTest::addRow("extended any case") << QByteArray("form-data; name=\"file\"; FILENAME*=utf-8''x.ogg; x=y")
-                                       << QString("x.ogg");
-    QTest::addRow("broken escape falls back") << QByteArray("form-data; name=\"file\"; filename*=UTF-8''%zz.mp3; filename=\"x.mp3\"")
-                                              << QString("x.mp3");
+    QTest::addRow("extended any case")
+        << QByteArray("form-data; name=\"file\"; FILENAME*=utf-8''x.ogg; x=y") << QString("x.ogg");
+    QTest::addRow("broken escape falls back")
+        << QByteArray("form-data; name=\"file\"; filename*=UTF-8''%zz.mp3; filename=\"x.mp3\"")
+        << QString("x.mp3");
     QTest::addRow("parent folders") << filePart("../../evil.mp3") << QString("evil.mp3");
-    QTest::addRow("encoded parent") << QByteArray("form-data; name=\"file\"; filename*=UTF-8''..%2F..%2Fescape.mp3")
+    QTest::addRow("encoded parent") << QByteArray(
+                                           "form-data; name=\"file\"; filename*=UTF-8''..%2F..%2Fescape.mp3")
                                     << QString("escape.mp3");
     QTest::addRow("backslashes") << filePart("..\\..\\win.mp3") << QString("win.mp3");
     QTest::addRow("absolute") << filePart("/etc/cron.d/job.mp3") << QString("job.mp3");
@@ -115,7 +124,8 @@ class LinkUploadTest : public QObject {
     QCOMPARE(status, saved.isEmpty() ? 415 : 200);
     QCOMPARE(rig.inboxFiles(), saved.isEmpty() ? QStringList() : QStringList({saved}));
     // Nothing beside the inbox: its parent holds the inbox alone.
-    QCOMPARE(QDir(rig.inbox() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"phone-link"}));
+    QCOMPARE(QDir(rig.inbox() + "/..").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"phone-link"}));
   }
 
   void boundsTextAndCoverParts() {
@@ -145,8 +155,8 @@ class LinkUploadTest : public QObject {
     LinkRig rig(settings);
     LinkPhonePeer phone = rig.connectedPhone();
     // The audio alone fits; with the other parts and the framing, the body does not.
-    const LinkReply reply =
-        phone.upload({"file=@" + rig.song("big.mp3", QByteArray(98'500, 'b')), "title=" + QString(1500, 't')});
+    const LinkReply reply = phone.upload(
+        {"file=@" + rig.song("big.mp3", QByteArray(98'500, 'b')), "title=" + QString(1500, 't')});
     QCOMPARE(reply.status, 413);
     QTRY_COMPARE(rig.inboxFiles(), QStringList());
     // The body may arrive in one piece, refused before its file part begins; a file part that
@@ -171,7 +181,8 @@ class LinkUploadTest : public QObject {
     QVERIFY(rig.logText().contains("upload: FAILED mid-request after"));
 
     RawHttpClient broken(rig.port());
-    broken.send(uploadRequest("--XyZ\r\nContent-Disposition: " + filePart("x.mp3") + "\r\n\r\nabc\r\n--XyZ!!\r\n"));
+    broken.send(
+        uploadRequest("--XyZ\r\nContent-Disposition: " + filePart("x.mp3") + "\r\n\r\nabc\r\n--XyZ!!\r\n"));
     QVERIFY(broken.takeResponse().startsWith("HTTP/1.1 500"));
     QCOMPARE(rig.inboxFiles(), QStringList());
   }
@@ -211,9 +222,12 @@ class LinkUploadTest : public QObject {
   void readsFileNamesFromDispositions_data() {
     QTest::addColumn<QByteArray>("disposition");
     QTest::addColumn<QVariant>("name");
-    QTest::addRow("quoted") << QByteArray("form-data; name=\"file\"; filename=\"a b.mp3\"") << QVariant("a b.mp3");
-    QTest::addRow("extended wins") << QByteArray("form-data; filename=\"x.mp3\"; filename*=UTF-8''y.mp3") << QVariant("y.mp3");
-    QTest::addRow("extended trimmed") << QByteArray("form-data; filename*=UTF-8'' z.mp3 ;") << QVariant("z.mp3");
+    QTest::addRow("quoted") << QByteArray("form-data; name=\"file\"; filename=\"a b.mp3\"")
+                            << QVariant("a b.mp3");
+    QTest::addRow("extended wins") << QByteArray("form-data; filename=\"x.mp3\"; filename*=UTF-8''y.mp3")
+                                   << QVariant("y.mp3");
+    QTest::addRow("extended trimmed")
+        << QByteArray("form-data; filename*=UTF-8'' z.mp3 ;") << QVariant("z.mp3");
     QTest::addRow("none") << QByteArray("form-data; name=\"file\"") << QVariant();
   }
   void readsFileNamesFromDispositions() {

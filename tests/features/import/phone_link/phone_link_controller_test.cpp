@@ -27,7 +27,8 @@ struct ControllerRig {
   test::TempAppEnv env;
   std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
   std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
-  std::shared_ptr<ArtworkStore> artwork = test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
+  std::shared_ptr<ArtworkStore> artwork =
+      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
   TrackRepository tracks{*db};
   NoticeService notices;
   QSignalSpy shown{&notices, &NoticeService::noticeShown};
@@ -42,10 +43,10 @@ struct ControllerRig {
     PhoneLinkServerSettings settings;
     settings.http.address = QHostAddress(QHostAddress::LocalHost);
     settings.http.port = 0;
-    controller = std::make_unique<PhoneLinkController>(PhoneLinkDeps{
-        *db, tracks, *storage, *artwork, notices, clock, log,
-        [this](QStringList paths) { return importStandIn(std::move(paths)); }, [this] { return addresses; },
-        [] { return QStringLiteral("Desk"); }, settings});
+    controller = std::make_unique<PhoneLinkController>(
+        PhoneLinkDeps{*db, tracks, *storage, *artwork, notices, clock, log,
+                      [this](QStringList paths) { return importStandIn(std::move(paths)); },
+                      [this] { return addresses; }, [] { return QStringLiteral("Desk"); }, settings});
   }
   ~ControllerRig() { test::runTask(controller->stop(owner)); }
 
@@ -72,7 +73,9 @@ struct ControllerRig {
   const PhoneLinkState& state() const { return controller->state(); }
   quint16 port() const { return *controller->server()->port(); }
   QString key() const { return state().qrText->section("&key=", 1).section('&', 0, 0); }
-  test::LinkPhonePeer phone(const QString& from = "127.0.0.1") { return test::LinkPhonePeer(port(), key(), from); }
+  test::LinkPhonePeer phone(const QString& from = "127.0.0.1") {
+    return test::LinkPhonePeer(port(), key(), from);
+  }
   QString inbox() const { return storage->incoming("phone-link"); }
   QString inboxFile(const QString& name, const QByteArray& bytes) {
     QDir().mkpath(inbox());
@@ -119,8 +122,10 @@ class PhoneLinkControllerTest : public QObject {
     test::runTask(rig.controller->start(owner, {"a"}));
     QCOMPARE(rig.state().phase, LinkPhase::waiting);
     const QString qr = rig.state().qrText.value_or("");
-    QVERIFY2(qr.startsWith(QStringLiteral("zozuzududa://connect?ip=192.168.1.20,10.0.0.5&port=%1&key=").arg(rig.port())),
-             qPrintable(qr));
+    QVERIFY2(
+        qr.startsWith(
+            QStringLiteral("zozuzududa://connect?ip=192.168.1.20,10.0.0.5&port=%1&key=").arg(rig.port())),
+        qPrintable(qr));
     QVERIFY(qr.endsWith("&name=Desk&v=1"));
     QCOMPARE(rig.key().size(), 16);
     QCOMPARE(rig.state().outbox->trackIds, QStringList({"a"}));
@@ -178,7 +183,8 @@ class PhoneLinkControllerTest : public QObject {
     test::LinkPhonePeer phone = rig.phone();
     phone.hello();
     const QByteArray inbox = phone.get("/v1/inbox").body;
-    QVERIFY(inbox.startsWith("{\"batch\":\"" + rig.state().outbox->batchId.toUtf8() + "\",\"tracks\":[{\"id\":\"a\""));
+    QVERIFY(inbox.startsWith("{\"batch\":\"" + rig.state().outbox->batchId.toUtf8() +
+                             "\",\"tracks\":[{\"id\":\"a\""));
     QCOMPARE(phone.get("/v1/tracks/b").status, 200);
     QCOMPARE(phone.get("/v1/tracks/other").status, 200);
     QCOMPARE(rig.state().outbox->served, QSet<QString>({"b"}));
@@ -199,9 +205,11 @@ class PhoneLinkControllerTest : public QObject {
     ControllerRig rig;
     test::runTask(rig.controller->start(owner, {}));
     const QByteArray cover = "\x89PNG cover";
-    test::runTask(rig.controller->received({rig.inboxFile("one.mp3", "1"), "Unknown", "", "Phone Album", cover}));
+    test::runTask(
+        rig.controller->received({rig.inboxFile("one.mp3", "1"), "Unknown", "", "Phone Album", cover}));
     rig.clock.advance(1000);
-    test::runTask(rig.controller->received({rig.inboxFile("two.mp3", "2"), "Phone Title", "Phone Artist", "", {}}));
+    test::runTask(
+        rig.controller->received({rig.inboxFile("two.mp3", "2"), "Phone Title", "Phone Artist", "", {}}));
     rig.clock.advance(1499);
     QVERIFY(rig.imports.isEmpty());
     QTRY_COMPARE((rig.clock.advance(1), rig.imports.size()), 1);

@@ -46,10 +46,18 @@ class PhoneLinkProtocolTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("ext");
-    QTest::addRow("upper") << "/songs/A Song.FLAC" << "A Song.FLAC" << "flac";
-    QTest::addRow("none") << "/x/y.z/noext" << "noext" << "";
-    QTest::addRow("leading dot") << "/x/.mp3" << ".mp3" << "";
-    QTest::addRow("two dots") << "/x/a.b.m4a" << "a.b.m4a" << "m4a";
+    QTest::addRow("upper") << "/songs/A Song.FLAC"
+                           << "A Song.FLAC"
+                           << "flac";
+    QTest::addRow("none") << "/x/y.z/noext"
+                          << "noext"
+                          << "";
+    QTest::addRow("leading dot") << "/x/.mp3"
+                                 << ".mp3"
+                                 << "";
+    QTest::addRow("two dots") << "/x/a.b.m4a"
+                              << "a.b.m4a"
+                              << "m4a";
   }
   void describesTracksAsThePhoneSeesThem() {
     QFETCH(QString, path);
@@ -63,9 +71,10 @@ class PhoneLinkProtocolTest : public QObject {
 
   void writesTrackJsonInItsKeyOrder() {
     const LinkTrack track{"id-1", "T\u00eftle \\ \"q\"", "A\nB", "", 215000, 7340032, "/s/x.Mp3"};
-    QCOMPARE(track.toJson(), QByteArray("{\"id\":\"id-1\",\"title\":\"T\xc3\xaftle \\\\ \\\"q\\\"\",\"artist\":\"A\\nB\","
-                                        "\"album\":\"\",\"durationMs\":215000,\"size\":7340032,\"ext\":\"mp3\","
-                                        "\"fileName\":\"x.Mp3\"}"));
+    QCOMPARE(track.toJson(),
+             QByteArray("{\"id\":\"id-1\",\"title\":\"T\xc3\xaftle \\\\ \\\"q\\\"\",\"artist\":\"A\\nB\","
+                        "\"album\":\"\",\"durationMs\":215000,\"size\":7340032,\"ext\":\"mp3\","
+                        "\"fileName\":\"x.Mp3\"}"));
   }
 
   void makesBatchIds() {
@@ -76,12 +85,16 @@ class PhoneLinkProtocolTest : public QObject {
   void namesDownloads_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("disposition");
-    QTest::addRow("accent") << QString("Caf\u00e9 del Mar.mp3")
-                            << QByteArray("attachment; filename=\"Caf_ del Mar.mp3\"; filename*=UTF-8''Caf%C3%A9%20del%20Mar.mp3");
-    QTest::addRow("quote and backslash") << QString("a\"b\\c.mp3")
-                                         << QByteArray("attachment; filename=\"a_b_c.mp3\"; filename*=UTF-8''a%22b%5Cc.mp3");
+    QTest::addRow("accent")
+        << QString("Caf\u00e9 del Mar.mp3")
+        << QByteArray(
+               "attachment; filename=\"Caf_ del Mar.mp3\"; filename*=UTF-8''Caf%C3%A9%20del%20Mar.mp3");
+    QTest::addRow("quote and backslash")
+        << QString("a\"b\\c.mp3")
+        << QByteArray("attachment; filename=\"a_b_c.mp3\"; filename*=UTF-8''a%22b%5Cc.mp3");
     QTest::addRow("astral") << QString("\U0001F3B5.ogg")
-                            << QByteArray("attachment; filename=\"__.ogg\"; filename*=UTF-8''%F0%9F%8E%B5.ogg");
+                            << QByteArray(
+                                   "attachment; filename=\"__.ogg\"; filename*=UTF-8''%F0%9F%8E%B5.ogg");
   }
   void namesDownloads() {
     QFETCH(QString, name);

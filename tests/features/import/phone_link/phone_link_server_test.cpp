@@ -9,7 +9,6 @@
 using namespace qlm;
 using namespace qlm::test;
 
-
 class PhoneLinkServerTest : public QObject {
   Q_OBJECT
  private slots:
@@ -29,10 +28,11 @@ class PhoneLinkServerTest : public QObject {
   void answersHelloByteForByte() {
     LinkRig rig;
     test::RawHttpClient client(rig.port());
-    client.send("GET /v1/hello?device=+Ana%27s+Pixel+&platform=%20IOS HTTP/1.1\r\nX-QLM-Key: " + kKey.toUtf8() +
-                "\r\n\r\n");
-    QCOMPARE(client.takeResponse(), QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
-                                               "Content-Length: 25\r\n\r\n{\"name\":\"B\xc3\xbcro PC\",\"v\":1}"));
+    client.send("GET /v1/hello?device=+Ana%27s+Pixel+&platform=%20IOS HTTP/1.1\r\nX-QLM-Key: " +
+                kKey.toUtf8() + "\r\n\r\n");
+    QCOMPARE(client.takeResponse(),
+             QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+                        "Content-Length: 25\r\n\r\n{\"name\":\"B\xc3\xbcro PC\",\"v\":1}"));
     QCOMPARE(rig.host.calls, QStringList({"connected Ana's Pixel ios"}));
     QCOMPARE(rig.server->phone()->platform, QStringLiteral("ios"));
   }
@@ -88,13 +88,15 @@ class PhoneLinkServerTest : public QObject {
     QTest::addColumn<qint64>("received");
     QTest::addColumn<qint64>("skipped");
     QTest::addRow("counts") << QByteArray("{\"received\":3,\"skipped\":1}") << qint64(3) << qint64(1);
-    QTest::addRow("negative and text") << QByteArray("{\"received\":-3,\"skipped\":\"2\"}") << qint64(0) << qint64(0);
+    QTest::addRow("negative and text")
+        << QByteArray("{\"received\":-3,\"skipped\":\"2\"}") << qint64(0) << qint64(0);
     QTest::addRow("fraction") << QByteArray("{\"received\":1.5}") << qint64(0) << qint64(0);
     QTest::addRow("not an object") << QByteArray("[1,2]") << qint64(0) << qint64(0);
     QTest::addRow("not json") << QByteArray("{received") << qint64(0) << qint64(0);
     QTest::addRow("bad utf-8") << QByteArray("{\"received\":2,\"x\":\"\xff\"}") << qint64(0) << qint64(0);
     QTest::addRow("empty") << QByteArray() << qint64(0) << qint64(0);
-    QTest::addRow("too long") << "{\"received\":4,\"pad\":\"" + QByteArray(70'000, 'p') + "\"}" << qint64(0) << qint64(0);
+    QTest::addRow("too long") << "{\"received\":4,\"pad\":\"" + QByteArray(70'000, 'p') + "\"}" << qint64(0)
+                              << qint64(0);
   }
   void readsDoneReportsLeniently() {
     QFETCH(QByteArray, body);
@@ -112,13 +114,15 @@ class PhoneLinkServerTest : public QObject {
     LinkRig rig;
     const QByteArray content(300'000, 's');
     const QString path = rig.song("Caf\u00e9 del Mar.mp3", content);
-    rig.host.tracks = {track("t1", "Caf\u00e9", path), track("gone", "Gone", rig.dir.filePath("nothing.mp3"))};
+    rig.host.tracks = {track("t1", "Caf\u00e9", path),
+                       track("gone", "Gone", rig.dir.filePath("nothing.mp3"))};
     test::LinkPhonePeer phone = rig.connectedPhone();
     const test::LinkReply reply = phone.get("/v1/tracks/t1");
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.headers.value("content-type"), QByteArray("audio/mpeg"));
-    QCOMPARE(reply.headers.value("content-disposition"),
-             QByteArray("attachment; filename=\"Caf_ del Mar.mp3\"; filename*=UTF-8''Caf%C3%A9%20del%20Mar.mp3"));
+    QCOMPARE(
+        reply.headers.value("content-disposition"),
+        QByteArray("attachment; filename=\"Caf_ del Mar.mp3\"; filename*=UTF-8''Caf%C3%A9%20del%20Mar.mp3"));
     QCOMPARE(reply.headers.value("content-length"), QByteArray("300000"));
     QVERIFY(reply.body == content);
     QCOMPARE(phone.get("/v1/tracks/gone").status, 404);
@@ -138,7 +142,8 @@ class PhoneLinkServerTest : public QObject {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, type);
     LinkRig rig;
-    rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")), track("bare", "Bare", rig.song("b.mp3", "b"))};
+    rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")),
+                       track("bare", "Bare", rig.song("b.mp3", "b"))};
     rig.host.covers.insert("t1", writeFile(rig.dir.filePath("art/x.img"), bytes));
     test::LinkPhonePeer phone = rig.connectedPhone();
     const test::LinkReply reply = phone.get("/v1/artwork/t1");

@@ -28,9 +28,11 @@ class QrCodeTest : public QObject {
  private slots:
   void drawsCodesAScannerReads_data() {
     QTest::addColumn<QString>("text");
-    QTest::addRow("invitation") << QString("zozuzududa://connect?ip=192.168.1.20,10.0.0.5&port=8095"
-                                           "&key=ABCDEFGHJKLMNPQR&name=B%C3%BCro%20PC&v=1");
-    QTest::addRow("share text") << QString("QLM;SSID:Caf\u00e9 Wi-Fi;PASS:pa ss;w;IP:192.168.43.20;MODE:Receiving");
+    QTest::addRow("invitation") << QString(
+        "zozuzududa://connect?ip=192.168.1.20,10.0.0.5&port=8095"
+        "&key=ABCDEFGHJKLMNPQR&name=B%C3%BCro%20PC&v=1");
+    QTest::addRow("share text") << QString(
+        "QLM;SSID:Caf\u00e9 Wi-Fi;PASS:pa ss;w;IP:192.168.43.20;MODE:Receiving");
   }
   void drawsCodesAScannerReads() {
     QFETCH(QString, text);

@@ -30,10 +30,11 @@ class TransferLogTest : public QObject {
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?  first line\\n$")
-                 .match(QString::fromUtf8(text))
-                 .hasMatch(),
-             text.constData());
+    QVERIFY2(
+        QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})?  first line\\n$")
+            .match(QString::fromUtf8(text))
+            .hasMatch(),
+        text.constData());
   }
 
   void keepsALogOfExactlyFourMiB() {

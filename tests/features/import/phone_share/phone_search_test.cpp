@@ -63,13 +63,12 @@ class PhoneSearchTest : public QObject {
     test::FakeClock clock;
     Pinger pinger;
     QString found;
-    PhoneSearch search{[&](QString a) { return pinger.ping(a); },
-                       [&] { return false; },
-                       [&](const QString& a) { found = a; },
-                       &clock};
+    PhoneSearch search{[&](QString a) { return pinger.ping(a); }, [&] { return false; },
+                       [&](const QString& a) { found = a; }, &clock};
     // Nobody answers: seven passes over both hotspot hosts, a second after each.
     const qint64 start = clock.steadyMs();
-    const std::optional<QString> none = runOnFakeTime(findPhone("", {"192.168.43.20", "172.20.1.5"}, search), clock);
+    const std::optional<QString> none =
+        runOnFakeTime(findPhone("", {"192.168.43.20", "172.20.1.5"}, search), clock);
     QVERIFY(!none);
     QCOMPARE(pinger.pinged.size(), 14);
     QCOMPARE(pinger.pinged.mid(0, 2), QStringList({"192.168.43.1", "172.20.1.1"}));
@@ -78,7 +77,8 @@ class PhoneSearchTest : public QObject {
     // A typed address is the only candidate.
     pinger.pinged.clear();
     pinger.answering = "10.0.0.9";
-    const std::optional<QString> phone = runOnFakeTime(findPhone("10.0.0.9", {"192.168.43.20"}, search), clock);
+    const std::optional<QString> phone =
+        runOnFakeTime(findPhone("10.0.0.9", {"192.168.43.20"}, search), clock);
     QCOMPARE(phone, std::optional<QString>("10.0.0.9"));
     QCOMPARE(found, QStringLiteral("10.0.0.9"));
     QCOMPARE(pinger.pinged, QStringList({"10.0.0.9"}));
@@ -92,8 +92,7 @@ class PhoneSearchTest : public QObject {
                          stale = true;  // cancelled while the first ping ran
                          return pinger.ping(a);
                        },
-                       [&] { return stale; },
-                       [&](const QString&) { QFAIL("a stale run found a phone"); },
+                       [&] { return stale; }, [&](const QString&) { QFAIL("a stale run found a phone"); },
                        &clock};
     QVERIFY(!runOnFakeTime(findPhone("", {"192.168.1.5", "10.0.0.5"}, search), clock));
     QCOMPARE(pinger.pinged.size(), 1);
@@ -105,7 +104,8 @@ class PhoneSearchTest : public QObject {
     int refusals = 2;
     auto attempt = [&]() -> QCoro::Task<void> {
       ++attempts;
-      if (refusals-- > 0) throw ShareTransportError(ShareTransportError::Kind::connection, "Connection refused");
+      if (refusals-- > 0)
+        throw ShareTransportError(ShareTransportError::Kind::connection, "Connection refused");
       co_return;
     };
     const qint64 start = clock.steadyMs();
@@ -123,8 +123,9 @@ class PhoneSearchTest : public QObject {
       ShareTransportError::Kind kind;
       bool first;
     };
-    for (const Case c : {Case{ShareTransportError::Kind::connection, false}, Case{ShareTransportError::Kind::status, true},
-                         Case{ShareTransportError::Kind::timedOut, true}}) {
+    for (const Case c :
+         {Case{ShareTransportError::Kind::connection, false}, Case{ShareTransportError::Kind::status, true},
+          Case{ShareTransportError::Kind::timedOut, true}}) {
       attempts = 0;
       auto failing = [&]() -> QCoro::Task<void> {
         ++attempts;

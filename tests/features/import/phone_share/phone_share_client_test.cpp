@@ -26,7 +26,8 @@ QString smallArchive(const QTemporaryDir& dir) {
   return archive.fileName();
 }
 
-ShareTransportError::Kind uploadFailure(PhoneShareClient& client, const QString& archive, QString* message = nullptr) {
+ShareTransportError::Kind uploadFailure(PhoneShareClient& client, const QString& archive,
+                                        QString* message = nullptr) {
   try {
     test::runTask(client.upload(archive, "file"));
   } catch (const ShareTransportError& e) {
@@ -77,11 +78,12 @@ class PhoneShareClientTest : public QObject {
     QVERIFY(type.startsWith("multipart/form-data; boundary="));
     QByteArray boundary = type.mid(type.indexOf("boundary=") + 9);
     if (boundary.startsWith('"')) boundary = boundary.mid(1, boundary.size() - 2);
-    QCOMPARE(sent.body, "--" + boundary +
-                            "\r\ncontent-type: application/zip\r\n"
-                            "content-disposition: form-data; name=\"file.zip\"; filename=\"Music.zip\"\r\n\r\n"
-                            "PK\x03\x04 archive bytes\r\n--" +
-                            boundary + "--\r\n");
+    QCOMPARE(sent.body,
+             "--" + boundary +
+                 "\r\ncontent-type: application/zip\r\n"
+                 "content-disposition: form-data; name=\"file.zip\"; filename=\"Music.zip\"\r\n\r\n"
+                 "PK\x03\x04 archive bytes\r\n--" +
+                 boundary + "--\r\n");
   }
 
   void tellsUploadFailuresApart() {

@@ -24,7 +24,8 @@ struct ShareRig {
   test::TempAppEnv env;
   std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
   std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
-  std::shared_ptr<ArtworkStore> artwork = test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
+  std::shared_ptr<ArtworkStore> artwork =
+      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
   TrackRepository tracks{*db};
   SystemClock clock;
   test::SharePhonePeer phone;
@@ -107,7 +108,8 @@ class PhoneShareControllerTest : public QObject {
   void failsWithoutANetwork() {
     ShareRig rig;
     rig.addresses.clear();
-    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
     QCOMPARE(rig.state().phase, SharePhase::failed);
     QCOMPARE(rig.state().problem, std::optional(ShareProblem::noNetwork));
     rig.controller->reset();
@@ -126,10 +128,12 @@ class PhoneShareControllerTest : public QObject {
     QCOMPARE(rig.state().sent, 2);
     QCOMPARE(rig.state().peerAddress, std::optional<QString>("127.0.0.1"));
     const QList<test::RecordedRequest>& sent = rig.phone.server().requests();
-    QCOMPARE(pathsOf(sent), QList<QByteArray>({"GET /exchange-ip", "POST /upload", "POST /upload", "POST /success"}));
+    QCOMPARE(pathsOf(sent),
+             QList<QByteArray>({"GET /exchange-ip", "POST /upload", "POST /upload", "POST /success"}));
     QVERIFY(sent[1].body.contains("name=\"file.zip\"; filename=\"Music.zip\""));
-    QCOMPARE(archiveOf(sent[1]), (QList<QPair<QString, QByteArray>>{{"sendingSongs/Blue Moon.mp3", "audio of a"},
-                                                                   {"sendingSongs/thumbnail.jpg", "cover"}}));
+    QCOMPARE(archiveOf(sent[1]),
+             (QList<QPair<QString, QByteArray>>{{"sendingSongs/Blue Moon.mp3", "audio of a"},
+                                                {"sendingSongs/thumbnail.jpg", "cover"}}));
     QCOMPARE(archiveOf(sent[2]), (QList<QPair<QString, QByteArray>>{{"sendingSongs/b.flac", "audio of b"}}));
     QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs), QStringList());
   }
@@ -146,7 +150,8 @@ class PhoneShareControllerTest : public QObject {
     rig.addTrack("a", "A", "mp3");
     rig.phone.server().queueResponse(200);  // the ping
     rig.phone.server().queueResponse(500);  // the upload
-    test::runTask(rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.1", {"a"}));
+    test::runTask(
+        rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.1", {"a"}));
     QCOMPARE(rig.state().phase, SharePhase::failed);
     QCOMPARE(rig.state().problem, std::optional(ShareProblem::failed));
     QCOMPARE(pathsOf(rig.phone.server().requests()),
@@ -158,10 +163,11 @@ class PhoneShareControllerTest : public QObject {
     rig.addTrack("a", "A", "mp3");
     rig.addTrack("o", "O", "ogg");
     rig.addTrack("m", "M", "m4a");
-    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::send, "  Home Net ", " pass;word", "",
-                                        {"a", "o", "m"}));
+    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::send, "  Home Net ", " pass;word",
+                                        "", {"a", "o", "m"}));
     QCOMPARE(rig.state().phase, SharePhase::waiting);
-    QCOMPARE(rig.state().qrText, std::optional<QString>("QLM;SSID:Home Net;PASS: pass;word;IP:127.0.0.1;MODE:Sending"));
+    QCOMPARE(rig.state().qrText,
+             std::optional<QString>("QLM;SSID:Home Net;PASS: pass;word;IP:127.0.0.1;MODE:Sending"));
     const quint16 port = rig.controller->serverPort();
     QCOMPARE(rig.phone.call(port, "GET", "/exchange-ip"), 200);
     QTRY_COMPARE(rig.state().phase, SharePhase::done);
@@ -176,7 +182,8 @@ class PhoneShareControllerTest : public QObject {
 
   void receivesFromAnIphoneUntilItSaysSuccess() {
     ShareRig rig;
-    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
     QVERIFY(rig.state().qrText->endsWith(";MODE:Receiving"));
     const quint16 port = rig.controller->serverPort();
     const QString archive = rig.phoneArchive("one.zip", "song.mp3");
@@ -196,7 +203,8 @@ class PhoneShareControllerTest : public QObject {
 
   void cancellingWhileReceivingImportsWhatCameAndStopsListening() {
     ShareRig rig;
-    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
     const quint16 port = rig.controller->serverPort();
     rig.phone.call(port, "GET", "/exchange-ip");
     QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file"), 200);
@@ -214,7 +222,8 @@ class PhoneShareControllerTest : public QObject {
 
   void receivesFromAnAndroidPhoneUntilItCancels() {
     ShareRig rig;
-    test::runTask(rig.controller->start(SharePeer::android, ShareDirection::receive, "", "", "127.0.0.1", {}));
+    test::runTask(
+        rig.controller->start(SharePeer::android, ShareDirection::receive, "", "", "127.0.0.1", {}));
     QCOMPARE(rig.state().phase, SharePhase::transferring);
     const quint16 port = rig.controller->serverPort();
     QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file.zip"), 200);
@@ -228,14 +237,16 @@ class PhoneShareControllerTest : public QObject {
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
     {
       ShareRig busy(taken.serverPort());
-      test::runTask(busy.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+      test::runTask(
+          busy.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
       QCOMPARE(busy.state().problem, std::optional(ShareProblem::portBusy));
       QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_share_*"}, QDir::Dirs), QStringList());
     }
     const quint16 fixed = taken.serverPort();
     taken.close();
     ShareRig rig(fixed);
-    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
     test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::send, "Home", "secret12", "", {}));
     QCOMPARE(rig.state().phase, SharePhase::waiting);
     QCOMPARE(rig.controller->serverPort(), fixed);

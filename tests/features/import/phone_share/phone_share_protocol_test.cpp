@@ -26,14 +26,20 @@ class PhoneShareProtocolTest : public QObject {
     QTest::addColumn<QString>("password");
     QTest::addColumn<Problem>("nameProblem");
     QTest::addColumn<Problem>("passwordProblem");
-    QTest::addRow("fine") << "Home" << "secret12" << Problem() << Problem();
-    QTest::addRow("blank name, eight spaces") << "   " << "        " << Problem(WifiFieldProblem::empty) << Problem();
-    QTest::addRow("empty password") << "a" << "" << Problem() << Problem(WifiFieldProblem::empty);
-    QTest::addRow("seven characters") << "a" << "1234567" << Problem() << Problem(WifiFieldProblem::shortPassword);
-    QTest::addRow("separators") << "a:b" << "12;45678" << Problem(WifiFieldProblem::separator)
+    QTest::addRow("fine") << "Home"
+                          << "secret12" << Problem() << Problem();
+    QTest::addRow("blank name, eight spaces") << "   "
+                                              << "        " << Problem(WifiFieldProblem::empty) << Problem();
+    QTest::addRow("empty password") << "a"
+                                    << "" << Problem() << Problem(WifiFieldProblem::empty);
+    QTest::addRow("seven characters") << "a"
+                                      << "1234567" << Problem() << Problem(WifiFieldProblem::shortPassword);
+    QTest::addRow("separators") << "a:b"
+                                << "12;45678" << Problem(WifiFieldProblem::separator)
                                 << Problem(WifiFieldProblem::separator);
-    QTest::addRow("short with separator") << "a;" << "1;" << Problem(WifiFieldProblem::separator)
-                                          << Problem(WifiFieldProblem::separator);
+    QTest::addRow("short with separator")
+        << "a;"
+        << "1;" << Problem(WifiFieldProblem::separator) << Problem(WifiFieldProblem::separator);
   }
   void checksWifiFieldsInOrder() {
     QFETCH(QString, name);
@@ -48,13 +54,26 @@ class PhoneShareProtocolTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("entry");
-    QTest::addRow("plain") << "Blue Moon" << "/s/x.MP3" << "Blue Moon.MP3";
-    QTest::addRow("slash and colon") << "AC/DC: Live" << "/s/a.flac" << "AC_DC_ Live.flac";
-    QTest::addRow("dots and spaces only") << ". . ." << "/s/a.mp3" << "Track.mp3";
-    QTest::addRow("trailing run") << "  Song..  " << "/s/a.ogg" << "Song.ogg";
-    QTest::addRow("controls") << QString("a\tb\x7f") << "/s/a.wav" << "a_b_.wav";
-    QTest::addRow("no extension") << "Song" << "/s/noext" << "Song";
-    QTest::addRow("hidden file") << "Song" << "/s/.mp3" << "Song";
+    QTest::addRow("plain") << "Blue Moon"
+                           << "/s/x.MP3"
+                           << "Blue Moon.MP3";
+    QTest::addRow("slash and colon") << "AC/DC: Live"
+                                     << "/s/a.flac"
+                                     << "AC_DC_ Live.flac";
+    QTest::addRow("dots and spaces only") << ". . ."
+                                          << "/s/a.mp3"
+                                          << "Track.mp3";
+    QTest::addRow("trailing run") << "  Song..  "
+                                  << "/s/a.ogg"
+                                  << "Song.ogg";
+    QTest::addRow("controls") << QString("a\tb\x7f") << "/s/a.wav"
+                              << "a_b_.wav";
+    QTest::addRow("no extension") << "Song"
+                                  << "/s/noext"
+                                  << "Song";
+    QTest::addRow("hidden file") << "Song"
+                                 << "/s/.mp3"
+                                 << "Song";
   }
   void namesArchiveEntries() {
     QFETCH(QString, title);
@@ -66,10 +85,14 @@ class PhoneShareProtocolTest : public QObject {
   void readsExtensions_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("extension");
-    QTest::addRow("upper") << "/a/b.OGG" << "ogg";
-    QTest::addRow("none") << "/a.b/c" << "";
-    QTest::addRow("leading dot") << "/a/.flac" << "";
-    QTest::addRow("two dots") << "/a/x.tar.M4A" << "m4a";
+    QTest::addRow("upper") << "/a/b.OGG"
+                           << "ogg";
+    QTest::addRow("none") << "/a.b/c"
+                          << "";
+    QTest::addRow("leading dot") << "/a/.flac"
+                                 << "";
+    QTest::addRow("two dots") << "/a/x.tar.M4A"
+                              << "m4a";
   }
   void readsExtensions() {
     QFETCH(QString, path);

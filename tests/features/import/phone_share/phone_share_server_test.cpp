@@ -17,9 +17,7 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   return path;
 }
 
-int shareTempFolders() {
-  return QDir(QDir::tempPath()).entryList({"qlm_phone_share_*"}, QDir::Dirs).size();
-}
+int shareTempFolders() { return QDir(QDir::tempPath()).entryList({"qlm_phone_share_*"}, QDir::Dirs).size(); }
 
 // A started server on loopback with recording callbacks.
 struct ServerRig {
@@ -104,7 +102,9 @@ class PhoneShareServerTest : public QObject {
     ServerRig rig;
     rig.server.setPeer(QHostAddress("127.0.0.1"));
     const QString raw = rig.file("raw.zip", "raw archive");
-    QCOMPARE(rig.phone.call(rig.port(), "POST", "/upload", {"-H", "Content-Type:", "--data-binary", "@" + raw}), 200);
+    QCOMPARE(
+        rig.phone.call(rig.port(), "POST", "/upload", {"-H", "Content-Type:", "--data-binary", "@" + raw}),
+        200);
     QCOMPARE(rig.phone.call(rig.port(), "POST", "/upload", {"-F", "file.zip=<" + raw}), 200);
     QCOMPARE(rig.uploads, QList<QByteArray>({"raw archive", "raw archive"}));
   }
@@ -128,8 +128,12 @@ class PhoneShareServerTest : public QObject {
     rig.server.setPeer(QHostAddress("127.0.0.1"));
     const QString exact = rig.file("exact.zip", QByteArray(100'000, 'e'));
     const QString over = rig.file("over.zip", QByteArray(100'001, 'o'));
-    QCOMPARE(rig.phone.call(rig.port(), "POST", "/upload", {"-H", "Content-Type:", "--data-binary", "@" + exact}), 200);
-    QCOMPARE(rig.phone.call(rig.port(), "POST", "/upload", {"-H", "Content-Type:", "--data-binary", "@" + over}), 413);
+    QCOMPARE(
+        rig.phone.call(rig.port(), "POST", "/upload", {"-H", "Content-Type:", "--data-binary", "@" + exact}),
+        200);
+    QCOMPARE(
+        rig.phone.call(rig.port(), "POST", "/upload", {"-H", "Content-Type:", "--data-binary", "@" + over}),
+        413);
     QCOMPARE(rig.uploads.size(), 1);
     QTRY_COMPARE(rig.leftInTemp(), QStringList());
   }

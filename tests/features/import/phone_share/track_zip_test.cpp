@@ -50,13 +50,15 @@ void makeArchive(const QString& archive, const QList<QPair<QString, QByteArray>>
   QTemporaryDir sources;
   QStringList args{archive};
   int i = 0;
-  for (const auto& [name, content] : entries) args << name << writeFile(sources.filePath(QString::number(i++)), content);
-  python("import sys, zipfile\n"
-         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-         "a = sys.argv[2:]\n"
-         "for n, p in zip(a[0::2], a[1::2]): z.write(p, n)\n"
-         "z.close()\n",
-         args);
+  for (const auto& [name, content] : entries)
+    args << name << writeFile(sources.filePath(QString::number(i++)), content);
+  python(
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+      "a = sys.argv[2:]\n"
+      "for n, p in zip(a[0::2], a[1::2]): z.write(p, n)\n"
+      "z.close()\n",
+      args);
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ class TrackZipTest : public QObject {
   void writingAMissingFileFailsAndLeavesNoArchive() {
     QTemporaryDir dir;
     const QString archive = dir.filePath("t.zip");
-    QVERIFY_THROWS_EXCEPTION(ZipError, writeTrackZip(archive, std::nullopt, true, dir.filePath("gone.mp3"), "x.mp3"));
+    QVERIFY_THROWS_EXCEPTION(ZipError,
+                             writeTrackZip(archive, std::nullopt, true, dir.filePath("gone.mp3"), "x.mp3"));
     QVERIFY(!QFile::exists(archive));
   }
 
@@ -123,15 +126,16 @@ class TrackZipTest : public QObject {
     const QString archive = dir.filePath("bomb.zip");
     makeArchive(archive, {{"ok.mp3", QByteArray(300, 'o')}, {"liar.mp3", QByteArray(1001, 'x')}});
     // Rewrite the second entry's stated size (local header and central directory) to 1000.
-    python("import sys, struct, zipfile\n"
-           "p = sys.argv[1]\n"
-           "z = zipfile.ZipFile(p); i = z.infolist()[1]; z.close()\n"
-           "b = bytearray(open(p, 'rb').read())\n"
-           "struct.pack_into('<I', b, i.header_offset + 22, 1000)\n"
-           "cd = b.find(b'PK\\x01\\x02', b.find(b'PK\\x01\\x02') + 1)\n"
-           "struct.pack_into('<I', b, cd + 24, 1000)\n"
-           "open(p, 'wb').write(b)\n",
-           {archive});
+    python(
+        "import sys, struct, zipfile\n"
+        "p = sys.argv[1]\n"
+        "z = zipfile.ZipFile(p); i = z.infolist()[1]; z.close()\n"
+        "b = bytearray(open(p, 'rb').read())\n"
+        "struct.pack_into('<I', b, i.header_offset + 22, 1000)\n"
+        "cd = b.find(b'PK\\x01\\x02', b.find(b'PK\\x01\\x02') + 1)\n"
+        "struct.pack_into('<I', b, cd + 24, 1000)\n"
+        "open(p, 'wb').write(b)\n",
+        {archive});
     const QString inbox = dir.filePath("inbox");
     QVERIFY_THROWS_EXCEPTION(std::exception, unpackTrackZip(archive, inbox));
     QCOMPARE(QDir(inbox).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -141,14 +145,15 @@ class TrackZipTest : public QObject {
     QTemporaryDir dir;
     const QString archive = dir.filePath("zero.zip");
     makeArchive(archive, {{"z.mp3", QByteArray(70'000, 'z')}});
-    python("import sys, struct, zipfile\n"
-           "p = sys.argv[1]\n"
-           "b = bytearray(open(p, 'rb').read())\n"
-           "struct.pack_into('<I', b, 22, 0)\n"
-           "cd = b.find(b'PK\\x01\\x02')\n"
-           "struct.pack_into('<I', b, cd + 24, 0)\n"
-           "open(p, 'wb').write(b)\n",
-           {archive});
+    python(
+        "import sys, struct, zipfile\n"
+        "p = sys.argv[1]\n"
+        "b = bytearray(open(p, 'rb').read())\n"
+        "struct.pack_into('<I', b, 22, 0)\n"
+        "cd = b.find(b'PK\\x01\\x02')\n"
+        "struct.pack_into('<I', b, cd + 24, 0)\n"
+        "open(p, 'wb').write(b)\n",
+        {archive});
     try {
       const QStringList written = unpackTrackZip(archive, dir.filePath("inbox"));
       QCOMPARE(readFile(written.value(0)).size(), 70'000);

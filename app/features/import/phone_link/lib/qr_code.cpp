@@ -38,7 +38,8 @@ QImage drawQr(const QrCode& code, int pixels, int margin) {
   QPainter painter(&image);
   for (int y = 0; y < code.size; ++y)
     for (int x = 0; x < code.size; ++x)
-      if (code.isDark(x, y)) painter.fillRect(offset + x * module, offset + y * module, module, module, Qt::black);
+      if (code.isDark(x, y))
+        painter.fillRect(offset + x * module, offset + y * module, module, module, Qt::black);
   return image;
 }
 

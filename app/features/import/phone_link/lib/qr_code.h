@@ -9,7 +9,7 @@
 namespace qlm {
 
 struct QrCode {
-  int size = 0;  ///< modules per side
+  int size = 0;            ///< modules per side
   std::vector<bool> dark;  ///< row by row
   bool isDark(int x, int y) const { return dark[static_cast<size_t>(y) * size + x]; }
 };
