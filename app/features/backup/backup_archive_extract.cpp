@@ -8,7 +8,7 @@
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/entry_unzip.h"
-#include "features/backup/safe_entry_parts.h"
+#include "core/utils/safe_entry_parts.h"
 #include "features/backup/song_targets.h"
 #include "features/backup/zip_archive_reader.h"
 

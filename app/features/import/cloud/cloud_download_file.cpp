@@ -12,8 +12,8 @@ namespace qlm {
 
 namespace {
 
-HttpRequest getOf(const QUrl& url, bool followRedirects, const CancelSignal& cancel) {
-  HttpRequest request;
+CloudHttpRequest getOf(const QUrl& url, bool followRedirects, const CancelSignal& cancel) {
+  CloudHttpRequest request;
   request.url = url;
   request.followRedirects = followRedirects;
   request.abort = cancel;
@@ -23,17 +23,17 @@ HttpRequest getOf(const QUrl& url, bool followRedirects, const CancelSignal& can
 /// The answer with the file's bytes: through the account's client when the link needs the
 /// token, where a redirect is followed once by hand through the plain client (so the token does
 /// not travel with it); otherwise through the plain client, which follows redirects itself.
-Task<std::unique_ptr<HttpResponse>> fetch(const CloudFileDownload& job, CloudDownload link) {
+Task<std::unique_ptr<CloudHttpResponse>> fetch(const CloudFileDownload& job, CloudDownload link) {
   if (!link.needsAuth) {
-    HttpRequest request = getOf(link.url, true, job.cancel);
+    CloudHttpRequest request = getOf(link.url, true, job.cancel);
     co_return co_await job.plain->send(std::move(request));
   }
-  HttpRequest signed_ = getOf(link.url, false, job.cancel);
-  std::unique_ptr<HttpResponse> response = co_await job.api->send(std::move(signed_));
+  CloudHttpRequest signed_ = getOf(link.url, false, job.cancel);
+  std::unique_ptr<CloudHttpResponse> response = co_await job.api->send(std::move(signed_));
   const QByteArray location = response->header("Location");
   if (response->status() < 300 || response->status() > 399 || location.isEmpty()) co_return response;
   co_await response->discard();
-  HttpRequest redirected = getOf(link.url.resolved(QUrl::fromEncoded(location)), true, job.cancel);
+  CloudHttpRequest redirected = getOf(link.url.resolved(QUrl::fromEncoded(location)), true, job.cancel);
   co_return co_await job.plain->send(std::move(redirected));
 }
 
@@ -43,7 +43,7 @@ QString finalNameOf(const CloudFileDownload& job) {
 }
 
 /// Streams the body into `file`; the received byte count.
-Task<qint64> copyBody(const CloudFileDownload& job, HttpResponse& response, QFile& file) {
+Task<qint64> copyBody(const CloudFileDownload& job, CloudHttpResponse& response, QFile& file) {
   const qint64 total = response.contentLength() >= 0 ? response.contentLength() : job.entry.size;
   qint64 received = 0;
   int published = -1;
@@ -74,7 +74,7 @@ ShortDownload::ShortDownload(qint64 received, qint64 announced)
 Task<QString> downloadCloudFile(CloudFileDownload job) {
   const CloudDownload link = co_await job.drive->resolveDownload(*job.api, job.entry);
   if (job.cancel.isDone()) throw DownloadCancelled();
-  std::unique_ptr<HttpResponse> response = co_await fetch(job, link);
+  std::unique_ptr<CloudHttpResponse> response = co_await fetch(job, link);
   if (response->status() != 200) {
     co_await response->discard();
     throw CloudApiError(response->status(), QStringLiteral("download"));

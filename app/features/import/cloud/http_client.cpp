@@ -14,12 +14,12 @@ QByteArray firstHeader(const QList<QPair<QByteArray, QByteArray>>& headers, cons
 
 }  // namespace
 
-void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
+void CloudHttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
   headers.removeIf([&name](const auto& h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
   headers.append({name, value});
 }
 
-QByteArray HttpRequest::header(const QByteArray& name) const { return firstHeader(headers, name); }
+QByteArray CloudHttpRequest::header(const QByteArray& name) const { return firstHeader(headers, name); }
 
 HttpFailure::HttpFailure(const QString& message, const QUrl& url)
     : std::runtime_error(
@@ -28,9 +28,9 @@ HttpFailure::HttpFailure(const QString& message, const QUrl& url)
       message_(message),
       url_(url) {}
 
-QByteArray HttpResponse::header(const QByteArray& name) const { return firstHeader(head_.headers, name); }
+QByteArray CloudHttpResponse::header(const QByteArray& name) const { return firstHeader(head_.headers, name); }
 
-Task<QByteArray> HttpResponse::readAll() {
+Task<QByteArray> CloudHttpResponse::readAll() {
   QByteArray body;
   while (true) {
     std::optional<QByteArray> chunk = co_await nextChunk();
@@ -40,7 +40,7 @@ Task<QByteArray> HttpResponse::readAll() {
   co_return body;
 }
 
-Task<> HttpResponse::discard() {
+Task<> CloudHttpResponse::discard() {
   while (true) {
     std::optional<QByteArray> chunk = co_await nextChunk();
     if (!chunk) break;

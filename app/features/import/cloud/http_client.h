@@ -19,7 +19,7 @@
 
 namespace qlm {
 
-struct HttpRequest {
+struct CloudHttpRequest {
   QByteArray method = "GET";
   QUrl url;
   QList<QPair<QByteArray, QByteArray>> headers;
@@ -55,12 +55,12 @@ struct HttpHead {
   QUrl url;  ///< the URL that answered (after redirects the client followed)
 };
 
-class HttpResponse {
+class CloudHttpResponse {
  public:
-  explicit HttpResponse(HttpHead head) : head_(std::move(head)) {}
-  virtual ~HttpResponse() = default;
-  HttpResponse(const HttpResponse&) = delete;
-  HttpResponse& operator=(const HttpResponse&) = delete;
+  explicit CloudHttpResponse(HttpHead head) : head_(std::move(head)) {}
+  virtual ~CloudHttpResponse() = default;
+  CloudHttpResponse(const CloudHttpResponse&) = delete;
+  CloudHttpResponse& operator=(const CloudHttpResponse&) = delete;
 
   int status() const { return head_.status; }
   qint64 contentLength() const { return head_.contentLength; }
@@ -88,13 +88,13 @@ class HttpClient {
   virtual ~HttpClient() = default;
   /// Sends the request and completes when the answer's head has arrived. A status outside 2xx
   /// is an answer, not a failure; failures are HttpFailure (or the layer's own).
-  virtual Task<std::unique_ptr<HttpResponse>> send(HttpRequest request) = 0;
+  virtual Task<std::unique_ptr<CloudHttpResponse>> send(CloudHttpRequest request) = 0;
 };
 
 /// A response whose body is already in memory (given as one chunk).
-class BufferedResponse final : public HttpResponse {
+class BufferedResponse final : public CloudHttpResponse {
  public:
-  BufferedResponse(HttpHead head, QByteArray body) : HttpResponse(std::move(head)), body_(std::move(body)) {}
+  BufferedResponse(HttpHead head, QByteArray body) : CloudHttpResponse(std::move(head)), body_(std::move(body)) {}
   Task<std::optional<QByteArray>> nextChunk() override;
   void close() override { closed_ = true; }
 

@@ -55,10 +55,10 @@ HttpHead headOf(QNetworkReply* reply) {
   return head;
 }
 
-class NetworkResponse final : public HttpResponse {
+class NetworkResponse final : public CloudHttpResponse {
  public:
   NetworkResponse(HttpHead head, std::shared_ptr<ReplyState> state)
-      : HttpResponse(std::move(head)), state_(std::move(state)) {}
+      : CloudHttpResponse(std::move(head)), state_(std::move(state)) {}
   ~NetworkResponse() override { close(); }
 
   Task<std::optional<QByteArray>> nextChunk() override {
@@ -95,7 +95,7 @@ class NetworkResponse final : public HttpResponse {
 
 NetworkHttpClient::NetworkHttpClient(UrlPolicy policy) : policy_(policy) {}
 
-Task<std::unique_ptr<HttpResponse>> NetworkHttpClient::send(HttpRequest request) {
+Task<std::unique_ptr<CloudHttpResponse>> NetworkHttpClient::send(CloudHttpRequest request) {
   if (const QString why = policy_.refusal(request.url); !why.isEmpty()) throw CloudUrlRefused(why);
   if (request.abort && request.abort->isDone()) throw HttpFailure(QStringLiteral("aborted"), request.url);
 

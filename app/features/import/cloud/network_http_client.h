@@ -17,7 +17,7 @@ class NetworkHttpClient final : public HttpClient {
   explicit NetworkHttpClient(UrlPolicy policy = {});
 
   /// Throws CloudUrlRefused for a URL the policy refuses, HttpFailure when no answer comes.
-  Task<std::unique_ptr<HttpResponse>> send(HttpRequest request) override;
+  Task<std::unique_ptr<CloudHttpResponse>> send(CloudHttpRequest request) override;
 
   static constexpr int maxRedirects = 5;
 

@@ -24,7 +24,7 @@ class PatientClient final : public HttpClient {
   PatientClient(std::unique_ptr<HttpClient> inner, Clock& clock, qint64 headMs = headLimitMs,
                 qint64 idleMs = idleLimitMs);
 
-  Task<std::unique_ptr<HttpResponse>> send(HttpRequest request) override;
+  Task<std::unique_ptr<CloudHttpResponse>> send(CloudHttpRequest request) override;
 
  private:
   std::shared_ptr<HttpClient> inner_;

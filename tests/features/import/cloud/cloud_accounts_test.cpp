@@ -117,8 +117,8 @@ class CloudAccountsTest : public QObject {
   void aRevocationThatHangsIsGivenUpAfterTenSeconds() {
     AccountsRig rig;
     test::FakeClock clock;
-    test::ScriptedHttpClient silent([](HttpRequest) -> qlm::Task<std::unique_ptr<HttpResponse>> {
-      OneShot<std::unique_ptr<HttpResponse>> never;
+    test::ScriptedHttpClient silent([](CloudHttpRequest) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
+      OneShot<std::unique_ptr<CloudHttpResponse>> never;
       co_return co_await never;
     });
     rig.http = &silent;

@@ -21,13 +21,13 @@ CloudEntry song(const QString& id, const QString& name = {}, qint64 size = 0) {
 
 /// A drive whose file requests wait until the test lets each one answer.
 struct HeldFiles {
-  QMap<QString, OneShot<std::unique_ptr<HttpResponse>>> held;  // by file id
+  QMap<QString, OneShot<std::unique_ptr<CloudHttpResponse>>> held;  // by file id
   QList<QString> asked;
 
-  test::ScriptedHttpClient client{[this](HttpRequest r) -> qlm::Task<std::unique_ptr<HttpResponse>> {
+  test::ScriptedHttpClient client{[this](CloudHttpRequest r) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
     const QString id = r.url.path().section('/', -2, -2);  // ".../files/<id>/content"
     asked.append(id);
-    OneShot<std::unique_ptr<HttpResponse>> answer;
+    OneShot<std::unique_ptr<CloudHttpResponse>> answer;
     held.insert(id, answer);
     if (r.abort)
       r.abort->onDone([answer, url = r.url]() mutable { answer.fail(HttpFailure("aborted", url)); });

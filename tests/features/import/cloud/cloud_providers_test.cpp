@@ -14,8 +14,8 @@ class CloudProvidersTest : public QObject {
     test::AccountsRig rig;
     rig.store.entries = {{"cloud_box", test::sessionJson("AT")}};
     QTemporaryDir storageDir;
-    test::ScriptedHttpClient silent([](HttpRequest r) -> qlm::Task<std::unique_ptr<HttpResponse>> {
-      OneShot<std::unique_ptr<HttpResponse>> answer;  // file requests wait until aborted
+    test::ScriptedHttpClient silent([](CloudHttpRequest r) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
+      OneShot<std::unique_ptr<CloudHttpResponse>> answer;  // file requests wait until aborted
       if (r.abort)
         r.abort->onDone([answer, url = r.url]() mutable { answer.fail(HttpFailure("aborted", url)); });
       if (!r.url.path().endsWith("/content")) answer.complete(test::answer(200));

@@ -53,12 +53,12 @@ int FakeBrowser::get(const QUrl& url) {
   return lastStatus;
 }
 
-qlm::Task<std::unique_ptr<HttpResponse>> ScriptedHttpClient::send(HttpRequest request) {
+qlm::Task<std::unique_ptr<CloudHttpResponse>> ScriptedHttpClient::send(CloudHttpRequest request) {
   sent.append(request);
   co_return co_await script_(std::move(request));
 }
 
-std::unique_ptr<HttpResponse> answer(int status, QByteArray body,
+std::unique_ptr<CloudHttpResponse> answer(int status, QByteArray body,
                                      QList<QPair<QByteArray, QByteArray>> headers) {
   HttpHead head;
   head.status = status;

@@ -45,16 +45,16 @@ class FakeBrowser {
 /// An HTTP client whose answers come from a function (no network).
 class ScriptedHttpClient final : public HttpClient {
  public:
-  using Script = std::function<qlm::Task<std::unique_ptr<HttpResponse>>(HttpRequest)>;
+  using Script = std::function<qlm::Task<std::unique_ptr<CloudHttpResponse>>(CloudHttpRequest)>;
   explicit ScriptedHttpClient(Script script) : script_(std::move(script)) {}
-  qlm::Task<std::unique_ptr<HttpResponse>> send(HttpRequest request) override;
-  QList<HttpRequest> sent;
+  qlm::Task<std::unique_ptr<CloudHttpResponse>> send(CloudHttpRequest request) override;
+  QList<CloudHttpRequest> sent;
 
  private:
   Script script_;
 };
 
-std::unique_ptr<HttpResponse> answer(int status, QByteArray body = "{}",
+std::unique_ptr<CloudHttpResponse> answer(int status, QByteArray body = "{}",
                                      QList<QPair<QByteArray, QByteArray>> headers = {});
 
 /// Every console line written while it lives.

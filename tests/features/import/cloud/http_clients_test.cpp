@@ -17,10 +17,10 @@ const QUrl tokenUrl("https://auth.example/token");
 constexpr qint64 start = 1'700'000'000'000;
 
 /// A body that gives one chunk after each of `pauses` (ms on the fake clock).
-class TimedResponse final : public HttpResponse {
+class TimedResponse final : public CloudHttpResponse {
  public:
   TimedResponse(Clock& clock, QList<qint64> pauses, bool* closed)
-      : HttpResponse(HttpHead{200, -1, {}, api}),
+      : CloudHttpResponse(HttpHead{200, -1, {}, api}),
         clock_(clock),
         pauses_(std::move(pauses)),
         closed_(closed) {}
@@ -46,15 +46,15 @@ struct AccountRig {
   QList<CloudTokens> renewed;
   OneShot<Done> tokenGate;  // the token endpoint answers once this completes
   bool gateTokens = false;
-  std::function<std::unique_ptr<HttpResponse>(const HttpRequest&)> apiAnswer = [](const HttpRequest&) {
+  std::function<std::unique_ptr<CloudHttpResponse>(const CloudHttpRequest&)> apiAnswer = [](const CloudHttpRequest&) {
     return answer(200, "{}");
   };
-  std::unique_ptr<HttpResponse> tokenAnswer() {
+  std::unique_ptr<CloudHttpResponse> tokenAnswer() {
     return answer(200, R"({"access_token":"AT2","expires_in":3600})");
   }
-  std::function<std::unique_ptr<HttpResponse>()> tokens = [this] { return tokenAnswer(); };
+  std::function<std::unique_ptr<CloudHttpResponse>()> tokens = [this] { return tokenAnswer(); };
 
-  test::ScriptedHttpClient inner{[this](HttpRequest r) -> qlm::Task<std::unique_ptr<HttpResponse>> {
+  test::ScriptedHttpClient inner{[this](CloudHttpRequest r) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
     if (r.url == tokenUrl) {
       ++tokenPosts;
       if (gateTokens) {
@@ -81,15 +81,15 @@ struct AccountRig {
 
   QStringList authorizations() const {
     QStringList seen;
-    for (const HttpRequest& r : inner.sent) {
+    for (const CloudHttpRequest& r : inner.sent) {
       if (r.url != tokenUrl) seen << QString::fromUtf8(r.header("Authorization"));
     }
     return seen;
   }
 };
 
-HttpRequest get(const QUrl& url = api) {
-  HttpRequest r;
+CloudHttpRequest get(const QUrl& url = api) {
+  CloudHttpRequest r;
   r.url = url;
   return r;
 }
@@ -104,7 +104,7 @@ class HttpClientsTest : public QObject {
     test::FakeClock clock;
     OneShot<Done> late;
     auto inner = std::make_unique<test::ScriptedHttpClient>(
-        [late](HttpRequest) -> qlm::Task<std::unique_ptr<HttpResponse>> {
+        [late](CloudHttpRequest) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
           OneShot<Done> wait = late;
           co_await wait;
           co_return answer(200);
@@ -135,11 +135,11 @@ class HttpClientsTest : public QObject {
     test::FakeClock clock;
     bool closed = false;
     auto inner = std::make_unique<test::ScriptedHttpClient>(
-        [&](HttpRequest) -> qlm::Task<std::unique_ptr<HttpResponse>> {
+        [&](CloudHttpRequest) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
           co_return std::make_unique<TimedResponse>(clock, pauses, &closed);
         });
     PatientClient patient(std::move(inner), clock);
-    std::unique_ptr<HttpResponse> response = test::runTask(patient.send(get()));
+    std::unique_ptr<CloudHttpResponse> response = test::runTask(patient.send(get()));
     auto reading = response->readAll();
     for (int i = 0; i < 5; ++i) clock.advance(59'500);
     try {
@@ -157,7 +157,7 @@ class HttpClientsTest : public QObject {
     AccountRig rig;
     rig.gateTokens = true;
     auto client = rig.client(CloudTokens{"AT", "RT", start + 30'000});
-    std::vector<qlm::Task<std::unique_ptr<HttpResponse>>> sending;
+    std::vector<qlm::Task<std::unique_ptr<CloudHttpResponse>>> sending;
     for (int i = 0; i < 10; ++i) sending.push_back(client->send(get()));
     QCOMPARE(rig.tokenPosts, 1);
     rig.tokenGate.complete({});
@@ -170,7 +170,7 @@ class HttpClientsTest : public QObject {
 
   void a401IsRepeatedOnceWithRenewedTokens() {
     AccountRig rig;
-    rig.apiAnswer = [](const HttpRequest& r) {
+    rig.apiAnswer = [](const CloudHttpRequest& r) {
       return r.header("Authorization") == "Bearer AT2" ? answer(200, "ok") : answer(401);
     };
     auto client = rig.client(CloudTokens{"AT", "RT", std::nullopt});
@@ -193,7 +193,7 @@ class HttpClientsTest : public QObject {
     QFETCH(bool, hasRefresh);
     QFETCH(int, renewals);
     AccountRig rig;
-    rig.apiAnswer = [](const HttpRequest&) { return answer(401); };
+    rig.apiAnswer = [](const CloudHttpRequest&) { return answer(401); };
     auto client =
         rig.client(CloudTokens{"AT", hasRefresh ? std::optional<QString>("RT") : std::nullopt, std::nullopt});
     QVERIFY_THROWS_EXCEPTION(CloudSignedOut, test::runTask(client->send(get())));
@@ -243,7 +243,7 @@ class HttpClientsTest : public QObject {
 
   void redirectsKeepTheTokenOnTheApiHostOnly() {
     AccountRig rig;
-    rig.apiAnswer = [](const HttpRequest& r) {
+    rig.apiAnswer = [](const CloudHttpRequest& r) {
       if (r.url.path() == "/v1/items") return answer(302, {}, {{"Location", "/v1/moved"}});
       if (r.url.path() == "/v1/moved")
         return answer(307, {}, {{"Location", "https://cdn.example/blob?sig=1"}});
@@ -259,7 +259,7 @@ class HttpClientsTest : public QObject {
     QCOMPARE(rig.inner.sent[2].header("Authorization"), QByteArray());
     QCOMPARE(rig.inner.sent[2].followRedirects, true);
 
-    HttpRequest manual = get();
+    CloudHttpRequest manual = get();
     manual.followRedirects = false;
     QCOMPARE(test::runTask(client->send(manual))->status(), 302);
   }

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int loggedBodyChars = 300;
 
-Task<QJsonObject> sendForJson(HttpClient& api, HttpRequest request) {
+Task<QJsonObject> sendForJson(HttpClient& api, CloudHttpRequest request) {
   const QString path = request.url.path();
-  std::unique_ptr<HttpResponse> response = co_await api.send(std::move(request));
+  std::unique_ptr<CloudHttpResponse> response = co_await api.send(std::move(request));
   const QByteArray body = co_await response->readAll();
   co_return decodeDriveAnswer(response->status(), body, path);
 }
@@ -69,13 +69,13 @@ QJsonObject decodeDriveAnswer(int status, const QByteArray& body, const QString&
 }
 
 Task<QJsonObject> cloudGetJson(HttpClient& api, QUrl url) {
-  HttpRequest request;
+  CloudHttpRequest request;
   request.url = std::move(url);
   co_return co_await sendForJson(api, std::move(request));
 }
 
 Task<QJsonObject> cloudPostJson(HttpClient& api, QUrl url, std::optional<QJsonObject> body) {
-  HttpRequest request;
+  CloudHttpRequest request;
   request.method = "POST";
   request.url = std::move(url);
   request.setHeader("Content-Type", "application/json");
@@ -84,12 +84,12 @@ Task<QJsonObject> cloudPostJson(HttpClient& api, QUrl url, std::optional<QJsonOb
 }
 
 Task<> cloudPostForm(HttpClient& client, QUrl url, QList<QPair<QString, QString>> form) {
-  HttpRequest request;
+  CloudHttpRequest request;
   request.method = "POST";
   request.url = std::move(url);
   request.setHeader("Content-Type", "application/x-www-form-urlencoded");
   request.body = formEncode(form).toUtf8();
-  std::unique_ptr<HttpResponse> response = co_await client.send(std::move(request));
+  std::unique_ptr<CloudHttpResponse> response = co_await client.send(std::move(request));
   co_await response->discard();
 }
 

@@ -71,10 +71,10 @@ Task<QString> DropboxDrive::fetchEmail(HttpClient& api) const {
 
 Task<> DropboxDrive::revoke(HttpClient& api, HttpClient&, CloudTokens) const {
   // Through the account's client: the token in its Authorization header is the one revoked.
-  HttpRequest request;
+  CloudHttpRequest request;
   request.method = "POST";
   request.url = endpoint(hosts().dropboxApi, "/2/auth/token/revoke");
-  std::unique_ptr<HttpResponse> response = co_await api.send(std::move(request));
+  std::unique_ptr<CloudHttpResponse> response = co_await api.send(std::move(request));
   co_await response->discard();
 }
 

@@ -18,8 +18,8 @@ bool isRedirect(int status) {
 
 /// The next request of a redirect: 303, and 301/302 after anything but GET or HEAD, become a GET
 /// without a body (as browsers do); 307 and 308 repeat the request as it was.
-HttpRequest redirected(const HttpRequest& from, int status, const QUrl& target) {
-  HttpRequest next = from;
+CloudHttpRequest redirected(const CloudHttpRequest& from, int status, const QUrl& target) {
+  CloudHttpRequest next = from;
   next.url = target;
   const bool keepMethod = status == 307 || status == 308 || from.method == "GET" || from.method == "HEAD";
   if (!keepMethod) {
@@ -45,19 +45,19 @@ bool AuthorizedClient::mayCarryToken(const QUrl& url) const {
   return account_.tokenOrigins.contains(urlOrigin(url));
 }
 
-Task<std::unique_ptr<HttpResponse>> AuthorizedClient::send(HttpRequest request) {
+Task<std::unique_ptr<CloudHttpResponse>> AuthorizedClient::send(CloudHttpRequest request) {
   if (!mayCarryToken(request.url))
     throw CloudUrlRefused(QStringLiteral("the account's token is not sent to ") + urlOrigin(request.url));
   if (account_.tokens.stale(clock_.nowMs()) && account_.tokens.refreshToken) co_await renew();
 
-  const HttpRequest copy = request;  // bodies are whole in memory, so the request can be repeated
-  std::unique_ptr<HttpResponse> first = co_await sendSigned(std::move(request));
+  const CloudHttpRequest copy = request;  // bodies are whole in memory, so the request can be repeated
+  std::unique_ptr<CloudHttpResponse> first = co_await sendSigned(std::move(request));
   if (first->status() != 401) co_return co_await followRedirects(copy, std::move(first));
   co_await first->discard();
 
   if (account_.tokens.refreshToken) {
     co_await renew();
-    std::unique_ptr<HttpResponse> second = co_await sendSigned(copy);
+    std::unique_ptr<CloudHttpResponse> second = co_await sendSigned(copy);
     if (second->status() != 401) co_return co_await followRedirects(copy, std::move(second));
     co_await second->discard();
   }
@@ -65,14 +65,14 @@ Task<std::unique_ptr<HttpResponse>> AuthorizedClient::send(HttpRequest request) 
   throw CloudSignedOut();
 }
 
-Task<std::unique_ptr<HttpResponse>> AuthorizedClient::sendSigned(HttpRequest request) {
+Task<std::unique_ptr<CloudHttpResponse>> AuthorizedClient::sendSigned(CloudHttpRequest request) {
   request.setHeader("Authorization", (account_.tokenType + ' ' + account_.tokens.accessToken).toUtf8());
   request.followRedirects = false;  // the inner client must never carry the token elsewhere
   co_return co_await inner_.send(std::move(request));
 }
 
-Task<std::unique_ptr<HttpResponse>> AuthorizedClient::followRedirects(
-    HttpRequest request, std::unique_ptr<HttpResponse> response) {
+Task<std::unique_ptr<CloudHttpResponse>> AuthorizedClient::followRedirects(
+    CloudHttpRequest request, std::unique_ptr<CloudHttpResponse> response) {
   if (!request.followRedirects) co_return response;
   for (int hop = 0; hop < maxRedirects; ++hop) {
     const QByteArray location = response->header("Location");
@@ -83,7 +83,7 @@ Task<std::unique_ptr<HttpResponse>> AuthorizedClient::followRedirects(
       response = co_await sendSigned(request);
     } else {
       // Another host gets the request without the token; the inner client follows from there.
-      HttpRequest unsigned_ = request;
+      CloudHttpRequest unsigned_ = request;
       unsigned_.headers.removeIf(
           [](const auto& h) { return h.first.compare("Authorization", Qt::CaseInsensitive) == 0; });
       co_return co_await inner_.send(std::move(unsigned_));

@@ -36,14 +36,14 @@ class AuthorizedClient final : public HttpClient {
 
   /// Throws CloudSignedOut after `onSignedOut`, CloudUrlRefused for a URL outside the drive's
   /// API hosts, a renewal's failure, or the inner client's failures.
-  Task<std::unique_ptr<HttpResponse>> send(HttpRequest request) override;
+  Task<std::unique_ptr<CloudHttpResponse>> send(CloudHttpRequest request) override;
 
   const CloudTokens& tokens() const { return account_.tokens; }
 
  private:
-  Task<std::unique_ptr<HttpResponse>> sendSigned(HttpRequest request);
-  Task<std::unique_ptr<HttpResponse>> followRedirects(HttpRequest request,
-                                                             std::unique_ptr<HttpResponse> response);
+  Task<std::unique_ptr<CloudHttpResponse>> sendSigned(CloudHttpRequest request);
+  Task<std::unique_ptr<CloudHttpResponse>> followRedirects(CloudHttpRequest request,
+                                                             std::unique_ptr<CloudHttpResponse> response);
   Task<> renew();
   bool mayCarryToken(const QUrl& url) const;
 

@@ -88,7 +88,7 @@ bool openInDesktopBrowser(const QUrl& url) { return QDesktopServices::openUrl(ur
 
 /// The answer's JSON object, decoded with the charset its content type names (Latin-1 when it
 /// names none); none when the text is not a JSON object.
-std::optional<QJsonObject> jsonOf(const HttpResponse& response, const QByteArray& body) {
+std::optional<QJsonObject> jsonOf(const CloudHttpResponse& response, const QByteArray& body) {
   const QByteArray type = response.header("Content-Type").toLower();
   QString text = QString::fromLatin1(body);
   if (const qsizetype at = type.indexOf("charset="); at >= 0) {
@@ -103,12 +103,12 @@ std::optional<QJsonObject> jsonOf(const HttpResponse& response, const QByteArray
 
 Task<std::pair<int, std::optional<QJsonObject>>> postForm(HttpClient& http, QUrl url,
                                                                  QList<QPair<QString, QString>> form) {
-  HttpRequest request;
+  CloudHttpRequest request;
   request.method = "POST";
   request.url = std::move(url);
   request.setHeader("Content-Type", "application/x-www-form-urlencoded");
   request.body = formEncode(form).toUtf8();
-  std::unique_ptr<HttpResponse> response = co_await http.send(std::move(request));
+  std::unique_ptr<CloudHttpResponse> response = co_await http.send(std::move(request));
   const QByteArray body = co_await response->readAll();
   co_return std::make_pair(response->status(), jsonOf(*response, body));
 }

@@ -1,4 +1,4 @@
-#include "features/backup/safe_entry_parts.h"
+#include "core/utils/safe_entry_parts.h"
 
 namespace qlm {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "features/backup/safe_entry_parts.h"
+#include "core/utils/safe_entry_parts.h"
 
 using Parts = std::optional<QStringList>;
 Q_DECLARE_METATYPE(Parts)

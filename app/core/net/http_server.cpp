@@ -1,0 +1,165 @@
+#include "core/net/http_server.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include "core/net/http_connection.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+
+namespace qlm {
+
+namespace {
+
+// A refusal the server writes itself, before or instead of a handler's answer.
+QByteArray plainAnswer(int status) {
+  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + HttpResponse::reasonPhrase(status) +
+         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+// The answer to a body that failed while the handler read it; 0: nobody is left to answer.
+int statusFor(HttpStreamError::Kind kind) {
+  switch (kind) {
+    case HttpStreamError::Kind::tooLarge:
+      return 413;
+    case HttpStreamError::Kind::malformed:
+      return 400;
+    case HttpStreamError::Kind::timedOut:
+    case HttpStreamError::Kind::closed:
+      return 0;
+  }
+  return 0;
+}
+
+struct IdleWait {
+  int& running;
+  std::vector<std::coroutine_handle<>>& waiters;
+  bool await_ready() const noexcept { return running == 0; }
+  void await_suspend(std::coroutine_handle<> handle) { waiters.push_back(handle); }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace
+
+HttpServer::HttpServer(HttpServerSettings settings, Handler handler)
+    : shared_(std::make_shared<Shared>(Shared{std::move(settings), std::move(handler), 0, {}})) {
+  connect(&listener_, &QTcpServer::newConnection, this, &HttpServer::accept);
+}
+
+HttpServer::~HttpServer() {
+  listener_.close();
+  for (const auto& weak : connections_)
+    if (auto connection = weak.lock()) connection->abort();
+}
+
+void HttpServer::listen() {
+  if (!listener_.listen(shared_->settings.address, shared_->settings.port))
+    throw HttpBindError(listener_.serverError(), listener_.errorString());
+}
+
+int HttpServer::openConnections() const { return shared_->running; }
+
+Task<void> HttpServer::stop() {
+  std::shared_ptr<Shared> shared = shared_;
+  listener_.close();
+  for (const auto& weak : connections_)
+    if (auto connection = weak.lock()) connection->abort();
+  connections_.clear();
+  co_await IdleWait{shared->running, shared->idleWaiters};
+}
+
+void HttpServer::accept() {
+  while (QTcpSocket* socket = listener_.nextPendingConnection()) {
+    auto connection = std::make_shared<HttpConnection>(socket, shared_->settings.idleTimeoutMs);
+    std::erase_if(connections_, [](const auto& weak) { return weak.expired(); });
+    connections_.push_back(connection);
+    ++shared_->running;
+    runInBackground(serve(shared_, std::move(connection)), lcNet, QStringLiteral("http work"));
+  }
+}
+
+void HttpServer::ended(Shared& shared) {
+  if (--shared.running > 0) return;
+  for (std::coroutine_handle<> waiter : std::exchange(shared.idleWaiters, {}))
+    QTimer::singleShot(0, [waiter] { waiter.resume(); });
+}
+
+Task<void> HttpServer::serve(std::shared_ptr<Shared> shared,
+                                    std::shared_ptr<HttpConnection> connection) {
+  const HttpServerSettings& settings = shared->settings;
+  HttpHeadParser parser(settings.maxHeadBytes, settings.maxHeaderFields);
+  bool peerMayBeSending = false;
+  try {
+    while (connection->isOpen()) {
+      HttpHeadParser::Status status = HttpHeadParser::Status::needMore;
+      bool timing = false;
+      bool streamEnded = false;
+      while (true) {
+        status = parser.feed(connection->pending());
+        if (status != HttpHeadParser::Status::needMore) break;
+        // From its first byte on, a head has a deadline: trickling bytes keep a connection from
+        // being idle, not from being slow.
+        if (parser.started() && !timing) {
+          connection->setDeadline(settings.headTimeoutMs, "the request head took too long", plainAnswer(408));
+          timing = true;
+        }
+        const bool more = co_await connection->fill(64 * 1024);
+        if (!more) {
+          streamEnded = true;
+          break;
+        }
+      }
+      connection->clearDeadline();
+      if (streamEnded) break;
+      if (status == HttpHeadParser::Status::failed) {
+        QByteArray answer = plainAnswer(parser.failureStatus());
+        co_await connection->write(std::move(answer));
+        peerMayBeSending = true;
+        break;
+      }
+      const bool goOn = co_await serveOne(*shared, connection, parser.take(), peerMayBeSending);
+      if (!goOn) break;
+    }
+  } catch (const HttpStreamError&) {
+    // The peer went, fell silent, or the server stopped: there is nobody left to answer.
+  }
+  co_await connection->close(peerMayBeSending);
+  ended(*shared);
+}
+
+Task<bool> HttpServer::serveOne(Shared& shared, std::shared_ptr<HttpConnection> connection,
+                                       HttpRequestHead head, bool& peerMayBeSending) {
+  HttpRequest request(connection, std::move(head), shared.settings.maxBodyBytes);
+  HttpResponse response(connection, request);
+  if (request.framingError() != 0) {
+    co_await response.send(request.framingError());
+    peerMayBeSending = true;
+    co_return false;
+  }
+  int failedWith = 0;
+  bool cut = false;
+  try {
+    Task<void> handling = shared.handler(request, response);
+    co_await std::move(handling);
+  } catch (const HttpStreamError& e) {
+    failedWith = statusFor(e.kind());
+    cut = failedWith == 0;
+  } catch (const std::exception& e) {
+    qWarning().noquote() << QStringLiteral("http: %1 %2 failed: %3")
+                                .arg(QString::fromLatin1(request.method()),
+                                     QString::fromLatin1(request.path()), QString::fromUtf8(e.what()));
+    failedWith = 500;
+  }
+  if (cut || failedWith != 0 || !response.finished()) {
+    if (cut || response.headSent() || !connection->isOpen()) {
+      connection->abort();
+      co_return false;
+    }
+    co_await response.send(failedWith != 0 ? failedWith : 500);
+  }
+  peerMayBeSending = !request.bodyDone();
+  co_return !response.closesConnection() && connection->isOpen();
+}
+
+}  // namespace qlm

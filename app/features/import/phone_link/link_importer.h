@@ -1,0 +1,62 @@
+#pragma once
+// Hands the songs that phone link received to the library's import: arrivals are gathered for
+// 1.5 s after the last one, so that a burst becomes one import, then moved into the song store
+// and written over with the phone's title, artist, album and cover. Imports may overlap; the
+// count of running ones tells the link when the library may not have linked a song yet.
+// Owned by the phone-link controller. UI thread only.
+
+#include <qcoro/qcorotask.h>
+#include <QList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/utils/clock.h"
+#include "features/import/phone_link/phone_link_protocol.h"
+#include "core/utils/task.h"
+
+namespace qlm {
+
+class ArtworkStore;
+class CurrentTransferLog;
+class LibraryDatabase;
+
+class LinkImporter {
+ public:
+  static constexpr qint64 importDelayMs = 1500;
+  /// The library's import: the stored path of each file in order, none where it could not be
+  /// stored (moving the files, source "phone_link").
+  using StoreAndImport = std::function<Task<QList<std::optional<QString>>>(QStringList paths)>;
+
+  LinkImporter(LibraryDatabase& db, ArtworkStore& artwork, CurrentTransferLog& log, Clock& clock,
+               StoreAndImport storeAndImport, std::function<void(bool importing)> onImporting);
+
+  /// A song arrived: it waits, and the gathering delay starts again.
+  void received(ReceivedSong song);
+  /// Songs found in the inbox from an earlier run: they wait with the next import.
+  void addLeftovers(const QList<ReceivedSong>& songs);
+  const QList<ReceivedSong>& pending() const { return pending_; }
+  bool importing() const { return running_ > 0; }
+
+  /// Imports what waits now. Never throws: failures become console and log lines.
+  Task<void> importNow();
+  /// The controller goes: no timer fires and no more state is reported.
+  void dispose();
+
+ private:
+  void restartTimer();
+  Task<void> applyDetails(const QList<QPair<ReceivedSong, QString>>& pairs);
+
+  LibraryDatabase& db_;
+  ArtworkStore& artwork_;
+  CurrentTransferLog& log_;
+  Clock& clock_;
+  StoreAndImport storeAndImport_;
+  std::function<void(bool)> onImporting_;
+  QList<ReceivedSong> pending_;
+  std::unique_ptr<ClockTimer> timer_;
+  int running_ = 0;
+  bool disposed_ = false;
+};
+
+}  // namespace qlm

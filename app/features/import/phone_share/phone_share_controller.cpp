@@ -1,0 +1,325 @@
+#include "features/import/phone_share/phone_share_controller.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "core/db/track_repository.h"
+#include "core/storage/app_storage.h"
+#include "core/utils/background_task.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/worker_task.h"
+#include "features/import/phone_share/phone_search.h"
+#include "features/import/phone_share/phone_share_protocol.h"
+#include "features/import/phone_share/phone_share_server.h"
+#include "features/import/phone_share/track_zip.h"
+#include "features/library/artwork_store.h"
+#include "core/utils/task.h"
+
+namespace qlm {
+
+namespace {
+
+QString textOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+PhoneShareState initialState() { return {}; }
+
+Task<void> stopAndDrop(std::shared_ptr<PhoneShareServer> server) { co_await server->stop(); }
+
+// The title a track is sent under: its own, or its file's name when it has none.
+QString titleOf(const Track& track, const QString& audioPath) {
+  if (!track.title.isEmpty() && track.title != QLatin1String("Unknown")) return track.title;
+  return QFileInfo(audioPath).completeBaseName();
+}
+
+}  // namespace
+
+PhoneShareController::PhoneShareController(PhoneShareDeps deps) : deps_(std::move(deps)) {
+  archives_.setMaxThreadCount(1);
+}
+
+PhoneShareController::~PhoneShareController() {
+  ++generation_;
+  if (client_) client_->close();
+  if (server_) runInBackground(stopAndDrop(std::move(server_)), lcPhone, QStringLiteral("phone share work"));
+}
+
+quint16 PhoneShareController::serverPort() const { return server_ ? server_->port() : 0; }
+
+void PhoneShareController::publish(PhoneShareState next) {
+  if (next == state_) return;
+  state_ = std::move(next);
+  emit stateChanged();
+}
+
+Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction, QString ssid,
+                                              QString password, QString phoneAddress, QStringList trackIds) {
+  co_await stopRun();
+  const int run = ++generation_;
+  PhoneShareState next;
+  next.peer = peer;
+  next.direction = direction;
+  next.phase = SharePhase::waiting;
+  publish(std::move(next));
+  co_await runStart(run, std::move(ssid), std::move(password), std::move(phoneAddress), std::move(trackIds));
+}
+
+Task<void> PhoneShareController::runStart(int run, QString ssid, QString password,
+                                                 QString phoneAddress, QStringList trackIds) {
+  std::optional<ShareProblem> problem;
+  try {
+    const QString inbox = deps_.storage.incoming(QStringLiteral("phone-share"));
+    const QStringList addresses = deps_.addresses();
+    if (isStale(run)) co_return;
+    inbox_ = inbox;
+    if (addresses.isEmpty()) {
+      fail(run, ShareProblem::noNetwork);
+      co_return;
+    }
+    const bool send = state_.direction == ShareDirection::send;
+    if (state_.peer == SharePeer::iphone) {
+      startServer(run, trackIds);
+      const ShareQr qr{ssid.trimmed(), password, addresses.first(),
+                       send ? ShareMode::sending : ShareMode::receiving};
+      PhoneShareState next = state_;
+      next.qrText = qr.encode();
+      publish(std::move(next));
+      co_return;
+    }
+    if (!send) startServer(run, {});
+    const quint16 port = deps_.phonePort;
+    const PhoneShareLimits limits = deps_.limits;
+    PhoneSearch search{[port, limits](QString address) -> Task<bool> {
+                         PhoneShareClient client(address, port, limits);
+                         const bool answered = co_await client.ping();
+                         client.close();
+                         co_return answered;
+                       },
+                       [this, run] { return isStale(run); },
+                       [this](const QString& address) {
+                         if (!server_) return;
+                         const QHostAddress peer(address);
+                         if (peer.isNull())
+                           throw std::runtime_error("the phone's address is not an IP address");
+                         server_->setPeer(peer);
+                         notePeer(peer);
+                       },
+                       &deps_.clock, deps_.retryGapMs};
+    const std::optional<QString> found = co_await findPhone(phoneAddress.trimmed(), addresses, search);
+    if (isStale(run)) co_return;
+    if (!found) {
+      fail(run, ShareProblem::notReached);
+      co_return;
+    }
+    if (send) {
+      notePeer(QHostAddress(*found));
+      co_await sendAll(run, *found, trackIds, true);
+    } else {
+      PhoneShareState next = state_;
+      next.phase = SharePhase::transferring;
+      publish(std::move(next));
+    }
+  } catch (const HttpBindError& e) {
+    qWarning().noquote() << QStringLiteral("phone share: ") + textOf(e);
+    problem = ShareProblem::portBusy;
+  } catch (const std::exception& e) {
+    qWarning().noquote() << QStringLiteral("phone share: ") + textOf(e);
+    problem = ShareProblem::failed;
+  }
+  if (problem) fail(run, *problem);
+}
+
+void PhoneShareController::startServer(int run, QStringList trackIds) {
+  QPointer<PhoneShareController> self(this);
+  PhoneShareServer::Callbacks callbacks{[self, run, trackIds](const QHostAddress& caller) {
+                                          if (self) self->onHandshake(run, caller, trackIds);
+                                        },
+                                        [self, run](QString path) -> Task<void> {
+                                          if (self) co_await self->onUpload(run, std::move(path));
+                                        },
+                                        [self, run](bool success) {
+                                          if (self)
+                                            runInBackground(self->onFinished(run, success), lcPhone, QStringLiteral("phone share work"));
+                                        }};
+  auto server = std::make_shared<PhoneShareServer>(std::move(callbacks), uploadLimit, deps_.serverSettings);
+  server->start();
+  server_ = std::move(server);
+}
+
+void PhoneShareController::notePeer(const QHostAddress& address) {
+  qInfo().noquote() << QStringLiteral("phone share: exchanging with %1").arg(address.toString());
+  PhoneShareState next = state_;
+  next.peerAddress = address.toString();
+  publish(std::move(next));
+}
+
+void PhoneShareController::onHandshake(int run, const QHostAddress& caller, const QStringList& trackIds) {
+  if (isStale(run) || !server_ || state_.peer != SharePeer::iphone || state_.phase != SharePhase::waiting)
+    return;
+  // The first phone to announce itself is the peer for the whole run.
+  server_->setPeer(caller);
+  notePeer(caller);
+  if (state_.direction == ShareDirection::send) {
+    runInBackground(sendAll(run, caller.toString(), trackIds, false), lcPhone, QStringLiteral("phone share work"));
+  } else {
+    PhoneShareState next = state_;
+    next.phase = SharePhase::transferring;
+    publish(std::move(next));
+  }
+}
+
+Task<void> PhoneShareController::onUpload(int run, QString path) {
+  const bool wanted = !isStale(run) && inbox_ && state_.direction == ShareDirection::receive &&
+                      (state_.phase == SharePhase::waiting || state_.phase == SharePhase::transferring);
+  if (!wanted) co_return;
+  QStringList written;
+  try {
+    Task<QStringList> unpacking =
+        runOnWorker(archives_, [path, inbox = *inbox_] { return unpackTrackZip(path, inbox); });
+    written = co_await std::move(unpacking);
+  } catch (const std::exception& e) {
+    qWarning().noquote() << QStringLiteral("phone share: unreadable upload: ") + textOf(e);
+    co_return;
+  }
+  if (isStale(run) || written.isEmpty()) co_return;
+  PhoneShareState next = state_;
+  next.phase = SharePhase::transferring;
+  QStringList names;
+  for (const QString& file : written) names.prepend(QFileInfo(file).fileName());
+  next.received = names + next.received;
+  publish(std::move(next));
+}
+
+Task<void> PhoneShareController::onFinished(int run, bool success) {
+  if (isStale(run)) co_return;
+  ++generation_;
+  co_await stopRun();
+  co_await importInbox();
+  PhoneShareState next = state_;
+  next.phase = success ? SharePhase::done : SharePhase::interrupted;
+  publish(std::move(next));
+}
+
+Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds,
+                                                bool android) {
+  QList<Track> tracks;
+  int skipped = 0;
+  for (const QString& id : trackIds) {
+    const std::optional<Track> track = deps_.tracks.byId(id);
+    if (!track || track->isMissing) continue;
+    if (!android && !iphoneAudioExtensions().contains(shareExtension(track->filePath))) {
+      ++skipped;
+      continue;
+    }
+    tracks << *track;
+  }
+  PhoneShareState next = state_;
+  next.phase = SharePhase::transferring;
+  next.total = static_cast<int>(tracks.size());
+  next.skipped = skipped;
+  publish(std::move(next));
+  auto client = std::make_shared<PhoneShareClient>(address, deps_.phonePort, deps_.limits);
+  client_ = client;
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qlm_phone_send_XXXXXX"));
+  bool failed = false;
+  try {
+    if (!folder.isValid()) throw std::runtime_error("cannot make a folder for the archives");
+    const bool sentAll = co_await sendTracks(run, tracks, android, client, folder.path());
+    if (sentAll) {
+      co_await client->success();
+      if (!isStale(run)) {
+        ++generation_;
+        co_await stopRun();
+        PhoneShareState done = state_;
+        done.phase = SharePhase::done;
+        publish(std::move(done));
+      }
+    }
+  } catch (const std::exception& e) {
+    qWarning().noquote() << QStringLiteral("phone share: sending failed: ") + textOf(e);
+    failed = true;
+  }
+  if (failed && !isStale(run)) {
+    co_await client->cancel();
+    fail(run, ShareProblem::failed);
+  }
+  // The archives' folder goes with `folder`, whatever happened.
+}
+
+Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks, bool android,
+                                                   std::shared_ptr<PhoneShareClient> client, QString folder) {
+  const QString field = android ? QStringLiteral("file.zip") : QStringLiteral("file");
+  for (qsizetype i = 0; i < tracks.size(); ++i) {
+    if (isStale(run)) co_return false;
+    const Track& track = tracks[i];
+    const QString audio =
+        AppStorage::isStored(track.filePath) ? deps_.storage.resolve(track.filePath) : track.filePath;
+    const QString entry = shareEntryName(titleOf(track, audio), audio);
+    std::optional<QString> thumbnail;
+    if (!track.artworkId.isEmpty() && QFileInfo::exists(deps_.artwork.pathFor(track.artworkId)))
+      thumbnail = deps_.artwork.pathFor(track.artworkId);
+    const QString archive = folder + QStringLiteral("/track_%1.zip").arg(i);
+    Task<void> zipping =
+        runOnWorker(archives_, [=] { writeTrackZip(archive, thumbnail, android, audio, entry); });
+    co_await std::move(zipping);
+    if (isStale(run)) co_return false;
+    const auto attempt = [client, archive, field] { return client->upload(archive, field); };
+    co_await uploadWithRetry(attempt, i == 0, deps_.clock, deps_.retryGapMs);
+    QFile::remove(archive);
+    if (isStale(run)) co_return false;
+    PhoneShareState next = state_;
+    next.sent = static_cast<int>(i) + 1;
+    publish(std::move(next));
+  }
+  co_return true;
+}
+
+void PhoneShareController::fail(int run, ShareProblem problem) {
+  if (isStale(run)) return;
+  ++generation_;
+  runInBackground(stopRun(), lcPhone, QStringLiteral("phone share work"));
+  PhoneShareState next = state_;
+  next.phase = SharePhase::failed;
+  next.problem = problem;
+  publish(std::move(next));
+}
+
+Task<void> PhoneShareController::cancel() {
+  ++generation_;
+  const bool hadReceived = !state_.received.isEmpty();
+  std::shared_ptr<PhoneShareClient> client = client_;
+  if (client && state_.phase == SharePhase::transferring) co_await client->cancel();
+  co_await stopRun();
+  if (hadReceived) co_await importInbox();
+  publish(initialState());
+}
+
+void PhoneShareController::reset() {
+  if (state_.phase == SharePhase::waiting || state_.phase == SharePhase::transferring) return;
+  publish(initialState());
+}
+
+Task<void> PhoneShareController::stopRun() {
+  std::shared_ptr<PhoneShareServer> server = std::move(server_);
+  std::shared_ptr<PhoneShareClient> client = std::move(client_);
+  if (client) client->close();
+  if (server) co_await server->stop();
+}
+
+Task<void> PhoneShareController::importInbox() {
+  if (!inbox_ || !QDir(*inbox_).exists()) co_return;
+  QStringList files;
+  QDirIterator it(*inbox_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo file(it.next());
+    if (!file.fileName().startsWith(QLatin1Char('.')) &&
+        shareAudioExtensions().contains(shareExtension(file.fileName())))
+      files << file.absoluteFilePath();
+  }
+  files.sort();
+  if (!files.isEmpty()) co_await deps_.storeAndImport(files);
+}
+
+}  // namespace qlm

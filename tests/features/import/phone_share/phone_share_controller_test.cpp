@@ -1,0 +1,257 @@
+#include <QtTest>
+
+#include <QTcpServer>
+
+#include "core/db/track_repository.h"
+#include "core/storage/app_storage.h"
+#include "features/import/phone_share/lib/zip_archive.h"
+#include "features/import/phone_share/phone_share_controller.h"
+#include "features/import/phone_share/phone_share_server.h"
+#include "features/import/phone_share/track_zip.h"
+#include "features/library/artwork_store.h"
+#include "share_phone_peer.h"
+#include "support/library_fixture.h"
+#include "support/run_task.h"
+#include "support/temp_app_env.h"
+
+using namespace qlm;
+
+namespace {
+
+// The controller over a throw-away library; the phone is a loopback fake whose server stands for
+// its port 8080, and the library's import is a stand-in that records each call.
+struct ShareRig {
+  test::TempAppEnv env;
+  std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
+  std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
+  std::shared_ptr<ArtworkStore> artwork =
+      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
+  TrackRepository tracks{*db};
+  SystemClock clock;
+  test::SharePhonePeer phone;
+  QList<QStringList> imports;
+  QStringList addresses{"127.0.0.1"};
+  std::unique_ptr<PhoneShareController> controller;
+
+  explicit ShareRig(quint16 serverPort = 0) {
+    HttpServerSettings settings = PhoneShareServer::defaultSettings();
+    settings.address = QHostAddress(QHostAddress::LocalHost);
+    settings.port = serverPort;
+    controller = std::make_unique<PhoneShareController>(PhoneShareDeps{
+        tracks, *storage, *artwork, clock,
+        [this](QStringList paths) -> qlm::Task<void> {
+          imports << paths;
+          co_return;
+        },
+        [this] { return addresses; }, settings, phone.port(), PhoneShareLimits{500, 5000, 500}, 10});
+  }
+  ~ShareRig() { test::runTask(controller->cancel()); }
+
+  const PhoneShareState& state() const { return controller->state(); }
+  void addTrack(const QString& id, const QString& title, const QString& ext, bool missing = false,
+                const QByteArray& cover = {}) {
+    Track t = test::givenTrack(id, title);
+    t.filePath = "/songs/" + id + "." + ext;
+    t.isMissing = missing;
+    if (!cover.isEmpty()) t.artworkId = test::runTask(artwork->put(cover));
+    QFile file(storage->resolve(t.filePath));
+    file.open(QIODevice::WriteOnly);
+    file.write("audio of " + id.toUtf8());
+    test::addTrack(*db, t);
+  }
+  QString inbox() const { return storage->incoming("phone-share"); }
+  /// An archive made as the phone makes them.
+  QString phoneArchive(const QString& name, const QString& entry) {
+    QDir().mkpath(env.root() + "/phone");
+    const QString audio = env.root() + "/phone/" + entry;
+    QFile file(audio);
+    file.open(QIODevice::WriteOnly);
+    file.write("from the phone");
+    file.close();
+    const QString archive = env.root() + "/phone/" + name;
+    writeTrackZip(archive, std::nullopt, true, audio, entry);
+    return archive;
+  }
+};
+
+// The entries of the archive in a recorded upload: name and content.
+QList<QPair<QString, QByteArray>> archiveOf(const test::RecordedRequest& upload) {
+  const qsizetype start = upload.body.indexOf("\r\n\r\n") + 4;
+  const qsizetype end = upload.body.lastIndexOf("\r\n--");
+  QTemporaryDir dir;
+  QFile file(dir.filePath("a.zip"));
+  file.open(QIODevice::WriteOnly);
+  file.write(upload.body.mid(start, end - start));
+  file.close();
+  ZipReader reader(file.fileName());
+  QList<QPair<QString, QByteArray>> entries;
+  for (qint64 i = 0; i < reader.count(); ++i) {
+    ZipReader::Stream stream = reader.open(i);
+    QByteArray content(1 << 16, Qt::Uninitialized);
+    content.truncate(stream.read(content.data(), content.size()));
+    entries.append({reader.entry(i).name, content});
+  }
+  return entries;
+}
+
+QList<QByteArray> pathsOf(const QList<test::RecordedRequest>& requests) {
+  QList<QByteArray> paths;
+  for (const auto& r : requests) paths << r.method + " " + r.path;
+  return paths;
+}
+
+}  // namespace
+
+class PhoneShareControllerTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void failsWithoutANetwork() {
+    ShareRig rig;
+    rig.addresses.clear();
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    QCOMPARE(rig.state().phase, SharePhase::failed);
+    QCOMPARE(rig.state().problem, std::optional(ShareProblem::noNetwork));
+    rig.controller->reset();
+    QCOMPARE(rig.state(), PhoneShareState());
+  }
+
+  void sendsToAnAndroidPhoneTrackByTrack() {
+    ShareRig rig;
+    rig.addTrack("a", "Blue Moon", "mp3", false, "cover");
+    rig.addTrack("gone", "Gone", "mp3", true);
+    rig.addTrack("b", "Unknown", "flac");
+    test::runTask(rig.controller->start(SharePeer::android, ShareDirection::send, "", "", " 127.0.0.1 ",
+                                        {"a", "gone", "b", "nothing"}));
+    QCOMPARE(rig.state().phase, SharePhase::done);
+    QCOMPARE(rig.state().total, 2);
+    QCOMPARE(rig.state().sent, 2);
+    QCOMPARE(rig.state().peerAddress, std::optional<QString>("127.0.0.1"));
+    const QList<test::RecordedRequest>& sent = rig.phone.server().requests();
+    QCOMPARE(pathsOf(sent),
+             QList<QByteArray>({"GET /exchange-ip", "POST /upload", "POST /upload", "POST /success"}));
+    QVERIFY(sent[1].body.contains("name=\"file.zip\"; filename=\"Music.zip\""));
+    QCOMPARE(archiveOf(sent[1]),
+             (QList<QPair<QString, QByteArray>>{{"sendingSongs/Blue Moon.mp3", "audio of a"},
+                                                {"sendingSongs/thumbnail.jpg", "cover"}}));
+    QCOMPARE(archiveOf(sent[2]), (QList<QPair<QString, QByteArray>>{{"sendingSongs/b.flac", "audio of b"}}));
+    QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs), QStringList());
+  }
+
+  void givesUpOnAPhoneThatDoesNotAnswer() {
+    ShareRig rig;
+    test::runTask(rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.3", {}));
+    QCOMPARE(rig.state().phase, SharePhase::failed);
+    QCOMPARE(rig.state().problem, std::optional(ShareProblem::notReached));
+  }
+
+  void aRefusedUploadCancelsTheRun() {
+    ShareRig rig;
+    rig.addTrack("a", "A", "mp3");
+    rig.phone.server().queueResponse(200);  // the ping
+    rig.phone.server().queueResponse(500);  // the upload
+    test::runTask(
+        rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.1", {"a"}));
+    QCOMPARE(rig.state().phase, SharePhase::failed);
+    QCOMPARE(rig.state().problem, std::optional(ShareProblem::failed));
+    QCOMPARE(pathsOf(rig.phone.server().requests()),
+             QList<QByteArray>({"GET /exchange-ip", "POST /upload", "POST /cancel"}));
+  }
+
+  void sendsToTheIphoneThatAnnouncedItselfFirst() {
+    ShareRig rig;
+    rig.addTrack("a", "A", "mp3");
+    rig.addTrack("o", "O", "ogg");
+    rig.addTrack("m", "M", "m4a");
+    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::send, "  Home Net ", " pass;word",
+                                        "", {"a", "o", "m"}));
+    QCOMPARE(rig.state().phase, SharePhase::waiting);
+    QCOMPARE(rig.state().qrText,
+             std::optional<QString>("QLM;SSID:Home Net;PASS: pass;word;IP:127.0.0.1;MODE:Sending"));
+    const quint16 port = rig.controller->serverPort();
+    QCOMPARE(rig.phone.call(port, "GET", "/exchange-ip"), 200);
+    QTRY_COMPARE(rig.state().phase, SharePhase::done);
+    QCOMPARE(rig.state().peerAddress, std::optional<QString>("127.0.0.1"));
+    QCOMPARE(rig.state().total, 2);
+    QCOMPARE(rig.state().skipped, 1);
+    const QList<test::RecordedRequest>& sent = rig.phone.server().requests();
+    QCOMPARE(pathsOf(sent), QList<QByteArray>({"POST /upload", "POST /upload", "POST /success"}));
+    QVERIFY(sent[0].body.contains("name=\"file\"; filename=\"Music.zip\""));
+    QCOMPARE(archiveOf(sent[1]).value(0).first, QStringLiteral("M.m4a"));
+  }
+
+  void receivesFromAnIphoneUntilItSaysSuccess() {
+    ShareRig rig;
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    QVERIFY(rig.state().qrText->endsWith(";MODE:Receiving"));
+    const quint16 port = rig.controller->serverPort();
+    const QString archive = rig.phoneArchive("one.zip", "song.mp3");
+    QCOMPARE(rig.phone.postArchive(port, archive, "file"), 403);  // not the peer yet
+    QCOMPARE(rig.phone.call(port, "POST", "/exchange-ip"), 200);
+    QCOMPARE(rig.state().phase, SharePhase::transferring);
+    QCOMPARE(rig.phone.postArchive(port, archive, "file", "127.0.0.2"), 403);  // another device
+    QCOMPARE(rig.phone.postArchive(port, archive, "file"), 200);
+    QCOMPARE(rig.phone.postArchive(port, archive, "file"), 200);
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("broken.zip", "x.txt"), "file"), 200);
+    QCOMPARE(rig.state().received, QStringList({"song (2).mp3", "song.mp3"}));
+    QCOMPARE(rig.phone.call(port, "POST", "/success"), 200);
+    QTRY_COMPARE(rig.state().phase, SharePhase::done);
+    QCOMPARE(rig.imports, QList<QStringList>({{rig.inbox() + "/song (2).mp3", rig.inbox() + "/song.mp3"}}));
+    QCOMPARE(rig.controller->serverPort(), 0);
+  }
+
+  void cancellingWhileReceivingImportsWhatCameAndStopsListening() {
+    ShareRig rig;
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    const quint16 port = rig.controller->serverPort();
+    rig.phone.call(port, "GET", "/exchange-ip");
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file"), 200);
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("b.zip", "b.mp3"), "file"), 200);
+    rig.controller->reset();  // refused while transferring
+    QCOMPARE(rig.state().phase, SharePhase::transferring);
+    test::runTask(rig.controller->cancel());
+    QCOMPARE(rig.state(), PhoneShareState());
+    QCOMPARE(rig.imports.size(), 1);
+    QCOMPARE(rig.imports[0].size(), 2);
+    QVERIFY(rig.phone.server().requests().isEmpty());  // no client, so no "/cancel" to the phone
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("late.zip", "late.mp3"), "file"), 0);
+    QVERIFY(!QFile::exists(rig.inbox() + "/late.mp3"));
+  }
+
+  void receivesFromAnAndroidPhoneUntilItCancels() {
+    ShareRig rig;
+    test::runTask(
+        rig.controller->start(SharePeer::android, ShareDirection::receive, "", "", "127.0.0.1", {}));
+    QCOMPARE(rig.state().phase, SharePhase::transferring);
+    const quint16 port = rig.controller->serverPort();
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file.zip"), 200);
+    QCOMPARE(rig.phone.call(port, "POST", "/cancel"), 200);
+    QTRY_COMPARE(rig.state().phase, SharePhase::interrupted);
+    QCOMPARE(rig.imports, QList<QStringList>({{rig.inbox() + "/a.mp3"}}));
+  }
+
+  void aTakenPortFailsAsBusyAndARestartFreesItsOwnPort() {
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+    {
+      ShareRig busy(taken.serverPort());
+      test::runTask(
+          busy.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+      QCOMPARE(busy.state().problem, std::optional(ShareProblem::portBusy));
+      QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_share_*"}, QDir::Dirs), QStringList());
+    }
+    const quint16 fixed = taken.serverPort();
+    taken.close();
+    ShareRig rig(fixed);
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    test::runTask(rig.controller->start(SharePeer::iphone, ShareDirection::send, "Home", "secret12", "", {}));
+    QCOMPARE(rig.state().phase, SharePhase::waiting);
+    QCOMPARE(rig.controller->serverPort(), fixed);
+  }
+};
+
+QTEST_GUILESS_MAIN(PhoneShareControllerTest)
+#include "phone_share_controller_test.moc"
