@@ -117,10 +117,14 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
 }
 
 Task<void> BackupService::collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder) {
-  const QString arts = QDir::cleanPath(QDir(restFolder).filePath(QStringLiteral("AlbumArts")));
+  const QString rest = QDir::cleanPath(restFolder);
   for (RestoreMatch& m : matched) {
-    const QString image = QDir::cleanPath(arts + u'/' + m.track.id + QStringLiteral(".jpg"));
-    if (!image.startsWith(arts + u'/') || !QFileInfo(image).isFile()) continue;
+    // The cover was unpacked under its cleaned entry name (an id's ":" became "_").
+    const std::optional<QStringList> parts =
+        safeEntryParts(QStringLiteral("AlbumArts/") + m.track.id + QStringLiteral(".jpg"));
+    if (!parts || parts->size() != 2) continue;
+    const QString image = rest + u'/' + parts->join(u'/');
+    if (!QFileInfo(image).isFile()) continue;
     QFile file(image);
     if (!file.open(QIODevice::ReadOnly)) continue;
     Task<QString> putting = artwork_.put(file.readAll());
