@@ -5,6 +5,7 @@
 #include "backup_rig.h"
 #include "core/db/library_event.h"
 #include "features/backup/backup_error.h"
+#include "features/backup/backup_password.h"
 #include "features/backup/restore_journal.h"
 
 using namespace qlm;
@@ -182,6 +183,34 @@ class RestoreTest : public QObject {
       QCOMPARE(e.message(), QString("songs of an earlier restore are still aside"));
     }
     QVERIFY(QFileInfo::exists(rig.restoreFolder() + "/unfinished.json"));
+  }
+
+  // An archive of the older desktop edition, made by Info-ZIP with the same password.
+  void anInfoZipArchiveWithTheOlderListRestores() {
+    BackupRig rig;
+    QTemporaryDir made;
+    const QJsonObject track{{"id", "t1"}, {"file", "Artist/Song.mp3"}, {"title", "Song"}, {"artist", "Artist"},
+                            {"durationMs", 1500}, {"isFavorite", true}, {"favoriteOrder", 2}, {"playCount", 4}};
+    const QJsonObject list{{"format", "quilmera-desktop-backup"}, {"version", 1},
+                           {"tracks", QJsonArray{track}},
+                           {"playlists", QJsonArray{QJsonObject{{"id", "p"}, {"name", "Old"}, {"tracks", QJsonArray{"t1"}}}}},
+                           {"plays", QJsonArray{QJsonObject{{"id", "s"}, {"trackId", "t1"}, {"playedAt", 9}, {"playedSec", 3.5}}}}};
+    writeAll(made.filePath("library.json"), QJsonDocument(list).toJson());
+    writeAll(made.filePath("songs/Artist/Song.mp3"), "old desktop song");
+    QProcess zip;
+    zip.setWorkingDirectory(made.path());
+    zip.start("zip", {"-q", "-r", "-e", "-P", QString::fromLatin1(backupPassword()), "old.qlmbackup", "library.json", "songs"});
+    QVERIFY(zip.waitForFinished(30000));
+    QCOMPARE(zip.exitCode(), 0);
+
+    QCOMPARE(rig.restore(made.filePath("old.qlmbackup")), (RestoreSummary{.restoredTracks = 1, .previousTracks = 0}));
+    const Track restored = rig.tracks().value(0);
+    QCOMPARE(restored.filePath, QString("/songs/Song.mp3"));
+    QCOMPARE(restored.durationMs, 1500);
+    QCOMPARE(restored.favoriteOrder, 2);
+    QCOMPARE(readAll(rig.songs() + "/Song.mp3"), QByteArray("old desktop song"));
+    QCOMPARE(rig.entries().size(), 1);
+    QCOMPARE(rig.plays().size(), 1);
   }
 
   void aFailedReplacementPutsThePreviousSongsBack() {
