@@ -52,6 +52,7 @@ Track BackupRig::addSong(const QString& id, const QString& name, const QByteArra
               .durationMs = 215000,
               .sizeBytes = bytes.size(),
               .addedAt = 1700000000,
+              .artworkId = {},
               .searchText = "title " + id + " artist album"};
   addTrack(track);
   return track;
