@@ -26,6 +26,7 @@ Rectangle {
     }
 
     DialogLayer {}
+    BackupSheetLayer {}
     NoticeHost {}
     WholeWindowRepaint {}
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "core/storage/stored_path.h"
+#include "core/utils/atomic_file.h"
 
 namespace qlm {
 
@@ -25,6 +26,12 @@ std::optional<RestoreJournal> RestoreJournal::read(const QString& path) {
     journal.movingIn.append(name.toString());
   }
   return journal;
+}
+
+void RestoreJournal::write(const QString& path) const {
+  const QJsonObject object{{QStringLiteral("commit"), commit},
+                           {QStringLiteral("movingIn"), QJsonArray::fromStringList(movingIn)}};
+  writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace qlm

@@ -6,6 +6,7 @@
 #include "core/db/library_database.h"
 #include "core/db/library_event_queries.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/file_error.h"
 #include "features/backup/restore_journal.h"
 #include "features/backup/song_put_back.h"
 #include "core/utils/task.h"
@@ -23,7 +24,16 @@ Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& databas
 
   if (!library_event_queries::exists(database.connection(), journal->commit)) {
     const QString replaced = restoreDir.filePath(QString::fromLatin1(RestoreJournal::kReplacedFolder));
-    if (!co_await putBack(storage.songsDir(), replaced, journal->movingIn)) co_return false;
+    JournalRewrite rewrite = [&journalPath, commit = journal->commit](const QStringList& stillThere) {
+      try {
+        RestoreJournal{commit, stillThere}.write(journalPath);
+        return true;
+      } catch (const FileError&) {
+        return false;
+      }
+    };
+    const bool complete = co_await putBack(storage.songsDir(), replaced, journal->movingIn, std::move(rewrite));
+    if (!complete) co_return false;
   }
   QDir(restoreDir).removeRecursively();
   co_return true;

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
+#include "features/backup/song_move.h"
 
 namespace qlm {
 namespace {
@@ -22,8 +24,13 @@ bool deleteIfPresent(const QString& path) {
   return ::unlink(native(path).constData()) == 0 || errno == ENOENT;
 }
 
-bool renameInto(const QString& from, const QString& to) {
-  return ::rename(native(from).constData(), native(to).constData()) == 0;
+bool moveInto(const QString& from, const QString& to) {
+  try {
+    moveSong(from, to);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
 }
 
 bool existsOrUnknown(const QString& path) {
@@ -45,17 +52,26 @@ Task<bool> retried(std::function<bool()> operation, PutBackTiming timing) {
 }
 
 // GCC miscompiles co_await inside conditions with temporaries, so every await stands alone.
-Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, PutBackTiming timing) {
+Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, JournalRewrite rewrite,
+                   PutBackTiming timing) {
   const QDir songs(songsDir);
   bool complete = true;
+  QStringList stillThere;
   for (qsizetype i = movingIn.size() - 1; i >= 0; --i) {
     const QString path = songs.filePath(movingIn[i]);
     std::function<bool()> remove = [path] { return deleteIfPresent(path); };
     const bool removed = co_await retried(std::move(remove), timing);
     if (!removed) {
       qCWarning(lcBackup).noquote() << "restore: could not delete" << path;
+      stillThere.prepend(movingIn[i]);
       complete = false;
     }
+  }
+  // From here on a name of the old list may belong to a song that went back: the journal keeps
+  // only the moved-in songs still there, so that a later recovery deletes nothing else.
+  if (rewrite && stillThere != movingIn && !rewrite(stillThere)) {
+    qCWarning(lcBackup) << "restore: the journal cannot be updated; the set-aside songs stay aside";
+    co_return false;
   }
   if (!QFileInfo(replacedDir).isDir()) co_return complete;
 
@@ -66,7 +82,7 @@ Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, 
     const QString to = songs.filePath(name);
     bool back = false;
     if (!existsOrUnknown(to)) {
-      std::function<bool()> move = [from, to] { return renameInto(from, to); };
+      std::function<bool()> move = [from, to] { return moveInto(from, to); };
       back = co_await retried(std::move(move), timing);
     }
     if (!back) {

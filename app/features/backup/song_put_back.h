@@ -23,10 +23,16 @@ struct PutBackTiming {
 /// the first success.
 Task<bool> retried(std::function<bool()> operation, PutBackTiming timing = {});
 
-/// Deletes the `movingIn` names from `songsDir` (last first), then renames every file directly in
-/// `replacedDir` back into `songsDir` unless something already has its name there. True when every
-/// moved-in song is gone and every set-aside song is back. Folders are left alone.
-Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn,
-                          PutBackTiming timing = {});
+/// Writes the journal again with the moved-in names that are still in the song folder; false
+/// when it could not.
+using JournalRewrite = std::function<bool(const QStringList& stillMovingIn)>;
+
+/// Deletes the `movingIn` names from `songsDir` (last first), then has the journal rewritten with
+/// the names that could not be deleted (`rewrite`, may be empty; a refusal stops here with false,
+/// before any song moves), then moves every file directly in `replacedDir` back into `songsDir`
+/// unless something already has its name there. True when every moved-in song is gone and every
+/// set-aside song is back. Folders are left alone.
+Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, JournalRewrite rewrite,
+                   PutBackTiming timing = {});
 
 }  // namespace qlm

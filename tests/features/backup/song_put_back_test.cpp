@@ -26,7 +26,7 @@ struct Folders {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   bool putBack(const QStringList& movingIn) {
-    return qlm::test::runTask(qlm::putBack(songs(), replaced(), movingIn, kQuick));
+    return qlm::test::runTask(qlm::putBack(songs(), replaced(), movingIn, {}, kQuick));
   }
 };
 

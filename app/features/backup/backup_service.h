@@ -1,0 +1,94 @@
+#pragma once
+// The service behind both directions of backup. A backup gathers the whole library (tracks,
+// playlists, plays, history, songs, covers, lyrics) and has the archive written on a worker
+// thread; a restore unpacks an archive, swaps the song folder's files under a journal and
+// replaces the database in one transaction on a connection of its own, so that a crash at any
+// point leaves the complete previous library or the complete restored one.
+//
+// UI thread. One job at a time: the backup controller keeps to that, and a restore runs only
+// while imports are held and nothing plays.
+
+#include <qcoro/qcorotask.h>
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+
+#include "core/utils/task.h"
+#include "features/backup/backup_lyrics.h"
+#include "features/backup/backup_models.h"
+#include "features/backup/backup_progress.h"
+#include "features/backup/restore_summary.h"
+#include "features/library/scan/scanned_track.h"
+
+namespace qlm {
+
+class AppStorage;
+class ArtworkStore;
+class LibraryDatabase;
+
+/// A backup track matched to its unpacked song during a restore.
+struct RestoreMatch {
+  BackupTrack track;
+  QString song;  ///< the unpacked file
+  QString artworkId = {};
+  qint64 probedDurationMs = 0;
+};
+
+class BackupService {
+ public:
+  /// Reads the tags of a batch of songs on a worker thread (the import's reader).
+  using TagReader = std::function<Task<QList<ScannedTrack>>(QStringList paths)>;
+  /// The phone edition's empty library file, as bytes.
+  using TemplateLoader = std::function<QByteArray()>;
+  /// Told of each crash-relevant step of a restore, by name; for crash tests. May be empty.
+  using Checkpoint = std::function<void(const QString& step)>;
+
+  BackupService(LibraryDatabase& database, ArtworkStore& artwork, BackupLyrics lyrics, AppStorage& storage,
+                TagReader readTags, TemplateLoader loadTemplate);
+  ~BackupService();
+
+  /// The template compiled into the application.
+  static QByteArray templateFromAssets();
+
+  /// The tracks a backup would hold now. Throws DbError, FileError.
+  int backupTrackCount();
+  /// True when the library holds a track or a playlist. Throws DbError.
+  bool hasLibrary();
+
+  /// Writes a complete backup to `destination` (through a ".part" file) and returns the number of
+  /// tracks in it. Progress runs from 0 to 1 on the UI thread. Throws BackupException (noSpace for
+  /// a full disk), or the database's and a song test's own errors.
+  Task<qint64> createBackup(QString destination, ProgressFn progress);
+
+  /// Replaces the library with the backup in `backupPath`. Throws BackupException (notABackup,
+  /// noSpace, failed), or the unchanged error of the database replacement, after which the
+  /// previous library is complete again.
+  Task<RestoreSummary> restore(QString backupPath, ProgressFn progress);
+
+  void setCheckpoint(Checkpoint checkpoint) { checkpoint_ = std::move(checkpoint); }
+
+ private:
+  Task<RestoreSummary> apply(BackupContents contents, QMap<QString, QString> songFiles, QString restFolder,
+                             QString restoreFolder, ProgressFn progress);
+  Task<void> collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder);
+  Task<void> probeTags(QList<RestoreMatch>& matched, const ProgressFn& progress);
+  void tidyLyrics(const QList<QPair<QString, QString>>& oldArtwork, const QStringList& restoredIds,
+                  const QString& restFolder);
+  void tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork, const QSet<QString>& keptArtwork);
+
+  LibraryDatabase& database_;
+  ArtworkStore& artwork_;
+  BackupLyrics lyrics_;
+  AppStorage& storage_;
+  TagReader readTags_;
+  TemplateLoader loadTemplate_;
+  Checkpoint checkpoint_;
+  QThreadPool replacer_;  // the database replacement's own thread
+};
+
+}  // namespace qlm

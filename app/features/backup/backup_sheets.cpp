@@ -1,0 +1,44 @@
+#include "features/backup/backup_sheets.h"
+
+#include <qcoro/qcorosignal.h>
+#include <QScopeGuard>
+
+#include "core/di/qml_container.h"
+#include "features/backup/backup_save_sheet.h"
+
+namespace qlm {
+
+void BackupProgressSheet::close() {
+  if (closed_) return;
+  closed_ = true;
+  emit closed();
+}
+
+BackupSheets* BackupSheets::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, backupSheetsProvider); }
+
+void BackupSheets::attachHost(QObject* host) { hosts_.append(QPointer<QObject>(host)); }
+
+bool BackupSheets::hasHost() {
+  hosts_.removeIf([](const QPointer<QObject>& host) { return host.isNull(); });
+  return !hosts_.isEmpty();
+}
+
+Task<void> BackupSheets::showSaveSheet(BackupSaveSheet& sheet) {
+  if (!hasHost()) {
+    sheet.dismiss();
+    co_return;
+  }
+  emit saveSheetRequested(&sheet);
+  if (!sheet.isDone()) co_await qCoro(&sheet, &BackupSaveSheet::finished);
+}
+
+Task<void> BackupSheets::showProgress() {
+  if (!hasHost()) co_return;
+  // The sheet's view may still hold it while it fades out: it goes with the event loop's next turn.
+  auto* sheet = new BackupProgressSheet();
+  const auto later = qScopeGuard([sheet] { sheet->deleteLater(); });
+  emit progressSheetRequested(sheet);
+  if (!sheet->isClosed()) co_await qCoro(sheet, &BackupProgressSheet::closed);
+}
+
+}  // namespace qlm

@@ -1,0 +1,238 @@
+// Restore: a library backed up and restored into a fresh data folder comes back row for row, and
+// what the backup holds is applied by its rules.
+#include <QtTest>
+
+#include "backup_rig.h"
+#include "core/db/library_event.h"
+#include "features/backup/backup_error.h"
+#include "features/backup/backup_password.h"
+#include "features/backup/restore_journal.h"
+
+using namespace qlm;
+using namespace qlm::test;
+
+namespace {
+
+// A library as a user has it: favourites, covers, lyrics, playlists, plays and history.
+void fillLibrary(BackupRig& rig) {
+  const QString cover = rig.addCover("cover one");
+  for (int i = 0; i < 6; ++i) {
+    Track t = rig.addSong(QString("id-%1").arg(i), QString("Song %1.mp3").arg(i), QByteArray(100 + i, char('a' + i)));
+    t.durationMs = 215000 + i * 1000;
+    t.playCount = i;
+    t.lastPlayedAt = 1710000000 + i;
+    t.lastPlayedProgress = 12.5;
+    t.isFavorite = i % 2 == 0;
+    t.favoriteOrder = t.isFavorite ? i : 7;
+    t.artworkId = i < 3 ? cover : QString();
+    rig.updateTrack(t);
+  }
+  rig.setLyrics("id-1", R"({"source":"user","text":"words"})");
+  rig.addPlaylist(Playlist{.id = "p1", .name = "Road", .createdAt = 1600000000}, {"id-2", "id-0", "id-2"});
+  rig.addPlaylist(Playlist{.id = "p2", .name = "Empty", .createdAt = 1600000001}, {});
+  rig.addPlay(PlayStat{.id = "s1", .trackId = "id-1", .playedAt = 1700000100, .startSec = 0, .endSec = 30.5, .playedSec = 30.5});
+  rig.addPlay(PlayStat{.id = "s2", .trackId = "id-3", .playedAt = 1700000200, .startSec = 1.25, .endSec = 9, .playedSec = 7.75});
+  rig.addEvent(LibraryEvent{.id = "e1", .kind = "import", .at = 1690000000, .count = 6});
+}
+
+// What a restore does not carry: the song's own file facts, ids of playlist entries, and values
+// the phone library keeps at lower precision (whole seconds, 32-bit floats).
+Track comparable(Track t) {
+  t.modifiedAt = 0;
+  t.sizeBytes = 0;
+  t.artworkId = t.artworkId.isEmpty() ? "" : "set";
+  if (!t.isFavorite) t.favoriteOrder = 0;  // the phone keeps an order for favourites only
+  return t;
+}
+
+QList<Track> comparable(const QList<Track>& tracks) {
+  QList<Track> result;
+  for (const Track& t : tracks) result.append(comparable(t));
+  return result;
+}
+
+}  // namespace
+
+class RestoreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aLibraryComesBackIntoAFreshDataFolder() {
+    QString archive;
+    QList<Track> tracks;
+    QList<Playlist> playlists;
+    QList<PlaylistEntry> entries;
+    QList<PlayStat> plays;
+    QTemporaryDir keep;
+    {
+      BackupRig before;
+      fillLibrary(before);
+      archive = keep.filePath("library.qlm");
+      QCOMPARE(before.createBackup(archive), 6);
+      tracks = before.tracks();
+      playlists = before.playlists();
+      entries = before.entries();
+      plays = before.plays();
+    }
+    BackupRig after;
+    QList<double> progress;
+    QCOMPARE(after.restore(archive, &progress), (RestoreSummary{.restoredTracks = 6, .previousTracks = 0}));
+
+    QCOMPARE(comparable(after.tracks()), comparable(tracks));
+    for (const Track& t : after.tracks()) {
+      QCOMPARE(QFileInfo(after.storage->resolve(t.filePath)).size(), t.sizeBytes);
+      QVERIFY(t.modifiedAt > 0);
+    }
+    QCOMPARE(after.playlists(), playlists);
+    QList<PlaylistEntry> once = entries;
+    once.removeAt(2);  // a playlist lists a track once after a restore
+    QCOMPARE(after.entries(), once);
+    QCOMPARE(after.plays(), plays);
+    QCOMPARE(after.songNames(), (QStringList{"Song 0.mp3", "Song 1.mp3", "Song 2.mp3", "Song 3.mp3", "Song 4.mp3", "Song 5.mp3"}));
+    QCOMPARE(readAll(after.lyricsFolder() + "/id-1.json"), QByteArray(R"({"source":"user","text":"words"})"));
+    QCOMPARE(readAll(after.artwork->pathFor(after.tracks()[0].artworkId)), QByteArray("cover one"));
+    QVERIFY(!QFileInfo::exists(after.restoreFolder()));
+    QCOMPARE(progress.last(), 1.0);
+    QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+    // No "remove" event for an empty library; the marker counts the restored tracks.
+    QCOMPARE(after.events().size(), 1);
+    QCOMPARE(after.events()[0].kind, QString("import"));
+    QCOMPARE(after.events()[0].count, 6);
+  }
+
+  void theRestoreReplacesTheLibraryAndTidiesWhatItLeft() {
+    QTemporaryDir keep;
+    const QString archive = keep.filePath("b.qlm");
+    {
+      BackupRig source;
+      Track shared = source.addSong("shared", "shared.mp3", "shared from backup");
+      shared.isFavorite = false;
+      shared.favoriteOrder = 9;
+      shared.artworkId = source.addCover("kept cover");
+      source.updateTrack(shared);
+      source.setLyrics("shared", R"({"text":"from the backup"})");
+      source.createBackup(archive);
+    }
+    BackupRig rig;
+    Track shared = rig.addSong("shared", "old shared.mp3", "local");
+    shared.artworkId = rig.addCover("kept cover");
+    rig.updateTrack(shared);
+    Track only = rig.addSong("old-only", "old.mp3", "old song");
+    only.artworkId = rig.addCover("dropped cover");
+    rig.updateTrack(only);
+    rig.setLyrics("shared", R"({"text":"local"})");
+    rig.setLyrics("old-only", R"({"text":"old"})");
+    rig.addEvent(LibraryEvent{.id = "earlier", .kind = "import", .at = 5, .count = 2});
+
+    QCOMPARE(rig.restore(archive), (RestoreSummary{.restoredTracks = 1, .previousTracks = 2}));
+    QCOMPARE(rig.songNames(), QStringList{"shared.mp3"});
+    QCOMPARE(rig.tracks().size(), 1);
+    QCOMPARE(rig.tracks()[0].favoriteOrder, 0);  // not a favourite: its order is not kept
+    QCOMPARE(readAll(rig.lyricsFolder() + "/shared.json"), QByteArray(R"({"text":"local"})"));
+    QVERIFY(!QFileInfo::exists(rig.lyricsFolder() + "/old-only.json"));
+    QVERIFY(QFileInfo::exists(rig.artwork->pathFor(shared.artworkId)));
+    QVERIFY(!QFileInfo::exists(rig.artwork->pathFor(only.artworkId)));
+    QStringList kinds;
+    for (const LibraryEvent& e : rig.events()) kinds << QString("%1:%2").arg(e.kind).arg(e.count);
+    QCOMPARE(kinds.first(), QString("import:2"));
+    QCOMPARE(kinds.mid(1), (QStringList{"remove:2", "import:1"}));
+  }
+
+  void aBackupWithoutUsableSongsChangesNothing() {
+    QTemporaryDir keep;
+    const QString archive = keep.filePath("b.qlm");
+    {
+      BackupRig source;
+      source.addSong("t", "t.mp3");
+      source.createBackup(archive);
+    }
+    // The same archive with its song entry renamed away: the track has no song any more.
+    QByteArray bytes = readAll(archive);
+    bytes.replace("songs/t.mp3", "other/t.mp3");
+    writeAll(archive, bytes);
+    BackupRig rig;
+    rig.addSong("mine", "mine.mp3");
+    rig.addPlaylist(Playlist{.id = "p", .name = "Mine"}, {"mine"});
+    QCOMPARE(rig.restore(archive), RestoreSummary{});
+    QCOMPARE(rig.tracks().size(), 1);
+    QCOMPARE(rig.playlists().size(), 1);
+    QCOMPARE(rig.songNames(), QStringList{"mine.mp3"});
+  }
+
+  void anUnreadableArchiveFailsAndLeavesTheLibrary() {
+    BackupRig rig;
+    rig.addSong("mine", "mine.mp3");
+    writeAll(rig.path("junk.qlm"), "not a zip at all");
+    try {
+      rig.restore(rig.path("junk.qlm"));
+      QFAIL("restored junk");
+    } catch (const BackupException& e) {
+      QCOMPARE(e.error(), BackupError::notABackup);
+    }
+    QCOMPARE(rig.songNames(), QStringList{"mine.mp3"});
+    QVERIFY(!QFileInfo::exists(rig.restoreFolder()));
+  }
+
+  void anEarlierRestoreStillAsideRefusesANewOne() {
+    BackupRig rig;
+    writeAll(rig.restoreFolder() + "/unfinished.json", "not json");
+    try {
+      rig.restore(rig.path("any.qlm"));
+      QFAIL("restored over songs still aside");
+    } catch (const BackupException& e) {
+      QCOMPARE(e.error(), BackupError::failed);
+      QCOMPARE(e.message(), QString("songs of an earlier restore are still aside"));
+    }
+    QVERIFY(QFileInfo::exists(rig.restoreFolder() + "/unfinished.json"));
+  }
+
+  // An archive of the older desktop edition, made by Info-ZIP with the same password.
+  void anInfoZipArchiveWithTheOlderListRestores() {
+    BackupRig rig;
+    QTemporaryDir made;
+    const QJsonObject track{{"id", "t1"}, {"file", "Artist/Song.mp3"}, {"title", "Song"}, {"artist", "Artist"},
+                            {"durationMs", 1500}, {"isFavorite", true}, {"favoriteOrder", 2}, {"playCount", 4}};
+    const QJsonObject list{{"format", "quilmera-desktop-backup"}, {"version", 1},
+                           {"tracks", QJsonArray{track}},
+                           {"playlists", QJsonArray{QJsonObject{{"id", "p"}, {"name", "Old"}, {"tracks", QJsonArray{"t1"}}}}},
+                           {"plays", QJsonArray{QJsonObject{{"id", "s"}, {"trackId", "t1"}, {"playedAt", 9}, {"playedSec", 3.5}}}}};
+    writeAll(made.filePath("library.json"), QJsonDocument(list).toJson());
+    writeAll(made.filePath("songs/Artist/Song.mp3"), "old desktop song");
+    QProcess zip;
+    zip.setWorkingDirectory(made.path());
+    zip.start("zip", {"-q", "-r", "-e", "-P", QString::fromLatin1(backupPassword()), "old.qlmbackup", "library.json", "songs"});
+    QVERIFY(zip.waitForFinished(30000));
+    QCOMPARE(zip.exitCode(), 0);
+
+    QCOMPARE(rig.restore(made.filePath("old.qlmbackup")), (RestoreSummary{.restoredTracks = 1, .previousTracks = 0}));
+    const Track restored = rig.tracks().value(0);
+    QCOMPARE(restored.filePath, QString("/songs/Song.mp3"));
+    QCOMPARE(restored.durationMs, 1500);
+    QCOMPARE(restored.favoriteOrder, 2);
+    QCOMPARE(readAll(rig.songs() + "/Song.mp3"), QByteArray("old desktop song"));
+    QCOMPARE(rig.entries().size(), 1);
+    QCOMPARE(rig.plays().size(), 1);
+  }
+
+  void aFailedReplacementPutsThePreviousSongsBack() {
+    QTemporaryDir keep;
+    const QString archive = keep.filePath("b.qlm");
+    {
+      BackupRig source;
+      source.addSong("new", "new.mp3", "new song");
+      source.createBackup(archive);
+    }
+    BackupRig rig;
+    rig.addSong("old", "old.mp3", "old song");
+    rig.service->setCheckpoint([](const QString& step) {
+      if (step == "written") throw std::runtime_error("the disk went away");
+    });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, rig.restore(archive));
+    QCOMPARE(rig.songNames(), QStringList{"old.mp3"});
+    QCOMPARE(readAll(rig.songs() + "/old.mp3"), QByteArray("old song"));
+    QCOMPARE(rig.tracks().size(), 1);
+    QVERIFY(!QFileInfo::exists(rig.restoreFolder()));
+  }
+};
+
+QTEST_GUILESS_MAIN(RestoreTest)
+#include "restore_test.moc"
