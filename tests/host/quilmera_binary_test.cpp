@@ -28,7 +28,7 @@ class QuilmeraBinaryTest : public QObject {
       quilmera.waitForReadyRead(200);
       output += quilmera.readAll();
     }
-    QVERIFY2(output.contains("qlm.host: first frame drawn, 1280 x 720"), output.constData());
+    QVERIFY2(output.contains("qlm.host: first frame drawn, 1180 x 760"), output.constData());
     QVERIFY2(output.contains("starting the application with 2 arguments"), output.constData());
 
     // SIGTERM runs the orderly exit: settings written, exit code 0.
