@@ -3,10 +3,9 @@
 #include <QQuickView>
 #include <QTimer>
 #include <QVariantList>
-#include <thread>
 
 #include "engine/engine.h"
-#include "host/hang_log.h"
+#include "host/hang_self_test.h"
 #include "host/hang_watchdog.h"
 #include "host/host_log.h"
 
@@ -65,10 +64,7 @@ void HostWindow::bringToFront() {
 }
 
 void HostWindow::startSelfTest() {
-  QTimer::singleShot(kSelfTestDelayMs, &engine_.window(), [] {
-    logHostEvent("self-test: freezing the window for 15 s");
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSelfTestFreezeMs));
-  });
+  QTimer::singleShot(kSelfTestDelayMs, &engine_.window(), freezeForSelfTest);
 }
 
 }  // namespace qlm::host

@@ -25,8 +25,6 @@ class HostWindow {
   static constexpr char kTitle[] = "Quilmera";
   static constexpr char kOpenFilesChannel[] = "qlm/open_files";
   static constexpr int kOpenFilesBuffer = 64;
-  static constexpr int kSelfTestDelayMs = 15000;
-  static constexpr int kSelfTestFreezeMs = 15000;
 
   explicit HostWindow(Engine& engine);
   /// Stops the watchdog.
