@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "core/platform/private_session_bus.h"
 #include "host/instance_lock.h"
 #include "host/instance_place.h"
 #include "quilmera_process.h"
@@ -92,6 +93,37 @@ class QuilmeraBinaryTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(readFile(home.logs() + "/player.log").contains("open song.mp3"), 20000);
     first.process().terminate();
     QVERIFY(first.waitForExit());
+  }
+
+  // The desktop's media controls (playerctl over MPRIS) see and drive the running player, and its
+  // quit, which runs the same exit as the tray's "Quit", ends it with the settings saved.
+  void theMediaControlsDriveThePlayerAndItsQuitSavesTheSettings() {
+    qlm::test::PrivateSessionBus bus;
+    QVERIFY(bus.isUp());
+    PlayerHome home;
+    QTemporaryDir music;
+    const QString first = qlm::test::makeTone(music.path(), "First Song.mp3", 30);
+    const QString second = qlm::test::makeTone(music.path(), "Second Song.mp3", 30);
+    QProcessEnvironment onTheBus;
+    onTheBus.insert("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    QuilmeraProcess quilmera(home, onTheBus);
+    quilmera.start({first, second});
+    QVERIFY(quilmera.waitForOutput("first frame drawn"));
+    const auto playerctl = [&bus](const QStringList& arguments) {
+      return bus.run("playerctl", QStringList{"--player=quilmera"} + arguments);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({"status"}), QString("Playing"), 20000);
+    QCOMPARE(playerctl({"metadata", "title"}), QString("First Song"));
+    playerctl({"next"});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({"metadata", "title"}), QString("Second Song"), 10000);
+
+    bus.run("dbus-send", {"--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.quilmera",
+                          "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
+    QVERIFY(quilmera.waitForExit(10000));
+    QCOMPARE(quilmera.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quilmera.process().exitCode(), 0);
+    // The queue of this session was saved for the next one.
+    QVERIFY(readFile(home.roaming() + "/preferences.json").contains("last_session_ids"));
   }
 
   // The lock is held but nobody answers: the second start says so and fails.
