@@ -26,8 +26,12 @@ QuilmeraProcess::QuilmeraProcess(const PlayerHome& home, QProcessEnvironment ext
   process_.setProcessChannelMode(QProcess::MergedChannels);
 }
 
+// A program that a test left running: asked to end first, so that a launcher (xvfb-run) can take
+// its X server down with it.
 QuilmeraProcess::~QuilmeraProcess() {
   if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (process_.waitForFinished(5000)) return;
   process_.kill();
   process_.waitForFinished(5000);
 }
@@ -35,6 +39,13 @@ QuilmeraProcess::~QuilmeraProcess() {
 void QuilmeraProcess::start(const QStringList& arguments, const QString& workingDir) {
   if (!workingDir.isEmpty()) process_.setWorkingDirectory(workingDir);
   process_.start(QCoreApplication::applicationDirPath() + "/quilmera", arguments);
+  process_.waitForStarted(10000);
+}
+
+void QuilmeraProcess::startUnder(const QStringList& launcher, const QStringList& arguments) {
+  process_.start(
+      launcher.first(),
+      launcher.mid(1) + QStringList{QCoreApplication::applicationDirPath() + "/quilmera"} + arguments);
   process_.waitForStarted(10000);
 }
 

@@ -25,6 +25,8 @@ class QuilmeraProcess {
   ~QuilmeraProcess();
 
   void start(const QStringList& arguments = {}, const QString& workingDir = {});
+  /// Starts the program through `launcher` (a program and its arguments, e.g. xvfb-run).
+  void startUnder(const QStringList& launcher, const QStringList& arguments = {});
   /// Waits (with the event loop running) until the output holds `text`, the program ended, or
   /// `timeoutMs` passed; true when the text came.
   bool waitForOutput(const QByteArray& text, int timeoutMs = 60000);

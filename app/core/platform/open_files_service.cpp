@@ -57,6 +57,7 @@ QStringList OpenFilesService::openablePaths(const QStringList& paths) {
 }
 
 Task<> OpenFilesService::handle(QStringList paths) {
+  if (paths.isEmpty()) co_return;
   const QStringList kept = openablePaths(paths);
   qCInfo(lcOpenFiles).noquote() << "open_files:" << kept.size() << "of" << paths.size()
                                 << "paths are audio files";
