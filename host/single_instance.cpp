@@ -47,17 +47,21 @@ InstanceCheck ensureSingleInstance(const QList<QByteArray>& arguments, const QBy
         return check;
       case ForwardResult::notListening:
         continue;  // starting, or just ending: try again
-      case ForwardResult::refused:
       case ForwardResult::unconfirmed:
+        // The message waits in the socket: a player that is only busy still takes it later.
+        check.role = InstanceCheck::Role::failed;
+        check.error = "it did not confirm within " + std::to_string(tries.answerTimeoutMs / 1000) +
+                      " s (when it is only busy, it may still open them once it answers again)";
+        return check;
+      case ForwardResult::refused:
       case ForwardResult::failed:
         check.role = InstanceCheck::Role::failed;
-        check.error = "the running player did not take the message: " + lastError;
+        check.error = "it did not take the message (" + lastError + ")";
         return check;
     }
   }
   check.role = InstanceCheck::Role::failed;
-  check.error = "the running player did not answer within " +
-                std::to_string(tries.count * tries.intervalMs / 1000) + " s (" + lastError + ")";
+  check.error = "it did not answer within " + std::to_string(tries.count * tries.intervalMs / 1000) + " s";
   return check;
 }
 

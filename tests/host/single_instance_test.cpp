@@ -91,6 +91,23 @@ class SingleInstanceTest : public QObject {
     QVERIFY2(second.error.find("did not answer") != std::string::npos, second.error.c_str());
   }
 
+  // A first instance whose UI thread hangs: the message waits in its socket, unconfirmed.
+  void aSecondStartToAHungFirstSaysItWasNotConfirmed() {
+    InstanceCheck first = qlm::host::ensureSingleInstance({}, "/", kQuickTries);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, first.place->socketPath.constData(),
+                size_t(first.place->socketPath.size()));
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 4), 0);  // connections wait in the backlog; nobody reads them
+    const InstanceCheck second =
+        qlm::host::ensureSingleInstance({"/a.mp3"}, "/", qlm::host::InstanceTries{3, 20, 300});
+    ::close(listener);
+    QCOMPARE(second.role, Role::failed);
+    QVERIFY2(second.error.find("did not confirm") != std::string::npos, second.error.c_str());
+  }
+
   void theLockOfAnEndedInstanceAndItsSocketFileDoNotStopTheNextStart() {
     std::optional<qlm::host::InstancePlace> place;
     {
