@@ -58,6 +58,16 @@ bool TrackRepository::fileInUse(const QString& storedPath) const {
   return track_queries::anyWithFilePath(db_.connection(), storedPath);
 }
 
+QSet<QString> TrackRepository::artworkInUse(const QSet<QString>& artworkIds) const {
+  QSet<QString> used;
+  if (artworkIds.isEmpty()) return used;
+  db_.trackCache().forEach([&](const CachedTrack& entry) {
+    const QString& id = entry.track->artworkId;
+    if (!id.isEmpty() && artworkIds.contains(id)) used.insert(id);
+  });
+  return used;
+}
+
 QMetaObject::Connection TrackRepository::listChanges(const LiveTrackResults& results, const QObject* context,
                                                      std::function<void()> onChange) const {
   return QObject::connect(&results, &LiveTrackResults::listChanged, context ? context : &results,

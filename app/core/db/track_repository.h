@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMetaObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +44,8 @@ class TrackRepository {
   std::unique_ptr<LiveTrackResults> favorites() const;
   /// True when a track has exactly this stored path (Linux file names are case-sensitive).
   bool fileInUse(const QString& storedPath) const;
+  /// Which of `artworkIds` some track still shows (one pass over the cached tracks).
+  QSet<QString> artworkInUse(const QSet<QString>& artworkIds) const;
   /// Calls `onChange` (in `context`) whenever `results` change in a way lists show: saved playback
   /// progress alone is left out. At most once per event-loop turn. `context` may be null (the
   /// connection then lasts as long as `results`).

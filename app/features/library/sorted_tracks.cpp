@@ -44,7 +44,7 @@ struct Added {
 
 SortedTracks sortWithKeys(const TrackList& source, SortChoice choice) {
   const QList<SortKey> keys = sortKeysOf(source, choice.field);
-  SortedTracks result{source, choice, {}, {}};
+  SortedTracks result{source, choice, {}, {}, nullptr};
   result.sorted.reserve(source.size());
   result.keys.reserve(source.size());
   for (int i : orderOfKeys(keys, choice.ascending)) {
@@ -93,7 +93,7 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
     return precedes(a.key, a.position, b.key, b.position, ascending);
   });
 
-  SortedTracks result{source, choice, {}, {}};
+  SortedTracks result{source, choice, {}, {}, nullptr};
   result.sorted.reserve(source.size());
   result.keys.reserve(source.size());
   size_t nextAdded = 0;

@@ -84,7 +84,7 @@ Rectangle {
         clip: true
         visible: QueueRows.count > 0
         model: QueueRows
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ListScrollBar {}
         Component.onCompleted: contentY = QueueRows.offsetForCurrent() - topMargin
 
         Connections {

@@ -24,8 +24,13 @@ void TrackListSorter::start() {
     return;
   }
   runningGeneration_ = generation;
-  job_.setFuture(QtConcurrent::run(
-      [previous = last_, source = source_, choice = choice_] { return resort(previous, source, choice); }));
+  // The list's search texts are made in the same job, so that the first typed character of a
+  // long list only scans them.
+  job_.setFuture(QtConcurrent::run([previous = last_, source = source_, choice = choice_] {
+    SortUpdate update = resort(previous, source, choice);
+    update.result.searchIndex = std::make_shared<const TrackSearchIndex>(update.result.sorted);
+    return update;
+  }));
 }
 
 void TrackListSorter::finish(SortUpdate update, quint64 generation) {

@@ -100,7 +100,8 @@ class TrackListPageControllerTest : public QObject {
     p.playback->moveTo("a");
     QCOMPARE(rows.size(), 1);
     p.page->stopSearching();
-    p.c.read(selectionModeProvider).set(true);
+    p.page->selection()->setActive(true);
+    QVERIFY(p.c.read(selectionModeProvider).get());
     p.playback->moveTo("b");
     QCOMPARE(rows.size(), 1);
   }
