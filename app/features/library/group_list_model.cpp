@@ -18,23 +18,32 @@ GroupListModel::GroupListModel(std::shared_ptr<LibraryGroups> groups, QObject* p
   refresh();
 }
 
-int GroupListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_.size()); }
+int GroupListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(shown_.size());
+}
 
 QVariant GroupListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const TrackGroup& g = shown_[index.row()];
   switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return g.name;
-    case TrackCountRole: return int(g.tracks.size());
-    case DurationTextRole: return formatDurationMs(g.durationMs());
-    case ArtworkIdsRole: return g.artworkIds();
-    default: return {};
+    case NameRole:
+      return g.name;
+    case TrackCountRole:
+      return int(g.tracks.size());
+    case DurationTextRole:
+      return formatDurationMs(g.durationMs());
+    case ArtworkIdsRole:
+      return g.artworkIds();
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> GroupListModel::roleNames() const {
-  return {{NameRole, "name"}, {TrackCountRole, "trackCount"}, {DurationTextRole, "durationText"},
+  return {{NameRole, "name"},
+          {TrackCountRole, "trackCount"},
+          {DurationTextRole, "durationText"},
           {ArtworkIdsRole, "artworkIds"}};
 }
 
@@ -63,7 +72,8 @@ const TrackGroup* GroupListModel::groupAt(int row) const {
 namespace {
 
 bool sameRow(const TrackGroup& a, const TrackGroup& b) {
-  return a.tracks.size() == b.tracks.size() && a.durationMs() == b.durationMs() && a.artworkIds() == b.artworkIds();
+  return a.tracks.size() == b.tracks.size() && a.durationMs() == b.durationMs() &&
+         a.artworkIds() == b.artworkIds();
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // the search text (`nameMatches`), in the groups' order. A change of the library or of the search
 // text removes and inserts only the rows that leave or come, so the list keeps its place.
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <memory>
 
 #include "features/library/library_groups.h"

@@ -68,7 +68,9 @@ bool GroupsScreenState::loading() const { return !groups_ || groups_->loading();
 
 QString GroupsScreenState::error() const { return groups_ ? groups_->error() : QString(); }
 
-bool GroupsScreenState::empty() const { return !loading() && error().isEmpty() && groups_->groupsOf(section_).isEmpty(); }
+bool GroupsScreenState::empty() const {
+  return !loading() && error().isEmpty() && groups_->groupsOf(section_).isEmpty();
+}
 
 QString GroupsScreenState::detailKey() const {
   if (!detail_) return {};
@@ -79,9 +81,12 @@ QString GroupsScreenState::detailTitle() const { return detail_ ? detail_->group
 
 int GroupsScreenState::detailKind() const {
   switch (section_) {
-    case AppSection::artists: return static_cast<int>(TrackListKind::artist);
-    case AppSection::genres: return static_cast<int>(TrackListKind::genre);
-    default: return static_cast<int>(TrackListKind::album);
+    case AppSection::artists:
+      return static_cast<int>(TrackListKind::artist);
+    case AppSection::genres:
+      return static_cast<int>(TrackListKind::genre);
+    default:
+      return static_cast<int>(TrackListKind::album);
   }
 }
 
@@ -100,7 +105,8 @@ void GroupsScreenState::chooseSegment(int section) {
 }
 
 void GroupsScreenState::openGroup(int row) {
-  if (const TrackGroup* g = model_ ? model_->groupAt(row) : nullptr) openGroup_->set(GroupRef{section_, g->name});
+  if (const TrackGroup* g = model_ ? model_->groupAt(row) : nullptr)
+    openGroup_->set(GroupRef{section_, g->name});
 }
 
 void GroupsScreenState::closeGroup() {
@@ -143,9 +149,11 @@ void GroupsScreenState::chooseForGroup(int row, const QVariant& value) {
   if (!g || value.toString() != QLatin1String("delete")) return;
   QStringList ids;
   for (const Track& t : g->tracks) ids.append(t.id);
-  runDetached([](TrackActions& actions, QStringList ids) -> QCoro::Task<> {
-    co_await actions.confirmAndDelete(std::move(ids));
-  }(c_->read(trackActionsProvider), std::move(ids)), "library");
+  runDetached(
+      [](TrackActions& actions, QStringList ids) -> QCoro::Task<> {
+        co_await actions.confirmAndDelete(std::move(ids));
+      }(c_->read(trackActionsProvider), std::move(ids)),
+      "library");
 }
 
 }  // namespace qlm

@@ -4,10 +4,10 @@
 // menu that deletes a whole group, and the detail list of the open group, which closes itself once
 // the group has no tracks left.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "features/library/group_list_model.h"

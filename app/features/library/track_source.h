@@ -3,8 +3,8 @@
 // one album, artist or genre. It gives a new list instance after every change that lists show;
 // it is loading until its first list arrives.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include "features/library/track_sorting.h"
 

@@ -6,9 +6,9 @@
 //
 // UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 namespace qlm {

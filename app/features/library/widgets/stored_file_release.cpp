@@ -9,8 +9,8 @@
 
 namespace qlm {
 
-StoredFileRelease::StoredFileRelease(AppStorage& storage, const ArtworkStore& artwork, const TrackRepository& tracks,
-                                     Clock& clock)
+StoredFileRelease::StoredFileRelease(AppStorage& storage, const ArtworkStore& artwork,
+                                     const TrackRepository& tracks, Clock& clock)
     : storage_(storage), artwork_(artwork), tracks_(tracks), clock_(clock) {}
 
 StoredFileRelease::~StoredFileRelease() = default;
@@ -56,7 +56,7 @@ void StoredFileRelease::deleteUnusedArtwork(const QList<DeletedTrack>& deleted) 
   for (const QString& id : std::as_const(ids)) {
     if (used.contains(id)) continue;
     const QString file = artwork_.pathFor(id);  // empty for an id that is not well formed
-    if (!file.isEmpty()) QFile::remove(file);  // a missing or stuck picture is no matter
+    if (!file.isEmpty()) QFile::remove(file);   // a missing or stuck picture is no matter
   }
 }
 
@@ -68,7 +68,7 @@ void StoredFileRelease::retry(const QStringList& paths) {
       if (settle(path)) settled.append(path);
     }
     storage_.forgetDeleteLater(settled);  // what is left stays listed for the next start
-    retries_.erase(number);  // the clock runs this callback from its own copy
+    retries_.erase(number);               // the clock runs this callback from its own copy
   });
 }
 

@@ -28,7 +28,8 @@ class StoredFileRelease {
  public:
   static constexpr qint64 kRetryDelayMs = 2000;
 
-  StoredFileRelease(AppStorage& storage, const ArtworkStore& artwork, const TrackRepository& tracks, Clock& clock);
+  StoredFileRelease(AppStorage& storage, const ArtworkStore& artwork, const TrackRepository& tracks,
+                    Clock& clock);
   ~StoredFileRelease();
 
   /// The stored song paths of `trackIds` as the library holds them now, listed in

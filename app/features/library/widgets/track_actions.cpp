@@ -38,11 +38,20 @@ QCoro::Task<void> TrackActions::run(TrackAction action, Track track) {
 
 void TrackActions::runAtOnce(TrackAction action, const Track& track) {
   switch (action) {
-    case TrackAction::addToQueue: queueLast(TrackList{track}, qlm::tr("Track already exists in Queue")); break;
-    case TrackAction::playNext: playNext(track); break;
-    case TrackAction::favorite: toggleFavorite(track); break;
-    case TrackAction::sendToDevice: sendToDevice(TrackList{track}); break;
-    default: break;  // removing from a playlist is the list's own action; the others wait above
+    case TrackAction::addToQueue:
+      queueLast(TrackList{track}, qlm::tr("Track already exists in Queue"));
+      break;
+    case TrackAction::playNext:
+      playNext(track);
+      break;
+    case TrackAction::favorite:
+      toggleFavorite(track);
+      break;
+    case TrackAction::sendToDevice:
+      sendToDevice(TrackList{track});
+      break;
+    default:
+      break;  // removing from a playlist is the list's own action; the others wait above
   }
 }
 

@@ -15,7 +15,11 @@ namespace qlm {
 
 TrackDeletion::TrackDeletion(DialogService& dialogs, TrackRepository& tracks, StoredFileRelease& files,
                              NoticeService& notices, TrackReleasers releasers)
-    : dialogs_(dialogs), tracks_(tracks), files_(files), notices_(notices), releasers_(std::move(releasers)) {}
+    : dialogs_(dialogs),
+      tracks_(tracks),
+      files_(files),
+      notices_(notices),
+      releasers_(std::move(releasers)) {}
 
 QCoro::Task<bool> TrackDeletion::confirmAndDelete(QStringList trackIds) {
   if (trackIds.isEmpty()) co_return false;
@@ -51,20 +55,24 @@ QCoro::Task<bool> TrackDeletion::deleteConfirmed(QStringList trackIds) {
 }
 
 template <class Ids>
-QCoro::Task<void> TrackDeletion::release(const char* who, const std::function<QCoro::Task<void>(Ids)>& releaser,
-                                         Ids ids) {
+QCoro::Task<void> TrackDeletion::release(const char* who,
+                                         const std::function<QCoro::Task<void>(Ids)>& releaser, Ids ids) {
   if (!releaser) co_return;
   try {
     co_await releaser(std::move(ids));
   } catch (const std::exception& e) {
     // The records are gone already; a file still held is retried by the file release.
-    qCWarning(libraryLog).noquote() << "library: the" << who << "did not let go of deleted tracks:" << e.what();
+    qCWarning(libraryLog).noquote() << "library: the" << who
+                                    << "did not let go of deleted tracks:" << e.what();
   }
 }
 
 std::shared_ptr<TrackReleasers> makeTrackReleasers(ProviderContainer& c) {
   return std::make_shared<TrackReleasers>(TrackReleasers{
-      .playback = [&c](QSet<QString> ids) { return c.read(playbackControllerProvider).handleTracksDeleted(std::move(ids)); },
+      .playback =
+          [&c](QSet<QString> ids) {
+            return c.read(playbackControllerProvider).handleTracksDeleted(std::move(ids));
+          },
       .prober = [&c](QSet<QString> ids) { return c.read(durationProberProvider).letGo(std::move(ids)); },
       .lyrics = [&c](QStringList ids) { return c.read(lyricsPurgeProvider).purge(std::move(ids)); },
   });

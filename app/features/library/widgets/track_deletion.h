@@ -42,8 +42,8 @@ inline const Provider<TrackReleasers> trackReleasersProvider{"trackReleasersProv
 
 class TrackDeletion {
  public:
-  TrackDeletion(DialogService& dialogs, TrackRepository& tracks, StoredFileRelease& files, NoticeService& notices,
-                TrackReleasers releasers);
+  TrackDeletion(DialogService& dialogs, TrackRepository& tracks, StoredFileRelease& files,
+                NoticeService& notices, TrackReleasers releasers);
 
   /// Asks "Are you sure?" and deletes the tracks on confirmation. True when they were deleted;
   /// false for an empty list, a declined question or a failed write.
@@ -52,7 +52,8 @@ class TrackDeletion {
  private:
   QCoro::Task<bool> deleteConfirmed(QStringList trackIds);
   template <class Ids>
-  static QCoro::Task<void> release(const char* who, const std::function<QCoro::Task<void>(Ids)>& releaser, Ids ids);
+  static QCoro::Task<void> release(const char* who, const std::function<QCoro::Task<void>(Ids)>& releaser,
+                                   Ids ids);
 
   DialogService& dialogs_;
   TrackRepository& tracks_;

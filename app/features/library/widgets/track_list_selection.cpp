@@ -10,7 +10,8 @@
 
 namespace qlm {
 
-TrackListSelection::TrackListSelection(TrackListModel& model, QObject* parent) : QObject(parent), model_(model) {
+TrackListSelection::TrackListSelection(TrackListModel& model, QObject* parent)
+    : QObject(parent), model_(model) {
   model_.setPickTest([this](const QString& id) { return active_ && picked_.contains(id); });
   for (auto signal : {&TrackListModel::rowsInserted, &TrackListModel::rowsRemoved})
     connect(&model_, signal, this, &TrackListSelection::noteListChanged);
@@ -130,10 +131,14 @@ QVariantList TrackListSelection::menuEntries() const {
 
 void TrackListSelection::choose(const QVariant& value) {
   const QString chosen = value.toString();
-  if (chosen == QLatin1String("playlist")) addToPlaylist();
-  else if (chosen == QLatin1String("queue")) queue();
-  else if (chosen == QLatin1String("send")) share();
-  else if (chosen == QLatin1String("remove")) remove();
+  if (chosen == QLatin1String("playlist"))
+    addToPlaylist();
+  else if (chosen == QLatin1String("queue"))
+    queue();
+  else if (chosen == QLatin1String("send"))
+    share();
+  else if (chosen == QLatin1String("remove"))
+    remove();
 }
 
 void TrackListSelection::addToPlaylist() {

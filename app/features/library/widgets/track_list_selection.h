@@ -8,12 +8,12 @@
 //
 // Owned by its page controller; UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "core/di/provider.h"

@@ -48,15 +48,22 @@ QList<TrackAction> destructiveActionsOf(const TrackMenuSpec& spec) {
 
 QString trackActionLabel(TrackAction action, const Track& track) {
   switch (action) {
-    case TrackAction::addToPlaylist: return qlm::tr("Add to Playlist");
-    case TrackAction::addToQueue: return qlm::tr("Add to Queue");
-    case TrackAction::playNext: return qlm::tr("Play next");
+    case TrackAction::addToPlaylist:
+      return qlm::tr("Add to Playlist");
+    case TrackAction::addToQueue:
+      return qlm::tr("Add to Queue");
+    case TrackAction::playNext:
+      return qlm::tr("Play next");
     case TrackAction::favorite:
       return track.isFavorite ? qlm::tr("Remove from favorite") : qlm::tr("Add to favorite");
-    case TrackAction::edit: return qlm::tr("Edit");
-    case TrackAction::sendToDevice: return qlm::tr("Send to another device");
-    case TrackAction::removeFromPlaylist: return qlm::tr("Remove from playlist");
-    case TrackAction::remove: return qlm::tr("Delete");
+    case TrackAction::edit:
+      return qlm::tr("Edit");
+    case TrackAction::sendToDevice:
+      return qlm::tr("Send to another device");
+    case TrackAction::removeFromPlaylist:
+      return qlm::tr("Remove from playlist");
+    case TrackAction::remove:
+      return qlm::tr("Delete");
   }
   return {};
 }
@@ -64,14 +71,30 @@ QString trackActionLabel(TrackAction action, const Track& track) {
 QString trackActionIcon(TrackAction action, const Track& track) {
   const char* name = "";
   switch (action) {
-    case TrackAction::addToPlaylist: name = "playlist-add"; break;
-    case TrackAction::addToQueue: name = "playlist-play"; break;
-    case TrackAction::playNext: name = "queue-play-next"; break;
-    case TrackAction::favorite: name = track.isFavorite ? "heart" : "heart-outline"; break;
-    case TrackAction::edit: name = "edit"; break;
-    case TrackAction::sendToDevice: name = "send-to-phone"; break;
-    case TrackAction::removeFromPlaylist: name = "playlist-remove"; break;
-    case TrackAction::remove: name = "delete-outline"; break;
+    case TrackAction::addToPlaylist:
+      name = "playlist-add";
+      break;
+    case TrackAction::addToQueue:
+      name = "playlist-play";
+      break;
+    case TrackAction::playNext:
+      name = "queue-play-next";
+      break;
+    case TrackAction::favorite:
+      name = track.isFavorite ? "heart" : "heart-outline";
+      break;
+    case TrackAction::edit:
+      name = "edit";
+      break;
+    case TrackAction::sendToDevice:
+      name = "send-to-phone";
+      break;
+    case TrackAction::removeFromPlaylist:
+      name = "playlist-remove";
+      break;
+    case TrackAction::remove:
+      name = "delete-outline";
+      break;
   }
   return QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(name));
 }

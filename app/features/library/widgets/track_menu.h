@@ -12,7 +12,16 @@
 
 namespace qlm {
 
-enum class TrackAction { addToPlaylist, addToQueue, playNext, favorite, edit, sendToDevice, removeFromPlaylist, remove };
+enum class TrackAction {
+  addToPlaylist,
+  addToQueue,
+  playNext,
+  favorite,
+  edit,
+  sendToDevice,
+  removeFromPlaylist,
+  remove
+};
 
 /// The facts of one row that decide its menu.
 struct TrackMenuSpec {

@@ -39,6 +39,8 @@ QStringList LibraryPage::shownIds() const {
   return ids;
 }
 
-QString LibraryPage::lastNotice() const { return notices->isEmpty() ? QString() : notices->last().at(0).toString(); }
+QString LibraryPage::lastNotice() const {
+  return notices->isEmpty() ? QString() : notices->last().at(0).toString();
+}
 
 }  // namespace qlm::test

@@ -50,9 +50,18 @@ struct Rig {
       calls.append(who + (QFile::exists(songFile("a")) ? " a-on-disk" : "") +
                    (listed().contains("/songs/a.mp3") ? " a-listed" : ""));
     };
-    return {.playback = [note](QSet<QString>) -> QCoro::Task<void> { note("playback"); co_return; },
-            .prober = [note](QSet<QString>) -> QCoro::Task<void> { note("prober"); co_return; },
-            .lyrics = [note](QStringList) -> QCoro::Task<void> { note("lyrics"); co_return; }};
+    return {.playback = [note](QSet<QString>) -> QCoro::Task<void> {
+              note("playback");
+              co_return;
+            },
+            .prober = [note](QSet<QString>) -> QCoro::Task<void> {
+              note("prober");
+              co_return;
+            },
+            .lyrics = [note](QStringList) -> QCoro::Task<void> {
+              note("lyrics");
+              co_return;
+            }};
   }
 
   QString songFile(const QString& name) const { return storage.songsDir() + "/" + name + ".mp3"; }

@@ -20,8 +20,9 @@ QStringList labelsOf(const QVariantList& entries) {
   QStringList labels;
   for (const QVariant& e : entries) {
     const QVariantMap m = e.toMap();
-    labels.append(m.value("divider").toBool() ? QStringLiteral("|")
-                                              : m.value("label").toString() + (m.value("destructive").toBool() ? "!" : ""));
+    labels.append(m.value("divider").toBool()
+                      ? QStringLiteral("|")
+                      : m.value("label").toString() + (m.value("destructive").toBool() ? "!" : ""));
   }
   return labels;
 }
@@ -56,9 +57,9 @@ class TrackMenuTest : public QObject {
     QTest::newRow("library") << spec(false, false, false, true, false)
                              << QStringList({"Add to Queue", "|", "Play next", "Add to favorite",
                                              "Send to another device", "|", "Delete!"});
-    QTest::newRow("missing favourite") << spec(true, true, false, true, false)
-                                       << QStringList({"Add to Queue", "|", "Play next", "Remove from favorite", "|",
-                                                       "Delete!"});
+    QTest::newRow("missing favourite")
+        << spec(true, true, false, true, false)
+        << QStringList({"Add to Queue", "|", "Play next", "Remove from favorite", "|", "Delete!"});
     QTest::newRow("smart list") << spec(false, false, false, false, false)
                                 << QStringList({"Add to Queue", "|", "Play next", "Add to favorite",
                                                 "Send to another device"});
@@ -75,8 +76,9 @@ class TrackMenuTest : public QObject {
     const QVariantMap cards = trackMenuCards(spec);
     const QStringList cardLabels = labelsOf(cards["quick"].toList()) + QStringList{"|"} +
                                    labelsOf(cards["actions"].toList()) +
-                                   (cards["destructive"].toList().isEmpty() ? QStringList()
-                                                                            : QStringList{"|"} + labelsOf(cards["destructive"].toList()));
+                                   (cards["destructive"].toList().isEmpty()
+                                        ? QStringList()
+                                        : QStringList{"|"} + labelsOf(cards["destructive"].toList()));
     QCOMPARE(cardLabels, labels);
   }
 
