@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quilmera
@@ -6,26 +5,27 @@ import Quilmera
 // The Albums, Artists and Genres sections: a segment switch, the search over names and one row
 // per group; an open group shows its tracks in a track list page of its own. One screen serves the
 // three sections, so a change of section clears the search.
+// No "ComponentBehavior: Bound" here: Qt 6.4's list view cannot create a bound footer.
 Item {
     id: screen
     objectName: "groupsScreen"
 
-    property alias section: state.section
+    property alias section: screenState.section
 
     GroupsScreenState {
-        id: state
+        id: screenState
     }
 
     Item {
         id: groups
         anchors.fill: parent
-        visible: state.detailKey === ""
+        visible: screenState.detailKey === ""
 
         SectionToolbar {
             id: toolbar
             anchors.left: parent.left
             anchors.right: parent.right
-            title: Qlm.tr(state.segments.find((s) => s.value === state.section).label)  // an English label
+            title: Qlm.tr(screenState.segments.find((s) => s.value === screenState.section).label)  // an English label
         }
         SegmentPills {
             id: segments
@@ -34,9 +34,9 @@ Item {
             anchors.topMargin: 12
             anchors.horizontalCenter: parent.horizontalCenter
             width: 300
-            segments: state.segments.map((s) => ({value: s.value, label: Qlm.tr(s.label)}))
-            selected: state.section
-            onChosen: (value) => state.chooseSegment(value)
+            segments: screenState.segments.map((s) => ({value: s.value, label: Qlm.tr(s.label)}))
+            selected: screenState.section
+            onChosen: (value) => screenState.chooseSegment(value)
         }
         Item {
             anchors.top: segments.bottom
@@ -46,27 +46,27 @@ Item {
 
             BusyIndicator {
                 anchors.centerIn: parent
-                running: state.loading
+                running: screenState.loading
                 visible: running
             }
             QlmText {
                 anchors.centerIn: parent
-                visible: state.error !== ""
-                text: state.error
+                visible: screenState.error !== ""
+                text: screenState.error
             }
             EmptyTracksView {
                 anchors.fill: parent
-                visible: state.empty
+                visible: screenState.empty
             }
             LibrarySearchHeader {
                 id: search
-                visible: !state.loading && state.error === "" && !state.empty
+                visible: !screenState.loading && screenState.error === "" && !screenState.empty
                 anchors.left: parent.left
                 anchors.right: parent.right
-                onTextChanged: state.query = text
+                onTextChanged: screenState.query = text
                 Connections {
-                    target: state
-                    function onQueryChanged() { if (search.text !== state.query) search.text = state.query }
+                    target: screenState
+                    function onQueryChanged() { if (search.text !== screenState.query) search.text = screenState.query }
                 }
             }
             ListView {
@@ -80,45 +80,46 @@ Item {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 reuseItems: true
-                model: state.model
+                model: screenState.model
                 footer: Item { width: 1; height: 100 }
                 ScrollBar.vertical: ListScrollBar {}
 
                 delegate: LibraryRow {
                     id: row
                     required property int index
-                    required property string name
-                    required property int trackCount
-                    required property string durationText
-                    required property var artworkIds
+                    required property var model
+                    name: model.name
+                    trackCount: model.trackCount
+                    durationText: model.durationText
+                    artworkIds: model.artworkIds
                     width: ListView.view.width
                     showDivider: index < list.count - 1
-                    onTapped: state.openGroup(index)
+                    onTapped: screenState.openGroup(index)
                     onSecondaryTapped: (anchor) => groupMenu.openFor(index, anchor)
-                    trailing: Component {
+                    trailing: [
                         TrackMenuButton {
                             id: more
                             objectName: "groupMoreButton"
-                            implicitWidth: 36
-                            implicitHeight: 36
+                            width: 36
+                            height: 36
                             onTapped: groupMenu.openFor(row.index, Kit.anchorRectOf(more))
                         }
-                    }
+                    ]
                 }
             }
         }
     }
     Repeater {
         // A page of its own per group, so search, selection and scroll never carry over.
-        model: state.detailKey === "" ? [] : [state.detailKey]
+        model: screenState.detailKey === "" ? [] : [screenState.detailKey]
         delegate: TrackListPage {
             width: screen.width
             height: screen.height
-            title: state.detailTitle
-            kind: state.detailKind
-            source: state.detailTracks
+            title: screenState.detailTitle
+            kind: screenState.detailKind
+            source: screenState.detailTracks
             canDelete: true
-            backAction: () => state.closeGroup()
+            backAction: () => screenState.closeGroup()
         }
     }
     QlmMenu {
@@ -126,9 +127,9 @@ Item {
         property int row: -1
         function openFor(index, anchor) {
             row = index
-            entries = state.groupMenuEntries()
+            entries = screenState.groupMenuEntries()
             openAt(anchor)
         }
-        onFinished: (value) => { if (value !== undefined) state.chooseForGroup(row, value) }
+        onFinished: (value) => { if (value !== undefined) screenState.chooseForGroup(row, value) }
     }
 }

@@ -44,6 +44,7 @@ void GroupsScreenState::attach(ProviderContainer& c) {
   connect(groups_.get(), &LibraryGroups::changed, this, &GroupsScreenState::libraryChanged);
   connect(openGroup_.get(), &StateCellBase::changed, this, &GroupsScreenState::followOpenGroup);
   emit sectionChanged();
+  emit libraryChanged();
   followOpenGroup();
 }
 

@@ -12,7 +12,8 @@ Item {
     property int trackCount: 0
     property string durationText
     property var artworkIds: []
-    property Component trailing
+    /// Elements before the chevron (a "More" button).
+    property alias trailing: trailingRow.data
     property bool showDivider: true
 
     signal tapped()
@@ -81,13 +82,12 @@ Item {
         }
         Item {
             id: trailingSlot
-            width: slotLoader.item ? slotLoader.item.width + 4 : 0
+            width: trailingRow.width > 0 ? trailingRow.width + 4 : 0
             height: 64
-            Loader {
-                id: slotLoader
+            Row {
+                id: trailingRow
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: row.trailing
             }
         }
         Item { width: 8; height: 1 }

@@ -105,8 +105,8 @@ Item {
         anchors.fill: list
         active: list.count > 30
         sourceComponent: FastScrollBar {
-            list: list
-            itemCount: list.count
+            list: view.list
+            itemCount: view.count
             labelFor: (index) => view.page.model.scrollLabelAt(index)
         }
     }

@@ -10,6 +10,10 @@ Pressable {
     implicitHeight: 40
     Accessible.role: Accessible.Button
     Accessible.name: Qlm.tr("More")
+    // A click hides the tooltip until the pointer leaves, so it never stands over the cards.
+    property bool tipDismissed: false
+    onTapped: tipDismissed = true
+    onHoveredChanged: if (!hovered) tipDismissed = false
 
     QlmIcon {
         anchors.centerIn: parent
@@ -17,5 +21,5 @@ Pressable {
         size: 20
         color: Theme.accent
     }
-    QlmToolTip { text: Qlm.tr("More"); shown: button.hovered }
+    QlmToolTip { text: Qlm.tr("More"); shown: button.hovered && !button.tipDismissed }
 }
