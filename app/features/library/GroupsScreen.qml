@@ -94,6 +94,9 @@ Item {
                     artworkIds: model.artworkIds
                     width: ListView.view.width
                     showDivider: index < list.count - 1
+                    // A row the list keeps for reuse is hidden, not only left undrawn.
+                    ListView.onPooled: visible = false
+                    ListView.onReused: visible = true
                     onTapped: screenState.openGroup(index)
                     onSecondaryTapped: (anchor) => groupMenu.openFor(index, anchor)
                     trailing: [

@@ -11,12 +11,17 @@ Item {
     required property Flickable list
     property int itemCount: 0
     property var labelFor: (index) => ""
-    readonly property real maxOffset: Math.max(0, list.contentHeight - list.height)
+    /// The list's whole height; a list that knows it exactly (fixed rows) gives it, since a list
+    /// view only estimates the height of rows it has not built yet.
+    property real contentExtent: list.contentHeight
+    readonly property real maxOffset: Math.max(0, contentExtent - list.height)
+    /// Moves the list to `offset` from its top; a list of fixed rows places them exactly itself.
+    property var jumpTo: (offset) => { list.contentY = list.originY + offset }
 
     FastScrollState {
         id: state
         itemCount: bar.itemCount
-        track: bar.height - FastScrollState.kThumbHeight
+        track: bar.height - thumbHeight
     }
     Connections {
         target: bar.list
@@ -29,7 +34,7 @@ Item {
         anchors.right: parent.right
         y: state.fraction * state.track
         width: 26
-        height: 40
+        height: state.thumbHeight
         opacity: state.shown ? 1 : 0
         enabled: state.shown
         Behavior on opacity { NumberAnimation { duration: 250 } }
@@ -51,8 +56,11 @@ Item {
             cursorShape: Qt.ClosedHandCursor
             grabPermissions: PointerHandler.CanTakeOverFromAnything
             onActiveChanged: active ? state.startDrag() : state.endDrag()
-            onTranslationChanged: {
-                if (active) bar.list.contentY = bar.list.originY + state.dragTo(translation.y) * bar.maxOffset
+            // The distance from the press: Qt 6.4 keeps no translation for a handler without a target.
+            onCentroidChanged: {
+                if (!active) return
+                const dragged = centroid.scenePosition.y - centroid.scenePressPosition.y
+                bar.jumpTo(state.dragTo(dragged) * bar.maxOffset)
             }
         }
     }

@@ -22,6 +22,19 @@ Item {
         scroller.restart()
     }
 
+    // Puts the list `offset` pixels from its top. The view only estimates where rows it has not
+    // built stand, so the row is placed by index and the rest of the way added.
+    function jumpTo(offset) {
+        const end = list.count * 64.5 + (list.footerItem ? list.footerItem.height : 0) - list.height
+        if (offset >= end) {
+            list.positionViewAtEnd()
+            return
+        }
+        const index = Math.floor(offset / 64.5)
+        list.positionViewAtIndex(index, ListView.Beginning)
+        list.contentY += offset - index * 64.5
+    }
+
     ListView {
         id: list
         objectName: "trackList"
@@ -107,6 +120,8 @@ Item {
         sourceComponent: FastScrollBar {
             list: view.list
             itemCount: view.count
+            contentExtent: view.count * 64.5 + (view.list.footerItem ? view.list.footerItem.height : 0)
+            jumpTo: (offset) => view.jumpTo(offset)
             labelFor: (index) => view.page.model.scrollLabelAt(index)
         }
     }

@@ -90,7 +90,7 @@ Item {
                 QlmText {
                     objectName: "rowTitle"
                     width: parent.width
-                    text: row.page.searching ? row.page.highlighted(row.title, Theme.accent) : row.title
+                    text: row.page.searching ? row.page.highlighted(row.title, row.page.query, Theme.accent) : row.title
                     textFormat: row.page.searching ? Text.StyledText : Text.PlainText
                     size: 16
                     color: row.isCurrent ? Theme.accent : Theme.textPrimary
@@ -100,7 +100,7 @@ Item {
                 }
                 QlmText {
                     width: parent.width
-                    text: row.page.searching ? row.page.highlighted(row.detail, Theme.accent) : row.detail
+                    text: row.page.searching ? row.page.highlighted(row.detail, row.page.query, Theme.accent) : row.detail
                     textFormat: row.page.searching ? Text.StyledText : Text.PlainText
                     size: 13
                     color: Theme.textSecondary

@@ -29,6 +29,7 @@ class FastScrollState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(double fraction READ fraction NOTIFY fractionChanged)
   /// The row the bubble names: floor(fraction x itemCount), within the rows.
   Q_PROPERTY(int index READ index NOTIFY fractionChanged)
+  Q_PROPERTY(double thumbHeight READ thumbHeight CONSTANT)
 
  public:
   static constexpr qint64 kHideDelayMs = 2500;
@@ -50,6 +51,7 @@ class FastScrollState : public QObject, public QQmlParserStatus {
   bool dragging() const { return dragging_; }
   double fraction() const { return fraction_; }
   int index() const;
+  static double thumbHeight() { return kThumbHeight; }
 
   /// The list scrolled to `offset` of `maxOffset` (0 when it cannot scroll).
   Q_INVOKABLE void scrolled(double offset, double maxOffset);

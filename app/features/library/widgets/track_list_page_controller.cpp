@@ -172,8 +172,8 @@ void TrackListPageController::stopSearching() {
   setSearching(false);
 }
 
-QString TrackListPageController::highlighted(const QString& text, const QColor& color) const {
-  return highlightMarkup(text, searching_ ? query_ : QString(), color);
+QString TrackListPageController::highlighted(const QString& text, const QString& query, const QColor& color) const {
+  return highlightMarkup(text, searching_ ? query : QString(), color);
 }
 
 void TrackListPageController::followCurrent() {

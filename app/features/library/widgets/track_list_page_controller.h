@@ -89,8 +89,9 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void pickRecent(const QString& text);
   /// Clears the query and ends search mode.
   Q_INVOKABLE void stopSearching();
-  /// A row text with the query's hits in `color`, as escaped styled text.
-  Q_INVOKABLE QString highlighted(const QString& text, const QColor& color) const;
+  /// A row text with the hits of `query` in `color`, as escaped styled text. (The query is an
+  /// argument so that a row's binding follows it.)
+  Q_INVOKABLE QString highlighted(const QString& text, const QString& query, const QColor& color) const;
 
   /// The right-click menu of a track's row, and the cards of its "More" popover.
   Q_INVOKABLE QVariantList menuEntries(const QString& trackId) const;
