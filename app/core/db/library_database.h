@@ -48,6 +48,9 @@ class LibraryDatabase {
 
   /// Another connection changed the file: reload the cache and tell everyone that all changed.
   void reloadAfterExternalWrite();
+  /// Another connection committed `changes` (a worker's write whose changes are known): bring the
+  /// cache up to date for them and tell everyone, as after a commit of this connection.
+  void applyExternalChanges(const LibraryChanges& changes) { afterCommit(changes); }
 
  private:
   void afterCommit(const LibraryChanges& changes);

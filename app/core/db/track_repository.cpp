@@ -58,16 +58,6 @@ bool TrackRepository::fileInUse(const QString& storedPath) const {
   return track_queries::anyWithFilePath(db_.connection(), storedPath);
 }
 
-QSet<QString> TrackRepository::artworkInUse(const QSet<QString>& artworkIds) const {
-  QSet<QString> used;
-  if (artworkIds.isEmpty()) return used;
-  db_.trackCache().forEach([&](const CachedTrack& entry) {
-    const QString& id = entry.track->artworkId;
-    if (!id.isEmpty() && artworkIds.contains(id)) used.insert(id);
-  });
-  return used;
-}
-
 QMetaObject::Connection TrackRepository::listChanges(const LiveTrackResults& results, const QObject* context,
                                                      std::function<void()> onChange) const {
   return QObject::connect(&results, &LiveTrackResults::listChanged, context ? context : &results,
@@ -133,20 +123,20 @@ QList<DeletedTrack> TrackRepository::deleteTracks(const QStringList& trackIds) {
   const bool anyKnown = std::any_of(trackIds.begin(), trackIds.end(),
                                     [&](const QString& id) { return db_.trackCache().find(id); });
   if (!anyKnown) return {};
-  return db_.write(QStringLiteral("deleteTracks"), [&] {
-    DbConnection& c = db_.connection();
-    QList<DeletedTrack> deleted;
-    for (const QString& id : trackIds) {
-      const auto track = track_queries::byId(c, id);
-      if (!track) continue;
-      deleted.append(DeletedTrack{track->artworkId, track->filePath});
-      playlist_queries::removeEntriesOfTrack(c, id);
-      track_queries::remove(c, id);
-    }
-    if (!deleted.isEmpty())
-      library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
-    return deleted;
-  });
+  return db_.write(QStringLiteral("deleteTracks"), [&] { return deleteTracksOn(db_.connection(), trackIds); });
+}
+
+QList<DeletedTrack> deleteTracksOn(DbConnection& c, const QStringList& trackIds) {
+  QList<DeletedTrack> deleted;
+  for (const QString& id : trackIds) {
+    const auto track = track_queries::byId(c, id);
+    if (!track) continue;
+    deleted.append(DeletedTrack{track->artworkId, track->filePath});
+    playlist_queries::removeEntriesOfTrack(c, id);
+    track_queries::remove(c, id);
+  }
+  if (!deleted.isEmpty()) library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
+  return deleted;
 }
 
 }  // namespace qlm

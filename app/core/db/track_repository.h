@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QMetaObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -44,8 +43,6 @@ class TrackRepository {
   std::unique_ptr<LiveTrackResults> favorites() const;
   /// True when a track has exactly this stored path (Linux file names are case-sensitive).
   bool fileInUse(const QString& storedPath) const;
-  /// Which of `artworkIds` some track still shows (one pass over the cached tracks).
-  QSet<QString> artworkInUse(const QSet<QString>& artworkIds) const;
   /// Calls `onChange` (in `context`) whenever `results` change in a way lists show: saved playback
   /// progress alone is left out. At most once per event-loop turn. `context` may be null (the
   /// connection then lasts as long as `results`).
@@ -70,6 +67,10 @@ class TrackRepository {
 
   LibraryDatabase& db_;
 };
+
+/// The body of deleteTracks inside a write transaction of `connection` (any connection: a worker
+/// deleting on a connection of its own runs the same statements).
+QList<DeletedTrack> deleteTracksOn(DbConnection& connection, const QStringList& trackIds);
 
 inline const Provider<TrackRepository> trackRepositoryProvider{
     "trackRepositoryProvider",

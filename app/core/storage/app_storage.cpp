@@ -116,30 +116,10 @@ bool AppStorage::deleteStored(const QString& storedPath) {
 
 bool AppStorage::deleteLater(const QString& storedPath) {
   if (!storedFileName(storedPath)) return false;
-  return deleteLaterAll({storedPath});
-}
-
-bool AppStorage::deleteLaterAll(const QStringList& storedPaths) {
   QStringList paths = deleteLaterList_.read();
-  QSet<QString> listed(paths.begin(), paths.end());
-  const qsizetype before = paths.size();
-  for (const QString& path : storedPaths) {
-    if (!storedFileName(path) || listed.contains(path)) continue;
-    listed.insert(path);
-    paths.append(path);
-  }
-  return paths.size() == before || deleteLaterList_.write(paths);
-}
-
-bool AppStorage::forgetDeleteLater(const QStringList& storedPaths) {
-  if (storedPaths.isEmpty()) return true;
-  const QSet<QString> forget(storedPaths.begin(), storedPaths.end());
-  const QStringList listed = deleteLaterList_.read();
-  QStringList kept;
-  for (const QString& path : listed) {
-    if (!forget.contains(path)) kept.append(path);
-  }
-  return kept.size() == listed.size() || deleteLaterList_.write(kept);
+  if (paths.contains(storedPath)) return true;
+  paths.append(storedPath);
+  return deleteLaterList_.write(paths);
 }
 
 QSet<QString> AppStorage::waitingToBeDeleted() const {

@@ -80,13 +80,6 @@ class AppStorage {
   /// Lists a plain stored path in "delete-later.json" for a delete at the next start; other paths
   /// are ignored. False (logged) when the list could not be written.
   bool deleteLater(const QString& storedPath);
-  /// Lists several plain stored paths at once, in one atomic replacement of the list (the delete
-  /// flow lists a deletion's files before its database write commits); other paths are ignored.
-  /// False (logged) when the list could not be written.
-  bool deleteLaterAll(const QStringList& storedPaths);
-  /// Takes paths off the delete-later list (their files were deleted, or are to stay). False
-  /// (logged) when the list could not be written.
-  bool forgetDeleteLater(const QStringList& storedPaths);
   /// The paths listed in "delete-later.json", exactly as listed.
   QSet<QString> waitingToBeDeleted() const;
 

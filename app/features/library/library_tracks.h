@@ -2,8 +2,10 @@
 // A library track list that screens watch: the tracks of one live query of the track repository,
 // given again after every change that lists show (saved playback progress is left out). It is
 // loading until the first list arrives, one event-loop turn after it is made, so that building
-// the window never waits for the query.
+// the window never waits for the query. A long list is copied out of the query's snapshots on a
+// worker, so a change reaches the watchers a moment later and never holds the UI thread.
 
+#include <QFutureWatcher>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@ class LibraryTracks : public TrackSource {
   using Query = std::function<std::unique_ptr<LiveTrackResults>(const TrackRepository&)>;
 
   LibraryTracks(std::shared_ptr<TrackRepository> repo, Query query);
+  ~LibraryTracks() override;
 
   bool loading() const override { return loading_; }
   QString error() const override { return error_; }
@@ -30,6 +33,7 @@ class LibraryTracks : public TrackSource {
  private:
   void load();
   void reread();
+  void show(TrackList tracks);
 
   std::shared_ptr<TrackRepository> repo_;
   Query query_;
@@ -37,6 +41,9 @@ class LibraryTracks : public TrackSource {
   TrackList tracks_;
   bool loading_ = true;
   QString error_;
+  QFutureWatcher<TrackList> copying_;
+  quint64 generation_ = 0;         // changes of the query's results
+  quint64 copyingGeneration_ = 0;  // the change the running copy shows
 };
 
 /// All tracks by title.

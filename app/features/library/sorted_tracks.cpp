@@ -1,6 +1,7 @@
 #include "features/library/sorted_tracks.h"
 
 #include <QHash>
+#include <QThreadPool>
 #include <algorithm>
 #include <vector>
 
@@ -118,6 +119,11 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
   }
   if (steps.removed.size() + steps.inserted.size() > kMaxSteps) return {result, std::nullopt};
   return {result, steps};
+}
+
+void releaseInBackground(SortedTracks list) {
+  if (list.sorted.size() < 3000 && list.source.size() < 3000) return;
+  QThreadPool::globalInstance()->start([list = std::move(list)]() mutable { list = {}; });
 }
 
 }  // namespace qlm

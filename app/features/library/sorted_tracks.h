@@ -35,6 +35,10 @@ struct SortUpdate {
   std::optional<SortSteps> steps;
 };
 
+/// Drops `list` on a worker when it is long: freeing 100 000 tracks, their keys and search texts
+/// takes tens of milliseconds, which the UI thread must not spend when it held the last reference.
+void releaseInBackground(SortedTracks list);
+
 /// `source` sorted by `choice` from scratch.
 SortedTracks sortWithKeys(const TrackList& source, SortChoice choice);
 

@@ -122,8 +122,11 @@ class GroupsScreenStateTest : public QObject {
     Screen s;
     QCOMPARE(s.state->groupMenuEntries().size(), 1);
     s.dialogs->answers = {QVariant(true)};
+    QSignalSpy notices(&s.c.read(noticeServiceProvider), &NoticeService::noticeShown);
     s.state->chooseForGroup(s.rowOf("Aurora"), "delete");
-    QTRY_COMPARE(s.names(), QStringList({"basalt", "Cinder"}));
+    QTRY_COMPARE(notices.size(), 1);  // the end of the deletion
+    QCOMPARE(notices[0][0].toString(), QString("2 tracks removed"));
+    QCOMPARE(s.names(), QStringList({"basalt", "Cinder"}));
     QCOMPARE(s.dialogs->requests.size(), 1);
     QCOMPARE(s.dialogs->requests[0].message, QString("Selected tracks will be deleted permanently."));
     QVERIFY(!s.c.read(trackRepositoryProvider).byId("a1") && !s.c.read(trackRepositoryProvider).byId("a2"));

@@ -8,18 +8,15 @@
 #include "features/library/lyrics_purge.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/widgets/stored_file_release.h"
+#include "features/library/widgets/track_delete_worker.h"
 #include "shared/notices/notice_service.h"
 #include "shared/widgets/dialog_service.h"
 
 namespace qlm {
 
-TrackDeletion::TrackDeletion(DialogService& dialogs, TrackRepository& tracks, StoredFileRelease& files,
+TrackDeletion::TrackDeletion(DialogService& dialogs, LibraryDatabase& db, StoredFileRelease& files,
                              NoticeService& notices, TrackReleasers releasers)
-    : dialogs_(dialogs),
-      tracks_(tracks),
-      files_(files),
-      notices_(notices),
-      releasers_(std::move(releasers)) {}
+    : dialogs_(dialogs), db_(db), files_(files), notices_(notices), releasers_(std::move(releasers)) {}
 
 QCoro::Task<bool> TrackDeletion::confirmAndDelete(QStringList trackIds) {
   if (trackIds.isEmpty()) co_return false;
@@ -31,13 +28,18 @@ QCoro::Task<bool> TrackDeletion::confirmAndDelete(QStringList trackIds) {
 }
 
 QCoro::Task<bool> TrackDeletion::deleteConfirmed(QStringList trackIds) {
-  const QStringList announced = files_.announce(trackIds);
+  const QStringList announced = co_await files_.announce(trackIds);
   QList<DeletedTrack> deleted;
+  bool written = true;
   try {
-    deleted = tracks_.deleteTracks(trackIds);
+    deleted = co_await deleteTracksOnWorker(db_, trackIds);
   } catch (const DbError& e) {
     qCWarning(libraryLog).noquote() << "library: deleting tracks failed:" << e.what();
-    files_.release({}, announced);  // nothing was deleted: the files stay and leave the list
+    written = false;
+  }
+  if (!written) {
+    co_await files_.release(QList<DeletedTrack>(),
+                            announced);  // nothing was deleted: the files stay and leave the list
     notices_.showNotice(qlm::tr("The tracks could not be deleted."), QStringLiteral("error"));
     co_return false;
   }
@@ -45,7 +47,7 @@ QCoro::Task<bool> TrackDeletion::deleteConfirmed(QStringList trackIds) {
   co_await release("playback", releasers_.playback, ids);
   co_await release("duration prober", releasers_.prober, ids);
   co_await release("lyrics", releasers_.lyrics, trackIds);
-  files_.release(deleted, announced);
+  co_await files_.release(deleted, announced);
   if (deleted.size() == 1) {
     notices_.showNotice(qlm::tr("Track removed"));
   } else if (!deleted.isEmpty()) {
@@ -79,7 +81,7 @@ std::shared_ptr<TrackReleasers> makeTrackReleasers(ProviderContainer& c) {
 }
 
 std::shared_ptr<TrackDeletion> makeTrackDeletion(ProviderContainer& c) {
-  return std::make_shared<TrackDeletion>(c.read(dialogServiceProvider), c.read(trackRepositoryProvider),
+  return std::make_shared<TrackDeletion>(c.read(dialogServiceProvider), c.read(realmProvider),
                                          c.read(storedFileReleaseProvider), c.read(noticeServiceProvider),
                                          c.read(trackReleasersProvider));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Deleting tracks, as every list of the library does it (`confirmAndDeleteTracks`): the user
-// confirms, the tracks leave the database (with their playlist entries), playback, the duration
+// confirms, the tracks leave the database (with their playlist entries, written on a worker so a
+// large deletion never holds the window), playback, the duration
 // prober and the lyrics let go of them, then the song and artwork files that no track uses any
 // more are deleted (StoredFileRelease). The files are listed for deletion before the database
 // write, so nothing is ever imported again by mistake; the notice counts the tracks that were
@@ -21,9 +22,9 @@
 namespace qlm {
 
 class DialogService;
+class LibraryDatabase;
 class NoticeService;
 class StoredFileRelease;
-class TrackRepository;
 
 /// Who must let go of deleted tracks before their files go, in this order.
 struct TrackReleasers {
@@ -42,8 +43,8 @@ inline const Provider<TrackReleasers> trackReleasersProvider{"trackReleasersProv
 
 class TrackDeletion {
  public:
-  TrackDeletion(DialogService& dialogs, TrackRepository& tracks, StoredFileRelease& files,
-                NoticeService& notices, TrackReleasers releasers);
+  TrackDeletion(DialogService& dialogs, LibraryDatabase& db, StoredFileRelease& files, NoticeService& notices,
+                TrackReleasers releasers);
 
   /// Asks "Are you sure?" and deletes the tracks on confirmation. True when they were deleted;
   /// false for an empty list, a declined question or a failed write.
@@ -56,7 +57,7 @@ class TrackDeletion {
                                    Ids ids);
 
   DialogService& dialogs_;
-  TrackRepository& tracks_;
+  LibraryDatabase& db_;
   StoredFileRelease& files_;
   NoticeService& notices_;
   TrackReleasers releasers_;

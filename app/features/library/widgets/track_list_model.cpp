@@ -1,7 +1,5 @@
 #include "features/library/widgets/track_list_model.h"
 
-#include <QThreadPool>
-
 #include "core/l10n/l10n.h"
 #include "core/utils/display_format.h"
 #include "features/library/row_texts.h"
@@ -10,12 +8,6 @@
 namespace qlm {
 
 namespace {
-
-// Dropping the last reference to a long list frees every track of it, which takes milliseconds:
-// a worker does that instead of the UI thread.
-void releaseOnWorker(SortedTracks list) {
-  QThreadPool::globalInstance()->start([list = std::move(list)]() mutable { list = {}; });
-}
 
 // Above this many runs of rows a filter change resets the view instead: a view takes each run as
 // a change of its own, and tens of thousands of them cost more than drawing the rows anew.
@@ -175,8 +167,7 @@ void TrackListModel::show(const SortUpdate& update) {
   if (rowCount() != before) emit countChanged();
   if (choiceChanged) emit sortChoiceChanged();
   reportSorting();
-  if (previous.sorted.size() >= TrackListSorter::kDefaultSynchronousLimit)
-    releaseOnWorker(std::move(previous));
+  releaseInBackground(std::move(previous));
 }
 
 void TrackListModel::showStepByStep(const SortUpdate& update) {

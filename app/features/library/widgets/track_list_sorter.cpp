@@ -6,8 +6,9 @@ namespace qlm {
 
 TrackListSorter::TrackListSorter(std::function<void(const SortUpdate&)> deliver, QObject* parent)
     : QObject(parent), deliver_(std::move(deliver)) {
+  // The result is taken out of the future, so no stale copy of a long list lingers there.
   connect(&job_, &QFutureWatcher<SortUpdate>::finished, this,
-          [this] { finish(job_.result(), runningGeneration_); });
+          [this] { finish(job_.future().takeResult(), runningGeneration_); });
 }
 
 void TrackListSorter::request(const TrackList& source, SortChoice choice) {
@@ -34,7 +35,7 @@ void TrackListSorter::start() {
 }
 
 void TrackListSorter::finish(SortUpdate update, quint64 generation) {
-  last_ = update.result;
+  releaseInBackground(std::exchange(last_, update.result));
   if (generation != generation_) {
     lastDelivered_ = false;  // a newer request came meanwhile: merge it into this result
     start();

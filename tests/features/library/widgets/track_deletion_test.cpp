@@ -36,9 +36,9 @@ struct Rig {
   FakeDialogService dialogs;
   NoticeService notices;
   QSignalSpy shown{&notices, &NoticeService::noticeShown};
-  StoredFileRelease files{storage, artwork, tracks, clock};
+  StoredFileRelease files{storage, artwork, *library.db, clock};
   QStringList calls;  // who let go, in order, with what the disk held at that moment
-  TrackDeletion deletion{dialogs, tracks, files, notices, releasers()};
+  TrackDeletion deletion{dialogs, *library.db, files, notices, releasers()};
 
   Rig() {
     QDir().mkpath(storage.songsDir());
@@ -172,9 +172,10 @@ class TrackDeletionTest : public QObject {
     // Before the retry, one of them becomes free; the other still cannot be deleted.
     QVERIFY(QDir(r.songFile("b")).removeRecursively());
     r.clock.advance(StoredFileRelease::kRetryDelayMs - 1);
+    QTest::qWait(50);
     QCOMPARE(r.listed().size(), 2);
     r.clock.advance(1);
-    QCOMPARE(r.listed(), QStringList({"/songs/a.mp3"}));  // for the next start
+    QTRY_COMPARE(r.listed(), QStringList({"/songs/a.mp3"}));  // for the next start
     QCOMPARE(r.clock.runningTimers(), 0);
   }
 
@@ -182,7 +183,7 @@ class TrackDeletionTest : public QObject {
     Rig r;
     r.add("a", "a");
     r.library.db->connection().exec(
-        "CREATE TEMP TRIGGER refuse BEFORE DELETE ON \"Track\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        "CREATE TRIGGER refuse BEFORE DELETE ON \"Track\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("deleting tracks failed"));
     QVERIFY(!r.deleteConfirmed({"a"}));
     QVERIFY(r.tracks.byId("a"));
@@ -200,7 +201,7 @@ class TrackDeletionTest : public QObject {
       throw std::runtime_error("lyrics record busy");
       co_return;
     };
-    TrackDeletion deletion(r.dialogs, r.tracks, r.files, r.notices, releasers);
+    TrackDeletion deletion(r.dialogs, *r.library.db, r.files, r.notices, releasers);
     r.dialogs.answers = {QVariant(true)};
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lyrics.*lyrics record busy"));
     QVERIFY(test::runTask(deletion.confirmAndDelete({"a"})));

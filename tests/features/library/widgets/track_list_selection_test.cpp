@@ -118,7 +118,7 @@ class TrackListSelectionTest : public QObject {
 
     p.dialogs->answers = {QVariant(true)};
     s.choose("remove");
-    QTRY_VERIFY(!s.active());
+    QTRY_VERIFY(!s.active());  // after the whole deletion
     QVERIFY(!p.c.read(trackRepositoryProvider).byId("t0"));
     QVERIFY(!p.c.read(trackRepositoryProvider).byId("t2"));
     QCOMPARE(p.lastNotice(), QString("2 tracks removed"));

@@ -117,9 +117,9 @@ class TrackMenuTest : public QObject {
     test::LibraryPage p({"Alpha", "Beta"});
     p.dialogs->answers = {QVariant(true)};
     p.page->runTrackAction("t0", int(TrackAction::remove));
-    QTRY_VERIFY(!p.c.read(trackRepositoryProvider).byId("t0"));
+    QTRY_COMPARE(p.lastNotice(), QString("Track removed"));  // the end of the deletion
+    QVERIFY(!p.c.read(trackRepositoryProvider).byId("t0"));
     QCOMPARE(p.dialogs->requests[0].message, QString("This track will be deleted permanently."));
-    QCOMPARE(p.lastNotice(), QString("Track removed"));
 
     p.page->setCanDelete(false);  // a list without Delete runs none
     p.page->runTrackAction("t1", int(TrackAction::remove));
