@@ -264,6 +264,11 @@ class LibraryScreensTest : public QObject {
     QQuickItem* list = t.s->find("trackList");
     list->setProperty("contentY", 600);
     QTRY_COMPARE(thumb->opacity(), 1.0);
+    t.s->click(thumb, 0.2);  // the thumb takes its own click: nothing of the row under it sees it
+    QTest::qWait(200);
+    QVERIFY(t.queue().state().isEmpty());
+    for (QObject* cards : t.s->window().contentItem()->findChildren<QObject*>("trackMenuCards"))
+      QVERIFY(!cards->property("opened").toBool());
     const QPointF from = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
     QTest::mousePress(&t.s->window(), Qt::LeftButton, {}, from.toPoint());
     const qreal bottom = t.s->window().height() - 2 - from.y();  // past the bar's end, inside the window
