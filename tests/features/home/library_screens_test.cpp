@@ -16,6 +16,7 @@
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
+#include "core/l10n/tr.h"
 #include "features/library/library_tracks.h"
 #include "features/library/screen_flags.h"
 #include "features/queue/queue_panel_model.h"
@@ -70,6 +71,7 @@ struct Session {
   std::unique_ptr<WindowSession> s;
   Session() {
     makeLibrary(env.folders());
+    test::prepareScreenshotLooks(env.folders());
     s = std::make_unique<WindowSession>(env.folders());
     QTRY_VERIFY_WITH_TIMEOUT(s->all("trackRow").size() > 5, 10000);
   }
@@ -232,7 +234,7 @@ class LibraryScreensTest : public QObject {
     QVERIFY(t.s->find("miniPlayer") == nullptr);  // the shell hides it while selecting
     t.s->click(t.s->row(1));
     t.s->click(t.s->row(2));
-    QTRY_COMPARE(t.s->find("selectionCount")->property("text").toString(), QString("2 Selected"));
+    QTRY_COMPARE(t.s->find("selectionCount")->property("text").toString(), qlm::tr("%@ Selected", {2}));
     test::shoot(t.s->window(), "selection");
     t.s->click(t.s->find("selectionQueue"));
     QTRY_COMPARE(t.queue().state().items.size(), 3);

@@ -39,8 +39,8 @@ Item {
 
     Item {
         id: tapArea
-        x: 0
-        width: trailing.x
+        anchors.left: parent.left
+        anchors.right: trailing.left
         height: 64
         opacity: row.isMissing ? 0.45 : 1
 
@@ -160,7 +160,7 @@ Item {
     }
     Row {
         id: trailing
-        x: row.width - width
+        anchors.right: parent.right
         height: 64
         Item { width: 4; height: 1; visible: dragLines.visible }
         QlmIcon {
