@@ -14,12 +14,11 @@
 namespace qlm {
 
 TrackMenuSpec TrackActions::specFor(const Track& track, bool hasRemove, bool canDelete) const {
-  const TrackDialogs& dialogs = c_.read(trackDialogsProvider);
   return {.track = track,
           .hasRemove = hasRemove,
           .canDelete = canDelete,
-          .canEdit = dialogs.canEdit(),
-          .canAddToPlaylist = dialogs.canAddToPlaylist()};
+          .canEdit = c_.read(trackEditDialogProvider).canEdit(),
+          .canAddToPlaylist = c_.read(addToPlaylistDialogProvider).canAddToPlaylist()};
 }
 
 // (Lists are made before each co_await: GCC 12 cannot keep a braced list alive across one.)
@@ -28,7 +27,7 @@ Task<void> TrackActions::run(TrackAction action, Track track) {
     TrackList tracks{track};
     co_await addToPlaylist(std::move(tracks));
   } else if (action == TrackAction::edit) {
-    co_await c_.read(trackDialogsProvider).edit(track);
+    co_await c_.read(trackEditDialogProvider).edit(track);
   } else if (action == TrackAction::remove) {
     QStringList ids{track.id};
     co_await confirmAndDelete(std::move(ids));
@@ -92,7 +91,7 @@ void TrackActions::sendToDevice(const TrackList& tracks) {
 }
 
 Task<void> TrackActions::addToPlaylist(TrackList tracks) {
-  co_await c_.read(trackDialogsProvider).addToPlaylist(std::move(tracks));
+  co_await c_.read(addToPlaylistDialogProvider).addToPlaylist(std::move(tracks));
 }
 
 Task<bool> TrackActions::confirmAndDelete(QStringList trackIds) {

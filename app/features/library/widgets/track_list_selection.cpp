@@ -78,7 +78,7 @@ QString TrackListSelection::removeLabel() const {
 }
 
 bool TrackListSelection::canAddToPlaylist() const {
-  return c_ && c_->read(trackDialogsProvider).canAddToPlaylist();
+  return c_ && c_->read(addToPlaylistDialogProvider).canAddToPlaylist();
 }
 
 void TrackListSelection::toggle(int row) {

@@ -3,7 +3,7 @@
 // "More" button list the same actions, with the same labels and icons. Entries are plain maps as
 // the kit's QlmMenu reads them ({value, label, icon, destructive}); the value is the action's
 // number. "Edit" and "Add to Playlist" are offered once their dialogs are connected
-// (TrackDialogs).
+// (TrackEditDialog, AddToPlaylistDialog).
 
 #include <QList>
 #include <QVariantList>

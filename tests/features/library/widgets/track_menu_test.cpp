@@ -36,7 +36,7 @@ TrackMenuSpec spec(bool missing, bool favorite, bool hasRemove, bool canDelete, 
 }
 
 // The dialogs once they are connected: they only count the calls.
-class CountingDialogs : public TrackDialogs {
+class CountingDialogs : public TrackEditDialog {
  public:
   int edits = 0;
   bool canEdit() const override { return true; }
@@ -129,7 +129,7 @@ class TrackMenuTest : public QObject {
   void editAndRemoveGoWhereTheyBelong() {
     test::LibraryPage p({"Alpha"});
     auto dialogs = std::make_shared<CountingDialogs>();
-    p.c.override<TrackDialogs>(trackDialogsProvider, dialogs);
+    p.c.override<TrackEditDialog>(trackEditDialogProvider, dialogs);
     p.page->runTrackAction("t0", int(TrackAction::edit));
     QTRY_COMPARE(dialogs->edits, 1);
 
