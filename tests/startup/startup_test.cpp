@@ -14,35 +14,10 @@
 #include "features/themes/theme_controller.h"
 #include "features/themes/theme_state.h"
 #include "support/fake_http_server.h"
-#include "support/temp_app_env.h"
+#include "app_start.h"
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
-
-// One start of the application against throw-away data folders.
-struct Start {
-  qlm::test::TempAppEnv env;
-  qlm::Engine engine;
-  std::unique_ptr<qlm::App> app;
-
-  QString support() const { return env.folders().supportDir(); }
-  QString local() const { return env.folders().localDataDir(); }
-
-  bool run(QStringList arguments = {}) {
-    app = std::make_unique<qlm::App>(engine, std::move(arguments), env.folders());
-    app->start();
-    return QTest::qWaitFor([&] { return app->phase() != qlm::App::Phase::starting; }, 20000);
-  }
-  QString rootSource() const { return const_cast<qlm::Engine&>(engine).window().source().toString(); }
-  QVariant rootProperty(const char* name) { return engine.root()->property(name); }
-};
-
-}  // namespace
+using Start = qlm::test::AppStart;
+using qlm::test::writeFile;
 
 class StartupTest : public QObject {
   Q_OBJECT
