@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 
 #include "core/audio/lib/mpv_engine.h"
 #include "core/audio/playback_session.h"
 #include "core/audio/sound_settings_startup.h"
+#include "core/db/library_damage_alert.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
@@ -19,6 +21,8 @@
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
+#include "core/ui/dialog_service.h"
+#include "core/utils/make_folder.h"
 #include "core/telemetry/analytics.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
@@ -30,7 +34,6 @@
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
-#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -51,6 +54,9 @@ void App::start() { runInBackground(run(), lcStartup, QStringLiteral("start")); 
 Task<> App::run() {
   QString step;
   try {
+    // The system's request to exit is heard from the start, the failure screen included.
+    watchExitSignals();
+
     // 1. The toolkit's binding is the engine the host made.
     step = QStringLiteral("Preparing the audio engine");
     useAudioEngineLocale();
@@ -89,6 +95,8 @@ Task<> App::run() {
     container_->override(appStorageProvider, storage_);
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
     connectKitServices(*container_);
+    alertOnLibraryDamage(database_->health(), container_->read(dialogServiceProvider),
+                         database_->connection().path());
     container_->override(artworkFilesProvider,
                          std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
                            return store->fileFor(id);
@@ -120,6 +128,11 @@ Task<> App::run() {
                         {QStringLiteral("tracks"), countBucket(db->trackCache().size())}});
     });
     showRoot();
+    // The library file is checked once the window shows it, away from the UI thread.
+    connect(&engine_.window(), &QQuickWindow::frameSwapped, this, [db = database_] { db->checkInBackground(); },
+            Qt::SingleShotConnection);
+  } catch (const DbError& e) {
+    showFailure(step, failureReason(e));
   } catch (const std::exception& e) {
     showFailure(step, QString::fromUtf8(e.what()));
   } catch (...) {
@@ -132,8 +145,9 @@ Task<> App::openStores(QString& step) {
   // The tracks are read on workers: the first frame does not wait for a large library.
   database_ = openAppRealm(folders_.supportDir(), TrackLoading::inBackground);
   step = QStringLiteral("Opening the artwork folder");
-  artworkStore_ =
-      co_await ArtworkStore::open(QDir(folders_.supportDir()).filePath(QStringLiteral("artwork")));
+  const QString artworkFolder = QDir(folders_.supportDir()).filePath(QStringLiteral("artwork"));
+  makeFolder(artworkFolder);  // a file in its place fails here, with the reason
+  artworkStore_ = co_await ArtworkStore::open(artworkFolder);
   step = QStringLiteral("Opening the lyrics folder");
   lyricsStore_ = LyricsStore::open(folders_.supportDir());
   step = QStringLiteral("Opening the song folder");
@@ -146,10 +160,13 @@ Task<> App::openStores(QString& step) {
     qCWarning(lcStartup) << "startup: an interrupted restore is not finished; strays are not imported";
 }
 
-void App::startServices() {
+void App::watchExitSignals() {
   exitSignals_ = std::make_unique<ExitSignals>();
   connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
           [this](int signal) { runInBackground(exitOnRequest(signal), lcStartup, QStringLiteral("quit")); });
+}
+
+void App::startServices() {
   // Runs once the root element is shown, before the deferred start.
   QTimer::singleShot(0, this, [c = container_.get()] {
     runInBackground(applySpeedAndVolumeAtStartup(*c), lcStartup, QStringLiteral("apply the speed and volume"));
@@ -160,7 +177,8 @@ void App::startServices() {
 // host's window goes with the process.
 Task<> App::exitOnRequest(int signalNumber) {
   qCInfo(lcStartup) << "quit: exit requested by signal" << signalNumber;
-  if (container_->has(prefsWriterProvider)) {
+  // Before the container exists (or when start-up failed) there is nothing to save.
+  if (container_ && container_->has(prefsWriterProvider)) {
     try {
       co_await container_->read(prefsWriterProvider).flush();
     } catch (const std::exception& e) {
@@ -168,6 +186,15 @@ Task<> App::exitOnRequest(int signalNumber) {
     }
   }
   QCoreApplication::quit();
+}
+
+// What the failure screen says of a library file that SQLite refused.
+QString App::failureReason(const DbError& e) const {
+  QString reason = QString::fromUtf8(e.what());
+  if (e.isDamage())
+    reason += QStringLiteral("\n\nThe library database %1 is damaged. Quilmera has not changed it; keep it.")
+                  .arg(QDir::toNativeSeparators(QDir(folders_.supportDir()).filePath(QLatin1String(kLibraryFileName))));
+  return reason;
 }
 
 void App::showRoot() {

@@ -29,6 +29,7 @@ class ArtworkStore;
 class LyricsStore;
 class AppStorage;
 class ExitSignals;
+class DbError;
 
 class App : public QObject {
   Q_OBJECT
@@ -57,7 +58,9 @@ class App : public QObject {
  private:
   Task<> run();
   Task<> openStores(QString& step);
+  void watchExitSignals();
   void startServices();
+  QString failureReason(const DbError& e) const;
   Task<> exitOnRequest(int signalNumber);
   void showRoot();
   void showFailure(const QString& step, const QString& reason);

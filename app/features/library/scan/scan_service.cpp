@@ -8,6 +8,8 @@
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
+#include "core/ui/failure_text.h"
+#include "core/utils/file_error.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
 #include "features/library/scan/audio_file_list.h"
@@ -16,6 +18,27 @@
 #include "core/utils/task.h"
 
 namespace qlm {
+
+namespace {
+
+bool isDiskFullFailure(const std::exception& e) {
+  if (const auto* file = dynamic_cast<const FileError*>(&e)) return file->isDiskFull();
+  if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->isDiskFull();
+  return false;
+}
+
+// The library refuses records: the file is damaged, or its disk is full.
+bool meansRecordsCannotBeWritten(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DbError& e) {
+    return e.isDamage() || e.isDiskFull();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
 
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
                          NoticeService& notices, DurationProber& prober)
@@ -40,24 +63,40 @@ Task<void> ScanService::waitUntilFreeOrASecond() {
 Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
   while (true) {
     auto scanning = scanPaths(paths, source);
-    if (co_await scanning) co_return;
+    bool accepted = false;
+    try {
+      accepted = co_await scanning;
+    } catch (const std::exception& e) {
+      // The scan's end notice has told the user; the details go to the log.
+      qWarning().noquote() << "import: the import of" << source << "files failed:" << e.what();
+      co_return;
+    }
+    if (accepted) co_return;
     auto waiting = waitUntilFreeOrASecond();
     co_await waiting;
   }
 }
 
 Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
+  return scanCounting(std::move(paths), std::move(source), 0);
+}
+
+Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skippedBefore) {
   if (!isFree()) co_return false;
   cancel_ = false;
   setState(ScanProgress{.scanning = true});
   ImportCounts counts;
+  counts.skipped = skippedBefore;
   std::exception_ptr failure;
   int fileCount = 0;
   try {
     auto listing = listImportFiles(paths);
-    const QStringList files = co_await listing;
-    fileCount = files.size();
-    auto importing = importFiles(files, counts);
+    const ImportFileList list = co_await listing;
+    for (const QString& unnamed : list.unnamed)
+      qWarning().noquote() << "import: could not import " + unnamed + ": its name is not valid UTF-8";
+    counts.skipped += static_cast<int>(list.unnamed.size());
+    fileCount = static_cast<int>(list.files.size());
+    auto importing = importFiles(list.files, counts);
     co_await importing;
   } catch (...) {
     failure = std::current_exception();
@@ -67,7 +106,10 @@ Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
   end.currentPath.clear();
   setState(end);
   fireFree();
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    showFailureNotice(failure, counts);
+    std::rethrow_exception(failure);
+  }
   showEndNotice(source, fileCount, counts);
   prober_.probeMissing();
   co_return true;
@@ -78,21 +120,39 @@ void ScanService::showEndNotice(const QString& source, int fileCount, const Impo
     notices_.showNotice(qlm::tr("You don't have enough storage"));
   } else if (cancel_) {
     notices_.showNotice(qlm::tr("Import cancelled — %@ tracks were already added", {counts.added}));
-  } else if (fileCount > 0) {
-    Analytics::track(QStringLiteral("import_finished"),
-                     {{"source", source}, {"added", countBucket(counts.added)}});
+  } else if (fileCount > 0 || counts.skipped > 0) {
+    if (fileCount > 0)
+      Analytics::track(QStringLiteral("import_finished"),
+                       {{"source", source}, {"added", countBucket(counts.added)}});
     const int processed = state_.processed;
     const int already = processed - counts.added - counts.failed;
-    if (counts.added > 0 && processed == counts.added)
+    const int notImported = counts.failed + counts.skipped;
+    if (counts.added > 0 && processed == counts.added && notImported == 0)
       notices_.showNotice(counts.added == 1 ? qlm::tr("Track Added")
                                             : qlm::tr("%@ Tracks Added", {counts.added}));
-    else if (counts.failed == 0)
+    else if (notImported == 0)
       notices_.showNotice(
           qlm::tr("Import finished: %@ new, %@ already in the library", {counts.added, already}));
     else
       notices_.showNotice(
           qlm::tr("Import finished: %@ new, %@ already in the library, %@ could not be imported",
-                  {counts.added, already, counts.failed}));
+                  {counts.added, already, notImported}));
+  }
+}
+
+void ScanService::showFailureNotice(std::exception_ptr failure, const ImportCounts& counts) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    if (isDiskFullFailure(e))
+      notices_.showNotice(qlm::tr("You don't have enough storage"));
+    else if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isDamage())
+      notices_.showNotice(qlm::tr("The library database is damaged"));
+    else
+      notices_.showNotice(qlm::tr("Import stopped — %@ tracks were added. %@", {counts.added, failureText(e)}));
+  } catch (...) {
+    notices_.showNotice(qlm::tr("Import stopped — %@ tracks were added. %@",
+                                {counts.added, qlm::tr("Something went wrong")}));
   }
 }
 
@@ -100,6 +160,8 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
+  // No song is copied in whose record could not be written.
+  if (total > 0) db_.ensureWritable();
   if (total > 0) ahead.emplace(storage_.addAll(files.mid(0, batchSize)));
   for (int start = 0; ahead; start += batchSize) {
     StoreTask storing = std::move(*ahead);
@@ -108,7 +170,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
     const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
       return o.failure && o.failure->isDiskFull();
     });
-    if (const int next = start + batchSize; next < total && !cancel_ && !fullDisk)
+    if (const int next = start + batchSize; next < total && !cancel_ && !fullDisk && !db_.isDamaged())
       ahead.emplace(storage_.addAll(files.mid(next, batchSize)));  // copied while this one is recorded
 
     const QStringList batch = files.mid(start, batchSize);
@@ -122,6 +184,8 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
     if (failure) {
       auto dropping = dropStoredAhead(ahead);
       co_await dropping;
+      // Records that cannot be written now cannot be written at the next start either.
+      if (meansRecordsCannotBeWritten(failure)) recorder_.discardUnrecorded(stored);
       std::rethrow_exception(failure);
     }
     if (counts.diskFull) co_return false;
@@ -136,6 +200,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       auto dropping = dropStoredAhead(ahead);
       co_await dropping;
     }
+    if (!ahead && start + batchSize < total && !cancel_) db_.ensureWritable();  // found damaged meanwhile
   }
   co_return true;
 }
@@ -186,6 +251,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   QList<std::optional<QString>> stored;
   std::exception_ptr failure;
   try {
+    db_.ensureWritable();  // nothing is stored whose record could not be written
     auto storing = storeAll(paths, move, diskFull);
     stored = co_await storing;
   } catch (...) {
@@ -193,16 +259,30 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   }
   held_ = false;
   fireFree();
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    showFailureNotice(failure, ImportCounts{});
+    std::rethrow_exception(failure);
+  }
 
   QStringList copies;
-  for (const auto& s : stored)
-    if (s) copies.append(storage_.resolve(*s));
-  if (!copies.isEmpty()) {
-    auto scanning = scanPaths(copies, source);
+  int notStored = 0;
+  for (const auto& s : stored) {
+    if (s)
+      copies.append(storage_.resolve(*s));
+    else
+      ++notStored;
+  }
+  if (diskFull) {
+    if (!copies.isEmpty()) {
+      auto scanning = scanPaths(copies, source);
+      co_await scanning;
+    }
+    notices_.showNotice(qlm::tr("You don't have enough storage"));
+  } else if (!copies.isEmpty() || notStored > 0) {
+    // Files that could not be stored count in the scan's end notice as not imported.
+    auto scanning = scanCounting(copies, source, notStored);
     co_await scanning;
   }
-  if (diskFull) notices_.showNotice(qlm::tr("You don't have enough storage"));
   co_return stored;
 }
 
@@ -228,6 +308,8 @@ Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, boo
 }
 
 Task<void> ScanService::importStrays() {
+  auto renaming = storage_.renameUnstorableSongs();
+  co_await renaming;
   const QSet<QString> waiting = storage_.waitingToBeDeleted();
   QStringList strays;
   for (const QString& file : storage_.storedSongs()) {

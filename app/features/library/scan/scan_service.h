@@ -46,10 +46,12 @@ class ScanService : public QObject {
   bool isFree() const { return !state_.scanning && !held_; }
 
   /// Scans `paths` (files and folders) once the service is free; `source` goes into the
-  /// "import_finished" event ("drop", "files", "folder").
+  /// "import_finished" event ("drop", "files", "folder"). A failure ends in the scan's end notice
+  /// and the log; it is not passed on.
   Task<void> scanWhenFree(QStringList paths, QString source);
   /// Scans now: false at once when a scan runs or imports are held, true when it has finished.
-  /// A failure (listing, database, worker) resets the state and reaches the caller.
+  /// A failure (listing, database, worker) resets the state, ends in a notice that says what
+  /// failed, and reaches the caller. Nothing is copied in while the library is damaged.
   Task<bool> scanPaths(QStringList paths, QString source);
   /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
   /// path of each input in order, none where it could not be stored; all none, with nothing
@@ -77,7 +79,12 @@ class ScanService : public QObject {
   /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
   Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
   Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
+  /// scanPaths, with `skippedBefore` files that could not be stored already counted as not
+  /// imported (its end notice names them even when nothing else is left to scan).
+  Task<bool> scanCounting(QStringList paths, QString source, int skippedBefore);
   void showEndNotice(const QString& source, int fileCount, const ImportCounts& counts);
+  /// The end notice of a scan that failed: what failed, and how far it got.
+  void showFailureNotice(std::exception_ptr failure, const ImportCounts& counts);
   void setState(ScanProgress next);
   void fireFree();
 
