@@ -72,7 +72,9 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
 void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {
   for (const SongStoreOutcome& outcome : stored) {
     if (!outcome.isNewCopy) continue;
-    bool used = true;  // when the library cannot tell, the copy stays for the next start
+    // A new copy took a name that was free before its batch; when the library cannot tell
+    // whether a track uses it, removing it gives back the folder as it was.
+    bool used = false;
     try {
       used = track_queries::anyWithFilePath(db_.connection(), outcome.storedPath);
     } catch (const DbError& e) {

@@ -35,7 +35,7 @@ class BatchRecorder {
   /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures.
   Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
-  /// cancel or a failure), except those a track uses or may use (when the library cannot say).
+  /// cancel or a failure), except those a track uses.
   /// Their sources were left in place.
   void discard(const QList<SongStoreOutcome>& stored);
   /// After `record` failed: removes the new copies of its batch that it did not record, so that no
