@@ -1,5 +1,5 @@
-#include <QtTest>
 #include <unistd.h>
+#include <QtTest>
 
 #include <cstdio>
 
@@ -251,10 +251,10 @@ class ScanServiceTest : public QObject {
     QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("few")}, "drop")));
     QVERIFY_THROWS_EXCEPTION(
         DbError, test::runTask(rig.scan.storeAndImport({source.filePath("few/t01.wav")}, "cloud", true)));
+    test::runTask(rig.scan.scanWhenFree({source.filePath("few")}, "drop"));  // told, not thrown
     QVERIFY(rig.songFiles().isEmpty());
     QVERIFY(QFile::exists(source.filePath("few/t01.wav")));  // the move did not take it
-    QCOMPARE(rig.noticeTexts(),
-             (QStringList{"The library database is damaged", "The library database is damaged"}));
+    QCOMPARE(rig.noticeTexts(), QStringList(3, "The library database is damaged"));
     QVERIFY(rig.scan.isFree());
   }
 
