@@ -8,24 +8,15 @@
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
-#include "core/ui/failure_text.h"
-#include "core/utils/file_error.h"
 #include "core/storage/app_storage.h"
-#include "core/telemetry/analytics.h"
+#include "core/utils/task.h"
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
 #include "shared/notices/notice_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
 namespace {
-
-bool isDiskFullFailure(const std::exception& e) {
-  if (const auto* file = dynamic_cast<const FileError*>(&e)) return file->isDiskFull();
-  if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->isDiskFull();
-  return false;
-}
 
 // The library refuses records: the file is damaged, or its disk is full.
 bool meansRecordsCannotBeWritten(std::exception_ptr failure) {
@@ -42,7 +33,12 @@ bool meansRecordsCannotBeWritten(std::exception_ptr failure) {
 
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
                          NoticeService& notices, DurationProber& prober)
-    : storage_(storage), db_(db), notices_(notices), prober_(prober), recorder_(storage, db, artwork) {}
+    : storage_(storage),
+      db_(db),
+      notices_(notices),
+      prober_(prober),
+      recorder_(storage, db, artwork),
+      endNotices_(notices) {}
 
 void ScanService::setState(ScanProgress next) {
   if (next == state_) return;
@@ -107,53 +103,12 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
   setState(end);
   fireFree();
   if (failure) {
-    showFailureNotice(failure, counts);
+    endNotices_.showFailure(failure, counts);
     std::rethrow_exception(failure);
   }
-  showEndNotice(source, fileCount, counts);
+  endNotices_.showEnd(source, fileCount, state_.processed, cancel_, counts);
   prober_.probeMissing();
   co_return true;
-}
-
-void ScanService::showEndNotice(const QString& source, int fileCount, const ImportCounts& counts) {
-  if (counts.diskFull) {
-    notices_.showNotice(qlm::tr("You don't have enough storage"));
-  } else if (cancel_) {
-    notices_.showNotice(qlm::tr("Import cancelled — %@ tracks were already added", {counts.added}));
-  } else if (fileCount > 0 || counts.skipped > 0) {
-    if (fileCount > 0)
-      Analytics::track(QStringLiteral("import_finished"),
-                       {{"source", source}, {"added", countBucket(counts.added)}});
-    const int processed = state_.processed;
-    const int already = processed - counts.added - counts.failed;
-    const int notImported = counts.failed + counts.skipped;
-    if (counts.added > 0 && processed == counts.added && notImported == 0)
-      notices_.showNotice(counts.added == 1 ? qlm::tr("Track Added")
-                                            : qlm::tr("%@ Tracks Added", {counts.added}));
-    else if (notImported == 0)
-      notices_.showNotice(
-          qlm::tr("Import finished: %@ new, %@ already in the library", {counts.added, already}));
-    else
-      notices_.showNotice(
-          qlm::tr("Import finished: %@ new, %@ already in the library, %@ could not be imported",
-                  {counts.added, already, notImported}));
-  }
-}
-
-void ScanService::showFailureNotice(std::exception_ptr failure, const ImportCounts& counts) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    if (isDiskFullFailure(e))
-      notices_.showNotice(qlm::tr("You don't have enough storage"));
-    else if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isDamage())
-      notices_.showNotice(qlm::tr("The library database is damaged"));
-    else
-      notices_.showNotice(qlm::tr("Import stopped — %@ tracks were added. %@", {counts.added, failureText(e)}));
-  } catch (...) {
-    notices_.showNotice(qlm::tr("Import stopped — %@ tracks were added. %@",
-                                {counts.added, qlm::tr("Something went wrong")}));
-  }
 }
 
 Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
@@ -238,9 +193,8 @@ void ScanService::releaseImports() {
   fireFree();
 }
 
-Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source,
-                                                                       bool move,
-                                                                       std::function<bool()> stop) {
+Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source, bool move,
+                                                                std::function<bool()> stop) {
   while (!isFree()) {
     if (stop && stop()) co_return QList<std::optional<QString>>(paths.size());
     auto waiting = waitUntilFreeOrASecond();
@@ -260,7 +214,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   held_ = false;
   fireFree();
   if (failure) {
-    showFailureNotice(failure, ImportCounts{});
+    endNotices_.showFailure(failure, ImportCounts{});
     std::rethrow_exception(failure);
   }
 
@@ -286,8 +240,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   co_return stored;
 }
 
-Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move,
-                                                                 bool& diskFull) {
+Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move, bool& diskFull) {
   QList<std::optional<QString>> stored;
   for (qsizetype start = 0; start < paths.size() && !diskFull; start += batchSize) {
     const QStringList batch = paths.mid(start, batchSize);

@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "features/library/scan/batch_recorder.h"
+#include "features/library/scan/import_end_notices.h"
 #include "features/library/scan/scan_progress.h"
 #include "features/library/scan/scanned_track.h"
 #include "core/utils/task.h"
@@ -82,9 +83,6 @@ class ScanService : public QObject {
   /// scanPaths, with `skippedBefore` files that could not be stored already counted as not
   /// imported (its end notice names them even when nothing else is left to scan).
   Task<bool> scanCounting(QStringList paths, QString source, int skippedBefore);
-  void showEndNotice(const QString& source, int fileCount, const ImportCounts& counts);
-  /// The end notice of a scan that failed: what failed, and how far it got.
-  void showFailureNotice(std::exception_ptr failure, const ImportCounts& counts);
   void setState(ScanProgress next);
   void fireFree();
 
@@ -93,6 +91,7 @@ class ScanService : public QObject {
   NoticeService& notices_;
   DurationProber& prober_;
   BatchRecorder recorder_;
+  ImportEndNotices endNotices_;
   ScanProgress state_;
   bool cancel_ = false;
   bool held_ = false;
