@@ -18,11 +18,16 @@ QString libraryDamageMessage(const QString& filePath) {
 }
 
 void alertOnLibraryDamage(LibraryHealth& health, DialogService& dialogs, const QString& filePath) {
-  QObject::connect(&health, &LibraryHealth::damaged, &health, [&dialogs, filePath] {
+  auto tell = [&dialogs, filePath] {
     runInBackground(
         dialogs.message(qlm::tr("The library database is damaged"), libraryDamageMessage(filePath)), lcDb,
         QStringLiteral("tell of the damaged library"));
-  });
+  };
+  // Damage found during start-up, before anyone listened, is told now.
+  if (health.isDamaged())
+    QMetaObject::invokeMethod(&health, tell, Qt::QueuedConnection);
+  else
+    QObject::connect(&health, &LibraryHealth::damaged, &health, tell, Qt::SingleShotConnection);
 }
 
 }  // namespace qlm

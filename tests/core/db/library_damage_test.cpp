@@ -133,6 +133,8 @@ class LibraryDamageTest : public QObject {
   }
 
   void theUserIsToldOnceWhatAndWhere() {
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("the library file is damaged"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("the library file is damaged"));
     LibraryHealth health;
     FakeDialogService dialogs;
     alertOnLibraryDamage(health, dialogs, "/data/db/library.sqlite");
@@ -146,6 +148,14 @@ class LibraryDamageTest : public QObject {
     QVERIFY(dialogs.requests[0].message.contains("/data/db/library.sqlite"));
     QVERIFY(dialogs.requests[0].message.contains("Nothing in it was changed"));
     QCOMPARE(health.damage(), QString("database disk image is malformed"));
+
+    // Damage found before anyone listened (during start-up) is told as soon as someone does.
+    LibraryHealth early;
+    early.reportDamage("found early");
+    QTest::qWait(10);
+    FakeDialogService later;
+    alertOnLibraryDamage(early, later, "/data/db/library.sqlite");
+    QTRY_COMPARE(later.requests.size(), 1);
   }
 };
 
