@@ -261,14 +261,22 @@ Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, boo
 }
 
 Task<void> ScanService::importStrays() {
-  auto renaming = storage_.renameUnstorableSongs();
-  co_await renaming;
   const QSet<QString> waiting = storage_.waitingToBeDeleted();
   QStringList strays;
-  for (const QString& file : storage_.storedSongs()) {
+  auto collect = [&](const QString& file) {
     const QString stored = QStringLiteral("/songs/") + QFileInfo(file).fileName();
-    if (waiting.contains(stored) || track_queries::anyWithFilePath(db_.connection(), stored)) continue;
-    strays.append(file);
+    if (!waiting.contains(stored) && !track_queries::anyWithFilePath(db_.connection(), stored))
+      strays.append(file);
+  };
+  try {
+    // Listed at once, before an import that starts meanwhile can put songs of its own there.
+    for (const QString& file : storage_.storedSongs()) collect(file);
+    auto renaming = storage_.renameUnstorableSongs();
+    const QList<RenamedSong> renamed = co_await renaming;
+    for (const RenamedSong& song : renamed) collect(storage_.songsDir() + QLatin1Char('/') + song.to);
+  } catch (const std::exception&) {
+    endNotices_.showFailure(std::current_exception(), ImportCounts{});
+    throw;
   }
   if (strays.isEmpty()) co_return;
   qWarning().noquote() << "import:" << strays.size() << "song(s) in the store had no track";
