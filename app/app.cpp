@@ -54,11 +54,10 @@ void App::start() { runInBackground(run(), lcStartup, QStringLiteral("start")); 
 Task<> App::run() {
   QString step;
   try {
-    // The system's request to exit is heard from the start, the failure screen included.
-    watchExitSignals();
-
     // 1. The toolkit's binding is the engine the host made.
     step = QStringLiteral("Preparing the audio engine");
+    // The system's request to exit is heard from the start, the failure screen included.
+    watchExitSignals();
     useAudioEngineLocale();
 
     // 2.

@@ -8,6 +8,8 @@
 // desktop services, shows the root element and then runs the deferred work. When a step up to
 // the restore recovery fails, the remaining steps do not run: the failure is logged and the
 // window shows what failed and where the data folder is, with a button that closes the program.
+// Once the window has drawn its first frame, SQLite's quick check of the library runs on a worker;
+// a damaged library is then told in the window and never written to in this run.
 //
 // One App per process, owned by the engine; UI thread only.
 
