@@ -26,7 +26,8 @@ FocusScope {
 
     QlmText {
         id: caption
-        x: 16
+        anchors.left: parent.left  // anchors, unlike x, mirror with the layout
+        anchors.leftMargin: 16
         width: 96
         height: row.height
         verticalAlignment: Text.AlignVCenter

@@ -13,8 +13,9 @@ QlmSheet {
     maxWidth: 480
 
     component FieldDivider: Rectangle {
-        x: 16
-        width: parent.width - 16
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: parent.right
         height: 0.5
         antialiasing: true
         color: Theme.separator
