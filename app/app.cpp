@@ -35,6 +35,7 @@
 #include "engine/engine.h"
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
+#include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
@@ -123,6 +124,7 @@ Task<> App::run() {
     connectKitServices(*container_);
     alertOnLibraryDamage(database_->health(), container_->read(dialogServiceProvider),
                          database_->connection().path());
+    connectEditTrackDialog(*container_);
     container_->override(artworkFilesProvider,
                          std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
                            return store->fileFor(id);
