@@ -101,7 +101,7 @@ class PhoneScreensWindowTest : public QObject {
     // "Send to another device" in the now-playing More menu: phone link with the playing track.
     s.click(s.row(0), 0.3);
     QueueController& queue = s.c().read(queueControllerProvider);
-    QTRY_VERIFY_WITH_TIMEOUT(queue.state().current() != nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 5000);
     const QString playingId = queue.state().current()->id;
     s.c().read(nowPlayingVisibleProvider).set(true);
     s.c().read(playerStateProvider).chooseMore(QStringLiteral("send"));
