@@ -10,6 +10,8 @@
 
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
+#include "core/l10n/l10n.h"
+#include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
 #include "features/home/screen_flags.h"
 #include "features/import/phone_link/phone_link_providers.h"
@@ -74,6 +76,22 @@ QString scanQr(QQuickWindow& window, QQuickItem* item, const QString& folder) {
   return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
+// Scrolls the list that holds `item` until the item lies in its view, 100 pixels clear of the
+// bottom edge (where the mini player floats); clicks outside the window reach nothing.
+QQuickItem* inView(QQuickItem* item) {
+  if (!item) return item;
+  for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+    if (!p->inherits("QQuickFlickable")) continue;
+    QQuickItem* content = p->property("contentItem").value<QQuickItem*>();
+    const QRectF at = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+    const qreal room = p->height() - 100;
+    if (at.bottom() - p->property("contentY").toReal() > room)
+      p->setProperty("contentY", std::max<qreal>(0, at.bottom() - room));
+    break;
+  }
+  return item;
+}
+
 }  // namespace
 
 class PhoneScreensWindowTest : public QObject {
@@ -128,7 +146,8 @@ class PhoneScreensWindowTest : public QObject {
         test::runCurl(withKey + QStringList{base + "/v1/hello?device=Ana%27s%20iPhone&platform=ios"}).out,
         QByteArray("200"));
     QTRY_VERIFY(s.find("connectedText") != nullptr);
-    QCOMPARE(s.find("connectedText")->property("text").toString(), QString("Connected to Ana's iPhone"));
+    QCOMPARE(s.find("connectedText")->property("text").toString(),
+             qlm::tr("Connected to %@", {QStringLiteral("Ana's iPhone")}));
     test::shoot(s.window(), "phone-link-linked");
 
     // The phone takes the queued track, and a song of its own is on its way in.
@@ -168,27 +187,28 @@ class PhoneScreensWindowTest : public QObject {
     QTRY_VERIFY(s.find("transferRetryButton") != nullptr);
     test::shoot(s.window(), "phone-link-failed");
     *addresses = {"192.168.1.20"};
-    s.click(s.find("transferRetryButton"));
+    s.click(inView(s.find("transferRetryButton")));
     QTRY_VERIFY_WITH_TIMEOUT(s.find("linkQrCode") != nullptr && link.state().qrText.has_value(), 5000);
     QVERIFY(keyOf(*link.state().qrText) != key);
 
     // The older way: phone share, whose iPhone form shows the QR code of the Wi-Fi it names.
-    s.click(s.find("olderWayButton"));
+    s.click(inView(s.find("olderWayButton")));
     QTRY_VERIFY(s.find("phoneShareScreen") != nullptr);
     QTRY_COMPARE(link.state().phase, LinkPhase::idle);  // the link screen went and took its link
     QVERIFY(!s.c().read(phoneLinkOpenProvider).get());
     test::shoot(s.window(), "phone-share-form");
-    s.click(s.find("sharePeerPills"), 0.75);
+    const double secondSegment = L10n::instance().isRtl() ? 0.25 : 0.75;  // rows run right to left in Arabic
+    s.click(inView(s.find("sharePeerPills")), secondSegment);
     QTRY_VERIFY(s.find("shareSsid") != nullptr);
-    s.click(s.find("shareSsid"));
+    s.click(inView(s.find("shareSsid")));
     s.type("Home");
-    s.click(s.find("sharePassword"));
+    s.click(inView(s.find("sharePassword")));
     s.type("secret123");
-    s.click(s.find("shareStartButton"));
+    s.click(inView(s.find("shareStartButton")));
     QCOMPARE(s.find("shareError"), nullptr);  // nothing to send yet: the button is inert
     QVERIFY(s.find("shareStartButton")->property("opacity").toDouble() < 1);
-    s.click(s.find("shareDirectionPills"), 0.75);  // receive
-    s.click(s.find("shareStartButton"));
+    s.click(inView(s.find("shareDirectionPills")), secondSegment);  // receive
+    s.click(inView(s.find("shareStartButton")));
     PhoneShareController& share = s.c().read(phoneShareControllerProvider);
     QTRY_VERIFY_WITH_TIMEOUT(share.state().qrText.has_value(), 5000);
     QCOMPARE(*share.state().qrText, QString("QLM;SSID:Home;PASS:secret123;IP:192.168.1.20;MODE:Receiving"));

@@ -20,9 +20,9 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         radius: 12
-        color: Theme.sheetFill
-        border.width: input.activeFocus ? 1.5 : 0
-        border.color: Theme.accent
+        color: Theme.background
+        border.width: input.activeFocus ? 1.5 : 1
+        border.color: input.activeFocus ? Theme.accent : Theme.separator
     }
     QlmIcon {
         id: glyph
@@ -33,30 +33,38 @@ FocusScope {
         size: 18
         color: Theme.textSecondary
     }
-    TextInput {
-        id: input
+    // The text runs left to right in every language (names, passwords, addresses).
+    Item {
+        id: box
         anchors.left: glyph.right
         anchors.leftMargin: 10
         anchors.right: parent.right
         anchors.rightMargin: 12
-        anchors.verticalCenter: parent.verticalCenter
-        text: field.text
-        echoMode: field.masked ? TextInput.Password : TextInput.Normal
-        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
-        LayoutMirroring.enabled: false
-        horizontalAlignment: TextInput.AlignLeft
-        color: Theme.textPrimary
-        selectionColor: Theme.accent
-        selectedTextColor: Theme.readableForeground(Theme.accent)
-        font.family: Theme.fontFamily
-        font.pixelSize: 15 * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
-        clip: true
-        focus: true
-        onTextEdited: field.edited(text)
-        Accessible.name: field.hint
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        TextInput {
+            id: input
+            anchors.fill: parent
+            LayoutMirroring.enabled: false
+            horizontalAlignment: TextInput.AlignLeft
+            verticalAlignment: TextInput.AlignVCenter
+            text: field.text
+            echoMode: field.masked ? TextInput.Password : TextInput.Normal
+            inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
+            color: Theme.textPrimary
+            selectionColor: Theme.accent
+            selectedTextColor: Theme.readableForeground(Theme.accent)
+            font.family: Theme.fontFamily
+            font.pixelSize: 15 * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
+            clip: true
+            focus: true
+            onTextEdited: field.edited(text)
+            Accessible.name: field.hint
+        }
     }
     QlmText {
-        anchors.fill: input
+        anchors.fill: box
         verticalAlignment: Text.AlignVCenter
         visible: input.text === ""
         text: field.hint

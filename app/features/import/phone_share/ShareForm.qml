@@ -18,14 +18,14 @@ Column {
             spacing: 12
             SegmentPills {
                 objectName: "sharePeerPills"
-                width: Math.min(260, parent.width)
+                width: Math.min(250, parent.width)
                 segments: [{ value: false, label: "Android" }, { value: true, label: "iPhone" }]
                 selected: form.share.iphone
                 onChosen: (value) => form.share.choosePeer(value)
             }
             SegmentPills {
                 objectName: "shareDirectionPills"
-                width: Math.min(260, parent.width)
+                width: Math.min(250, parent.width)
                 segments: [{ value: true, label: Qlm.tr("Send") }, { value: false, label: Qlm.tr("Receive") }]
                 selected: form.share.sending
                 onChosen: (value) => form.share.chooseSending(value)

@@ -72,7 +72,6 @@ Column {
             visible: cards.view.peerText !== ""
             text: cards.view.peerText
             style: "rowDetail"
-            LayoutMirroring.enabled: false
         }
         TransferProgressBar { width: parent.width; value: cards.view.progress }
         QlmText {
