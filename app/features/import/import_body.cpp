@@ -59,4 +59,9 @@ QString ImportBody::key() const {
   return shown();
 }
 
+void ImportBody::openPhone(const QString& peer) {
+  openPhoneLink(
+      c_, PhoneLinkOpening{peer == QLatin1String("iphone") ? SharePeer::iphone : SharePeer::android, {}});
+}
+
 }  // namespace qlm

@@ -2,7 +2,8 @@
 // Which body the Import section shows (QML `ImportBody`): the phone-share screen when its flag
 // is set, else the phone-link screen, else the cloud browser, else the list of sources; and a
 // key that changes with every new request to open the shown screen, so that each request gives
-// a fresh screen (and a new link or run) even when the screen is already shown.
+// a fresh screen (and a new link or run) even when the screen is already shown. The phone tiles
+// of the sources open phone link through it.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -34,6 +35,9 @@ class ImportBody : public QObject {
   ImportBodyKind kind() const;
   QString shown() const;
   QString key() const;
+
+  /// The iPhone and Android tiles: phone link for that phone ("iphone" or "android"), no tracks.
+  Q_INVOKABLE void openPhone(const QString& peer);
 
  signals:
   void changed();

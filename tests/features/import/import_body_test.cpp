@@ -56,6 +56,18 @@ class ImportBodyTest : public QObject {
     c.read(phoneShareOpenProvider).set(false);
     QCOMPARE(body.shown(), QString("sources"));
   }
+
+  void thePhoneTilesOpenPhoneLinkForTheirPhone() {
+    ProviderContainer c;
+    ImportBody body(c);
+    c.read(cloudBrowserOpenProvider).set(true);
+    body.openPhone("iphone");
+    QCOMPARE(body.shown(), QString("phoneLink"));
+    QCOMPARE(c.read(phoneLinkOpeningProvider).get()->peer, std::optional(SharePeer::iphone));
+    QVERIFY(c.read(phoneLinkOpeningProvider).get()->trackIds.isEmpty());
+    body.openPhone("android");
+    QCOMPARE(c.read(phoneLinkOpeningProvider).get()->peer, std::optional(SharePeer::android));
+  }
 };
 
 QTEST_GUILESS_MAIN(ImportBodyTest)
