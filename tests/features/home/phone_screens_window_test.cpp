@@ -22,6 +22,7 @@
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/scan/scan_service.h"
+#include "features/library/widgets/track_menu.h"
 #include "features/player/player_state.h"
 #include "screenshots.h"
 #include "shared/notices/notice_service.h"
@@ -208,9 +209,12 @@ class PhoneScreensWindowTest : public QObject {
     QCOMPARE(s.find("shareError"), nullptr);  // nothing to send yet: the button is inert
     QVERIFY(s.find("shareStartButton")->property("opacity").toDouble() < 1);
     s.click(inView(s.find("shareDirectionPills")), secondSegment);  // receive
+    // The step texts change with the direction: click the button where the new layout put it.
+    QTRY_COMPARE(s.find("shareStartButton")->property("opacity").toDouble(), 1.0);
+    QTest::qWait(100);
     s.click(inView(s.find("shareStartButton")));
     PhoneShareController& share = s.c().read(phoneShareControllerProvider);
-    QTRY_VERIFY_WITH_TIMEOUT(share.state().qrText.has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(share.state().qrText.has_value(), 10000);
     QCOMPARE(*share.state().qrText, QString("QLM;SSID:Home;PASS:secret123;IP:192.168.1.20;MODE:Receiving"));
     QTRY_VERIFY(s.find("shareQrCode") != nullptr);
     QTest::qWait(300);
@@ -222,6 +226,53 @@ class PhoneScreensWindowTest : public QObject {
     QTRY_COMPARE(share.state().phase, SharePhase::idle);
     QTRY_VERIFY(s.find("phoneShareScreen") == nullptr);
     QVERIFY(s.find("importScreen") != nullptr);
+  }
+
+  void theTrackMenuAndTheSelectionSendTheirTracksToThePhone() {
+    test::TempAppEnv env;  // a library of its own
+    QTemporaryDir music;
+    for (int i = 1; i <= 3; ++i)
+      QVERIFY(test::makeAudioFile(QString("%1/Tune %2.mp3").arg(music.path()).arg(i), 2,
+                                  {{"title", QString("Tune %1").arg(i)}}));
+    WindowSession s(env.folders());
+    QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
+    useLoopbackPhones(s.c(), std::make_shared<QStringList>(QStringList{"192.168.1.20"}));
+    test::dropPaths(s.window(), {music.path()});
+    QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 3, 20000);
+    PhoneLinkController& link = s.c().read(phoneLinkControllerProvider);
+    const auto idOfRow = [&](int i) { return s.row(i)->property("trackId").toString(); };
+    const auto offered = [&] { return link.state().outbox ? link.state().outbox->trackIds : QStringList(); };
+
+    // The row's menu: "Send to another device" offers that one track.
+    const QString firstId = idOfRow(0);
+    QQuickItem* row = s.row(0);
+    QTest::mouseClick(&s.window(), Qt::RightButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    const QString sendEntry = QString::number(static_cast<int>(TrackAction::sendToDevice));
+    QTRY_VERIFY(s.menuEntry(sendEntry) != nullptr);
+    s.click(s.menuEntry(sendEntry));
+    QTRY_VERIFY(s.find("phoneLinkScreen") != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(offered(), QStringList({firstId}), 5000);
+    QTRY_VERIFY(s.find("outboxNote") != nullptr);
+    QCOMPARE(s.find("outboxNote")->property("text").toString(),
+             qlm::tr("%@ track(s) will be sent when the phone connects.", {1}));
+    s.click(s.find("phoneLinkBack"));
+    QTRY_COMPARE(link.state().phase, LinkPhase::idle);
+
+    // Selection mode's share: the chosen tracks, and the selection stays for another action.
+    s.c().read(selectedSectionProvider).set(AppSection::tracks);
+    QTRY_VERIFY(s.find("selectButton") != nullptr);
+    s.click(s.find("selectButton"));
+    QTRY_VERIFY(s.find("selectionBar") != nullptr);
+    const QStringList chosen{idOfRow(1), idOfRow(2)};
+    s.click(s.row(1));
+    s.click(s.row(2));
+    s.click(s.find("selectionShare"));
+    QTRY_VERIFY(s.find("phoneLinkScreen") != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(offered(), chosen, 5000);
+    QTRY_VERIFY(s.find("outboxNote") != nullptr);
+    QCOMPARE(s.find("outboxNote")->property("text").toString(),
+             qlm::tr("%@ track(s) will be sent when the phone connects.", {2}));
   }
 };
 

@@ -72,6 +72,7 @@ Column {
             spacing: 12
             QlmIcon { anchors.verticalCenter: parent.verticalCenter; asset: "assets/icons/phone/upload.svg"; size: 20; color: Theme.accent }
             QlmText {
+                objectName: "outboxNote"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 32
                 wrapMode: Text.Wrap
