@@ -2,8 +2,8 @@
 // tracks) and 20 connections uploading songs (each under a name of its own) for 30 s, against the
 // real phone-link controller over a throw-away library with the library's real import. Then the
 // received songs are imported. Figures: requests per second of each kind, errors of each kind
-// (wrk's socket errors and non-2xx answers), whether every answered upload became one track (and
-// no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of the
+// (wrk's socket errors and non-2xx answers), whether every saved upload became one track of its
+// own name (and no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of the
 // load, its peak, and after the import), and the UI thread's longest stall during the load and
 // during the import, measured by a 4 ms timer on the UI thread.
 //
@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 
@@ -173,37 +174,49 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     const int uploaded = counts.captured(1).toInt();
     const int refused = counts.captured(2).toInt();
 
-    // The import of what arrived: every answered upload is one new track.
+    // The import of what arrived: every saved upload (the server may save a few whose answer wrk
+    // no longer read when its time ran out) is one new track of its own.
     stalls.start();
     QElapsedTimer importTime;
     importTime.start();
-    const int expected = libraryTracks + uploaded;
-    while ((rig.libraryCount() < expected || rig.controller->state().importing) &&
+    const auto expected = [&] { return libraryTracks + static_cast<int>(rig.controller->state().received.size()); };
+    while ((rig.libraryCount() < expected() || rig.controller->state().importing) &&
            importTime.elapsed() < 600'000)
       bench::serveFor(50);
     bench::serveFor(2000);  // nothing more comes in late
+    const QStringList saved = rig.controller->state().received;
     const double importStallMs = stalls.stopMs();
     const int imported = rig.libraryCount() - libraryTracks;
+    QSet<QString> uploadTitles;
+    for (const Track& t : rig.tracks->all()->toList())
+      if (t.title.startsWith(QLatin1String("load "))) uploadTitles.insert(t.title);
+    const int distinctSaved = static_cast<int>(QSet<QString>(saved.begin(), saved.end()).size());
     const int leftInInbox = static_cast<int>(QDir(rig.storage->incoming(QStringLiteral("phone-link")))
                                                  .entryList(QDir::Files | QDir::Hidden)
                                                  .size());
 
-    if (lists.errors || sent.errors || refused || imported != uploaded || leftInInbox) {
+    const bool eachOnce = imported == saved.size() && distinctSaved == saved.size() &&
+                          uploadTitles.size() == imported && uploaded <= saved.size();
+    if (lists.errors || sent.errors || refused || !eachOnce || leftInInbox) {
       fprintf(stderr, "%s\n%s\n", lists.output.constData(), uploadOut.constData());
       state.SkipWithError(
-          qPrintable(QStringLiteral("errors: lists %1, uploads %2 (refused %3), imported %4 of %5, "
-                                    "%6 left in the inbox")
+          qPrintable(QStringLiteral("errors: lists %1, uploads %2 (refused %3); %4 answered, %5 saved "
+                                    "(%6 names), %7 imported (%8 titles), %9 left in the inbox")
                          .arg(lists.errors)
                          .arg(sent.errors)
                          .arg(refused)
-                         .arg(imported)
                          .arg(uploaded)
+                         .arg(saved.size())
+                         .arg(distinctSaved)
+                         .arg(imported)
+                         .arg(uploadTitles.size())
                          .arg(leftInInbox)));
     }
     state.SetIterationTime(seconds);
     state.counters["library_rps"] = lists.requestsPerSecond;
     state.counters["upload_rps"] = sent.requestsPerSecond;
-    state.counters["uploads"] = uploaded;
+    state.counters["uploads_answered"] = uploaded;
+    state.counters["uploads_saved"] = static_cast<double>(saved.size());
     state.counters["imported"] = imported;
     state.counters["errors"] = lists.errors + sent.errors + refused;
     state.counters["rss_before_mb"] = rssBefore;
