@@ -7,7 +7,9 @@
 // load, its peak, and after the import), and the UI thread's longest stall during the load and
 // during the import, measured by a 4 ms timer on the UI thread.
 //
-// QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000).
+// QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000),
+// QLM_BENCH_LOAD_UPLOADERS the upload connections (20; "none" for downloads alone, which tells
+// the server's own stalls from those of the imports that the uploads bring).
 // Needs wrk, curl and ffmpeg.
 
 #include <benchmark/benchmark.h>
@@ -117,6 +119,8 @@ int envOr(const char* name, int fallback) {
 void BM_PhoneLinkUnderLoad(benchmark::State& state) {
   const int seconds = envOr("QLM_BENCH_LOAD_SECONDS", 30);
   const int libraryTracks = envOr("QLM_BENCH_LOAD_TRACKS", 1000);
+  const int uploaders =
+      qEnvironmentVariable("QLM_BENCH_LOAD_UPLOADERS") == "none" ? 0 : envOr("QLM_BENCH_LOAD_UPLOADERS", 20);
   bench::PhoneLinkRig rig(libraryTracks);
   const QString song = rig.dir->filePath("song.mp3");
   const QString script = rig.dir->filePath("upload.lua");
@@ -149,7 +153,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
 
     const QString duration = QStringLiteral("%1s").arg(seconds);
     QProcess library, uploads;
-    int running = 2;
+    int running = uploaders > 0 ? 2 : 1;
     QEventLoop loop;
     for (QProcess* p : {&library, &uploads})
       QObject::connect(p, &QProcess::finished, &loop, [&] {
@@ -160,8 +164,9 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     sampler.start(500);
     library.start("wrk", {"-t4", "-c200", "-d" + duration, "--timeout", "5s", "-H", "X-QLM-Key: " + rig.key(),
                           rig.url("/v1/library")});
-    uploads.start("wrk",
-                  {"-t2", "-c20", "-d" + duration, "--timeout", "10s", "-s", script, rig.url("/v1/upload")});
+    if (uploaders > 0)
+      uploads.start("wrk", {"-t2", QStringLiteral("-c%1").arg(uploaders), "-d" + duration, "--timeout", "10s",
+                            "-s", script, rig.url("/v1/upload")});
     loop.exec();
     const double loadStallMs = stalls.stopMs();
     sampler.stop();
