@@ -3,7 +3,9 @@
 // the UI thread when a build starts and written out on a file worker. Requests that arrive while
 // a build runs share the one build that starts as soon as it ends, so every answer holds the
 // library as it was after its request came in, and a crowd of phones costs the UI thread one
-// read of the library per build instead of one list and one JSON text per request.
+// read of the library per build instead of one list and one JSON text per request. The requests
+// of a build are answered a few per turn of the event loop, so that hundreds of phones answered
+// at once never hold the window for longer than a frame.
 //
 // Owned by the phone-link server; going away fails the requests still waiting. UI thread only.
 
@@ -11,8 +13,12 @@
 #include <QList>
 #include <QObject>
 #include <QPromise>
+#include <QTimer>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/utils/task.h"
 #include "features/import/phone_link/phone_link_protocol.h"
@@ -25,6 +31,9 @@ class LinkLibraryAnswer : public QObject {
   /// Runs on a worker: it may use only what it is given.
   using Write = std::function<QByteArray(const QList<LinkTrack>&)>;
 
+  /// How many waiting requests one turn of the event loop answers.
+  static constexpr int kAnswersPerTurn = 16;
+
   LinkLibraryAnswer(Read read, Write write);
   ~LinkLibraryAnswer() override;
 
@@ -33,13 +42,24 @@ class LinkLibraryAnswer : public QObject {
 
  private:
   using Promise = QPromise<QByteArray>;
-  void build(std::shared_ptr<Promise> promise);
-  void built(const std::shared_ptr<Promise>& promise, QFuture<QByteArray> done);
+  struct Build {
+    std::vector<std::shared_ptr<Promise>> waiters;
+  };
+  struct Outcome {
+    QByteArray answer;
+    std::exception_ptr error;
+  };
+
+  void build(std::shared_ptr<Build> build);
+  void built(const std::shared_ptr<Build>& build, Outcome outcome);
+  void answerSome();
 
   Read read_;
   Write write_;
-  std::shared_ptr<Promise> running_;  ///< the build under way, if any
-  std::shared_ptr<Promise> queued_;   ///< the build after it, for the requests that came since
+  std::shared_ptr<Build> running_;  ///< the build under way, if any
+  std::shared_ptr<Build> queued_;   ///< the build after it, for the requests that came since
+  std::deque<std::pair<std::shared_ptr<Promise>, Outcome>> answering_;
+  QTimer nextTurn_;
 };
 
 }  // namespace qlm

@@ -1,10 +1,11 @@
 // The library answer under many requests: requests that come while a build runs share the next
-// build, which reads the library after they came; a failed read or write fails only the requests
+// build, which reads the library after they came; a crowd is answered a few per turn; a failed read or write fails only the requests
 // of its build; the answer going away fails the requests that still wait instead of leaving them
 // hanging.
 
 #include <QSemaphore>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -90,6 +91,32 @@ class LinkLibraryAnswerTest : public QObject {
     QTRY_VERIFY(fourth->ended());
     QCOMPARE(fourth->answer, std::optional(QByteArray("3")));
     QCOMPARE(library.reads, 3);
+  }
+
+  void aCrowdIsAnsweredAFewRequestsPerTurn() {
+    Library library;
+    auto first = start(library.answer);
+    std::vector<std::shared_ptr<Asked>> crowd;
+    for (int i = 0; i < 3 * LinkLibraryAnswer::kAnswersPerTurn + 5; ++i) crowd.push_back(start(library.answer));
+    library.gate->release();
+    QTRY_VERIFY(first->ended());
+    library.gate->release();  // the crowd's build
+    const auto endedCount = [&] {
+      return static_cast<int>(std::count_if(crowd.begin(), crowd.end(), [](const auto& a) { return a->ended(); }));
+    };
+    int turns = 0, before = endedCount();
+    QCOMPARE(before, 0);
+    while (before < static_cast<int>(crowd.size()) && turns < 10'000) {
+      QCoreApplication::processEvents();
+      const int now = endedCount();
+      QVERIFY2(now - before <= LinkLibraryAnswer::kAnswersPerTurn, qPrintable(QString::number(now - before)));
+      before = now;
+      ++turns;
+    }
+    QCOMPARE(before, static_cast<int>(crowd.size()));
+    QVERIFY(turns >= 3);
+    for (const auto& asked : crowd) QCOMPARE(asked->answer, std::optional(QByteArray("1")));
+    QCOMPARE(library.reads, 2);
   }
 
   void aFailedBuildFailsOnlyItsOwnRequests() {
