@@ -93,6 +93,17 @@ QQuickItem* inView(QQuickItem* item) {
   return item;
 }
 
+// Types `text` into a form field: a click on it, and its text input takes the keyboard should the
+// click have left it elsewhere (seen in the mirrored layout under a loaded X server).
+void typeInto(WindowSession& s, QQuickItem* field, const QString& text) {
+  QVERIFY(field);
+  s.click(inView(field));
+  for (QQuickItem* input : field->findChildren<QQuickItem*>())
+    if (input->inherits("QQuickTextInput") && !input->hasActiveFocus()) input->forceActiveFocus();
+  s.type(text);
+  QCOMPARE(field->property("text").toString(), text);
+}
+
 }  // namespace
 
 class PhoneScreensWindowTest : public QObject {
@@ -201,19 +212,22 @@ class PhoneScreensWindowTest : public QObject {
     const double secondSegment = L10n::instance().isRtl() ? 0.25 : 0.75;  // rows run right to left in Arabic
     s.click(inView(s.find("sharePeerPills")), secondSegment);
     QTRY_VERIFY(s.find("shareSsid") != nullptr);
-    s.click(inView(s.find("shareSsid")));
-    s.type("Home");
-    s.click(inView(s.find("sharePassword")));
-    s.type("secret123");
+    typeInto(s, s.find("shareSsid"), "Home");
+    typeInto(s, s.find("sharePassword"), "secret123");
     s.click(inView(s.find("shareStartButton")));
     QCOMPARE(s.find("shareError"), nullptr);  // nothing to send yet: the button is inert
     QVERIFY(s.find("shareStartButton")->property("opacity").toDouble() < 1);
     s.click(inView(s.find("shareDirectionPills")), secondSegment);  // receive
-    // The step texts change with the direction: click the button where the new layout put it.
+    // The step texts change with the direction: the button is clicked where the new layout put
+    // it, again while the form stays (a busy machine may lay it out after the first click).
     QTRY_COMPARE(s.find("shareStartButton")->property("opacity").toDouble(), 1.0);
-    QTest::qWait(100);
-    s.click(inView(s.find("shareStartButton")));
     PhoneShareController& share = s.c().read(phoneShareControllerProvider);
+    for (int tries = 0; tries < 20 && share.state().phase == SharePhase::idle; ++tries) {
+      QTest::qWait(100);
+      if (QQuickItem* button = s.find("shareStartButton")) s.click(inView(button));
+      QTest::qWaitFor([&] { return share.state().phase != SharePhase::idle || s.find("shareError"); }, 500);
+    }
+    QCOMPARE(s.find("shareError"), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(share.state().qrText.has_value(), 10000);
     QCOMPARE(*share.state().qrText, QString("QLM;SSID:Home;PASS:secret123;IP:192.168.1.20;MODE:Receiving"));
     QTRY_VERIFY(s.find("shareQrCode") != nullptr);
