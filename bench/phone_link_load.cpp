@@ -3,9 +3,9 @@
 // real phone-link controller over a throw-away library with the library's real import. Then the
 // received songs are imported. Figures: requests per second of each kind, errors of each kind
 // (wrk's socket errors and non-2xx answers), whether every saved upload became one track of its
-// own name (and no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of the
-// load, its peak, and after the import), and the UI thread's longest stall during the load and
-// during the import, measured by a 4 ms timer on the UI thread.
+// own name (and no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of
+// the load, its peak, and after the import), and the UI thread's longest stall during the load and during the
+// import, measured by a 4 ms timer on the UI thread.
 //
 // QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000),
 // QLM_BENCH_LOAD_UPLOADERS the upload connections (20; "none" for downloads alone, which tells
@@ -184,7 +184,9 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     stalls.start();
     QElapsedTimer importTime;
     importTime.start();
-    const auto expected = [&] { return libraryTracks + static_cast<int>(rig.controller->state().received.size()); };
+    const auto expected = [&] {
+      return libraryTracks + static_cast<int>(rig.controller->state().received.size());
+    };
     while ((rig.libraryCount() < expected() || rig.controller->state().importing) &&
            importTime.elapsed() < 600'000)
       bench::serveFor(50);

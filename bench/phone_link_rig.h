@@ -68,8 +68,7 @@ struct PhoneLinkRig {
   int owner = 0;
 
   /// A library of `libraryTracks` generated tracks and a link waiting for its phone.
-  explicit PhoneLinkRig(int libraryTracks)
-      : dir(libraryWith(libraryTracks)), folders(foldersIn(*dir)) {
+  explicit PhoneLinkRig(int libraryTracks) : dir(libraryWith(libraryTracks)), folders(foldersIn(*dir)) {
     db = openAppRealm(folders.supportDir());
     storage = AppStorage::open(folders);
     artwork = QCoro::waitFor(ArtworkStore::open(folders.supportDir() + "/artwork"));

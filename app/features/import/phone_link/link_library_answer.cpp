@@ -20,7 +20,8 @@ void settle(QPromise<QByteArray>& promise, const QByteArray& answer, const std::
 
 }  // namespace
 
-LinkLibraryAnswer::LinkLibraryAnswer(Read read, Write write) : read_(std::move(read)), write_(std::move(write)) {
+LinkLibraryAnswer::LinkLibraryAnswer(Read read, Write write)
+    : read_(std::move(read)), write_(std::move(write)) {
   nextTurn_.setInterval(0);
   connect(&nextTurn_, &QTimer::timeout, this, &LinkLibraryAnswer::answerSome);
 }
@@ -71,7 +72,8 @@ void LinkLibraryAnswer::build(std::shared_ptr<Build> build) {
 }
 
 void LinkLibraryAnswer::built(const std::shared_ptr<Build>& build, Outcome outcome) {
-  for (std::shared_ptr<Promise>& promise : build->waiters) answering_.emplace_back(std::move(promise), outcome);
+  for (std::shared_ptr<Promise>& promise : build->waiters)
+    answering_.emplace_back(std::move(promise), outcome);
   answerSome();
   if (running_ == build) running_.reset();
   if (queued_) {

@@ -1,7 +1,7 @@
 // The library answer under many requests: requests that come while a build runs share the next
-// build, which reads the library after they came; a crowd is answered a few per turn; a failed read or write fails only the requests
-// of its build; the answer going away fails the requests that still wait instead of leaving them
-// hanging.
+// build, which reads the library after they came; a crowd is answered a few per turn; a failed read or write
+// fails only the requests of its build; the answer going away fails the requests that still wait instead of
+// leaving them hanging.
 
 #include <QSemaphore>
 #include <QtTest>
@@ -97,12 +97,14 @@ class LinkLibraryAnswerTest : public QObject {
     Library library;
     auto first = start(library.answer);
     std::vector<std::shared_ptr<Asked>> crowd;
-    for (int i = 0; i < 3 * LinkLibraryAnswer::kAnswersPerTurn + 5; ++i) crowd.push_back(start(library.answer));
+    for (int i = 0; i < 3 * LinkLibraryAnswer::kAnswersPerTurn + 5; ++i)
+      crowd.push_back(start(library.answer));
     library.gate->release();
     QTRY_VERIFY(first->ended());
     library.gate->release();  // the crowd's build
     const auto endedCount = [&] {
-      return static_cast<int>(std::count_if(crowd.begin(), crowd.end(), [](const auto& a) { return a->ended(); }));
+      return static_cast<int>(
+          std::count_if(crowd.begin(), crowd.end(), [](const auto& a) { return a->ended(); }));
     };
     int turns = 0, before = endedCount();
     QCOMPARE(before, 0);
