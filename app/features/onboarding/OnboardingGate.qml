@@ -10,34 +10,38 @@ Item {
     id: gate
     objectName: "onboardingGate"
 
-    readonly property int shown: Onboarding.completed ? 2 : Onboarding.personalizing ? 1 : 0
     // A full width towards the end side: right in left-to-right languages, left in Arabic and Persian.
     readonly property real towardsEnd: L10n.isRtl ? -width : width
 
-    onShownChanged: {
-        if (shown === 1) pageTurn.restart()
-        else if (shown === 2) homeFade.restart()
+    Connections {
+        target: Onboarding
+        function onStateChanged() {
+            if (Onboarding.screen === Onboarding.PersonalizePage) pageTurn.restart()
+            else if (Onboarding.screen === Onboarding.MainWindow) homeFade.restart()
+        }
     }
 
     Loader {
         id: welcome
         width: gate.width
         height: gate.height
-        active: gate.shown === 0 || pageTurn.running
+        active: Onboarding.screen === Onboarding.WelcomePage || pageTurn.running
         sourceComponent: OnboardingWelcomePage {}
     }
     Loader {
         id: personalize
         width: gate.width
         height: gate.height
-        active: gate.shown === 1 || (gate.shown === 2 && homeFade.running)
+        active: Onboarding.screen === Onboarding.PersonalizePage || homeFade.running
         sourceComponent: OnboardingPersonalizePage { settled: !pageTurn.running }
     }
     Loader {
         id: home
         anchors.fill: parent
-        active: gate.shown === 2
+        active: Onboarding.screen === Onboarding.MainWindow
         sourceComponent: HomeShell {}
+        // The shell takes the keyboard focus once it stands in the window.
+        onLoaded: item.forceActiveFocus()
     }
 
     ParallelAnimation {

@@ -17,6 +17,7 @@ OnboardingFrostedCard {
 
     ListView {
         id: list
+        objectName: "onboardingLanguageList"
         width: card.width
         height: card.height
         boundsBehavior: Flickable.StopAtBounds

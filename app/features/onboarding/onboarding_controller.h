@@ -29,8 +29,8 @@ class OnboardingController : public QObject {
   QML_NAMED_ELEMENT(Onboarding)
   QML_SINGLETON
   Q_PROPERTY(bool completed READ completed NOTIFY stateChanged)
-  /// The personalize page is the one shown (while not completed).
-  Q_PROPERTY(bool personalizing READ personalizing NOTIFY stateChanged)
+  /// What the gate shows: the welcome page, the personalize page or the main window.
+  Q_PROPERTY(Screen screen READ screen NOTIFY stateChanged)
   /// The personalize page's language rows in `languageOrder`: [{code, nativeName, subtitle, current}].
   Q_PROPERTY(QVariantList languageRows READ languageRows NOTIFY languageRowsChanged)
   Q_PROPERTY(double languageScrollOffset READ languageScrollOffset WRITE setLanguageScrollOffset NOTIFY
@@ -41,6 +41,9 @@ class OnboardingController : public QObject {
  public:
   static constexpr const char* kCompletedKey = "has_completed_onboarding";
 
+  enum Screen { WelcomePage, PersonalizePage, MainWindow };
+  Q_ENUM(Screen)
+
   /// Reads the stored completion from `store`. Both must outlive the controller.
   OnboardingController(PreferenceStore& store, LanguageController& languages, QObject* parent = nullptr);
   static OnboardingController* create(QQmlEngine* qml, QJSEngine* js);
@@ -48,6 +51,7 @@ class OnboardingController : public QObject {
   const OnboardingState& state() const { return state_; }
   bool completed() const { return state_.completed; }
   bool personalizing() const { return !state_.completed && state_.step == OnboardingStep::personalize; }
+  Screen screen() const { return state_.completed ? MainWindow : personalizing() ? PersonalizePage : WelcomePage; }
   QVariantList languageRows() const;
   double languageScrollOffset() const { return languageScrollOffset_; }
   void setLanguageScrollOffset(double offset);

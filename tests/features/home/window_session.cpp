@@ -54,6 +54,18 @@ QQuickItem* WindowSession::row(int index) {
   return nullptr;
 }
 
+QQuickItem* WindowSession::typed(const QString& type, const char* property, const QVariant& value) {
+  QList<QQuickItem*> pending{engine.window().contentItem()};
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeFirst();
+    if (!item || !item->isVisible()) continue;
+    const QString className = QString::fromLatin1(item->metaObject()->className());
+    if ((className == type || className.startsWith(type + "_QML")) && item->property(property) == value) return item;
+    pending.append(item->childItems());
+  }
+  return nullptr;
+}
+
 QQuickItem* WindowSession::menuEntry(const QString& value) {
   QList<QQuickItem*> pending{engine.window().contentItem()};
   while (!pending.isEmpty()) {

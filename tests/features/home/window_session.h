@@ -32,6 +32,8 @@ struct WindowSession {
   void type(const QString& text);
   /// The visible track row at that list index, or null.
   QQuickItem* row(int index);
+  /// The first visible item of a QML type (its name, "AlertButton") whose `property` holds `value`.
+  QQuickItem* typed(const QString& type, const char* property, const QVariant& value);
   /// The entry of an open menu with that value, or null.
   QQuickItem* menuEntry(const QString& value);
 };
