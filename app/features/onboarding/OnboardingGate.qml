@@ -39,8 +39,10 @@ Item {
         id: home
         anchors.fill: parent
         active: Onboarding.screen === Onboarding.MainWindow
+        focus: active
         sourceComponent: HomeShell {}
-        // The shell takes the keyboard focus once it stands in the window.
+        // The shell takes the keyboard focus once it stands in the window, and again when the
+        // personalize page under it goes away with the focus it last had.
         onLoaded: item.forceActiveFocus()
     }
 
@@ -59,5 +61,6 @@ Item {
         to: 1
         duration: 450
         easing.type: Easing.InOutCubic
+        onFinished: if (home.item) home.item.forceActiveFocus()
     }
 }

@@ -6,7 +6,7 @@ import Quilmera
 // action (`onTapped`, `tappable`) reacts to a tap anywhere on it.
 //   SettingsRow { icon: "assets/icons/lists/tune.svg"; title: Qlm.tr("Equalizer"); tappable: true
 //                 onTapped: SettingsState.openEqualizer() }
-Pressable {
+Item {
     id: row
 
     property string icon
@@ -16,75 +16,92 @@ Pressable {
     // The shared tile of the kit in place of the accent-tinted default one.
     property bool plainTile: false
     default property alias trailing: trailingSlot.data
+    signal tapped()
 
     implicitWidth: 320
     implicitHeight: Math.max(64, titleText.implicitHeight + 24)
-    enabled: tappable
-    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: value === "" ? title : title + ", " + value
 
-    Rectangle {  // pointer feedback over the whole row
+    // The whole row answers a tap when it has an action. The trailing control lies above it, so
+    // a switch keeps its own clicks.
+    Pressable {
+        id: press
         width: row.width
         height: row.height
-        color: row.tappable && row.hovered ? Theme.hoverFill : "transparent"
-        border.width: row.activeFocus ? 2 : 0
-        border.color: Theme.accent
-        radius: 4
-    }
-    Item {
-        width: row.width
-        height: row.height
+        enabled: row.tappable
+        Accessible.role: row.tappable ? Accessible.Button : Accessible.StaticText
+        Accessible.name: row.value === "" ? row.title : row.title + ", " + row.value
+        onTapped: row.tapped()
 
-        Loader {
-            id: tile
-            anchors.left: parent.left
-            anchors.leftMargin: 14
-            anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: row.plainTile ? plainTileComponent : accentTileComponent
+        Rectangle {  // pointer feedback over the whole row
+            width: row.width
+            height: row.height
+            color: row.tappable && press.hovered ? Theme.hoverFill : "transparent"
+            border.width: press.activeFocus ? 2 : 0
+            border.color: Theme.accent
+            radius: 4
         }
-        QlmText {
-            id: titleText
-            anchors.left: tile.right
-            anchors.leftMargin: 14
-            anchors.right: end.left
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            text: row.title
-            size: 16
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-        }
-        Row {
-            id: end
-            anchors.right: parent.right
-            anchors.rightMargin: 14
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+        Item {
+            width: row.width
+            height: row.height
 
-            Item {
-                id: trailingSlot
-                visible: children.length > 0
-                width: childrenRect.width
-                height: childrenRect.height
+            Loader {
+                id: tile
+                anchors.left: parent.left
+                anchors.leftMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: row.plainTile ? plainTileComponent : accentTileComponent
             }
             QlmText {
-                visible: !trailingSlot.visible && row.value !== ""
+                id: titleText
+                anchors.left: tile.right
+                anchors.leftMargin: 14
+                anchors.right: end.left
+                anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.width * 0.4)
-                text: row.value
-                size: 15
-                color: Theme.textSecondary
-            }
-            QlmIcon {
-                visible: !trailingSlot.visible && row.tappable
-                anchors.verticalCenter: parent.verticalCenter
-                asset: "chevron-right"
+                text: row.title
                 size: 16
-                color: Theme.textSecondary
-                mirror: L10n.isRtl
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+            }
+            Row {
+                id: end
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                Item {  // the room of the trailing control
+                    visible: trailingSlot.visible
+                    width: trailingSlot.width
+                    height: trailingSlot.height
+                }
+                QlmText {
+                    visible: !trailingSlot.visible && row.value !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, row.width * 0.4)
+                    text: row.value
+                    size: 15
+                    color: Theme.textSecondary
+                }
+                QlmIcon {
+                    visible: !trailingSlot.visible && row.tappable
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: "chevron-right"
+                    size: 16
+                    color: Theme.textSecondary
+                    mirror: L10n.isRtl
+                }
             }
         }
+    }
+    Item {
+        id: trailingSlot
+        visible: children.length > 0
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
     }
 
     Component {

@@ -164,6 +164,10 @@ class OnboardingWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 5000);
     QTRY_VERIFY(s.find("onboardingPersonalize") == nullptr);
     QTRY_VERIFY(s.find("homeShell")->hasActiveFocus());
+    QTest::keyClick(&s.window(), Qt::Key_5, Qt::ControlModifier);  // the shell's shortcuts answer
+    QTRY_COMPARE(s.c().read(selectedSectionProvider).get(), AppSection::settings);
+    QTest::keyClick(&s.window(), Qt::Key_1, Qt::ControlModifier);
+    QTRY_COMPARE(s.c().read(selectedSectionProvider).get(), AppSection::tracks);
     QTRY_VERIFY(PreferenceStore::open(PreferenceStore::filePathIn(env_.folders().supportDir()))
                     ->getBool("has_completed_onboarding")
                     .value_or(false));
