@@ -24,6 +24,9 @@ OnboardingFrostedCard {
         // A count, not the rows: a change of language redraws the rows in place and keeps the
         // scroll position.
         model: Onboarding.languageRows.length
+        // The list itself never flips: a list that changes direction builds its rows again from
+        // the top. Its rows take the interface's direction themselves.
+        LayoutMirroring.enabled: false
         Component.onCompleted: contentY = Onboarding.languageScrollOffset
         onContentYChanged: if (interactive) Onboarding.languageScrollOffset = contentY
 
@@ -37,6 +40,8 @@ OnboardingFrostedCard {
 
             width: list.width
             height: Math.max(56, names.implicitHeight + 18)
+            LayoutMirroring.enabled: L10n.isRtl
+            LayoutMirroring.childrenInherit: true
             Accessible.role: Accessible.RadioButton
             Accessible.name: language ? language.nativeName : ""
             Accessible.checked: current

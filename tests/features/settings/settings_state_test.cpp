@@ -96,6 +96,21 @@ class SettingsStateTest : public QObject {
     QVERIFY(!rig.prefs().contains("app_language"));
   }
 
+  // The window closes right after a choice: the controller goes before the choice is on disk.
+  void aChoiceStillBeingStoredWhenTheProgramClosesIsHarmless() {
+    QTemporaryDir dir;
+    std::shared_ptr<PreferenceStore> store = PreferenceStore::open(dir.filePath("preferences.json"));
+    {
+      ProviderContainer c;
+      c.override(sharedPreferencesProvider, store);
+      SettingsState state(c);
+      QVERIFY(!state.pickLanguage("de"));
+    }
+    QTRY_COMPARE(store->getString("app_language"), std::optional<QString>("de"));
+    QTest::qWait(50);  // the switch's remaining steps run, with nothing left to tell
+    QCOMPARE(L10n::instance().code(), QString("de"));
+  }
+
   void crossfadeSliderStoresWholeSeconds() {
     Rig rig;
     SettingsState state(rig.c);
