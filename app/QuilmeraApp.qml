@@ -4,7 +4,8 @@ import Quilmera
 
 // The root element: the application frame with its title, the theme's colours, the interface's
 // direction (right to left in Arabic and Persian) and the layers that show notices and the
-// dialogs that code asks for. Its content is the main window's shell.
+// dialogs that code asks for. Its content is onboarding until the user has finished it once, then
+// the main window's shell.
 Rectangle {
     id: root
 
@@ -21,7 +22,7 @@ Rectangle {
         value: root.title
     }
 
-    HomeShell {
+    OnboardingGate {
         anchors.fill: parent
     }
 

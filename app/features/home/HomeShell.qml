@@ -10,6 +10,13 @@ FocusScope {
 
     readonly property bool nowPlaying: ShellState.nowPlayingVisible.value
     readonly property bool typing: ShellState.isTyping(Window.activeFocusItem)
+    // A dialog or sheet that holds the keyboard closes itself on Escape; the kit's routes mark
+    // their content with `qlmRoute`.
+    readonly property bool inRoute: {
+        for (let p = Window.activeFocusItem; p; p = p.parent)
+            if (p.qlmRoute !== undefined) return true
+        return false
+    }
 
     focus: true
     Component.onCompleted: forceActiveFocus()
@@ -30,7 +37,7 @@ FocusScope {
     Shortcut { sequences: ["Ctrl+L"]; enabled: shell.nowPlaying; onActivated: ShellState.toggleLyricsPanel() }
     Shortcut { sequences: ["Ctrl+Up"]; enabled: !shell.typing; onActivated: Player.changeVolumeBy(5) }
     Shortcut { sequences: ["Ctrl+Down"]; enabled: !shell.typing; onActivated: Player.changeVolumeBy(-5) }
-    Shortcut { sequences: ["Escape"]; onActivated: ShellState.closeTopmost(shell.Window.window) }
+    Shortcut { sequences: ["Escape"]; enabled: !shell.inRoute; onActivated: ShellState.closeTopmost(shell.Window.window) }
 
     Rectangle {
         anchors.fill: parent

@@ -26,4 +26,9 @@ Item {
         active: screen.section === 5
         sourceComponent: ImportScreen {}
     }
+    Loader {
+        anchors.fill: parent
+        active: screen.section === 6
+        sourceComponent: SettingsScreen {}
+    }
 }

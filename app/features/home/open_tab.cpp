@@ -10,7 +10,7 @@ void openTab(ProviderContainer& c, AppSection section) {
   c.read(openPlaylistIdProvider).set(std::nullopt);
   c.read(openGroupProvider).set(std::nullopt);
   for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
-                           &cloudBrowserOpenProvider, &nowPlayingVisibleProvider}) {
+                           &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
     c.read(*flag).set(false);
   }
 }

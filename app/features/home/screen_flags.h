@@ -55,5 +55,8 @@ inline const Provider<FlagCell> phoneLinkOpenProvider{"phoneLinkOpenProvider",
                                                       screen_flags_detail::make<FlagCell, false>};
 inline const Provider<FlagCell> phoneShareOpenProvider{"phoneShareOpenProvider",
                                                        screen_flags_detail::make<FlagCell, false>};
+/// The settings section shows its advanced page in place of the main list.
+inline const Provider<FlagCell> advancedSettingsOpenProvider{"advancedSettingsOpenProvider",
+                                                             screen_flags_detail::make<FlagCell, false>};
 
 }  // namespace qlm

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include "core/l10n/tr.h"
 #include "core/audio/player_status.h"
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
@@ -188,7 +189,7 @@ class MainWindowTest : public QObject {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^player: change the favourite mark failed: .*locked"));
     s.click(s.find("favoriteButton"));
     QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 10000);
-    QCOMPARE(notices.first().first().toString(), QString("The library could not be saved"));
+    QCOMPARE(notices.first().first().toString(), qlm::tr("The library could not be saved"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 

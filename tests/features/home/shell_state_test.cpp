@@ -31,8 +31,8 @@ class ShellStateTest : public QObject {
     c.read(openGroupProvider).set(GroupRef{AppSection::albums, "Abbey Road"});
     c.read(openPlaylistIdProvider).set(QString("p1"));
     for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
-                             &cloudBrowserOpenProvider, &nowPlayingVisibleProvider, &equalizerVisibleProvider,
-                             &queuePanelVisibleProvider, &selectionModeProvider}) {
+                             &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider,
+                             &equalizerVisibleProvider, &queuePanelVisibleProvider, &selectionModeProvider}) {
       c.read(*flag).set(true);
     }
     openTab(c, AppSection::playlists);
@@ -40,7 +40,7 @@ class ShellStateTest : public QObject {
     QVERIFY(!c.read(openGroupProvider).get());
     QVERIFY(!c.read(openPlaylistIdProvider).get());
     for (const auto* closed : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
-                               &cloudBrowserOpenProvider, &nowPlayingVisibleProvider}) {
+                               &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
       QVERIFY2(!c.read(*closed).get(), closed->name());
     }
     for (const auto* kept : {&equalizerVisibleProvider, &queuePanelVisibleProvider, &selectionModeProvider}) {

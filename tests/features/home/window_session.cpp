@@ -1,13 +1,19 @@
 #include "window_session.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QPainter>
 #include <QtTest>
 
+#include "core/prefs/preference_store.h"
+
 namespace qlm::test {
 
-WindowSession::WindowSession(const AppFolders& folders) {
+WindowSession::WindowSession(const AppFolders& folders, Start start) {
+  if (start == Start::mainWindow) markOnboardingDone(folders);
   engine.window().resize(1100, 700);
   engine.window().show();
   engine.window().requestActivate();  // window shortcuts act only in the focused window
@@ -53,6 +59,18 @@ QQuickItem* WindowSession::row(int index) {
   return nullptr;
 }
 
+QQuickItem* WindowSession::typed(const QString& type, const char* property, const QVariant& value) {
+  QList<QQuickItem*> pending{engine.window().contentItem()};
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeFirst();
+    if (!item || !item->isVisible()) continue;
+    const QString className = QString::fromLatin1(item->metaObject()->className());
+    if ((className == type || className.startsWith(type + "_QML")) && item->property(property) == value) return item;
+    pending.append(item->childItems());
+  }
+  return nullptr;
+}
+
 QQuickItem* WindowSession::menuEntry(const QString& value) {
   QList<QQuickItem*> pending{engine.window().contentItem()};
   while (!pending.isEmpty()) {
@@ -63,6 +81,18 @@ QQuickItem* WindowSession::menuEntry(const QString& value) {
     pending.append(item->childItems());
   }
   return nullptr;
+}
+
+void markOnboardingDone(const AppFolders& folders) {
+  QDir().mkpath(folders.supportDir());
+  QFile file(PreferenceStore::filePathIn(folders.supportDir()));
+  QJsonObject prefs;
+  if (file.open(QIODevice::ReadOnly)) prefs = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  if (prefs.isEmpty()) prefs["theme_mode"] = QJsonObject{{"text", "dark"}};
+  prefs["has_completed_onboarding"] = QJsonObject{{"bool", true}};
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QJsonDocument(prefs).toJson());
 }
 
 QString writeGradientCover(const QString& path, QSize size, const QColor& from, const QColor& to) {

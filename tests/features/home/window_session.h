@@ -11,10 +11,13 @@
 namespace qlm::test {
 
 struct WindowSession {
+  /// Where the window opens: past first-run onboarding (on the main window), or as a first start.
+  enum class Start { mainWindow, asStored };
+
   Engine engine;
   std::unique_ptr<App> app;
 
-  explicit WindowSession(const AppFolders& folders);
+  explicit WindowSession(const AppFolders& folders, Start start = Start::mainWindow);
   /// Closes the screens before the application, as the real program does: the window's items
   /// go first, so no binding reads a service that is already gone.
   ~WindowSession();
@@ -32,9 +35,15 @@ struct WindowSession {
   void type(const QString& text);
   /// The visible track row at that list index, or null.
   QQuickItem* row(int index);
+  /// The first visible item of a QML type (its name, "AlertButton") whose `property` holds `value`.
+  QQuickItem* typed(const QString& type, const char* property, const QVariant& value);
   /// The entry of an open menu with that value, or null.
   QQuickItem* menuEntry(const QString& value);
 };
+
+/// Stores onboarding as finished before the program's start, keeping the other stored
+/// preferences; a first start stays dark, as a fresh installation is.
+void markOnboardingDone(const AppFolders& folders);
 
 /// Writes a cover picture of `size`: a diagonal gradient between two colours.
 QString writeGradientCover(const QString& path, QSize size, const QColor& from, const QColor& to);
