@@ -7,6 +7,15 @@
 #include "support/run_task.h"
 
 namespace qlm::test {
+namespace {
+
+/// A provider value that the rig owns: the container only lends it.
+template <class T>
+std::shared_ptr<T> borrowed(T* part) {
+  return std::shared_ptr<T>(std::shared_ptr<void>(), part);
+}
+
+}  // namespace
 
 QueueItem lyricsItem(const QString& id, const QString& title, const QString& artist, qint64 durationMs) {
   return QueueItem{id, "/songs/" + id + ".mp3", title, artist, QStringLiteral("Album"), durationMs, {}};
@@ -39,15 +48,19 @@ LyricsRig::LyricsRig(bool visible, bool autoSearchOn) {
       .clock = *clock,
       .trackFile = [](const QString& stored) { return QString(stored).replace("/songs/", "/disk/"); },
       .engineDurationMs = [this] { return engineDurationMs; }});
-  container.override(queueControllerProvider,
-                     std::shared_ptr<QueueController>(std::shared_ptr<void>(), &queue));
-  container.override(lyricsControllerProvider,
-                     std::shared_ptr<LyricsController>(std::shared_ptr<void>(), controller.get()));
+  activeRange = std::make_unique<LyricsActiveRange>(*controller, [this] { return positionMs; });
+  container.override(queueControllerProvider, borrowed(&queue));
+  container.override(lyricsControllerProvider, borrowed(controller.get()));
+  container.override(lyricsActiveRangeProvider, borrowed(activeRange.get()));
+  container.override(lyricsPanelVisibleProvider, borrowed(panelVisible.get()));
+  container.override(lyricsAutoSearchProvider, borrowed(autoSearch.get()));
+  container.override(lyricsNoticeProvider, borrowed(&notices));
   QCoreApplication::processEvents();  // the controller's first reload
 }
 
 LyricsRig::~LyricsRig() {
   // Work still waiting on the clock or the network ends before its parts go.
+  activeRange.reset();
   controller.reset();
   QCoreApplication::processEvents();
 }

@@ -14,6 +14,7 @@
 #include "core/lyrics/lyrics_service.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/prefs/preference_store.h"
+#include "features/lyrics/lyrics_active_range.h"
 #include "features/lyrics/lyrics_controller.h"
 #include "features/lyrics/lyrics_notices.h"
 #include "support/fake_clock.h"
@@ -56,7 +57,10 @@ struct LyricsRig {
   qint64 engineDurationMs = 0;
   QStringList noticeTexts;
   std::unique_ptr<LyricsController> controller;
-  /// Holds the queue and the controller (not owning them) for the lyrics sheets.
+  /// The playback position the active range reads.
+  qint64 positionMs = 0;
+  std::unique_ptr<LyricsActiveRange> activeRange;
+  /// Holds the rig's parts (not owning them) for the lyrics sheets and the panel model.
   ProviderContainer container;
 };
 
