@@ -2,7 +2,7 @@
 // shows them in the now-playing screen in step with playback, a click on a line seeks, the timing
 // bar shifts them; a song without lyrics is searched on a loopback LRCLIB stand-in (failing
 // first, then listing versions to choose from), its chosen lyrics are edited, and they are still
-// there after a restart. Any QML warning fails the test.
+// there after a restart; deleting the song deletes them. Any QML warning fails the test.
 
 #include <QtTest>
 
@@ -13,6 +13,7 @@
 #include "core/lyrics/lyrics_store.h"
 #include "features/home/screen_flags.h"
 #include "features/library/library_tracks.h"
+#include "features/library/widgets/track_deletion.h"
 #include "features/lyrics/lyrics_panel_model.h"
 #include "screenshots.h"
 #include "support/audio_fixtures.h"
@@ -206,7 +207,20 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("plain"), 5000);
     QCOMPARE(panel(s).fromLrclib(), true);
     QCOMPARE(server_.requests().size(), requests);
+    const QString id = s.c().read(queueControllerProvider).state().current()->id;
     closeNowPlaying(s);
+
+    // Deleting the track from the library deletes its lyrics record too.
+    LyricsStore& store = s.c().read(lyricsStoreProvider);
+    QVERIFY(store.fileOf(id));
+    Task<bool> deleting = s.c().read(trackDeletionProvider).confirmAndDelete({id});
+    QTRY_VERIFY(std::ranges::any_of(s.window().findChildren<QObject*>(), [](QObject* o) {
+      return QString(o->metaObject()->className()).startsWith("ServiceDialog") && o->property("visible").toBool();
+    }));  // "Are you sure?"
+    QTest::keyClick(&s.window(), Qt::Key_Return);
+    QVERIFY(test::runTask(std::move(deleting)));
+    QCOMPARE(store.fileOf(id), std::nullopt);
+    QTRY_COMPARE(s.all("trackRow").size(), 1);
   }
 };
 
