@@ -28,12 +28,15 @@ using test::WindowSession;
 
 namespace {
 
+// Long enough that no song plays to its end and moves the queue on while a test works the window.
+constexpr int kSongSeconds = 90;
+
 const QString kSynced =
     "[00:00.40]The first line\n[00:01.20]The second line\n[00:02.40]The third line\n"
     "[00:03.60]The fourth line";
 
 QByteArray versionsJson() {
-  return R"json([{"id":11,"trackName":"Quiet","artistName":"Field Band","albumName":"Stones","duration":6,
+  return R"json([{"id":11,"trackName":"Quiet","artistName":"Field Band","albumName":"Stones","duration":90,
                "plainLyrics":"Words of the quiet song\n\nA second verse"},
               {"id":12,"trackName":"Quiet (Live)","artistName":"Field Band","duration":240,
                "syncedLyrics":"[00:01]live\n[00:02]version"}])json";
@@ -74,20 +77,34 @@ class LyricsWindowTest : public QObject {
     return nullptr;
   }
 
+  /// Clicks `item` once it has stopped moving: a sheet slides in before its rows stand still.
+  void clickWhenStill(WindowSession& s, QQuickItem* item) {
+    QPointF last(-1e9, -1e9);
+    QTRY_VERIFY([&] {
+      const QPointF now = item->mapToScene(QPointF(0, 0));
+      return std::exchange(last, now) == now;
+    }());
+    s.click(item);
+  }
+
   void chooseFromMenu(WindowSession& s, const QString& value) {
     s.click(s.find("lyricsMenuButton"));
-    QTRY_VERIFY(s.menuEntry(value) != nullptr);
+    QObject* menu = s.window().findChild<QObject*>("lyricsMenu");
+    QVERIFY(menu);
+    // A menu takes clicks once it has faded in.
+    QTRY_VERIFY(menu->property("opened").toBool() && s.menuEntry(value) != nullptr);
     s.click(s.menuEntry(value));
+    QTRY_VERIFY(!menu->property("visible").toBool());
   }
 
  private slots:
   void init() { QTest::failOnWarning(QRegularExpression(".*")); }
 
   void syncedLyricsFromTheFileFollowPlayback() {
-    QVERIFY(test::makeAudioFile(music_.filePath("Sung.mp3"), 6,
+    QVERIFY(test::makeAudioFile(music_.filePath("Sung.mp3"), kSongSeconds,
                                 {{"title", "Sung"}, {"artist", "Mira Solenne"}, {"lyrics", kSynced}}));
     QVERIFY(
-        test::makeAudioFile(music_.filePath("Quiet.mp3"), 6, {{"title", "Quiet"}, {"artist", "Field Band"}}));
+        test::makeAudioFile(music_.filePath("Quiet.mp3"), kSongSeconds, {{"title", "Quiet"}, {"artist", "Field Band"}}));
     test::prepareScreenshotLooks(env_.folders());
     WindowSession s(env_.folders());
     QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
@@ -170,10 +187,11 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.all("lrclibRecordRow").size(), 2, 5000);
     test::shoot(s.window(), "lyrics-versions");
     QVERIFY(versionRow(s, "Quiet"));
-    s.click(versionRow(s, "Quiet"));
+    clickWhenStill(s, versionRow(s, "Quiet"));
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("plain"), 5000);
     QTRY_VERIFY(s.find("lyricsVersionDialog") == nullptr);
-    QTRY_COMPARE(s.all("lyricsPlainLine").size(), 3);
+    QCOMPARE(panel(s).lines()->rowCount(), 3);
+    QTRY_VERIFY(!s.all("lyricsPlainLine").isEmpty());
     test::shoot(s.window(), "lyrics-plain");
 
     // The edit dialog opens with the text on show.
