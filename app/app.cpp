@@ -37,6 +37,7 @@
 #include "features/library/artwork_store.h"
 #include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
+#include "features/lyrics/lyrics_installation.h"
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
@@ -125,6 +126,8 @@ Task<> App::run() {
     alertOnLibraryDamage(database_->health(), container_->read(dialogServiceProvider),
                          database_->connection().path());
     connectEditTrackDialog(*container_);
+    // Deleting tracks forgets their lyrics.
+    connectLyrics(*container_);
     container_->override(artworkFilesProvider,
                          std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
                            return store->fileFor(id);

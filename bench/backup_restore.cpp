@@ -22,6 +22,7 @@
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
+#include "core/lyrics/lyrics_store.h"
 #include "core/storage/app_storage.h"
 #include "features/backup/backup_password.h"
 #include "features/backup/backup_service.h"
@@ -84,9 +85,8 @@ struct Library {
     storage = qlm::AppStorage::open(folders);
     db = qlm::openAppRealm(folders.supportDir());
     artwork = await(qlm::ArtworkStore::open(folders.supportDir() + "/artwork"));
-    QDir().mkpath(folders.supportDir() + "/lyrics");
     service = std::make_unique<qlm::BackupService>(
-        *db, *artwork, qlm::BackupLyrics(folders.supportDir() + "/lyrics"), *storage,
+        *db, *artwork, qlm::BackupLyrics(qlm::LyricsStore::open(folders.supportDir())), *storage,
         [](QStringList paths) { return qlm::readTagsOf(std::move(paths)); }, &qlm::BackupService::templateFromAssets);
   }
 };

@@ -14,4 +14,11 @@ inline const Provider<BoolPref> lyricsPanelVisibleProvider{
                                         QStringLiteral("lyrics_panel_visible"));
     }};
 
+/// Whether tracks without lyrics are searched online when they are shown (default false).
+inline const Provider<BoolPref> lyricsAutoSearchProvider{
+    "lyricsAutoSearchProvider", [](ProviderContainer& c) {
+      return std::make_shared<BoolPref>(c.shared(sharedPreferencesProvider),
+                                        QStringLiteral("lyrics_auto_search"));
+    }};
+
 }  // namespace qlm

@@ -1,5 +1,5 @@
-#include "core/utils/task.h"
 #include "core/lyrics/lyrics_service.h"
+#include "core/utils/task.h"
 
 #include <QNetworkAccessManager>
 #include <algorithm>
@@ -9,10 +9,10 @@
 #include "core/lyrics/lrc_parser.h"
 #include "core/lyrics/lrclib_client.h"
 #include "core/lyrics/lrclib_matching.h"
-#include "core/utils/log_categories.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/lyrics/lyrics_text.h"
 #include "core/utils/clock.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
 namespace {
@@ -118,7 +118,7 @@ Task<std::optional<LyricsResolution>> LyricsService::searchOnline(
 }
 
 Task<QList<LrclibRecord>> LyricsService::candidates(QString trackId, LyricsSearchQuery tagQuery,
-                                                           std::optional<LyricsSearchDetails> details) {
+                                                    std::optional<LyricsSearchDetails> details) {
   if (!details) {
     const std::optional<StoredLyrics> old = co_await readRecord(trackId);
     details = detailsOf(old);
@@ -127,8 +127,7 @@ Task<QList<LrclibRecord>> LyricsService::candidates(QString trackId, LyricsSearc
   co_return co_await listing;
 }
 
-Task<LyricsResolution> LyricsService::useRecord(QString trackId, LrclibRecord chosen,
-                                                       double durationSec) {
+Task<LyricsResolution> LyricsService::useRecord(QString trackId, LrclibRecord chosen, double durationSec) {
   // A version of another length would light its lines at the wrong moments: keep only its words.
   const bool timingFits = !(durationSec > 0 && chosen.duration &&
                             std::fabs(*chosen.duration - durationSec) > kDurationToleranceSec);
@@ -174,6 +173,11 @@ Task<LyricsResolution> LyricsService::setOffset(QString trackId, QString filePat
 Task<std::optional<LyricsSearchDetails>> LyricsService::savedSearchDetails(QString trackId) {
   const std::optional<StoredLyrics> record = co_await readRecord(trackId);
   co_return detailsOf(record);
+}
+
+Task<bool> LyricsService::removedByUser(QString trackId) {
+  const std::optional<StoredLyrics> record = co_await readRecord(trackId);
+  co_return record && record->isDismissed;
 }
 
 Task<> LyricsService::purge(QStringList trackIds) {

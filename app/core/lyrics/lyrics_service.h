@@ -67,6 +67,9 @@ class LyricsService {
   /// track has none) and resolves the track again.
   Task<LyricsResolution> setOffset(QString trackId, QString filePath, qint64 offsetMs);
   Task<std::optional<LyricsSearchDetails>> savedSearchDetails(QString trackId);
+  /// True when the track's record says the user removed its lyrics: automatic searches leave
+  /// such a track alone (a search the user starts still may replace the removal).
+  Task<bool> removedByUser(QString trackId);
   bool wasNotFoundOnline(const QString& trackId) const { return notFoundOnline_.contains(trackId); }
   /// Forgets the tracks and deletes their record files, in order. A record that cannot be deleted
   /// is logged and the purge goes on with the next: a deletion of tracks never stops halfway here.

@@ -1,70 +1,41 @@
 #include "features/backup/backup_lyrics.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <cerrno>
 
-#include "core/utils/atomic_file.h"
-#include "core/utils/file_error.h"
-#include "core/utils/file_names.h"
+#include "core/lyrics/lyrics_store.h"
+#include "core/lyrics/stored_lyrics_json.h"
 
 namespace qlm {
+namespace {
 
-QString BackupLyrics::recordName(const QString& trackId) {
-  QString name = trackId;
-  for (QChar& c : name)
-    if (c == u'/' || c == u'\\' || c == u':') c = u'_';
-  return name + QStringLiteral(".json");
-}
+// Records are a few kilobytes; a file far larger than any record is no record.
+constexpr qint64 kMaxRecordBytes = 1 << 20;
 
-std::optional<QString> BackupLyrics::pathOf(const QString& trackId) const {
-  const QString name = recordName(trackId);
-  if (name.contains(QChar(0))) return std::nullopt;
-  const QString path = QDir(folder_).filePath(name);
-  if (QFileInfo(path).absolutePath() != QFileInfo(folder_).absoluteFilePath()) return std::nullopt;
-  return path;
-}
+}  // namespace
 
-std::optional<QString> BackupLyrics::fileOf(const QString& trackId) const {
-  const std::optional<QString> path = pathOf(trackId);
-  if (!path || !QFileInfo(*path).isFile()) return std::nullopt;
-  return path;
-}
-
-std::optional<QByteArray> compactJsonObject(const QByteArray& bytes) {
-  QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-  return QJsonDocument(document.object()).toJson(QJsonDocument::Compact);
-}
+QString BackupLyrics::recordName(const QString& trackId) { return LyricsStore::recordName(trackId); }
 
 std::optional<QByteArray> BackupLyrics::bytesForBackup(const QString& trackId) const {
-  const std::optional<QString> path = fileOf(trackId);
+  const std::optional<QString> path = store_->fileOf(trackId);
   if (!path) return std::nullopt;
   QFile file(*path);
-  // A record that cannot be read is left out of the backup, as one that is not JSON is.
+  // A record that cannot be read is left out of the backup, as one that is not valid is.
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  return compactJsonObject(file.readAll());
+  const QByteArray bytes = file.read(kMaxRecordBytes + 1);
+  if (file.error() != QFileDevice::NoError || bytes.size() > kMaxRecordBytes) return std::nullopt;
+  const std::optional<StoredLyrics> record = decodeStoredLyrics(bytes);
+  if (!record) return std::nullopt;
+  return encodeStoredLyrics(*record);
 }
 
-void BackupLyrics::deleteRecord(const QString& trackId) const {
-  const std::optional<QString> path = pathOf(trackId);
-  if (!path) return;
-  if (!QFile::remove(*path) && entryExists(*path)) throw FileError(QStringLiteral("delete"), *path, EACCES);
+Task<> BackupLyrics::deleteRecord(QString trackId) {
+  Task<> deleting = store_->deleteRecord(std::move(trackId));
+  co_await deleting;
 }
 
-bool BackupLyrics::adopt(const QString& trackId, const QString& file) const {
-  const std::optional<QString> path = pathOf(trackId);
-  if (!path || entryExists(*path)) return false;
-  QFile source(file);
-  if (!source.open(QIODevice::ReadOnly)) return false;
-  const std::optional<QByteArray> record = compactJsonObject(source.read(1 << 20));
-  if (!record) return false;
-  writeFileAtomically(*path, *record);
-  return true;
+Task<bool> BackupLyrics::adopt(QString trackId, QString file) {
+  Task<bool> adopting = store_->adopt(std::move(trackId), std::move(file));
+  co_return co_await adopting;
 }
 
 }  // namespace qlm

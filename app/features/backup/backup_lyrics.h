@@ -1,47 +1,44 @@
 #pragma once
-// What backup and restore need of the lyrics records: one JSON file per track in the lyrics
-// folder, named after the track id ("/", "\" and ":" of the id made "_", then ".json"). The
-// backup reads a record's bytes; the restore adopts records from an unpacked archive and drops
-// the records of tracks that are gone.
+// What backup and restore need of the lyrics records, through the lyrics store: the backup takes
+// each track's record as its normalised JSON (the record read and written back), the restore
+// adopts records from an unpacked archive and drops the records of tracks that are gone. Record
+// names in the archive's "Lyrics" folder are the store's own ("/", "\" and ":" of the id as "_").
 //
-// UI thread; the records are small, so the file work is synchronous. Failures throw FileError.
+// UI thread. The backup reads the small record files synchronously; the restore's deletions and
+// adoptions run on the store's own worker and throw FileError.
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
+
+#include "core/utils/task.h"
 
 namespace qlm {
 
+class LyricsStore;
+
 class BackupLyrics {
  public:
-  explicit BackupLyrics(QString folder) : folder_(std::move(folder)) {}
+  explicit BackupLyrics(std::shared_ptr<LyricsStore> store) : store_(std::move(store)) {}
 
-  /// "<id with / \ : as _>.json": the record's name in the lyrics folder, and in the archive's
-  /// "Lyrics" folder.
+  /// The record's name in the lyrics folder and in the archive's "Lyrics" folder.
   static QString recordName(const QString& trackId);
 
-  /// The track's record file when it exists now.
-  std::optional<QString> fileOf(const QString& trackId) const;
-
-  /// The record of the track as the archive carries it: the file's JSON object, encoded
-  /// compactly. None when there is no record, it cannot be read or it is not a JSON object.
+  /// The record of the track as the archive carries it: the stored record encoded again, so that
+  /// it holds every key in its order. None when there is no record, or its file cannot be read
+  /// or holds no valid record.
   std::optional<QByteArray> bytesForBackup(const QString& trackId) const;
 
   /// Deletes the track's record when there is one.
-  void deleteRecord(const QString& trackId) const;
+  Task<> deleteRecord(QString trackId);
 
   /// Takes the record in `file` for the track unless the track has one already (the record on
-  /// this computer wins). False when it kept its own or `file` holds no JSON object.
-  bool adopt(const QString& trackId, const QString& file) const;
+  /// this computer wins). False when it kept its own or `file` holds no valid record.
+  Task<bool> adopt(QString trackId, QString file);
 
  private:
-  /// The record's path; none for an id that cannot name a file inside the folder.
-  std::optional<QString> pathOf(const QString& trackId) const;
-
-  QString folder_;
+  std::shared_ptr<LyricsStore> store_;
 };
-
-/// The JSON object in `bytes`, encoded compactly; none for anything else.
-std::optional<QByteArray> compactJsonObject(const QByteArray& bytes);
 
 }  // namespace qlm

@@ -17,7 +17,7 @@ namespace qlm {
 inline const Provider<BackupService> backupServiceProvider{
     "backupServiceProvider", [](ProviderContainer& c) {
       return std::make_shared<BackupService>(
-          c.read(realmProvider), c.read(artworkStoreProvider), BackupLyrics(c.read(lyricsStoreProvider).directory()),
+          c.read(realmProvider), c.read(artworkStoreProvider), BackupLyrics(c.shared(lyricsStoreProvider)),
           c.read(appStorageProvider), [](QStringList paths) { return readTagsOf(std::move(paths)); },
           &BackupService::templateFromAssets);
     }};

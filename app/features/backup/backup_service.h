@@ -77,8 +77,7 @@ class BackupService {
                              QString restoreFolder, ProgressFn progress);
   Task<void> collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder);
   Task<void> probeTags(QList<RestoreMatch>& matched, const ProgressFn& progress);
-  void tidyLyrics(const QList<QPair<QString, QString>>& oldArtwork, const QStringList& restoredIds,
-                  const QString& restFolder);
+  Task<void> tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds, QString restFolder);
   void tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork, const QSet<QString>& keptArtwork);
 
   LibraryDatabase& database_;

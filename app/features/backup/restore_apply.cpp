@@ -111,7 +111,8 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
     restoredIds.append(m.track.id);
     if (!m.artworkId.isEmpty()) keptArtwork.insert(m.artworkId);
   }
-  tidyLyrics(oldArtwork, restoredIds, restFolder);
+  Task<void> tidying = tidyLyrics(oldArtwork, restoredIds, restFolder);
+  co_await tidying;
   tidyArtwork(oldArtwork, keptArtwork);
   co_return RestoreSummary{.restoredTracks = matched.size(), .previousTracks = oldArtwork.size()};
 }
@@ -161,17 +162,22 @@ Task<void> BackupService::probeTags(QList<RestoreMatch>& matched, const Progress
   }
 }
 
-void BackupService::tidyLyrics(const QList<QPair<QString, QString>>& oldArtwork, const QStringList& restoredIds,
-                               const QString& restFolder) {
+Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds,
+                                     QString restFolder) {
   const QSet<QString> restored(restoredIds.cbegin(), restoredIds.cend());
   try {
-    for (const auto& [artworkId, trackId] : oldArtwork)
-      if (!restored.contains(trackId)) lyrics_.deleteRecord(trackId);
+    for (const auto& old : oldArtwork) {
+      if (restored.contains(old.second)) continue;
+      Task<> deleting = lyrics_.deleteRecord(old.second);
+      co_await deleting;
+    }
     const QDir records(QDir(restFolder).filePath(QStringLiteral("Lyrics")));
-    if (!records.exists()) return;
+    if (!records.exists()) co_return;
     for (const QString& trackId : restoredIds) {
       const QString file = records.filePath(BackupLyrics::recordName(trackId));
-      if (QFileInfo(file).isFile()) lyrics_.adopt(trackId, file);
+      if (!QFileInfo(file).isFile()) continue;
+      Task<bool> adopting = lyrics_.adopt(trackId, file);
+      co_await adopting;
     }
   } catch (const std::exception& e) {
     qCWarning(lcBackup).noquote() << "restore: lyrics not tidied:" << e.what();

@@ -2,8 +2,8 @@ import QtQuick
 import Quilmera
 
 // The now-playing screen's artwork band: the cover blurred over the whole band, washed with the
-// background and faded into it at both sides, and in front of it the artwork card. Without a
-// readable cover the band is only the background.
+// background and faded into it at both sides, and in front of it the artwork card, or the lyrics
+// card while the lyrics panel is shown. Without a readable cover the band is only the background.
 Item {
     id: band
 
@@ -53,10 +53,26 @@ Item {
         anchors.rightMargin: 16
         anchors.topMargin: 12
 
+        // The artwork card and the lyrics card cross-fade; the lyrics card exists only while it
+        // shows or fades.
         ArtworkCard {
             anchors.horizontalCenter: parent.horizontalCenter
             side: Math.max(0, Math.min(parent.width, parent.height))
             artworkId: band.artworkId
+            opacity: ShellState.lyricsPanelVisible ? 0 : 1
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+        }
+        Loader {
+            objectName: "lyricsCard"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(0, Math.min(parent.width, 640))
+            height: parent.height
+            opacity: ShellState.lyricsPanelVisible ? 1 : 0
+            visible: opacity > 0
+            active: ShellState.lyricsPanelVisible || opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+            sourceComponent: LyricsCard { artworkId: band.artworkId }
         }
     }
 }

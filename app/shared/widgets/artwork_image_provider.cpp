@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrlQuery>
+#include <algorithm>
+#include <cmath>
 
 #include "shared/widgets/gaussian_blur.h"
 
@@ -37,9 +39,11 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   const double blur = options.queryItemValue("blur").toDouble();
   const double radius = options.queryItemValue("radius").toDouble();
   const bool fit = options.queryItemValue("fit") == QLatin1String("1");
+  // Width over height of a cover cropped to a card that is not square; square by default.
+  const double aspect = std::clamp(options.queryItemValue("aspect").toDouble(), 0.0, 16.0);
   const int side = requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 0;
   const QString key =
-      QStringLiteral("%1/%2/%3/%4/%5").arg(artworkId).arg(side).arg(blur).arg(radius).arg(fit);
+      QStringLiteral("%1/%2/%3/%4/%5/%6").arg(artworkId).arg(side).arg(blur).arg(radius).arg(fit).arg(aspect);
   {
     QMutexLocker lock(&mutex_);
     if (const QImage* cached = cache_.object(key)) {
@@ -59,8 +63,14 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   QImage image = reader.read();
   if (image.isNull()) return {};
   if (!fit) {
-    const int square = std::min(image.width(), image.height());
-    image = image.copy((image.width() - square) / 2, (image.height() - square) / 2, square, square);
+    const double ratio = aspect > 0 ? aspect : 1.0;
+    int width = image.width();
+    int height = std::max(1, int(std::lround(width / ratio)));
+    if (height > image.height()) {
+      height = image.height();
+      width = std::max(1, int(std::lround(height * ratio)));
+    }
+    image = image.copy((image.width() - width) / 2, (image.height() - height) / 2, width, height);
   }
   // Sizes in the request are logical pixels of a cover shown at half the requested size.
   const int longest = std::max(image.width(), image.height());

@@ -1,6 +1,7 @@
 #pragma once
-// image://artwork/<id>[?radius=<r>&blur=<sigma>&fit=1]: a cover decoded at the requested size
-// (cropped to a square, or whole within it with fit=1), optionally blurred and with rounded
+// image://artwork/<id>[?radius=<r>&blur=<sigma>&fit=1&aspect=<w/h>]: a cover decoded at the
+// requested size (cropped to a square, or to the aspect ratio given, or whole within the square
+// with fit=1), optionally blurred and with rounded
 // corners (r and sigma in logical pixels of a cover shown at half the requested size); results
 // are cached per id, size and options so that long lists and the now-playing mark decode and blur
 // each cover once.

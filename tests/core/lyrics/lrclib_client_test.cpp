@@ -4,7 +4,7 @@
 
 #include "core/lyrics/lrclib_client.h"
 #include "core/lyrics/lyrics_exception.h"
-#include "fake_lrclib_server.h"
+#include "support/fake_lrclib_server.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 

@@ -114,7 +114,7 @@ class BackupCreationTest : public QObject {
                                  "songs/d.mp3"}));
     QCOMPARE(fileBytes(archive.rest("AlbumArts/a_b.jpg")), QByteArray("jpeg bytes"));  // unpacked under its clean name
     QCOMPARE(QDir(archive.rest("Lyrics")).entryList(QDir::Files), QStringList{"a_b.json"});
-    QCOMPARE(fileBytes(archive.rest("Lyrics/a_b.json")), QByteArray(R"({"source":"user","text":"words"})"));
+    QCOMPARE(fileBytes(archive.rest("Lyrics/a_b.json")), QByteArray(R"({"version":1,"source":"user","text":"words","isInstrumental":false,"isDismissed":false,"offsetMs":0,"updatedAt":"1970-01-01T00:00:00Z"})"));
   }
 
   void historyGoesInAsTheKindsThePhoneKnows() {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/db/library_event_queries.h"
+#include "core/lyrics/lyrics_store.h"
 #include "core/db/play_stat_queries.h"
 #include "core/db/playlist_queries.h"
 #include "core/db/sqlite_connection.h"
@@ -27,7 +28,7 @@ BackupRig::BackupRig()
     : storage(AppStorage::open(env.folders())), db(openAppRealm(env.folders().supportDir())) {
   artwork = runTask(ArtworkStore::open(QDir(env.folders().supportDir()).filePath("artwork")));
   QDir().mkpath(lyricsFolder());
-  service = std::make_unique<BackupService>(*db, *artwork, BackupLyrics(lyricsFolder()), *storage,
+  service = std::make_unique<BackupService>(*db, *artwork, BackupLyrics(std::make_shared<LyricsStore>(lyricsFolder())), *storage,
                                             [](QStringList paths) { return readTagsOf(std::move(paths)); },
                                             &BackupService::templateFromAssets);
 }

@@ -8,6 +8,7 @@
 
 #include "backup_rig.h"
 #include "core/db/track_queries.h"
+#include "core/lyrics/lyrics_store.h"
 #include "features/backup/restore_recovery.h"
 #include "features/library/scan/scanned_track.h"
 #include "support/run_task.h"
@@ -23,7 +24,7 @@ int runRestoreChild(const QString& archive, const QString& step, int occurrence)
   auto storage = AppStorage::open(folders);
   auto db = openAppRealm(folders.supportDir());
   auto artwork = runTask(ArtworkStore::open(QDir(folders.supportDir()).filePath("artwork")));
-  BackupService service(*db, *artwork, BackupLyrics(QDir(folders.supportDir()).filePath("lyrics")), *storage,
+  BackupService service(*db, *artwork, BackupLyrics(LyricsStore::open(folders.supportDir())), *storage,
                         [](QStringList paths) { return readTagsOf(std::move(paths)); },
                         &BackupService::templateFromAssets);
   int seen = 0;

@@ -88,7 +88,7 @@ class RestoreTest : public QObject {
     QCOMPARE(after.entries(), once);
     QCOMPARE(after.plays(), plays);
     QCOMPARE(after.songNames(), (QStringList{"Song 0.mp3", "Song 1.mp3", "Song 2.mp3", "Song 3.mp3", "Song 4.mp3", "Song 5.mp3"}));
-    QCOMPARE(fileBytes(after.lyricsFolder() + "/id-1.json"), QByteArray(R"({"source":"user","text":"words"})"));
+    QCOMPARE(fileBytes(after.lyricsFolder() + "/id-1.json"), QByteArray(R"({"version":1,"source":"user","text":"words","isInstrumental":false,"isDismissed":false,"offsetMs":0,"updatedAt":"1970-01-01T00:00:00Z"})"));
     QCOMPARE(fileBytes(after.artwork->pathFor(after.tracks()[0].artworkId)), QByteArray("cover one"));
     QVERIFY(!QFileInfo::exists(after.restoreFolder()));
     QCOMPARE(progress.last(), 1.0);

@@ -1,4 +1,4 @@
-#include "fake_lrclib_server.h"
+#include "support/fake_lrclib_server.h"
 
 #include <sys/socket.h>
 

@@ -1,0 +1,20 @@
+import QtQuick
+import Quilmera
+
+// The two notes under a list of versions.
+Column {
+    spacing: 2
+    QlmText {
+        width: parent.width
+        text: Qlm.tr("A version with a different length is shown without timing.")
+        size: 12
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+    }
+    QlmText {
+        width: parent.width
+        text: Qlm.tr("Lyrics from LRCLIB")
+        size: 12
+        color: Theme.textSecondary
+    }
+}

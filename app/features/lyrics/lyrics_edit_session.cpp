@@ -1,0 +1,138 @@
+#include "features/lyrics/lyrics_edit_session.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include "core/l10n/tr.h"
+#include "core/lyrics/lyrics_exception.h"
+#include "core/lyrics/lyrics_file.h"
+#include "core/lyrics/lyrics_text.h"
+#include "core/utils/log_categories.h"
+#include "features/lyrics/lyrics_controller.h"
+#include "features/lyrics/lyrics_file_picker.h"
+
+namespace qlm {
+
+LyricsEditSession::LyricsEditSession(QObject* parent) : LyricsSheetSession(parent) {
+  connect(this, &LyricsSheetSession::closeRequested, this, &LyricsEditSession::dropQuestion);
+}
+
+LyricsEditSession::LyricsEditSession(ProviderContainer& c, QObject* parent) : LyricsSheetSession(c, parent) {
+  connect(this, &LyricsSheetSession::closeRequested, this, &LyricsEditSession::dropQuestion);
+}
+
+void LyricsEditSession::setInitialText(const QString& text) {
+  const bool typedInto = changed();
+  initialText_ = text;
+  if (!typedInto) text_ = text;
+  emit textChanged();
+}
+
+void LyricsEditSession::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  emit textChanged();
+}
+
+QString LyricsEditSession::title() const {
+  return hadLyrics() ? qlm::tr("Edit Lyrics") : qlm::tr("Add Lyrics");
+}
+
+bool LyricsEditSession::hadLyrics() const { return !lyrics_text::trimmed(initialText_).isEmpty(); }
+
+void LyricsEditSession::setImportError(const QString& text) {
+  if (text == importError_) return;
+  importError_ = text;
+  emit importErrorChanged();
+}
+
+void LyricsEditSession::save() { start(saving(), "save the lyrics"); }
+void LyricsEditSession::cancel() { start(cancelling(), "close the lyrics editor"); }
+void LyricsEditSession::remove() { start(removing(), "remove the lyrics"); }
+void LyricsEditSession::importFile() { start(importing(), "import a lyrics file"); }
+
+Task<bool> LyricsEditSession::ask(QString title, QString confirm, QString cancel) {
+  if (isClosed() || !question_.isEmpty()) co_return false;
+  QPointer<LyricsEditSession> self(this);
+  question_ = {{"title", title}, {"confirm", confirm}, {"cancel", cancel}};
+  emit questionChanged();
+  const bool confirmed = co_await qCoro(this, &LyricsEditSession::answered);
+  co_return confirmed&& self && !self->isClosed();
+}
+
+void LyricsEditSession::answer(bool confirmed) {
+  if (question_.isEmpty()) return;
+  question_.clear();
+  emit questionChanged();
+  emit answered(confirmed);
+}
+
+void LyricsEditSession::dropQuestion() { answer(false); }
+
+Task<> LyricsEditSession::saving() {
+  if (!changed() || busy_ || isClosed()) co_return;
+  QPointer<LyricsEditSession> self(this);
+  if (!lyrics_text::trimmed(text_).isEmpty()) {
+    busy_ = true;
+    Task<bool> storing = controller().saveText(text_, trackId());
+    const bool saved = co_await storing;
+    if (!self) co_return;
+    busy_ = false;
+    // A refused save keeps the dialog with the text as typed; the panel tells why.
+    if (saved) close();
+    co_return;
+  }
+  if (!hadLyrics()) {
+    close();  // nothing was there and nothing was typed
+    co_return;
+  }
+  co_await removing();
+}
+
+Task<> LyricsEditSession::removing() {
+  if (busy_ || isClosed()) co_return;
+  QPointer<LyricsEditSession> self(this);
+  Task<bool> asking =
+      ask(qlm::tr("Remove lyrics for this track?"), qlm::tr("Remove Lyrics"), qlm::tr("Cancel"));
+  if (!co_await asking || !self) co_return;
+  busy_ = true;
+  Task<bool> removingLyrics = controller().remove(trackId());
+  co_await removingLyrics;
+  if (!self) co_return;
+  busy_ = false;
+  close();  // whether or not the removal was stored: the panel tells a failure
+}
+
+Task<> LyricsEditSession::cancelling() {
+  if (isClosed()) co_return;
+  QPointer<LyricsEditSession> self(this);
+  if (changed()) {
+    Task<bool> asking = ask(qlm::tr("Discard changes?"), qlm::tr("Discard"), qlm::tr("Keep Editing"));
+    if (!co_await asking || !self) co_return;
+  }
+  close();
+}
+
+Task<> LyricsEditSession::importing() {
+  if (isClosed()) co_return;
+  QPointer<LyricsEditSession> self(this);
+  Task<std::optional<QString>> picking = container().read(lyricsFilePickerProvider).pickLyricsFile();
+  const std::optional<QString> file = co_await picking;
+  if (!self || isClosed() || !file) co_return;
+  std::optional<QString> read;
+  try {
+    Task<QString> reading = readLyricsFile(*file);
+    read = co_await reading;
+  } catch (const std::exception& e) {
+    qCInfo(lcLyrics).noquote() << "lyrics: import failed:" << e.what();
+  }
+  if (!self || isClosed()) co_return;
+  if (!read) {
+    setImportError(LyricsException(LyricsError::unreadableFile).message());
+    co_return;
+  }
+  setImportError({});
+  setText(*read);
+  emit textReplaced(*read);
+}
+
+}  // namespace qlm

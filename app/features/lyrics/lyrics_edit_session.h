@@ -1,0 +1,79 @@
+#pragma once
+// The rules of the lyrics edit dialog: type, paste or import lyrics (synced LRC or plain) for
+// the current track, save them, or remove the track's lyrics. "Save" is enabled once the text
+// differs from the one the dialog opened with; saving a blank text asks before it removes
+// lyrics; "Cancel" asks before it drops changes. Questions are asked by the sheet itself (see
+// `question`), so that they close with it when the track changes. An imported file replaces the
+// text, nothing is saved until "Save".
+//
+// UI thread. Created by QML with the sheet, or by C++ (tests) with a container.
+
+#include <QtQml/qqmlregistration.h>
+#include <QVariantMap>
+
+#include "features/lyrics/lyrics_sheet_session.h"
+
+namespace qlm {
+
+class LyricsEditSession : public LyricsSheetSession {
+  Q_OBJECT
+  QML_ELEMENT
+  /// The text the dialog opened with (set once, before the text is typed into).
+  Q_PROPERTY(QString initialText READ initialText WRITE setInitialText NOTIFY textChanged)
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(QString title READ title NOTIFY textChanged)
+  Q_PROPERTY(bool hadLyrics READ hadLyrics NOTIFY textChanged)
+  Q_PROPERTY(bool changed READ changed NOTIFY textChanged)
+  Q_PROPERTY(QString importError READ importError NOTIFY importErrorChanged)
+  /// The open question {title, confirm, cancel}, empty while none is asked.
+  Q_PROPERTY(QVariantMap question READ question NOTIFY questionChanged)
+
+ public:
+  explicit LyricsEditSession(QObject* parent = nullptr);
+  explicit LyricsEditSession(ProviderContainer& c, QObject* parent = nullptr);
+
+  QString initialText() const { return initialText_; }
+  void setInitialText(const QString& text);
+  QString text() const { return text_; }
+  void setText(const QString& text);
+  QString title() const;
+  bool hadLyrics() const;
+  bool changed() const { return text_ != initialText_; }
+  QString importError() const { return importError_; }
+  QVariantMap question() const { return question_; }
+
+  Q_INVOKABLE void save();
+  Q_INVOKABLE void cancel();
+  Q_INVOKABLE void remove();
+  /// Opens the file dialog and puts the chosen file's text in place of the typed one.
+  Q_INVOKABLE void importFile();
+  /// The answer to the open question.
+  Q_INVOKABLE void answer(bool confirmed);
+
+  Task<> saving();
+  Task<> cancelling();
+  Task<> removing();
+  Task<> importing();
+
+ signals:
+  void textChanged();
+  void importErrorChanged();
+  void questionChanged();
+  /// The text was replaced by an import: the text area shows it.
+  void textReplaced(const QString& text);
+  void answered(bool confirmed);
+
+ private:
+  /// Asks the sheet's question; false when it is declined or the sheet closes first.
+  Task<bool> ask(QString title, QString confirm, QString cancel);
+  void setImportError(const QString& text);
+  void dropQuestion();
+
+  QString initialText_;
+  QString text_;
+  QString importError_;
+  QVariantMap question_;
+  bool busy_ = false;
+};
+
+}  // namespace qlm
