@@ -1,43 +1,41 @@
 import QtQuick
 import Quilmera
 
-// The Import section: the local sources (a folder of this computer, or files) and the import's
-// progress while a scan runs.
+// The Import section: its list of sources, or in its place the phone-share, phone-link or
+// cloud-browser pane. A new opening of the pane shown (another drive, a new phone-link request)
+// builds it afresh.
 Rectangle {
+    id: screen
     objectName: "importScreen"
     color: Theme.background
 
-    SectionToolbar {
-        id: toolbar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: Qlm.tr("Import")
+    Loader {
+        anchors.fill: parent
+        active: Importer.showsSources
+        sourceComponent: ImportSourceList {}
     }
-    Column {
-        anchors.top: toolbar.bottom
-        anchors.topMargin: 24
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(560, parent.width - 32)
-        spacing: 12
-
-        ImportSourceTile {
-            width: parent.width
-            icon: "assets/icons/lists/folder.svg"
-            title: Qlm.tr("This Computer")
-            detail: Qlm.tr("Import a folder with its subfolders")
-            onChosen: Importer.pickFolder()
+    Repeater {
+        model: Importer.showsPhoneShare ? [Importer.paneKey] : []
+        delegate: Loader {
+            width: screen.width
+            height: screen.height
+            source: "phone_share/PhoneShareScreen.qml"
         }
-        ImportSourceTile {
-            width: parent.width
-            icon: "assets/icons/lists/file.svg"
-            title: Qlm.tr("Files")
-            detail: Qlm.tr("Pick audio files to import")
-            onChosen: Importer.pickFiles()
+    }
+    Repeater {
+        model: Importer.showsPhoneLink ? [Importer.paneKey] : []
+        delegate: Loader {
+            width: screen.width
+            height: screen.height
+            source: "phone_link/PhoneLinkScreen.qml"
         }
-        Loader {
-            width: parent.width
-            active: Importer.scanning
-            sourceComponent: ScanProgressRow {}
+    }
+    Repeater {
+        model: Importer.showsCloudBrowser ? [Importer.paneKey] : []
+        delegate: CloudBrowserScreen {
+            width: screen.width
+            height: screen.height
+            drive: Importer.cloudDrive
         }
     }
 }
