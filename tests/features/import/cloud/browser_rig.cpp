@@ -51,6 +51,36 @@ void HoldingClient::cutOff(const QString& path) {
   held->decided.complete({});
 }
 
+namespace {
+
+// A body that sends its first part and then stalls until it is closed or its request aborted.
+class StallingResponse final : public CloudHttpResponse {
+ public:
+  StallingResponse(HttpHead head, QByteArray first, std::optional<CancelSignal> abort)
+      : CloudHttpResponse(std::move(head)), first_(std::move(first)) {
+    if (abort) abort->onDone([closed = closed_]() mutable { closed.complete({}); });
+  }
+  qlm::Task<std::optional<QByteArray>> nextChunk() override {
+    if (!first_.isEmpty()) co_return std::exchange(first_, QByteArray());
+    co_await closed_;
+    throw HttpFailure("closed", url());
+  }
+  void close() override { closed_.complete({}); }
+
+ private:
+  QByteArray first_;
+  OneShot<Done> closed_;
+};
+
+}  // namespace
+
+void HoldingClient::answerPartly(const QString& path, qint64 length, qint64 sent) {
+  const std::shared_ptr<Held> held = firstHeld(path);
+  held->answer = std::make_unique<StallingResponse>(HttpHead{200, length, {}, held->request.url}, QByteArray(sent, 'x'),
+                                                    held->request.abort);
+  held->decided.complete({});
+}
+
 void HoldingClient::answer(const QString& path, int status, QByteArray body) {
   const std::shared_ptr<Held> held = firstHeld(path);
   held->answer =
@@ -81,6 +111,7 @@ void BrowserFakes::install(ProviderContainer& c, bool ownPreferences) {
   c.override(cloudDriveFactoryProvider, std::make_shared<CloudDriveFactory>(accounts.drives));
   c.override(clockProvider, std::static_pointer_cast<Clock>(clock));
   c.override(realmProvider, library.db);
+  c.override(loopbackOAuthProvider, std::shared_ptr<LoopbackOAuth>(&accounts.oauth, [](LoopbackOAuth*) {}));
   QObject::connect(&c.read(noticeServiceProvider), &NoticeService::noticeShown,
                    [this](const QString& text) { notices.append(text); });
 }

@@ -33,6 +33,8 @@ class HoldingClient final : public HttpClient {
   void cutOff(const QString& path);
   /// Answers the first held request to `path` with a whole body.
   void answer(const QString& path, int status, QByteArray body = "audio");
+  /// Answers it with the first `sent` bytes of a body of `length` bytes; the rest never comes.
+  void answerPartly(const QString& path, qint64 length, qint64 sent);
 
  private:
   struct Held {
@@ -65,6 +67,8 @@ struct BrowserFakes {
   /// Puts the fakes into `c`; with `ownPreferences`, also the accounts' preference file (a QML
   /// harness keeps its own).
   void install(ProviderContainer& c, bool ownPreferences);
+  /// A sign-in opens its page in no browser and waits until it is cancelled.
+  void signInsWait() { accounts.userComesBack = false; }
   /// Serves folder `id` of the Box drive with `entries`, in pages of `pageSize`.
   void serveFolder(const QString& id, const QJsonArray& entries, int pageSize = 1000);
 };
