@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Shapes
@@ -97,32 +96,35 @@ Pressable {
                 size: row.mark === "chevron" ? 18 : 20
                 color: row.warning ? row.warningColor : row.mark === "chevron" ? Theme.textTertiary : Theme.accent
             }
-            BusyIndicator {
+            // The spinner and the progress ring are made only for the rows that show them.
+            Loader {
                 anchors.fill: parent
-                visible: row.mark === "spinner"
-                running: visible
+                active: row.mark === "spinner"
+                sourceComponent: BusyIndicator { running: true }
             }
-            Shape {
+            Loader {
                 anchors.fill: parent
-                visible: row.mark === "progress"
-                antialiasing: true
-                layer.enabled: true
-                layer.samples: 4
-                ShapePath {
-                    fillColor: "transparent"
-                    strokeColor: Theme.trackInactive
-                    strokeWidth: 2.5
-                    PathAngleArc { centerX: 12; centerY: 12; radiusX: 10; radiusY: 10; startAngle: 0; sweepAngle: 360 }
-                }
-                ShapePath {
-                    fillColor: "transparent"
-                    strokeColor: Theme.accent
-                    strokeWidth: 2.5
-                    capStyle: ShapePath.RoundCap
-                    PathAngleArc {
-                        centerX: 12; centerY: 12; radiusX: 10; radiusY: 10
-                        startAngle: -90
-                        sweepAngle: 360 * Math.max(0, row.progress)
+                active: row.mark === "progress"
+                sourceComponent: Shape {
+                    antialiasing: true
+                    layer.enabled: true
+                    layer.samples: 4
+                    ShapePath {
+                        fillColor: "transparent"
+                        strokeColor: Theme.trackInactive
+                        strokeWidth: 2.5
+                        PathAngleArc { centerX: 12; centerY: 12; radiusX: 10; radiusY: 10; startAngle: 0; sweepAngle: 360 }
+                    }
+                    ShapePath {
+                        fillColor: "transparent"
+                        strokeColor: Theme.accent
+                        strokeWidth: 2.5
+                        capStyle: ShapePath.RoundCap
+                        PathAngleArc {
+                            centerX: 12; centerY: 12; radiusX: 10; radiusY: 10
+                            startAngle: -90
+                            sweepAngle: 360 * Math.max(0, row.progress)
+                        }
                     }
                 }
             }

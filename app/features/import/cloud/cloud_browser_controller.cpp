@@ -92,6 +92,11 @@ void CloudBrowserController::load(const QString& folderId, bool refresh) {
 
 namespace {
 
+// The entries listed so far worked out anew only past those already known.
+QList<CloudListedEntry> extended(CloudDriveId drive, const CloudListedEntries& known, const QList<CloudEntry>& entries) {
+  return known ? extendedEntries(drive, *known, entries) : listedEntries(drive, entries);
+}
+
 CloudBrowserController::Failure failureOf(const std::exception& error) {
   // Network errors and the patient client's time limits are all HttpFailure.
   return dynamic_cast<const HttpFailure*>(&error) ? CloudBrowserController::Failure::offline
@@ -116,14 +121,14 @@ Task<> CloudBrowserController::list(QString folderId, bool keepRows, int generat
     CloudDrive::ListingProgress onPage = [this, current, folderId, keepRows,
                                           driveId](const QList<CloudEntry>& soFar) {
       if (keepRows || !current()) return;  // a refresh keeps the old rows until it is done
-      listings_[folderId].entries =
-          std::make_shared<const QList<CloudListedEntry>>(listedEntries(driveId, soFar));
+      Listing& listing = listings_[folderId];
+      listing.entries = std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, soFar));
       scheduleUpdate();
     };
     const QList<CloudEntry> entries = co_await drive->list(*api, folderId, std::move(onPage));
     if (!current()) co_return;
     Listing& listing = listings_[folderId];
-    listing.entries = std::make_shared<const QList<CloudListedEntry>>(listedEntries(driveId, entries));
+    listing.entries = std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, entries));
     listing.failure.reset();
     listing.fetching = false;
     scheduleUpdate();

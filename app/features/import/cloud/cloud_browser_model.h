@@ -1,8 +1,9 @@
 #pragma once
 // The rows of the cloud browser: the shown entries of the folder on screen (filtered and sorted)
 // with each one's look. New looks for the same rows (a download moved on, the library gained a
-// song) change those rows only, so the view keeps its place; another folder, search or order
-// resets the model. Texts are made when the view reads a row. UI thread only.
+// song) change those rows only, so the view keeps its place; so does a further page of the same
+// folder, whose rows come in among the shown ones. Another folder, search or order resets the
+// model. Texts are made when the view reads a row. UI thread only.
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -52,6 +53,12 @@ class CloudBrowserModel : public QAbstractListModel {
   void countChanged();
 
  private:
+  void changeLooks(QList<CloudRowLook> looks);
+  /// `order` of `listed` shows every row shown now, in the same order, and adds rows only of
+  /// entries listed after those of the shown listing (a further page of the same folder).
+  bool keepsRowsOf(const QList<CloudListedEntry>& listed, const QList<int>& order) const;
+  void grow(CloudListedEntries listed, QList<int> order, QList<CloudRowLook> looks);
+
   CloudListedEntries listed_ = std::make_shared<const QList<CloudListedEntry>>();
   QList<int> order_;
   QList<CloudRowLook> looks_;

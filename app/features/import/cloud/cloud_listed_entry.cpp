@@ -7,13 +7,34 @@
 
 namespace qlm {
 
-QList<CloudListedEntry> listedEntries(CloudDriveId drive, const QList<CloudEntry>& entries) {
-  QList<CloudListedEntry> listed;
+namespace {
+
+void appendListed(QList<CloudListedEntry>& listed, CloudDriveId drive, const QList<CloudEntry>& entries,
+                  qsizetype from) {
   listed.reserve(entries.size());
-  for (const CloudEntry& entry : entries) {
+  for (qsizetype i = from; i < entries.size(); ++i) {
+    const CloudEntry& entry = entries[i];
     listed.append(CloudListedEntry{entry, NaturalKey(entry.name), entry.name.toLower(),
                                    cloudLibraryName(entry), cloudDownloadKey(drive, entry)});
   }
+}
+
+}  // namespace
+
+QList<CloudListedEntry> listedEntries(CloudDriveId drive, const QList<CloudEntry>& entries) {
+  QList<CloudListedEntry> listed;
+  appendListed(listed, drive, entries, 0);
+  return listed;
+}
+
+QList<CloudListedEntry> extendedEntries(CloudDriveId drive, const QList<CloudListedEntry>& known,
+                                        const QList<CloudEntry>& entries) {
+  const bool prefix = known.size() <= entries.size() &&
+                      std::equal(known.begin(), known.end(), entries.begin(),
+                                 [](const CloudListedEntry& listed, const CloudEntry& entry) { return listed.entry == entry; });
+  if (!prefix) return listedEntries(drive, entries);
+  QList<CloudListedEntry> listed = known;
+  appendListed(listed, drive, entries, known.size());
   return listed;
 }
 

@@ -24,6 +24,10 @@ struct CloudListedEntry {
 };
 
 QList<CloudListedEntry> listedEntries(CloudDriveId drive, const QList<CloudEntry>& entries);
+/// listedEntries of `entries`, reusing `known` when it lists their first entries (the pages that
+/// came before): only the entries after them are worked out.
+QList<CloudListedEntry> extendedEntries(CloudDriveId drive, const QList<CloudListedEntry>& known,
+                                        const QList<CloudEntry>& entries);
 
 /// Indices of `listed` whose lower-cased name contains `query` trimmed and lower-cased, in order;
 /// every index when the query is blank.

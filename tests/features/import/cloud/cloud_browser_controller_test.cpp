@@ -57,10 +57,23 @@ class CloudBrowserControllerTest : public QObject {
     QVERIFY(!browser->canRefresh());  // still listing
     QCOMPARE(rowsOf(*browser).first(), QString("Song 1.mp3|download|1001 B"));
 
+    // The last page's rows come in among those shown; the view keeps the rows it made.
+    QSignalSpy resets(browser->rows(), &QAbstractItemModel::modelReset);
     rig.http.release(kRoot);
     QTRY_COMPARE(browser->rows()->rowCount(), 2500);
     QTRY_VERIFY(browser->canRefresh());
-    QCOMPARE(rowsOf(*browser).last(), QString("Song 2500.mp3|download|3.4 KB"));  // natural order
+    QCOMPARE(resets.count(), 0);
+    QStringList names;
+    for (const QString& row : rowsOf(*browser)) names << row.section('|', 0, 0);
+    QStringList natural;
+    for (int i = 1; i <= 2500; ++i) natural << QString("Song %1.mp3").arg(i);
+    QCOMPARE(names, natural);
+    QCOMPARE(rowsOf(*browser).last(), QString("Song 2500.mp3|download|3.4 KB"));
+
+    // Another order is a new arrangement.
+    browser->sort()->setAscending(false);
+    QTRY_COMPARE(resets.count(), 1);
+    QCOMPARE(rowsOf(*browser).first(), QString("Song 2500.mp3|download|3.4 KB"));
   }
 
   void foldersOpenAndBackShowsTheParentAtOnce() {

@@ -101,7 +101,7 @@ class CloudScreensTest : public QObject {
     ProviderContainer& c = rig.h.container();
     QTRY_VERIFY(rig.find("cloudTile_Box") &&
                 rig.find("cloudTile_Box")->property("connected").toBool());
-    shoot(rig.h.window(), "import", theme, language);
+    shoot(rig.h.window(), "import-cloud-tiles", theme, language);
 
     // Signing in to Dropbox waits for the browser behind its dialog; Escape cancels it.
     rig.click("cloudTile_Dropbox");
@@ -122,7 +122,7 @@ class CloudScreensTest : public QObject {
     QTRY_VERIFY(rig.browser() && rig.browser()->body() == CloudBrowserController::Rows);
     QTRY_COMPARE(rig.browser()->rows()->rowCount(), 243);
     rig.browser()->setQuery("mix 2");
-    QTRY_COMPARE(rig.browser()->rows()->rowCount(), 50);
+    QTRY_COMPARE(rig.browser()->rows()->rowCount(), 60);  // Mix 2 and Mix 20 to 24
     shoot(rig.h.window(), "cloud-browser", theme, language);
 
     // The download queue's rows: downloading with progress, waiting, failed, finished, in library.
