@@ -74,6 +74,36 @@ class CloudBrowserRulesTest : public QObject {
     QCOMPARE(arranged(kFolder, "   ", CloudSort{}).size(), kFolder.size());
   }
 
+  // A further page reuses what was worked out for the entries before it; a listing that differs
+  // from what was known (a refresh of a changed folder) is worked out anew.
+  void furtherPagesExtendWhatIsKnown_data() {
+    QTest::addColumn<QList<CloudEntry>>("known");
+    QTest::addColumn<QList<CloudEntry>>("listed");
+    const QList<CloudEntry> firstPage = kFolder.mid(0, 3);
+    QList<CloudEntry> renamed = kFolder;
+    renamed[1].name = "Rock Classics";
+    QTest::newRow("next page") << firstPage << kFolder;
+    QTest::newRow("same listing") << kFolder << kFolder;
+    QTest::newRow("an entry renamed") << kFolder << renamed;
+    QTest::newRow("fewer entries") << kFolder << firstPage;
+    QTest::newRow("nothing known") << QList<CloudEntry>() << kFolder;
+  }
+  void furtherPagesExtendWhatIsKnown() {
+    QFETCH(QList<CloudEntry>, known);
+    QFETCH(QList<CloudEntry>, listed);
+    const QList<CloudListedEntry> fresh = listedEntries(CloudDriveId::box, listed);
+    const QList<CloudListedEntry> extended =
+        extendedEntries(CloudDriveId::box, listedEntries(CloudDriveId::box, known), listed);
+    QCOMPARE(extended.size(), fresh.size());
+    for (qsizetype i = 0; i < fresh.size(); ++i) {
+      QCOMPARE(extended[i].entry, fresh[i].entry);
+      QCOMPARE(extended[i].lowerName, fresh[i].lowerName);
+      QCOMPARE(extended[i].libraryName, fresh[i].libraryName);
+      QCOMPARE(extended[i].downloadKey, fresh[i].downloadKey);
+      QVERIFY(!(extended[i].nameKey < fresh[i].nameKey) && !(fresh[i].nameKey < extended[i].nameKey));
+    }
+  }
+
   void rowKindFollowsTheFirstRuleThatFits_data() {
     QTest::addColumn<bool>("isFolder");
     QTest::addColumn<int>("phase");        // -1: no download item
