@@ -69,7 +69,14 @@ Item {
                 anchors.rightMargin: 14 + end.width + 12
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 3
-                QlmText { width: parent.width; text: tile.title; size: 17; weight: 500 }
+                // Aligned to the start side, also for a Latin name in Arabic.
+                QlmText {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
+                    text: tile.title
+                    size: 17
+                    weight: 500
+                }
                 Row {
                     width: parent.width
                     spacing: 6
@@ -84,6 +91,7 @@ Item {
                     }
                     QlmText {
                         width: parent.width - (dot.visible ? dot.width + parent.spacing : 0)
+                        horizontalAlignment: Text.AlignLeft
                         text: tile.subtitle
                         style: "rowDetail"
                     }

@@ -2,8 +2,8 @@ import QtQuick
 import Quilmera
 
 // The browser's path as one line of folder names from the drive's root, separated by chevrons,
-// scrolled to its end so that the folder on screen shows. Every crumb but the last goes to its
-// folder.
+// scrolled to its end so that the folder on screen shows (in a right-to-left language the crumbs
+// start at the right and the end is at the left). Every crumb but the last goes to its folder.
 Flickable {
     id: bar
 
@@ -16,12 +16,14 @@ Flickable {
     clip: true
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
-    onContentWidthChanged: contentX = Math.max(0, contentWidth - width)
-    onWidthChanged: contentX = Math.max(0, contentWidth - width)
+    onContentWidthChanged: showEnd()
+    onWidthChanged: showEnd()
+
+    function showEnd() { contentX = L10n.isRtl ? 0 : Math.max(0, contentWidth - width) }
 
     Row {
         id: row
-        x: 16
+        x: L10n.isRtl ? Math.max(16, bar.width - width - 16) : 16
         height: bar.height
         spacing: 4
         Repeater {

@@ -64,6 +64,7 @@ Pressable {
             QlmText {
                 width: parent.width
                 style: "rowTitle"
+                horizontalAlignment: Text.AlignLeft  // the start side, also for a Latin name in Arabic
                 text: row.name
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -71,6 +72,7 @@ Pressable {
             QlmText {
                 width: parent.width
                 style: "rowSubtitle"
+                horizontalAlignment: Text.AlignLeft
                 text: row.subtitle
                 color: row.warning ? row.warningColor : Theme.textSecondary
                 maximumLineCount: 1
