@@ -1,68 +1,41 @@
 import QtQuick
 import Quilmera
 
-// The Import section: the local sources (a folder of this computer, or files) and the import's
-// progress while a scan runs; or, while its flag is set, the phone-share or phone-link screen
-// (ImportBody decides which).
+// The Import section: its list of sources, or in its place the phone-share, phone-link or
+// cloud-browser pane. A new opening of the pane shown (another drive, a new phone-link request)
+// builds it afresh.
 Rectangle {
+    id: screen
     objectName: "importScreen"
     color: Theme.background
 
-    readonly property bool phoneScreenShown: ImportBody.shown === "phoneShare" || ImportBody.shown === "phoneLink"
-
-    SectionToolbar {
-        id: toolbar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: Qlm.tr("Import")
-        visible: !parent.phoneScreenShown
+    Loader {
+        anchors.fill: parent
+        active: Importer.showsSources
+        sourceComponent: ImportSourceList {}
     }
-    Column {
-        anchors.top: toolbar.bottom
-        anchors.topMargin: 24
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(560, parent.width - 32)
-        spacing: 12
-        visible: !parent.phoneScreenShown
-
-        ImportSourceTile {
-            width: parent.width
-            icon: "assets/icons/lists/folder.svg"
-            title: Qlm.tr("This Computer")
-            detail: Qlm.tr("Import a folder with its subfolders")
-            onChosen: Importer.pickFolder()
-        }
-        ImportSourceTile {
-            width: parent.width
-            icon: "assets/icons/lists/file.svg"
-            title: Qlm.tr("Files")
-            detail: Qlm.tr("Pick audio files to import")
-            onChosen: Importer.pickFiles()
-        }
-        Loader {
-            width: parent.width
-            active: Importer.scanning
-            sourceComponent: ScanProgressRow {}
-        }
-    }
-
-    // Each new request to open a phone screen changes the key (which names the screen), and a
-    // new key gives a fresh screen.
     Repeater {
-        model: parent.phoneScreenShown ? [ImportBody.key] : []
+        model: Importer.showsPhoneShare ? [Importer.paneKey] : []
         delegate: Loader {
-            required property string modelData
-            width: parent ? parent.width : 0
-            height: parent ? parent.height : 0
-            sourceComponent: modelData.startsWith("phoneShare") ? phoneShareScreen : phoneLinkScreen
+            width: screen.width
+            height: screen.height
+            source: "phone_share/PhoneShareScreen.qml"
         }
     }
-    Component {
-        id: phoneShareScreen
-        PhoneShareScreen {}
+    Repeater {
+        model: Importer.showsPhoneLink ? [Importer.paneKey] : []
+        delegate: Loader {
+            width: screen.width
+            height: screen.height
+            source: "phone_link/PhoneLinkScreen.qml"
+        }
     }
-    Component {
-        id: phoneLinkScreen
-        PhoneLinkScreen {}
+    Repeater {
+        model: Importer.showsCloudBrowser ? [Importer.paneKey] : []
+        delegate: CloudBrowserScreen {
+            width: screen.width
+            height: screen.height
+            drive: Importer.cloudDrive
+        }
     }
 }

@@ -79,10 +79,17 @@ class LyricsWindowTest : public QObject {
 
   /// Clicks `item` once it has stopped moving: a sheet slides in before its rows stand still.
   void clickWhenStill(WindowSession& s, QQuickItem* item) {
+    // Still: no item above it is fading or scaling in, and it stays in place between two looks
+    // (under load a slow animation can show the same frame twice).
+    const auto settled = [item] {
+      for (const QQuickItem* up = item; up; up = up->parentItem())
+        if (up->scale() != 1.0 || up->opacity() != 1.0) return false;
+      return true;
+    };
     QPointF last(-1e9, -1e9);
     QTRY_VERIFY([&] {
       const QPointF now = item->mapToScene(QPointF(0, 0));
-      return std::exchange(last, now) == now;
+      return settled() && std::exchange(last, now) == now;
     }());
     s.click(item);
   }

@@ -12,8 +12,10 @@ QString cloudIncomingFolderName(CloudDriveId drive) {
   return drive == CloudDriveId::yandex ? QStringLiteral("Yandex Disk") : cloudDriveDisplayName(drive);
 }
 
+QString cloudLibraryName(const CloudEntry& entry) { return splitExtension(entry.name).first.toLower(); }
+
 bool cloudInLibrary(const QSet<QString>& libraryNames, const CloudEntry& entry) {
-  return libraryNames.contains(splitExtension(entry.name).first.toLower());
+  return libraryNames.contains(cloudLibraryName(entry));
 }
 
 const CloudDownloadItem* CloudDownloads::find(const QString& key) const {

@@ -34,6 +34,8 @@ QString cloudDownloadKey(CloudDriveId drive, const CloudEntry& entry);
 /// The folder name of a drive's downloads under "incoming/cloud" ("Yandex Disk" for Yandex).
 QString cloudIncomingFolderName(CloudDriveId drive);
 
+/// The entry's name lower-cased and without extension: how the library's file names are matched.
+QString cloudLibraryName(const CloudEntry& entry);
 /// True when a library track's stored file has the entry's name (lower-cased, without extension).
 bool cloudInLibrary(const QSet<QString>& libraryNames, const CloudEntry& entry);
 

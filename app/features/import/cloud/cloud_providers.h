@@ -6,8 +6,11 @@
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
 #include "core/storage/app_storage.h"
+#include "core/ui/dialog_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_accounts.h"
+#include "features/import/cloud/cloud_browser_opening.h"
 #include "features/import/cloud/cloud_downloads.h"
 #include "features/import/cloud/cloud_drive_factory.h"
 #include "features/import/cloud/cloud_library_names.h"
@@ -19,8 +22,6 @@
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
 #include "shared/widgets/dialog_requests.h"
-#include "core/ui/dialog_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -52,10 +53,10 @@ inline const Provider<CloudDownloadController> cloudDownloadsProvider{
       CloudAccountsController& accounts = c.read(cloudAccountsProvider);
       // The library's scan service is read when the first files are handed over, not before.
       auto importer = [&c](QStringList paths, std::function<bool()> stop) -> Task<> {
-        return [](std::shared_ptr<ScanService> scan, QStringList paths,
-                  std::function<bool()> stop) -> Task<> {
-          co_await scan->storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
-        }(c.shared(scanServiceProvider), std::move(paths), std::move(stop));
+        return
+            [](std::shared_ptr<ScanService> scan, QStringList paths, std::function<bool()> stop) -> Task<> {
+              co_await scan->storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
+            }(c.shared(scanServiceProvider), std::move(paths), std::move(stop));
       };
       auto downloads = std::make_shared<CloudDownloadController>(CloudDownloadController::Services{
           accounts, c.read(cloudHttpProvider), c.read(appStorageProvider), c.read(clockProvider), importer});
@@ -65,13 +66,13 @@ inline const Provider<CloudDownloadController> cloudDownloadsProvider{
       return downloads;
     }};
 
-/// What a drive's tile does (the cloud browser connects its opener when it lands).
+/// What a drive's tile does: a signed-in drive, or one just signed in, opens its browser.
 inline const Provider<CloudSignIn> cloudSignInProvider{
     "cloudSignInProvider", [](ProviderContainer& c) {
       return std::make_shared<CloudSignIn>(
           c.read(cloudAccountsProvider),
           std::make_shared<DialogLayerSignInPrompt>(c.read(dialogRequestsProvider)),
-          c.read(dialogServiceProvider));
+          c.read(dialogServiceProvider), [&c](CloudDriveId drive) { openCloudBrowser(c, drive); });
     }};
 
 /// The file names of the library's songs, for the browser's "In library" rows.

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "features/import/cloud/cloud_accounts.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/cloud_accounts.h"
 
 namespace qlm {
 
@@ -24,16 +24,14 @@ class SignInPrompt {
  public:
   virtual ~SignInPrompt() = default;
   /// True when it closed because `closeWhen` completed; false when the user closed it.
-  virtual Task<bool> show(QString title, QString message, QString cancelLabel,
-                                 OneShot<Done> closeWhen) = 0;
+  virtual Task<bool> show(QString title, QString message, QString cancelLabel, OneShot<Done> closeWhen) = 0;
 };
 
 /// The prompt in the main window's dialog layer.
 class DialogLayerSignInPrompt final : public SignInPrompt {
  public:
   explicit DialogLayerSignInPrompt(DialogRequests& requests) : requests_(requests) {}
-  Task<bool> show(QString title, QString message, QString cancelLabel,
-                         OneShot<Done> closeWhen) override;
+  Task<bool> show(QString title, QString message, QString cancelLabel, OneShot<Done> closeWhen) override;
 
  private:
   DialogRequests& requests_;
@@ -41,7 +39,7 @@ class DialogLayerSignInPrompt final : public SignInPrompt {
 
 class CloudSignIn {
  public:
-  /// Opens a signed-in drive's browser (connected when the cloud browser lands).
+  /// Opens a signed-in drive's browser.
   using BrowserOpener = std::function<void(CloudDriveId)>;
 
   CloudSignIn(CloudAccountsController& accounts, std::shared_ptr<SignInPrompt> prompt, DialogService& dialogs,

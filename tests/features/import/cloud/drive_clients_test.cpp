@@ -31,7 +31,16 @@ struct DriveRig {
         [](CloudTokens) -> qlm::Task<> { co_return; }, [] {});
   }
 
-  QList<CloudEntry> list(const QString& folder) { return test::runTask(drive->list(*api, folder)); }
+  /// Lists the folder; `shownEarly` gets the count of entries reported after each page that
+  /// had another after it.
+  QList<CloudEntry> list(const QString& folder) {
+    shownEarly.clear();
+    CloudDrive::ListingProgress onPage = [this](const QList<CloudEntry>& soFar) {
+      shownEarly.append(soFar.size());
+    };
+    return test::runTask(drive->list(*api, folder, std::move(onPage)));
+  }
+  QList<int> shownEarly;
   QUrl at(const QString& path) const { return QUrl(web.baseUrl().toString() + path); }
 };
 
@@ -77,6 +86,7 @@ class DriveClientsTest : public QObject {
     QCOMPARE(listed, QList<CloudEntry>({{"/Music/Albums", "Albums", true, 0},
                                         {"/music/loud.mp3", "Loud.MP3", false, 4096},
                                         {"/Music/b.flac", "b.flac", false, 7}}));
+    QCOMPARE(rig.shownEarly, QList<int>({2}));  // the first page, before the last arrives
     const WebRequest first = rig.web.requestsTo("/dropbox-api/2/files/list_folder").value(0);
     QCOMPARE(first.json(), QJsonObject({{"path", "/Music"}, {"limit", 2000}}));
     QCOMPARE(first.header("authorization"), QByteArray("Bearer AT"));
@@ -118,6 +128,7 @@ class DriveClientsTest : public QObject {
                                         {"A7", "Hit.ogg", false, 0},
                                         {"a1", "one.opus", false, 12345},
                                         {"a2", "two.wav", false, 0}}));
+    QCOMPARE(rig.shownEarly, QList<int>({3}));
     const auto pages = rig.web.requestsTo("/google-api/drive/v3/files");
     QCOMPARE(pages.size(), 2);
     QCOMPARE(pages[0].query.queryItemValue("q", QUrl::FullyDecoded).replace('+', ' '),
@@ -145,6 +156,7 @@ class DriveClientsTest : public QObject {
     QCOMPARE(
         rig.list("root"),
         QList<CloudEntry>({{"1", "Rock", true, 0}, {"3", "a.m4a", false, 10}, {"4", "b.aac", false, 0}}));
+    QCOMPARE(rig.shownEarly, QList<int>({2}));
     QCOMPARE(rig.web.requestsTo("/microsoft-graph/v1.0/page2").value(0).header("authorization"),
              QByteArray("Bearer AT"));
 
@@ -167,6 +179,7 @@ class DriveClientsTest : public QObject {
            {"next_marker", ""}});
     });
     QCOMPARE(rig.list("0"), QList<CloudEntry>({{"5", "Jazz", true, 0}, {"6", "x.aiff", false, 3}}));
+    QCOMPARE(rig.shownEarly, QList<int>({1}));
     const auto pages = rig.web.requestsTo("/box-api/2.0/folders/0/items");
     QCOMPARE(pages.size(), 2);
     QCOMPARE(pages[0].query.queryItemValue("usemarker"), QString("true"));
@@ -189,6 +202,7 @@ class DriveClientsTest : public QObject {
     const QList<CloudEntry> listed = rig.list("disk:/");
 
     QCOMPARE(listed.size(), 2500);
+    QCOMPARE(rig.shownEarly, QList<int>({1000, 2000}));
     QVERIFY(listed[0].isFolder);
     QStringList offsets;
     for (const WebRequest& r : rig.web.requestsTo("/yandex-disk/v1/disk/resources")) {

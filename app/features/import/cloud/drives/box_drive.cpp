@@ -1,7 +1,7 @@
 #include "features/import/cloud/drives/box_drive.h"
 
-#include "features/import/cloud/drives/drive_json.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/drives/drive_json.h"
 
 namespace qlm {
 
@@ -33,7 +33,7 @@ QString BoxDrive::rootId() const { return QStringLiteral("0"); }
 
 QStringList BoxDrive::tokenOrigins() const { return {urlOrigin(hosts().boxApi)}; }
 
-Task<QList<CloudEntry>> BoxDrive::list(HttpClient& api, QString folderId) const {
+Task<QList<CloudEntry>> BoxDrive::list(HttpClient& api, QString folderId, ListingProgress onPage) const {
   QList<CloudEntry> listed;
   QString marker;
   do {
@@ -45,6 +45,7 @@ Task<QList<CloudEntry>> BoxDrive::list(HttpClient& api, QString folderId) const 
     const QJsonObject page = co_await cloudGetJson(api, url);
     readEntries(page, listed);
     marker = jsonStringOrEmpty(page, "next_marker");
+    if (onPage && !marker.isEmpty()) onPage(listed);
   } while (!marker.isEmpty());
   co_return listed;
 }

@@ -12,9 +12,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_drive_id.h"
 #include "features/import/cloud/cloud_hosts.h"
 #include "features/import/cloud/cloud_keys.h"
@@ -22,7 +24,6 @@
 #include "features/import/cloud/cloud_tokens.h"
 #include "features/import/cloud/http_client.h"
 #include "features/import/cloud/oauth/oauth_spec.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -44,8 +45,13 @@ class CloudDrive {
   /// The origins (urlOrigin) of the drive's API hosts: the only places its token is sent to.
   virtual QStringList tokenOrigins() const = 0;
 
+  /// Told the entries listed so far whenever a page arrived and another one is being fetched,
+  /// so that a long folder shows its first rows early.
+  using ListingProgress = std::function<void(const QList<CloudEntry>& listedSoFar)>;
+
   /// The folders and audio files directly in the folder, in the drive's order, all pages joined.
-  virtual Task<QList<CloudEntry>> list(HttpClient& api, QString folderId) const = 0;
+  virtual Task<QList<CloudEntry>> list(HttpClient& api, QString folderId,
+                                       ListingProgress onPage = {}) const = 0;
   /// Where a file entry's bytes are fetched.
   virtual Task<CloudDownload> resolveDownload(HttpClient& api, CloudEntry entry) const = 0;
   /// The account's e-mail address or login; empty when the drive gives none.

@@ -1,8 +1,8 @@
 #include "features/import/cloud/drives/dropbox_drive.h"
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/drives/drive_json.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -38,7 +38,7 @@ QString DropboxDrive::rootId() const { return QString(""); }  // Dropbox's path 
 
 QStringList DropboxDrive::tokenOrigins() const { return {urlOrigin(hosts().dropboxApi)}; }
 
-Task<QList<CloudEntry>> DropboxDrive::list(HttpClient& api, QString folderId) const {
+Task<QList<CloudEntry>> DropboxDrive::list(HttpClient& api, QString folderId, ListingProgress onPage) const {
   QList<CloudEntry> listed;
   QJsonObject first{{"path", folderId}, {"limit", 2000}};
   const QUrl firstUrl = endpoint(hosts().dropboxApi, "/2/files/list_folder");
@@ -47,6 +47,7 @@ Task<QList<CloudEntry>> DropboxDrive::list(HttpClient& api, QString folderId) co
   while (true) {
     readEntries(page, listed);
     if (page.value("has_more") != QJsonValue(true)) break;
+    if (onPage) onPage(listed);
     QJsonObject next{{"cursor", page.value("cursor")}};
     page = co_await cloudPostJson(api, nextUrl, next);
   }

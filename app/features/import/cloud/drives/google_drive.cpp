@@ -1,7 +1,7 @@
 #include "features/import/cloud/drives/google_drive.h"
 
-#include "features/import/cloud/drives/drive_json.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/drives/drive_json.h"
 
 namespace qlm {
 
@@ -51,7 +51,7 @@ QString GoogleDrive::rootId() const { return QStringLiteral("root"); }
 
 QStringList GoogleDrive::tokenOrigins() const { return {urlOrigin(hosts().googleApi)}; }
 
-Task<QList<CloudEntry>> GoogleDrive::list(HttpClient& api, QString folderId) const {
+Task<QList<CloudEntry>> GoogleDrive::list(HttpClient& api, QString folderId, ListingProgress onPage) const {
   QList<CloudEntry> listed;
   QString pageToken;
   do {
@@ -64,6 +64,7 @@ Task<QList<CloudEntry>> GoogleDrive::list(HttpClient& api, QString folderId) con
     const QJsonObject page = co_await cloudGetJson(api, url);
     readFiles(page, listed);
     pageToken = jsonStringOrEmpty(page, "nextPageToken");
+    if (onPage && !pageToken.isEmpty()) onPage(listed);
   } while (!pageToken.isEmpty());
   co_return listed;
 }

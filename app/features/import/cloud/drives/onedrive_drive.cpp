@@ -1,7 +1,7 @@
 #include "features/import/cloud/drives/onedrive_drive.h"
 
-#include "features/import/cloud/drives/drive_json.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/drives/drive_json.h"
 
 namespace qlm {
 
@@ -36,7 +36,7 @@ QString OneDriveDrive::rootId() const { return QStringLiteral("root"); }
 
 QStringList OneDriveDrive::tokenOrigins() const { return {urlOrigin(hosts().microsoftGraph)}; }
 
-Task<QList<CloudEntry>> OneDriveDrive::list(HttpClient& api, QString folderId) const {
+Task<QList<CloudEntry>> OneDriveDrive::list(HttpClient& api, QString folderId, ListingProgress onPage) const {
   QList<CloudEntry> listed;
   const QString query = formEncode({{"$top", "1000"}, {"$select", "id,name,size,folder,file"}});
   QUrl url = endpoint(hosts().microsoftGraph,
@@ -46,6 +46,7 @@ Task<QList<CloudEntry>> OneDriveDrive::list(HttpClient& api, QString folderId) c
     readItems(page, listed);
     const QJsonValue next = page.value("@odata.nextLink");
     if (!next.isString()) break;
+    if (onPage) onPage(listed);
     // Taken as given; the account's client sends its token only to the Graph host.
     url = QUrl::fromEncoded(next.toString().toUtf8());
   }

@@ -3,8 +3,8 @@
 // through the item's pre-authenticated URL when it has one. Complete, but this build has no
 // client id for it, so it is never offered.
 
-#include "features/import/cloud/drives/cloud_drive.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/drives/cloud_drive.h"
 
 namespace qlm {
 
@@ -16,7 +16,7 @@ class OneDriveDrive final : public CloudDrive {
   OAuthSpec authSpec() const override;
   QString rootId() const override;
   QStringList tokenOrigins() const override;
-  Task<QList<CloudEntry>> list(HttpClient& api, QString folderId) const override;
+  Task<QList<CloudEntry>> list(HttpClient& api, QString folderId, ListingProgress onPage = {}) const override;
   Task<CloudDownload> resolveDownload(HttpClient& api, CloudEntry entry) const override;
   Task<QString> fetchEmail(HttpClient& api) const override;
 };

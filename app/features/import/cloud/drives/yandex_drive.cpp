@@ -1,8 +1,8 @@
 #include "features/import/cloud/drives/yandex_drive.h"
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/drives/drive_json.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -30,7 +30,7 @@ QStringList YandexDrive::tokenOrigins() const {
   return {urlOrigin(hosts().yandexDisk), urlOrigin(hosts().yandexLogin)};
 }
 
-Task<QList<CloudEntry>> YandexDrive::list(HttpClient& api, QString folderId) const {
+Task<QList<CloudEntry>> YandexDrive::list(HttpClient& api, QString folderId, ListingProgress onPage) const {
   QList<CloudEntry> listed;
   qint64 offset = 0;
   qint64 total = 0;
@@ -52,6 +52,7 @@ Task<QList<CloudEntry>> YandexDrive::list(HttpClient& api, QString folderId) con
     if (items.isEmpty()) break;  // an empty page ends the listing whatever the total says
     offset += items.size();
     total = jsonSize(embedded.toObject().value("total"));
+    if (onPage && offset < total) onPage(listed);
   } while (offset < total);
   co_return listed;
 }
