@@ -18,6 +18,7 @@ Item {
 
     Flickable {
         id: strip
+        objectName: "marqueeStrip"
         anchors.fill: parent
         interactive: false
         contentWidth: label.implicitWidth
@@ -31,10 +32,22 @@ Item {
         }
     }
 
+    // The loop starts afresh whenever the overflow changes: a screen lays its text out in steps
+    // (no width yet, then the real one), and a loop that kept the first step's values would
+    // scroll a stale distance, or not at all. Each round reads the distance anew.
+    readonly property bool scrolls: overflows && visible
+    onScrollsChanged: restartLoop()
+    onExtentChanged: restartLoop()
+    Component.onCompleted: restartLoop()
+
+    function restartLoop() {
+        loop.stop()
+        strip.contentX = 0
+        if (scrolls) loop.start()
+    }
+
     SequentialAnimation {
-        running: marquee.overflows && marquee.visible
-        loops: Animation.Infinite
-        onRunningChanged: if (!running) strip.contentX = 0
+        id: loop
         PauseAnimation { duration: 2000 }
         NumberAnimation {
             target: strip
@@ -45,6 +58,7 @@ Item {
         }
         PauseAnimation { duration: 2000 }
         PropertyAction { target: strip; property: "contentX"; value: 0 }
+        onFinished: if (marquee.scrolls) Qt.callLater(marquee.restartLoop)
     }
 
     Rectangle {  // leading fade, while scrolled away from the start
