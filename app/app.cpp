@@ -31,6 +31,7 @@
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scan_providers.h"
+#include "features/playlists/add_to_playlist.h"
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
@@ -114,6 +115,7 @@ Task<> App::run() {
     container_->override(desktopHooksProvider, desktopHooks(*container_, artworkStore_));
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
     connectKitServices(*container_);
+    connectAddToPlaylist(*container_);
     container_->override(artworkFilesProvider,
                          std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
                            return store->fileFor(id);

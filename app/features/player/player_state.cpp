@@ -13,6 +13,7 @@
 #include "core/utils/display_format.h"
 #include "features/import/phone_link_opening.h"
 #include "features/library/library_tracks.h"
+#include "features/library/widgets/track_dialogs.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/home/screen_flags.h"
@@ -230,6 +231,11 @@ QVariantList PlayerState::moreMenuEntries() const {
     if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
     entries.append(items);
   };
+  if (c_.read(addToPlaylistDialogProvider).canAddToPlaylist())
+    group({QVariantMap{{"value", "playlist"},
+                       {"label", qlm::tr("Add To Playlist")},
+                       {"icon", QStringLiteral("assets/icons/lists/playlist-add.svg")},
+                       {"enabled", inLibrary()}}});
   group({QVariantMap{{"value", "sleep"},
                      {"label", qlm::tr("Sleep Timer")},
                      {"icon", QStringLiteral("assets/icons/lists/bedtime.svg")},
@@ -246,6 +252,12 @@ QVariantList PlayerState::moreMenuEntries() const {
 }
 
 void PlayerState::chooseMore(const QVariant& value) {
+  if (value.toString() == QLatin1String("playlist")) {
+    if (!inLibrary()) return;
+    runInBackground(c_.read(addToPlaylistDialogProvider).addToPlaylist({*track_}), lcPlayer,
+                    QStringLiteral("add the track to a playlist"), &c_.read(noticeServiceProvider));
+    return;
+  }
   if (value.toString() != QLatin1String("send") || !inLibrary() || fileMissing()) return;
   c_.read(nowPlayingVisibleProvider).set(false);
   openPhoneLink(c_, PhoneLinkOpening{std::nullopt, {track_->id}});

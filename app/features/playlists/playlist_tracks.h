@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <memory>
 
@@ -16,22 +17,23 @@
 
 namespace qlm {
 
-class PlaylistTracks : public QObject {
+class PlaylistTracks : public TrackSource {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Playlist tracks come from the playlists screen")
 
  public:
   PlaylistTracks(LibraryDatabase& db, std::shared_ptr<PlaylistRepository> repo, QString playlistId);
 
   const QString& playlistId() const { return playlistId_; }
   /// A new list instance after every change.
-  const TrackList& tracks() const { return tracks_; }
+  const TrackList& tracks() const override { return tracks_; }
+  bool loading() const override { return false; }
+  QString error() const override { return {}; }
   /// The sum of the tracks' durations.
   qint64 durationMs() const;
   /// The first three covers of the tracks, in order, leaving out tracks without one.
   QStringList artworkIds() const;
-
- signals:
-  void changed();
 
  private:
   void noteChanges(const LibraryChanges& changes);
