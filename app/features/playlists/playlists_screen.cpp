@@ -1,5 +1,7 @@
 #include "features/playlists/playlists_screen.h"
 
+#include <QJSEngine>
+
 #include "core/db/db_error.h"
 #include "core/db/playlist_repository.h"
 #include "core/db/track_repository.h"
@@ -178,7 +180,9 @@ bool PlaylistsScreenState::playlistExists(const QString& playlistId) const {
 }
 
 PlaylistTracks* PlaylistsScreenState::playlistTracks(const QString& playlistId) const {
-  return c_.read(playlistTracksProvider).of(playlistId).get();
+  PlaylistTracks* tracks = c_.read(playlistTracksProvider).of(playlistId).get();
+  QJSEngine::setObjectOwnership(tracks, QJSEngine::CppOwnership);  // returned to QML, kept by the family
+  return tracks;
 }
 
 void PlaylistsScreenState::removeFromPlaylist(const QString& playlistId, const QString& trackId) {

@@ -77,7 +77,12 @@ Item {
                         const action = page.actions[i]
                         action.parent = trailingGroup.buttonRow
                         action.visible = Qt.binding(() => !page.selecting)
-                        action.stackBefore(sortButton)
+                    }
+                    // A row lays out its children in order: the sort button goes back to the end.
+                    // (Item.stackBefore is not callable from QML in Qt 6.4.)
+                    if (page.actions.length > 0) {
+                        sortButton.parent = null
+                        sortButton.parent = trailingGroup.buttonRow
                     }
                 }
             }

@@ -91,7 +91,7 @@ QlmSheet {
                 color: Theme.textSecondary
             }
         }
-        SheetCard {
+        Rectangle {  // a sheet card whose height the sheet gives, not its rows
             anchors.top: tools.bottom
             anchors.topMargin: 4
             anchors.bottom: done.top
@@ -99,6 +99,9 @@ QlmSheet {
             x: 16
             width: parent.width - 32
             radius: 16
+            color: Theme.sheetCard
+            border.width: 0.5
+            border.color: Theme.hairline
             ListView {
                 id: list
                 objectName: "pickerList"

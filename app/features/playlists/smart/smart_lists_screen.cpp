@@ -1,5 +1,7 @@
 #include "features/playlists/smart/smart_lists_screen.h"
 
+#include <QJSEngine>
+
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
 #include "core/ui/user_notices.h"
@@ -95,7 +97,10 @@ void SmartListsScreenState::showAll(int list) {
 SmartListSource* SmartListsScreenState::source(int list) {
   if (list < 0 || list >= int(kSmartLists.size())) return nullptr;
   std::unique_ptr<SmartListSource>& source = sources_[size_t(list)];
-  if (!source) source = std::make_unique<SmartListSource>(lists_, SmartList(list));
+  if (!source) {
+    source = std::make_unique<SmartListSource>(lists_, SmartList(list));
+    QJSEngine::setObjectOwnership(source.get(), QJSEngine::CppOwnership);  // returned to QML, kept here
+  }
   return source.get();
 }
 
