@@ -123,6 +123,18 @@ class PlaylistsScreensTest : public QObject {
     test::shoot(t.s->window(), "tracks-added");
   }
 
+  void anOpenPlaylistThatIsDeletedReturnsToTheOverview() {
+    Session t;
+    QTRY_VERIFY(t.playlistRow("Evening") != nullptr);
+    t.s->click(t.playlistRow("Evening"), 0.4);
+    QTRY_COMPARE(t.s->all("trackRow").size(), 2);
+    const std::optional<QString> open = t.c().read(openPlaylistIdProvider).get();
+    QVERIFY(open.has_value());
+    t.c().read(playlistRepositoryProvider).remove(*open);
+    QTRY_VERIFY(!t.c().read(openPlaylistIdProvider).get().has_value());
+    QTRY_COMPARE(t.s->all("playlistRow").size(), 1);
+  }
+
   void aTracksMenuAddsItToAPlaylistThroughTheSheet() {
     Session t;
     QTest::keyClick(&t.s->window(), Qt::Key_1, Qt::ControlModifier);
