@@ -13,6 +13,7 @@
 #include "core/db/record_values.h"
 #include "core/db/track_queries.h"
 #include "core/db/playlist_repository.h"
+#include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "features/home/screen_flags.h"
 #include "screenshots.h"
@@ -85,9 +86,11 @@ struct Session {
       }
     return {};
   }
-  /// Clicks segment `index` of `count` of the pills named `name`.
+  /// Clicks segment `index` of `count` of the pills named `name` (laid out from the end side in
+  /// right-to-left languages).
   void chooseSegment(const QString& name, int index, int count) {
-    s->click(s->find(name), (index + 0.5) / count);
+    const double fraction = (index + 0.5) / count;
+    s->click(s->find(name), L10n::instance().isRtl() ? 1 - fraction : fraction);
   }
 };
 
