@@ -171,6 +171,7 @@ class PlaylistsScreensTest : public QObject {
     t.s->click(first);
     QTRY_VERIFY(t.s->all("trackRow").size() > 0);
     QVERIFY(t.c().read(openSmartListProvider).get().has_value());
+    QVERIFY(t.s->all("sortButton").isEmpty());  // a smart list keeps its own order
     test::shoot(t.s->window(), "smart-list");
     QTest::keyClick(&t.s->window(), Qt::Key_2, Qt::ControlModifier);  // back to the overview
     QTRY_VERIFY(!t.c().read(openSmartListProvider).get().has_value());

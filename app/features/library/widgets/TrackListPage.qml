@@ -69,7 +69,8 @@ Item {
                 SortMenuButton {
                     id: sortButton
                     objectName: "sortButton"
-                    visible: !controller.empty
+                    // Lists that keep their own order (smart lists) offer no sort.
+                    visible: !controller.empty && controller.sort !== null && controller.sort.offeredFields.length > 0
                     sort: controller.sort
                 }
                 Component.onCompleted: {

@@ -34,7 +34,7 @@ Rectangle {
             color: Theme.textPrimary
             background: null
             font.pixelSize: 15
-            horizontalAlignment: L10n.isRtl ? TextInput.AlignRight : TextInput.AlignLeft
+            horizontalAlignment: TextInput.AlignLeft  // mirrored in right-to-left languages
         }
         Pressable {
             id: clear
