@@ -44,9 +44,9 @@ Pressable {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 48
             QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: tile.label; size: 13; color: Theme.textSecondary }
-            QlmText {
+            QlmText {  // figures read left to right, on the label's side
                 width: parent.width
-                horizontalAlignment: Text.AlignLeft
+                horizontalAlignment: L10n.isRtl ? Text.AlignRight : Text.AlignLeft
                 LayoutMirroring.enabled: false
                 text: tile.value
                 size: 20
