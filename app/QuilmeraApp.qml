@@ -29,6 +29,7 @@ Rectangle {
     DialogLayer {}
     BackupSheetLayer {}
     EditTrackSheetLayer {}
+    PlaylistSheetLayer {}
     NoticeHost {}
     WholeWindowRepaint {}
 }

@@ -38,6 +38,7 @@
 #include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/lyrics/lyrics_installation.h"
+#include "features/playlists/add_to_playlist.h"
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
@@ -123,6 +124,7 @@ Task<> App::run() {
     container_->override(desktopHooksProvider, desktopHooks(*container_, artworkStore_));
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
     connectKitServices(*container_);
+    connectAddToPlaylist(*container_);
     alertOnLibraryDamage(database_->health(), container_->read(dialogServiceProvider),
                          database_->connection().path());
     connectEditTrackDialog(*container_);

@@ -9,14 +9,27 @@ void insert(DbConnection& db, const LibraryEvent& e) {
              e.count);
 }
 
-QList<LibraryEvent> since(DbConnection& db, qint64 since) {
+namespace {
+
+QList<LibraryEvent> readAll(Cursor cursor) {
   QList<LibraryEvent> events;
-  Cursor cursor =
-      db.query("SELECT id, kind, at, \"count\" FROM LibraryEvent WHERE at >= ? ORDER BY at, rowid", since);
   while (cursor.next())
     events.append(LibraryEvent{
         .id = cursor.text(0), .kind = cursor.text(1), .at = cursor.integer(2), .count = cursor.integer(3)});
   return events;
+}
+
+}  // namespace
+
+QList<LibraryEvent> since(DbConnection& db, qint64 since) {
+  return readAll(
+      db.query("SELECT id, kind, at, \"count\" FROM LibraryEvent WHERE at >= ? ORDER BY at, rowid", since));
+}
+
+std::optional<LibraryEvent> byId(DbConnection& db, const QString& id) {
+  QList<LibraryEvent> found = readAll(db.query("SELECT id, kind, at, \"count\" FROM LibraryEvent WHERE id = ?", id));
+  if (found.isEmpty()) return std::nullopt;
+  return found.takeFirst();
 }
 
 bool exists(DbConnection& db, const QString& id) {

@@ -39,4 +39,11 @@ QList<PlayStat> ofTrack(DbConnection& db, const QString& trackId) {
                trackId));
 }
 
+std::optional<PlayStat> byId(DbConnection& db, const QString& id) {
+  QList<PlayStat> found = readAll(
+      db.query("SELECT id, trackId, playedAt, startSec, endSec, playedSec FROM PlayStat WHERE id = ?", id));
+  if (found.isEmpty()) return std::nullopt;
+  return found.takeFirst();
+}
+
 }  // namespace qlm::play_stat_queries

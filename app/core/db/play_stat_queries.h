@@ -2,6 +2,7 @@
 // The SQL of PlayStat records. Call writes inside DbConnection::write; failures throw DbError.
 
 #include <QList>
+#include <optional>
 
 #include "core/db/play_stat.h"
 
@@ -15,6 +16,7 @@ void insert(DbConnection& db, const PlayStat& stat);
 /// The listens at or after `since` (Unix seconds), oldest first.
 QList<PlayStat> playedSince(DbConnection& db, qint64 since);
 QList<PlayStat> ofTrack(DbConnection& db, const QString& trackId);
+std::optional<PlayStat> byId(DbConnection& db, const QString& id);
 
 }  // namespace play_stat_queries
 }  // namespace qlm

@@ -88,6 +88,23 @@ void PlaylistRepository::move(const QString& playlistId, int from, int to) {
   });
 }
 
+void PlaylistRepository::moveShown(const QString& playlistId, int from, int to) {
+  QList<PlaylistEntry> entries = playlist_queries::entriesOf(db_.connection(), playlistId);
+  QList<int> shown;  // the places in `entries` of the entries whose track exists
+  for (int i = 0; i < int(entries.size()); ++i)
+    if (db_.track(entries[i].trackId)) shown.append(i);
+  const int n = int(shown.size());
+  if (from < 0 || from >= n) return;
+  to = std::clamp(to, 0, n - 1);
+  // Taking the entry out shifts the target down by one when it lay below, which is where the moved
+  // entry then belongs (after the target); above, it goes before the target: both at `target`.
+  const int target = shown[to];
+  entries.insert(target, entries.takeAt(shown[from]));
+  db_.write(QStringLiteral("movePlaylistEntry"), [&] {
+    for (int i = 0; i < int(entries.size()); ++i) playlist_queries::setEntryOrder(db_.connection(), entries[i].id, i);
+  });
+}
+
 void PlaylistRepository::removeEntry(const QString& playlistId, const QString& trackId) {
   db_.write(QStringLiteral("removeEntry"),
             [&] { playlist_queries::removeEntriesOfTrackIn(db_.connection(), playlistId, trackId); });

@@ -43,6 +43,11 @@ class PlaylistRepository {
   int addTracks(const QString& playlistId, const QStringList& trackIds);
   /// Moves the entry at `from` to `to` (clamped) and renumbers the entries 0..n-1.
   void move(const QString& playlistId, int from, int to);
+  /// Moves an entry as the user sees the playlist: `from` and `to` count only the entries whose
+  /// track exists (as tracksOf lists them), so entries of deleted tracks never shift the move.
+  /// The moved entry takes the place of the one shown at `to` (clamped); all entries are then
+  /// renumbered 0..n-1, those of deleted tracks keeping their places among the others.
+  void moveShown(const QString& playlistId, int from, int to);
   /// Removes every entry of the track in the playlist.
   void removeEntry(const QString& playlistId, const QString& trackId);
 

@@ -16,6 +16,13 @@ Item {
         anchors.fill: parent
         visible: screen.section === 0
     }
+    Loader {  // made once and kept, so the playlists' segment and open states survive a section switch
+        id: playlists
+        anchors.fill: parent
+        active: screen.section === 1 || item !== null
+        visible: screen.section === 1
+        sourceComponent: PlaylistsScreen {}
+    }
     Loader {
         anchors.fill: parent
         active: screen.grouped

@@ -15,6 +15,7 @@ using SectionCell = StateCell<AppSection>;
 using FlagCell = StateCell<bool>;
 using GroupRefCell = StateCell<std::optional<GroupRef>>;
 using OptionalTextCell = StateCell<std::optional<QString>>;
+using OptionalIndexCell = StateCell<std::optional<int>>;
 
 namespace screen_flags_detail {
 template <class Cell, auto initial>
@@ -36,6 +37,9 @@ inline const Provider<GroupRefCell> openGroupProvider{"openGroupProvider",
                                                       screen_flags_detail::makeEmpty<GroupRefCell>};
 inline const Provider<OptionalTextCell> openPlaylistIdProvider{
     "openPlaylistIdProvider", screen_flags_detail::makeEmpty<OptionalTextCell>};
+/// The smart list whose full list is open (its position among the smart lists), or none.
+inline const Provider<OptionalIndexCell> openSmartListProvider{
+    "openSmartListProvider", screen_flags_detail::makeEmpty<OptionalIndexCell>};
 inline const Provider<FlagCell> favoritesOpenProvider{"favoritesOpenProvider",
                                                       screen_flags_detail::make<FlagCell, false>};
 inline const Provider<FlagCell> nowPlayingVisibleProvider{"nowPlayingVisibleProvider",

@@ -231,11 +231,19 @@ QVariantList PlayerState::moreMenuEntries() const {
     if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
     entries.append(items);
   };
+  // The track's own entries: add to a playlist, edit (each once its dialog is connected).
+  QVariantList trackEntries;
+  if (c_.read(addToPlaylistDialogProvider).canAddToPlaylist())
+    trackEntries.append(QVariantMap{{"value", "playlist"},
+                                    {"label", qlm::tr("Add To Playlist")},
+                                    {"icon", QStringLiteral("assets/icons/lists/playlist-add.svg")},
+                                    {"enabled", inLibrary()}});
   if (c_.read(trackEditDialogProvider).canEdit())
-    group({QVariantMap{{"value", "edit"},
-                       {"label", qlm::tr("Edit")},
-                       {"icon", QStringLiteral("assets/icons/lists/edit.svg")},
-                       {"enabled", usable}}});
+    trackEntries.append(QVariantMap{{"value", "edit"},
+                                    {"label", qlm::tr("Edit")},
+                                    {"icon", QStringLiteral("assets/icons/lists/edit.svg")},
+                                    {"enabled", usable}});
+  if (!trackEntries.isEmpty()) group(trackEntries);
   group({QVariantMap{{"value", "sleep"},
                      {"label", qlm::tr("Sleep Timer")},
                      {"icon", QStringLiteral("assets/icons/lists/bedtime.svg")},
@@ -252,8 +260,13 @@ QVariantList PlayerState::moreMenuEntries() const {
 }
 
 void PlayerState::chooseMore(const QVariant& value) {
-  if (!inLibrary() || fileMissing()) return;
   const QString choice = value.toString();
+  if (choice == QLatin1String("playlist")) {
+    if (!inLibrary()) return;
+    start(c_.read(addToPlaylistDialogProvider).addToPlaylist({*track_}), "add the track to a playlist");
+    return;
+  }
+  if (!inLibrary() || fileMissing()) return;
   if (choice == QLatin1String("edit")) {
     start(c_.read(trackEditDialogProvider).edit(*track_), "edit the track");
   } else if (choice == QLatin1String("send")) {

@@ -139,6 +139,35 @@ class PlaylistRepositoryTest : public QObject {
     QCOMPARE(l.ordersOf("p"), orders);
   }
 
+  // The list the user drags in leaves out entries whose track is gone ("x" here): the shown
+  // indexes must still move the dragged track, and the gone entry keeps its place.
+  void moveShownMovesTheDraggedTrackPastEntriesOfGoneTracks_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("down past the gap") << 0 << 1 << QStringList{"x", "b", "a", "c"};
+    QTest::newRow("down to the end") << 0 << 2 << QStringList{"x", "b", "c", "a"};
+    QTest::newRow("up past the gap") << 1 << 0 << QStringList{"b", "a", "x", "c"};
+    QTest::newRow("up to the front") << 2 << 0 << QStringList{"c", "a", "x", "b"};
+    QTest::newRow("target beyond the end") << 1 << 9 << QStringList{"a", "x", "c", "b"};
+    QTest::newRow("source beyond the shown") << 3 << 0 << QStringList{"a", "x", "b", "c"};
+  }
+
+  void moveShownMovesTheDraggedTrackPastEntriesOfGoneTracks() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, order);
+    Library l;
+    for (const char* id : {"a", "b", "c"}) test::addTrack(*l.lib.db, test::givenTrack(id));
+    l.addEntry("p", "a", 3);
+    l.addEntry("p", "x", 5);
+    l.addEntry("p", "b", 8);
+    l.addEntry("p", "c", 13);
+    l.playlists.moveShown("p", from, to);
+    QCOMPARE(l.trackIdsOf("p"), order);
+    if (from < 3) QCOMPARE(l.ordersOf("p"), (QList<qint64>{0, 1, 2, 3}));
+  }
+
   void removeEntryRemovesEveryEntryOfTheTrackInThatPlaylist() {
     Library l;
     l.addEntry("p", "a", 0);

@@ -30,6 +30,7 @@ class ShellStateTest : public QObject {
     Container c;
     c.read(openGroupProvider).set(GroupRef{AppSection::albums, "Abbey Road"});
     c.read(openPlaylistIdProvider).set(QString("p1"));
+    c.read(openSmartListProvider).set(2);
     for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
                              &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider,
                              &equalizerVisibleProvider, &queuePanelVisibleProvider, &selectionModeProvider}) {
@@ -39,6 +40,7 @@ class ShellStateTest : public QObject {
     QCOMPARE(c.read(selectedSectionProvider).get(), AppSection::playlists);
     QVERIFY(!c.read(openGroupProvider).get());
     QVERIFY(!c.read(openPlaylistIdProvider).get());
+    QVERIFY(!c.read(openSmartListProvider).get());
     for (const auto* closed : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
                                &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
       QVERIFY2(!c.read(*closed).get(), closed->name());

@@ -3,6 +3,7 @@
 // and which pane takes the tiles' place.
 
 #include <QtTest>
+#include <utility>
 
 #include "core/storage/app_storage.h"
 #include "features/home/screen_flags.h"
@@ -187,7 +188,15 @@ class ImportScreenTest : public QObject {
     QTRY_COMPARE(rig.menuRows(), QStringList());
 
     // The pill signs out at once, without asking.
-    QQuickItem* pill = QmlHarness::find(rig.find("cloudTile_Dropbox"), "signOutPill");
+    // Once the menu has gone and the tiles stand still, so that nothing else takes the click.
+    QQuickItem* pill = nullptr;
+    QPointF last(-1e9, -1e9);
+    QTRY_VERIFY([&] {
+      pill = QmlHarness::find(rig.find("cloudTile_Dropbox"), "signOutPill");
+      if (!pill || !pill->isVisible() || rig.h.window()->mouseGrabberItem()) return false;
+      const QPointF now = pill->mapToScene(QPointF(0, 0));
+      return std::exchange(last, now) == now;
+    }());
     QTest::mouseClick(rig.h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(pill));
     QTRY_COMPARE(rig.subtitleOf("cloudTile_Dropbox"), QString("Tap to sign in"));
     QVERIFY(rig.http.paths.contains("/2/auth/token/revoke"));

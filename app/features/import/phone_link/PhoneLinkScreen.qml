@@ -62,7 +62,7 @@ Rectangle {
             }
         }
     }
-    TrackPickerSheet {
+    PhoneTrackPickerSheet {
         id: picker
         onPicked: (trackIds) => linkState.sendToPhone(trackIds)
     }

@@ -55,7 +55,7 @@ Rectangle {
             }
         }
     }
-    TrackPickerSheet {
+    PhoneTrackPickerSheet {
         id: picker
         onPicked: (trackIds) => shareState.pickedTracks(trackIds)
     }

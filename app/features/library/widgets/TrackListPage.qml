@@ -69,7 +69,8 @@ Item {
                 SortMenuButton {
                     id: sortButton
                     objectName: "sortButton"
-                    visible: !controller.empty
+                    // Lists that keep their own order (smart lists) offer no sort.
+                    visible: !controller.empty && controller.sort !== null && controller.sort.offeredFields.length > 0
                     sort: controller.sort
                 }
                 Component.onCompleted: {
@@ -77,7 +78,12 @@ Item {
                         const action = page.actions[i]
                         action.parent = trailingGroup.buttonRow
                         action.visible = Qt.binding(() => !page.selecting)
-                        action.stackBefore(sortButton)
+                    }
+                    // A row lays out its children in order: the sort button goes back to the end.
+                    // (Item.stackBefore is not callable from QML in Qt 6.4.)
+                    if (page.actions.length > 0) {
+                        sortButton.parent = null
+                        sortButton.parent = trailingGroup.buttonRow
                     }
                 }
             }

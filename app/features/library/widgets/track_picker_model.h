@@ -1,5 +1,5 @@
 #pragma once
-// The rules of the track picker (TrackPickerSheet): every library track that is not missing, in
+// The rules of the track picker (PhoneTrackPickerSheet): every library track that is not missing, in
 // natural title order, read once when the picker opens; a search over title and artist; the
 // selection, which may hold ids the search hides or the library no longer offers; select all and
 // deselect all over the visible rows; and the result, the chosen offered ids in list order.

@@ -5,7 +5,7 @@ import Quilmera
 // Chooses library tracks from one searchable list (TrackPickerModel holds the rules). Set
 // `preselected` and open() it; `picked` fires with the chosen ids in list order when "Done" is
 // pressed; Cancel, Escape or a click beside it give nothing.
-//   TrackPickerSheet { id: picker; onPicked: (ids) => screen.send(ids) }   picker.open()
+//   PhoneTrackPickerSheet { id: picker; onPicked: (ids) => screen.send(ids) }   picker.open()
 QlmSheet {
     id: sheet
     objectName: "trackPickerSheet"
