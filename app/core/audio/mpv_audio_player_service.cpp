@@ -94,9 +94,10 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
             if (source != active_.get() || !isErrorReport(prefix, level, text) ||
                 text.toLower().contains(QLatin1String("filter")))
               return;
-            // While libmpv moves on to the next file, its errors concern that file: they are told
-            // once the player has moved on to it, so that they name the right track.
-            if (source->isAdvancing())
+            // While libmpv moves on to the next file, its errors concern that file, and so do those
+            // that name it while libmpv reads it ahead: they are told once the player has moved on
+            // to it, so that they name the right track.
+            if (source->isAdvancing() || (nextPath_ && text.contains(*nextPath_)))
               advanceErrors_.append(text);
             else
               emit errorReported(text);
@@ -262,6 +263,7 @@ void MpvAudioPlayerService::setNext(std::optional<QString> path) {
 void MpvAudioPlayerService::dropNext() {
   if (!nextPath_ || !active_) return;
   nextPath_.reset();
+  advanceErrors_.clear();  // they were about the file dropped
   active_->commandLater({QString("playlist-clear")});
 }
 

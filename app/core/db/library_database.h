@@ -58,6 +58,9 @@ class LibraryDatabase {
   /// Runs SQLite's quick check of the file on a worker; a damaged file is reported to health()
   /// as if a statement had found it. Returns at once.
   void checkInBackground();
+  /// What another connection to the file (a worker's load or write, the check) found damaged:
+  /// nothing is written any more, as if a statement here had met it. UI thread.
+  void markDamaged(const QString& reason);
   const TrackCache& trackCache() const { return cache_; }
   /// False while the cache is being filled on workers; readers then ask the file.
   bool tracksLoaded() const { return !loading_; }
@@ -82,8 +85,6 @@ class LibraryDatabase {
 
  private:
   void afterCommit(const LibraryChanges& changes);
-  /// What a worker's own connection (a load, the check) found: nothing is written any more.
-  void markDamaged(const QString& reason);
   void loadInBackground();
   void finishLoading(TrackCache::Contents contents);
 

@@ -64,7 +64,9 @@ void QuickWindowService::destroy() {
 }
 
 bool QuickWindowService::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::Close && !destroying_) {
+  // The type first: the window's own destructor sends events through here, when it no longer
+  // is a QQuickWindow that window_ may be read as.
+  if (event->type() == QEvent::Close && watched == window_ && !destroying_) {
     emit closeRequested();
     if (preventClose_) {
       event->ignore();

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -130,6 +132,29 @@ class LibraryDamageTest : public QObject {
       QVERIFY(!e.isDamage());
     }
     QVERIFY(!library.db->isDamaged());
+  }
+
+  void aFullDiskMetByAnySqliteStepIsToldAsFull() {
+    // The system's errors come through the file layer: here every one is the full disk, as on a
+    // support folder with no room left, where the first file SQLite makes at open fails.
+    sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs fullDisk = *system;
+    fullDisk.zName = "full-disk";
+    fullDisk.xGetLastError = [](sqlite3_vfs*, int, char*) { return ENOSPC; };
+    QCOMPARE(sqlite3_vfs_register(&fullDisk, 1), SQLITE_OK);
+    const auto restore = qScopeGuard([&] {
+      sqlite3_vfs_unregister(&fullDisk);
+      sqlite3_vfs_register(system, 1);
+    });
+    QTemporaryDir dir;
+    try {
+      DbConnection connection(dir.filePath("no-room/library.sqlite"));
+      QFAIL("a library opened where no file could be made");
+    } catch (const DbError& e) {
+      QVERIFY2(e.isDiskFull(), e.what());
+      QVERIFY2(e.message().contains("the disk is full"), e.what());
+      QVERIFY(!e.isDamage());
+    }
   }
 
   void theUserIsToldOnceWhatAndWhere() {

@@ -52,10 +52,14 @@ QList<LibraryChanges> partsOf(const LibraryChanges& changes) {
 }  // namespace
 
 Task<QList<DeletedTrack>> deleteTracksOnWorker(LibraryDatabase& db, QStringList trackIds) {
+  db.ensureWritable();  // the worker's own connection would not know of damage found meanwhile
   // The job is made before it is awaited: GCC 12 loses a lambda's captures made inside co_await.
   QFuture<Outcome> job = QtConcurrent::run(deleteOn, db.connection().path(), std::move(trackIds));
   Outcome outcome = co_await job;
-  if (outcome.error) throw *outcome.error;
+  if (outcome.error) {
+    if (outcome.error->isDamage()) db.markDamaged(outcome.error->message());
+    throw *outcome.error;
+  }
   const QList<LibraryChanges> parts = partsOf(outcome.changes);
   for (qsizetype i = 0; i < parts.size(); ++i) {
     if (i > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
