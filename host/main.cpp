@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "engine/engine.h"
+#include "engine/scene_graph_backend.h"
 #include "host/command_line.h"
 #include "host/host_log.h"
 #include "host/host_window.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
 
   const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);
 
+  qlm::selectSceneGraphBackend();
   qlm::Engine engine;
   qlm::host::HostWindow window(engine);
   window.open();

@@ -31,20 +31,23 @@ Item {
         }
     }
 
-    SequentialAnimation {
+    // The loop as a function of the time it has run: 2 s at the start, scrolling for scrollMs,
+    // 2 s at the end, back to the start. Its clock steps 30 times a second, a pixel a step.
+    readonly property int scrollMs: Math.round(extent / 30 * 1000)
+    PacedClock {
+        id: loop
         running: marquee.overflows && marquee.visible
-        loops: Animation.Infinite
-        onRunningChanged: if (!running) strip.contentX = 0
-        PauseAnimation { duration: 2000 }
-        NumberAnimation {
-            target: strip
-            property: "contentX"
-            from: 0
-            to: marquee.extent
-            duration: Math.round(marquee.extent / 30 * 1000)
+        stepsPerSecond: 30
+        onRunningChanged: if (!running) reset()
+    }
+    onTextChanged: loop.reset()
+    Binding {
+        target: strip
+        property: "contentX"
+        value: {
+            const at = loop.elapsedMs % (4000 + marquee.scrollMs) - 2000
+            return at <= 0 ? 0 : at >= marquee.scrollMs ? marquee.extent : marquee.extent * at / marquee.scrollMs
         }
-        PauseAnimation { duration: 2000 }
-        PropertyAction { target: strip; property: "contentX"; value: 0 }
     }
 
     Rectangle {  // leading fade, while scrolled away from the start
