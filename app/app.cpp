@@ -15,7 +15,11 @@
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
 #include "core/lyrics/lyrics_store.h"
-#include "core/platform/exit_signals.h"
+#include "core/platform/desktop_hooks.h"
+#include "core/platform/desktop_startup.h"
+#include "core/platform/open_files_service.h"
+#include "core/platform/smtc_service.h"
+#include "core/platform/window_service.h"
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
@@ -39,6 +43,20 @@ namespace {
 const QUrl kRootElement(QStringLiteral("qrc:/Quilmera/QuilmeraApp.qml"));
 const QUrl kFailureElement(QStringLiteral("qrc:/Quilmera/StartupFailureView.qml"));
 
+// What the desktop services use of the library.
+std::shared_ptr<DesktopHooks> desktopHooks(ProviderContainer& c, std::shared_ptr<ArtworkStore> artwork) {
+  auto hooks = std::make_shared<DesktopHooks>();
+  hooks->storeAndImport = [&c](QStringList paths, QString source) {
+    return c.read(scanServiceProvider).storeAndImport(std::move(paths), std::move(source));
+  };
+  hooks->closeDurationProber = [&c]() -> std::optional<Task<>> {
+    if (!c.has(durationProberProvider)) return std::nullopt;
+    return c.read(durationProberProvider).close();
+  };
+  hooks->artworkFile = [artwork = std::move(artwork)](const QString& id) { return artwork->fileFor(id); };
+  return hooks;
+}
+
 }  // namespace
 
 App::App(Engine& engine, QStringList arguments, AppFolders folders, QObject* parent)
@@ -54,6 +72,7 @@ Task<> App::run() {
     // 1. The toolkit's binding is the engine the host made.
     step = QStringLiteral("Preparing the audio engine");
     useAudioEngineLocale();
+    SmtcService::ensureInitialized();
 
     // 2.
     step = QStringLiteral("Opening the preferences");
@@ -66,6 +85,10 @@ Task<> App::run() {
     // 4. The interface language; Qt carries the date formats of every locale itself.
     step = QStringLiteral("Loading the interface language");
     LanguageController::loadAtStartup(*preferences_);
+
+    // 5. The window's place, before anything slow: the host shows it with the first frame.
+    step = QStringLiteral("Placing the window");
+    window_ = placeDesktopWindow(engine_.window(), preferences_);
 
     // 6. and 7.
     co_await openStores(step);
@@ -87,6 +110,8 @@ Task<> App::run() {
     container_->override(artworkStoreProvider, artworkStore_);
     container_->override(lyricsStoreProvider, lyricsStore_);
     container_->override(appStorageProvider, storage_);
+    container_->override(windowServiceProvider, window_.service);
+    container_->override(desktopHooksProvider, desktopHooks(*container_, artworkStore_));
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
     connectKitServices(*container_);
     container_->override(artworkFilesProvider,
@@ -99,6 +124,9 @@ Task<> App::run() {
     const bool recoveryOk = recoveryOk_;
     DeferredStartActions deferred;
     deferred.restoreSession = [c = container_.get()] { return restorePlaybackSession(*c); };
+    deferred.openCommandLineFiles = [c = container_.get(), files = arguments_] {
+      return c->read(openFilesProvider).open(files);
+    };
     deferred.importStrays = [c = container_.get()] { return c->read(scanServiceProvider).importStrays(); };
     QTimer::singleShot(0, this, [recoveryOk, deferred] {
       runInBackground(runDeferredStart(deferred, recoveryOk), lcStartup, QStringLiteral("the deferred start"));
@@ -147,29 +175,13 @@ Task<> App::openStores(QString& step) {
 }
 
 void App::startServices() {
-  exitSignals_ = std::make_unique<ExitSignals>();
-  connect(exitSignals_.get(), &ExitSignals::exitRequested, this,
-          [this](int signal) { runInBackground(exitOnRequest(signal), lcStartup, QStringLiteral("quit")); });
+  startDesktopServices(*container_, engine_.messenger());
   // Runs once the root element is shown, before the deferred start: the equalizer's probe and the
   // stored equalizer, then the speed and the volume.
   QTimer::singleShot(0, this, [c = container_.get()] {
     runInBackground(c->read(eqControllerProvider).applyAtStartup(), lcStartup,
                     QStringLiteral("apply the sound settings"));
   });
-}
-
-// The system asked us to exit: write the gathered preferences, then end the event loop. The
-// host's window goes with the process.
-Task<> App::exitOnRequest(int signalNumber) {
-  qCInfo(lcStartup) << "quit: exit requested by signal" << signalNumber;
-  if (container_->has(prefsWriterProvider)) {
-    try {
-      co_await container_->read(prefsWriterProvider).flush();
-    } catch (const std::exception& e) {
-      qCWarning(lcStartup).noquote() << "quit: could not save the settings:" << e.what();
-    }
-  }
-  QCoreApplication::quit();
 }
 
 void App::showRoot() {

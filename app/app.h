@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/di/provider.h"
+#include "core/platform/desktop_startup.h"
 #include "core/storage/app_folders.h"
 #include "core/utils/task.h"
 
@@ -28,7 +29,6 @@ class LibraryDatabase;
 class ArtworkStore;
 class LyricsStore;
 class AppStorage;
-class ExitSignals;
 
 class App : public QObject {
   Q_OBJECT
@@ -58,7 +58,6 @@ class App : public QObject {
   Task<> run();
   Task<> openStores(QString& step);
   void startServices();
-  Task<> exitOnRequest(int signalNumber);
   void showRoot();
   void showFailure(const QString& step, const QString& reason);
   void setPhase(Phase phase);
@@ -69,13 +68,13 @@ class App : public QObject {
   Phase phase_ = Phase::starting;
 
   std::shared_ptr<PreferenceStore> preferences_;
+  DesktopWindow window_;
   std::shared_ptr<LibraryDatabase> database_;
   std::shared_ptr<ArtworkStore> artworkStore_;
   std::shared_ptr<LyricsStore> lyricsStore_;
   std::shared_ptr<AppStorage> storage_;
   bool recoveryOk_ = false;
   std::unique_ptr<ProviderContainer> container_;
-  std::unique_ptr<ExitSignals> exitSignals_;
 };
 
 }  // namespace qlm

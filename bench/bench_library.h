@@ -11,9 +11,10 @@
 
 namespace qlm::bench {
 
-/// A temporary folder whose "roaming" support folder holds a library of `tracks` tracks. Their
-/// files do not exist unless `songFile` is given, which then stands behind every track.
-inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, const QString& songFile = {}) {
+/// A temporary folder whose "roaming" support folder holds a library of `tracks` tracks, spread
+/// over `albums` albums. Their files do not exist unless `songFile` is given, which then stands
+/// behind every track.
+inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999, const QString& songFile = {}) {
   auto dir = std::make_unique<QTemporaryDir>();
   const QString support = dir->filePath("roaming/com.tessaran/Quilmera");
   QDir().mkpath(support);
@@ -25,7 +26,7 @@ inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, const QString& son
       t.id = QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
       t.title = QStringLiteral("Song %1").arg(i * 7919 % tracks);
       t.artist = QStringLiteral("Artist %1").arg(i % 997);
-      t.album = QStringLiteral("Album %1").arg(i % 4999);
+      t.album = QStringLiteral("Album %1").arg(i % albums);
       t.filePath = songFile.isEmpty() ? QStringLiteral("/songs/track %1.mp3").arg(i) : songFile;
       t.durationMs = 180000 + i % 60000;
       t.addedAt = 1700000000 + i;

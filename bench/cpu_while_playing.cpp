@@ -66,7 +66,7 @@ double mpvCpuPercent() {
 // The list is sorted by file name: one track gets a file of its own whose name comes first, and a
 // long title and album, so that the now-playing lines scroll as long real ones do.
 std::unique_ptr<QTemporaryDir> benchLibrary(int tracks) {
-  auto data = libraryWith(tracks, songFile());
+  auto data = libraryWith(tracks, 4999, songFile());
   const QString firstFile = data->filePath("a first song.mp3");
   QFile::copy(songFile(), firstFile);
   auto db = qlm::openAppRealm(data->filePath("roaming/com.tessaran/Quilmera"));

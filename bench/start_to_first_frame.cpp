@@ -20,6 +20,8 @@ void runToFirstFrame(benchmark::State& state, int tracks) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("APPDATA", data->filePath("roaming"));
     env.insert("LOCALAPPDATA", data->filePath("local"));
+    // A player of its own, not a second start that hands over to one running elsewhere.
+    env.insert("XDG_RUNTIME_DIR", data->path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_QUICK_BACKEND", "software");
     env.insert("QLM_AUDIO_OUTPUT", "null");

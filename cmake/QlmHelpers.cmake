@@ -1,6 +1,7 @@
 # qlm_add_test_folder(DIR): every DIR/*_test.cpp becomes one test binary, linked with the other .cpp
-# files of DIR (the folder's fixtures), the application library and tests/support, and registered
-# with CTest as "<folder>/<name>" (tests/core/db/track_repository_test.cpp -> core/db/track_repository).
+# files of DIR (the folder's fixtures, built once per folder as a static library), the application
+# library and tests/support, and registered with CTest as "<folder>/<name>"
+# (tests/core/db/track_repository_test.cpp -> core/db/track_repository).
 function(qlm_add_test_folder dir)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   file(GLOB all_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -9,6 +10,18 @@ function(qlm_add_test_folder dir)
     list(REMOVE_ITEM fixtures ${tests})
   endif()
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  set(fixture_lib "")
+  if(fixtures MATCHES "\\.cpp")
+    string(REPLACE "/" "_" fixture_lib "fixtures_${rel}")
+    add_library(${fixture_lib} STATIC ${fixtures})
+    target_include_directories(${fixture_lib} PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
+    target_compile_definitions(${fixture_lib} PUBLIC QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${fixture_lib} PUBLIC app qlm_test_support Qt6::Test Qt6::QuickTest)
+    if(rel MATCHES "^host(/|$)")
+      target_link_libraries(${fixture_lib} PUBLIC qlm_host)
+    endif()
+    set(fixtures "")
+  endif()
   foreach(test_src IN LISTS tests)
     get_filename_component(stem ${test_src} NAME_WE)
     string(REGEX REPLACE "_test$" "" short ${stem})
@@ -16,7 +29,7 @@ function(qlm_add_test_folder dir)
     add_executable(${target} ${test_src} ${fixtures})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
     target_compile_definitions(${target} PRIVATE QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest)
+    target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest ${fixture_lib})
     # The host's code is not in libapp: its tests link the host's library.
     if(rel MATCHES "^host(/|$)")
       target_link_libraries(${target} PRIVATE qlm_host)

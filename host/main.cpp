@@ -1,32 +1,75 @@
-// quilmera: the process entry. Collects the command line, starts the engine with the application
-// library beside the executable, and runs the event loop until the application quits.
+// quilmera: the process entry. Applies the single-instance rule before anything else, then starts
+// the engine with the application library beside the executable and runs the event loop until
+// the application ends it.
+
+#include <unistd.h>
 
 #include <QApplication>
+#include <cstdio>
 
 #include "engine/engine.h"
 #include "engine/scene_graph_backend.h"
 #include "host/command_line.h"
+#include "host/hang_watchdog.h"
 #include "host/host_log.h"
 #include "host/host_window.h"
+#include "host/instance_server.h"
+#include "host/single_instance.h"
+
+namespace {
+
+QByteArray workingDirectory() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) ? QByteArray(buffer) : QByteArray();
+}
+
+// A second start: its files reached the first instance (0), or they did not and the user hears
+// why (1).
+int endSecondStart(const qlm::host::InstanceCheck& check, const QList<QByteArray>& arguments) {
+  if (check.role == qlm::host::InstanceCheck::Role::forwarded) return 0;
+  std::fprintf(stderr, "quilmera: Quilmera is already running, but %s.\n", check.error.c_str());
+  if (arguments.isEmpty()) {
+    std::fprintf(stderr, "quilmera: its window was not brought to the front.\n");
+  } else {
+    std::fprintf(stderr, "quilmera: these files were not opened:\n");
+    for (const QByteArray& path : arguments) std::fprintf(stderr, "  %s\n", path.constData());
+  }
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);
+  // Before Qt and long before the application touches its data folders: a second player on the
+  // same library would record its songs twice and delete the first one's copies in progress.
+  qlm::host::InstanceCheck instance = qlm::host::ensureSingleInstance(arguments, workingDirectory());
+  if (instance.role != qlm::host::InstanceCheck::Role::first) return endSecondStart(instance, arguments);
+
   QApplication application(argc, argv);
   // The names that place the application's data folders, and the version the application reports.
   QCoreApplication::setOrganizationName(QStringLiteral("com.tessaran"));
   QCoreApplication::setApplicationName(QStringLiteral("Quilmera"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QLM_VERSION "+" QLM_BUILD_NUMBER));
-
-  const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);
+  if (!instance.place) {
+    qCWarning(hostLog).noquote() << "single instance: not applied:" << QString::fromStdString(instance.error);
+  }
 
   qlm::selectSceneGraphBackend();
   qlm::Engine engine;
   qlm::host::HostWindow window(engine);
   window.open();
+  qlm::host::InstanceServer instanceServer;
+  QObject::connect(&instanceServer, &qlm::host::InstanceServer::filesForwarded, &engine,
+                   [&window](const QList<QByteArray>& paths) { window.handleForwardedFiles(paths); });
+  if (instance.place) instanceServer.listen(instance.place->socketPath);
   try {
     engine.runApp(arguments);
   } catch (const qlm::EngineError& e) {
     qCCritical(hostLog) << e.what();
     return 1;
   }
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  qlm::host::stopHangWatchdog();
+  return code;
 }

@@ -1,44 +1,196 @@
 #include <QtTest>
 
-#include <QProcess>
-#include <QTemporaryDir>
+#include <csignal>
 
-// Starts the real program, as a user would, against throw-away data folders.
+#include "core/platform/private_session_bus.h"
+#include "host/instance_lock.h"
+#include "host/instance_place.h"
+#include "quilmera_process.h"
+#include "support/tone_files.h"
+
+using qlm::test::PlayerHome;
+using qlm::test::QuilmeraProcess;
+
+namespace {
+
+QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The real program, as a user starts it.
 class QuilmeraBinaryTest : public QObject {
   Q_OBJECT
  private slots:
   void startsTheAppDrawsItsFirstFrameAndExitsOnSigterm() {
-    QTemporaryDir data;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("APPDATA", data.filePath("roaming"));
-    env.insert("LOCALAPPDATA", data.filePath("local"));
-    env.insert("XDG_RUNTIME_DIR", data.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-
-    QProcess quilmera;
-    quilmera.setProcessEnvironment(env);
-    quilmera.setProcessChannelMode(QProcess::MergedChannels);
-    quilmera.start(QCoreApplication::applicationDirPath() + "/quilmera", {"/music/Été.mp3", ""});
-    QVERIFY2(quilmera.waitForStarted(), qPrintable(quilmera.errorString()));
-
-    QByteArray output;
-    QDeadlineTimer deadline(60000);
-    while (!output.contains("first frame drawn") && !deadline.hasExpired() &&
-           quilmera.state() == QProcess::Running) {
-      quilmera.waitForReadyRead(200);
-      output += quilmera.readAll();
-    }
-    QVERIFY2(output.contains("qlm.host: first frame drawn, 1280 x 720"), output.constData());
-    QVERIFY2(output.contains("starting the application with 2 arguments"), output.constData());
+    PlayerHome home;
+    QuilmeraProcess quilmera(home);
+    quilmera.start({"/music/Été.mp3", ""});
+    QVERIFY2(quilmera.waitForOutput("first frame drawn"), quilmera.output().constData());
+    QVERIFY2(quilmera.output().contains("qlm.host: first frame drawn, 1180 x 760"),
+             quilmera.output().constData());
+    QVERIFY(quilmera.output().contains("starting the application with 2 arguments"));
 
     // SIGTERM runs the orderly exit: settings written, exit code 0.
-    quilmera.terminate();
-    QVERIFY(quilmera.waitForFinished(10000));
-    output += quilmera.readAll();
-    QCOMPARE(quilmera.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(quilmera.exitCode(), 0);
-    QVERIFY2(output.contains("exit requested by signal 15"), output.constData());
-    QVERIFY(QFileInfo::exists(data.filePath("roaming/com.tessaran/Quilmera/preferences.json")));
+    quilmera.process().terminate();
+    QVERIFY(quilmera.waitForExit());
+    QCOMPARE(quilmera.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quilmera.process().exitCode(), 0);
+    QVERIFY2(quilmera.output().contains("exit requested by signal 15"), quilmera.output().constData());
+    QVERIFY(QFileInfo::exists(home.roaming() + "/preferences.json"));
+  }
+
+  // Two starts at once on one song folder full of songs that no track uses yet: one player runs,
+  // the other hands over and ends, and every song is in the library once.
+  void twoStartsAtOnceMakeOneLibraryWithoutDuplicates() {
+    PlayerHome home;
+    QDir().mkpath(home.songs());
+    constexpr int kSongs = 40;
+    for (int i = 0; i < kSongs; ++i) qlm::test::makeTone(home.songs(), QString("stray %1.mp3").arg(i), 0.3);
+
+    QuilmeraProcess a(home), b(home);
+    a.start();
+    b.start();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        a.process().state() == QProcess::NotRunning || b.process().state() == QProcess::NotRunning, 20000);
+    QuilmeraProcess& second = a.process().state() == QProcess::NotRunning ? a : b;
+    QuilmeraProcess& first = &second == &a ? b : a;
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY2(!second.output().contains("first frame drawn"), second.output().constData());
+
+    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, kSongs, 60000);
+    QTest::qWait(1000);  // nothing more arrives
+    first.process().terminate();
+    QVERIFY(first.waitForExit());
+    QCOMPARE(first.process().exitCode(), 0);
+    const qlm::test::LibraryCount count = qlm::test::countLibrary(home.database());
+    QCOMPARE(count.tracks, kSongs);
+    QCOMPARE(count.distinctPaths, kSongs);
+    QCOMPARE(filesIn(home.songs()).size(), kSongs);
+    QVERIFY(filesIn(home.songs()).filter(".part").isEmpty());
+  }
+
+  // "quilmera song.mp3" in another terminal while the player runs: the running player imports
+  // the song (the path given relative to that terminal's folder) and plays it.
+  void aSecondStartOpensItsFileInTheRunningPlayer() {
+    PlayerHome home;
+    QuilmeraProcess first(home);
+    first.start();
+    QVERIFY2(first.waitForOutput("first frame drawn"), first.output().constData());
+
+    QTemporaryDir music;
+    qlm::test::makeTone(music.path(), "song.mp3", 3);
+    QuilmeraProcess second(home);
+    second.start({"song.mp3"}, music.path());
+    QVERIFY(second.waitForExit());
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(home.logs() + "/player.log").contains("open song.mp3"), 20000);
+    first.process().terminate();
+    QVERIFY(first.waitForExit());
+  }
+
+  // The desktop's media controls (playerctl over MPRIS) see and drive the running player, and its
+  // quit, which runs the same exit as the tray's "Quit", ends it with the settings saved.
+  void theMediaControlsDriveThePlayerAndItsQuitSavesTheSettings() {
+    qlm::test::PrivateSessionBus bus;
+    QVERIFY(bus.isUp());
+    PlayerHome home;
+    QTemporaryDir music;
+    const QString first = qlm::test::makeTone(music.path(), "First Song.mp3", 30);
+    const QString second = qlm::test::makeTone(music.path(), "Second Song.mp3", 30);
+    QProcessEnvironment onTheBus;
+    onTheBus.insert("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    QuilmeraProcess quilmera(home, onTheBus);
+    quilmera.start({first, second});
+    QVERIFY(quilmera.waitForOutput("first frame drawn"));
+    const auto playerctl = [&bus](const QStringList& arguments) {
+      return bus.run("playerctl", QStringList{"--player=quilmera"} + arguments);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({"status"}), QString("Playing"), 20000);
+    QCOMPARE(playerctl({"metadata", "title"}), QString("First Song"));
+    playerctl({"next"});
+    QTRY_COMPARE_WITH_TIMEOUT(playerctl({"metadata", "title"}), QString("Second Song"), 10000);
+
+    bus.run("dbus-send", {"--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.quilmera",
+                          "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
+    QVERIFY(quilmera.waitForExit(10000));
+    QCOMPARE(quilmera.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(quilmera.process().exitCode(), 0);
+    // The queue of this session was saved for the next one.
+    QVERIFY(readFile(home.roaming() + "/preferences.json").contains("last_session_ids"));
+  }
+
+  // The lock is held but nobody answers: the second start says so and fails.
+  void aSecondStartThatCannotReachTheFirstSaysSo() {
+    PlayerHome home;
+    std::string error;
+    const auto place = qlm::host::prepareInstancePlace(home.dir.path().toUtf8().constData(), error);
+    QVERIFY2(place, error.c_str());
+    auto lock = qlm::host::InstanceLock::tryAcquire(place->lockPath);
+    QVERIFY(lock);
+    QuilmeraProcess second(home);
+    second.start({"/music/a.mp3"});
+    QVERIFY(second.waitForExit(15000));
+    QCOMPARE(second.process().exitCode(), 1);
+    QVERIFY2(second.output().contains("did not answer within 5 s"), second.output().constData());
+    QVERIFY(second.output().contains("these files were not opened:\n  /music/a.mp3"));
+  }
+
+  void aKilledPlayerLeavesNothingThatStopsTheNextStart() {
+    PlayerHome home;
+    {
+      QuilmeraProcess killed(home);
+      killed.start();
+      QVERIFY(killed.waitForOutput("first frame drawn"));
+      ::kill(pid_t(killed.process().processId()), SIGKILL);
+      QVERIFY(killed.waitForExit());
+    }
+    QuilmeraProcess next(home);
+    next.start();
+    QVERIFY2(next.waitForOutput("first frame drawn", 20000), next.output().constData());
+    next.process().terminate();
+    QVERIFY(next.waitForExit());
+  }
+
+  // QLM_HANG_SELFTEST=1 freezes the window for 15 s, 15 s after it is made: the whole path from
+  // the pings to the dump and the recovery runs (about 35 s).
+  void theHangSelfTestRunsTheWholePath() {
+    PlayerHome home;
+    QDir().mkpath(home.logs());  // not a first start: the watchdog writes only into a folder that is there
+    QProcessEnvironment selfTest;
+    selfTest.insert("QLM_HANG_SELFTEST", "1");
+    QuilmeraProcess quilmera(home, selfTest);
+    quilmera.start();
+    QVERIFY(quilmera.waitForOutput("first frame drawn"));
+    const QString log = home.logs() + "/hang.log";
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("answers again"), 60000);
+    quilmera.process().terminate();
+    QVERIFY(quilmera.waitForExit());
+
+    QStringList messages;
+    for (const QByteArray& line : readFile(log).split('\n'))
+      if (!line.isEmpty()) messages << QString::fromUtf8(line.mid(21));
+    QCOMPARE(messages.first(), QString("watching"));
+    QVERIFY(messages.contains("self-test: freezing the window for 15 s"));
+    QVERIFY(!messages.filter(QRegularExpression("^no pong for \\d+ ms$")).isEmpty());
+    const QStringList hang =
+        messages.filter(QRegularExpression("^the window has not answered for 10 s; saving hang-"));
+    QCOMPARE(hang.size(), 1);
+    const QString dumpName = hang.first().section(' ', -1);
+    QVERIFY(messages.contains("saved " + dumpName));
+    QVERIFY2(messages.last().contains(QRegularExpression("^the window answers again, after 1[456] s$")),
+             qPrintable(messages.join('\n')));
+
+    const QByteArray stacks = readFile(home.logs() + "/" + dumpName);
+    // The frozen UI thread, caught in its sleep inside the host's self-test.
+    QVERIFY2(stacks.contains("nanosleep") && stacks.contains("qlm::host::freezeForSelfTest()"),
+             stacks.constData());
   }
 };
 

@@ -64,6 +64,9 @@ class LibraryDatabase {
   /// Another connection changed the file: reload the cache on workers and, once it holds the new
   /// tracks, tell everyone that all changed. Returns at once.
   void reloadAfterExternalWrite();
+  /// Another connection committed `changes` (a worker's write whose changes are known): bring the
+  /// cache up to date for them and tell everyone, as after a commit of this connection.
+  void applyExternalChanges(const LibraryChanges& changes) { afterCommit(changes); }
 
  private:
   void afterCommit(const LibraryChanges& changes);

@@ -85,9 +85,49 @@ void LiveTrackResults::notify() {
 }
 
 void LiveTrackResults::refresh() const {
-  if (rebuildPending_ || pending_.size() > kMaxSingleMoves) return rebuild();
+  if (rebuildPending_) return rebuild();
+  if (pending_.size() > kMaxSingleMoves) return reinsertMany();
   for (const QString& id : std::as_const(pending_)) reinsert(id);
   pending_.clear();
+}
+
+// Many changed tracks (a large deletion, an import): each one's old place is found by its old
+// key, one pass closes the gaps, and those that still belong are sorted among themselves and
+// merged back, instead of sorting the whole list again.
+void LiveTrackResults::reinsertMany() const {
+  auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
+  std::vector<qsizetype> gone;
+  std::vector<CachedTrack> back;
+  for (const QString& id : std::as_const(pending_)) {
+    if (auto old = placed_.constFind(id); old != placed_.constEnd()) {
+      auto pos = std::lower_bound(items_.begin(), items_.end(), old.value(), cmp);
+      if (pos == items_.end() || pos->track != old->track)
+        pos = std::find_if(items_.begin(), items_.end(), [&](const CachedTrack& e) { return e.track->id == id; });
+      if (pos != items_.end()) gone.push_back(pos - items_.begin());
+      placed_.erase(old);
+    }
+    const CachedTrack* now = cache_.find(id);
+    if (!now || !matches(*now->track)) continue;
+    back.push_back(*now);
+    placed_.insert(id, *now);
+  }
+  pending_.clear();
+  std::sort(gone.begin(), gone.end());
+  qsizetype kept = 0;
+  auto next = gone.begin();
+  for (qsizetype i = 0; i < qsizetype(items_.size()); ++i) {
+    if (next != gone.end() && *next == i) {
+      while (next != gone.end() && *next == i) ++next;
+      continue;
+    }
+    if (kept != i) items_[kept] = std::move(items_[i]);
+    ++kept;
+  }
+  items_.resize(kept);
+  if (back.empty()) return;
+  std::sort(back.begin(), back.end(), cmp);
+  items_.insert(items_.end(), back.begin(), back.end());
+  std::inplace_merge(items_.begin(), items_.begin() + kept, items_.end(), cmp);
 }
 
 void LiveTrackResults::rebuild() const {

@@ -52,6 +52,7 @@ class LiveTrackResults : public QObject {
   void notify();
   void refresh() const;
   void rebuild() const;
+  void reinsertMany() const;
   void sortItems() const;
   void reinsert(const QString& id) const;
   bool matches(const Track& track) const { return !query_.where || query_.where(track); }

@@ -119,20 +119,20 @@ QList<DeletedTrack> TrackRepository::deleteTracks(const QStringList& trackIds) {
   const bool anyKnown = std::any_of(trackIds.begin(), trackIds.end(),
                                     [&](const QString& id) { return db_.track(id).has_value(); });
   if (!anyKnown) return {};
-  return db_.write(QStringLiteral("deleteTracks"), [&] {
-    DbConnection& c = db_.connection();
-    QList<DeletedTrack> deleted;
-    for (const QString& id : trackIds) {
-      const auto track = track_queries::byId(c, id);
-      if (!track) continue;
-      deleted.append(DeletedTrack{track->artworkId, track->filePath});
-      playlist_queries::removeEntriesOfTrack(c, id);
-      track_queries::remove(c, id);
-    }
-    if (!deleted.isEmpty())
-      library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
-    return deleted;
-  });
+  return db_.write(QStringLiteral("deleteTracks"), [&] { return deleteTracksOn(db_.connection(), trackIds); });
+}
+
+QList<DeletedTrack> deleteTracksOn(DbConnection& c, const QStringList& trackIds) {
+  QList<DeletedTrack> deleted;
+  for (const QString& id : trackIds) {
+    const auto track = track_queries::byId(c, id);
+    if (!track) continue;
+    deleted.append(DeletedTrack{track->artworkId, track->filePath});
+    playlist_queries::removeEntriesOfTrack(c, id);
+    track_queries::remove(c, id);
+  }
+  if (!deleted.isEmpty()) library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
+  return deleted;
 }
 
 bool TrackRepository::numberTakenInAlbum(const QString& album, const QString& artist, qint64 number,

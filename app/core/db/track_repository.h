@@ -99,6 +99,10 @@ class TrackRepository {
   LibraryDatabase& db_;
 };
 
+/// The body of deleteTracks inside a write transaction of `connection` (any connection: a worker
+/// deleting on a connection of its own runs the same statements).
+QList<DeletedTrack> deleteTracksOn(DbConnection& connection, const QStringList& trackIds);
+
 inline const Provider<TrackRepository> trackRepositoryProvider{
     "trackRepositoryProvider",
     [](ProviderContainer& c) { return std::make_shared<TrackRepository>(c.read(realmProvider)); }};

@@ -34,6 +34,7 @@ Item {
         title: Qlm.tr("Tracks")
         kind: 0
         source: screen.tracks
+        canDelete: true
         header: Importer.scanning ? progressRow : null
         Component { id: progressRow; ScanProgressRow {} }
     }

@@ -1,13 +1,37 @@
 #include "features/library/library_tracks.h"
 
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace qlm {
+
+namespace {
+
+// From this many tracks the list is copied out of its snapshot on a worker, and the previous
+// copy freed there: for 100 000 tracks either takes tens of milliseconds.
+constexpr int kWorkerCopyFrom = 3000;
+
+TrackList copyOf(const std::vector<TrackPtr>& snapshot) {
+  TrackList tracks;
+  tracks.reserve(qsizetype(snapshot.size()));
+  for (const TrackPtr& t : snapshot) tracks.append(*t);
+  return tracks;
+}
+
+}  // namespace
 
 LibraryTracks::LibraryTracks(std::shared_ptr<TrackRepository> repo, Query query)
     : repo_(std::move(repo)), query_(std::move(query)) {
   QTimer::singleShot(0, this, &LibraryTracks::load);
+  connect(&copying_, &QFutureWatcher<TrackList>::finished, this, [this] {
+    const quint64 copied = copyingGeneration_;
+    show(copying_.result());
+    if (copied != generation_) reread();  // the list changed again while it was copied
+  });
 }
+
+LibraryTracks::~LibraryTracks() { copying_.waitForFinished(); }
 
 void LibraryTracks::load() {
   try {
@@ -22,9 +46,24 @@ void LibraryTracks::load() {
 }
 
 void LibraryTracks::reread() {
-  tracks_ = results_->toList();
+  ++generation_;
+  if (copying_.isRunning()) return;  // its end reads the newest list
+  std::vector<TrackPtr> snapshot = results_->snapshot();  // shared snapshots: cheap to take
+  if (int(snapshot.size()) < kWorkerCopyFrom && tracks_.size() < kWorkerCopyFrom) {
+    show(copyOf(snapshot));
+    return;
+  }
+  copyingGeneration_ = generation_;
+  copying_.setFuture(QtConcurrent::run([snapshot = std::move(snapshot)] { return copyOf(snapshot); }));
+}
+
+void LibraryTracks::show(TrackList tracks) {
+  TrackList previous = std::exchange(tracks_, std::move(tracks));
   loading_ = !repo_->tracksLoaded();
   emit changed();
+  // Readers that kept the previous list keep it alive; the last reference may be dropped here.
+  if (previous.size() >= kWorkerCopyFrom)
+    QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous = {}; });
 }
 
 }  // namespace qlm

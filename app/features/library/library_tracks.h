@@ -3,43 +3,38 @@
 // given again after every change that lists show (saved playback progress is left out). It is
 // loading until the first list arrives, one event-loop turn after it is made, so that building
 // the window never waits for the query, and while start-up still reads the library into memory.
+// A long list is copied out of the query's snapshots on a worker, so a change reaches the watchers
+// a moment later and never holds the UI thread.
 
-#include <QObject>
+#include <QFutureWatcher>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 
 #include "core/db/track_repository.h"
-#include "features/library/track_sorting.h"
+#include "features/library/track_source.h"
 
 namespace qlm {
 
-class LibraryTracks : public QObject {
+class LibraryTracks : public TrackSource {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Library track lists come from the provider container")
-  Q_PROPERTY(bool loading READ loading NOTIFY changed)
-  Q_PROPERTY(QString error READ error NOTIFY changed)
-  Q_PROPERTY(int count READ count NOTIFY changed)
 
  public:
   using Query = std::function<std::unique_ptr<LiveTrackResults>(const TrackRepository&)>;
 
   LibraryTracks(std::shared_ptr<TrackRepository> repo, Query query);
+  ~LibraryTracks() override;
 
-  bool loading() const { return loading_; }
-  /// The failure text when the query failed, else empty.
-  QString error() const { return error_; }
-  int count() const { return int(tracks_.size()); }
-  /// The current list: a new instance after every change.
-  const TrackList& tracks() const { return tracks_; }
-
- signals:
-  void changed();
+  bool loading() const override { return loading_; }
+  QString error() const override { return error_; }
+  const TrackList& tracks() const override { return tracks_; }
 
  private:
   void load();
   void reread();
+  void show(TrackList tracks);
 
   std::shared_ptr<TrackRepository> repo_;
   Query query_;
@@ -47,6 +42,9 @@ class LibraryTracks : public QObject {
   TrackList tracks_;
   bool loading_ = true;
   QString error_;
+  QFutureWatcher<TrackList> copying_;
+  quint64 generation_ = 0;         // changes of the query's results
+  quint64 copyingGeneration_ = 0;  // the change the running copy shows
 };
 
 /// All tracks by title.

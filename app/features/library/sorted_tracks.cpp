@@ -1,6 +1,7 @@
 #include "features/library/sorted_tracks.h"
 
 #include <QHash>
+#include <QThreadPool>
 #include <algorithm>
 #include <vector>
 
@@ -44,7 +45,7 @@ struct Added {
 
 SortedTracks sortWithKeys(const TrackList& source, SortChoice choice) {
   const QList<SortKey> keys = sortKeysOf(source, choice.field);
-  SortedTracks result{source, choice, {}, {}};
+  SortedTracks result{source, choice, {}, {}, nullptr};
   result.sorted.reserve(source.size());
   result.keys.reserve(source.size());
   for (int i : orderOfKeys(keys, choice.ascending)) {
@@ -93,7 +94,7 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
     return precedes(a.key, a.position, b.key, b.position, ascending);
   });
 
-  SortedTracks result{source, choice, {}, {}};
+  SortedTracks result{source, choice, {}, {}, nullptr};
   result.sorted.reserve(source.size());
   result.keys.reserve(source.size());
   size_t nextAdded = 0;
@@ -118,6 +119,11 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
   }
   if (steps.removed.size() + steps.inserted.size() > kMaxSteps) return {result, std::nullopt};
   return {result, steps};
+}
+
+void releaseInBackground(SortedTracks list) {
+  if (list.sorted.size() < 3000 && list.source.size() < 3000) return;
+  QThreadPool::globalInstance()->start([list = std::move(list)]() mutable { list = {}; });
 }
 
 }  // namespace qlm

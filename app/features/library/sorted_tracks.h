@@ -4,8 +4,10 @@
 // the same sort choice, the next sorted list is a merge: only the new tracks get keys, and the
 // result equals a full sort of the new list. Pure values, safe to compute on a worker.
 
+#include <memory>
 #include <optional>
 
+#include "features/library/track_filter.h"
 #include "features/library/track_sorting.h"
 
 namespace qlm {
@@ -15,6 +17,8 @@ struct SortedTracks {
   SortChoice choice;
   TrackList sorted;
   QList<SortKey> keys;  ///< keys[i] is the key of sorted[i] for choice.field
+  /// The search texts of `sorted`, when they were made with it (on a worker, for long lists).
+  std::shared_ptr<const TrackSearchIndex> searchIndex;
 };
 
 /// The row changes that turn one sorted list into the next, for a list model.
@@ -30,6 +34,10 @@ struct SortUpdate {
   /// another choice, a reordered source, duplicate ids, or too many steps to be worth showing.
   std::optional<SortSteps> steps;
 };
+
+/// Drops `list` on a worker when it is long: freeing 100 000 tracks, their keys and search texts
+/// takes tens of milliseconds, which the UI thread must not spend when it held the last reference.
+void releaseInBackground(SortedTracks list);
 
 /// `source` sorted by `choice` from scratch.
 SortedTracks sortWithKeys(const TrackList& source, SortChoice choice);

@@ -29,6 +29,11 @@ const QString& groupKeyOf(const Track& track, AppSection section) {
   }
 }
 
+int groupOrder(const TrackGroup& a, const TrackGroup& b) {
+  if (const int c = a.lowerName.compare(b.lowerName)) return c;
+  return a.name.compare(b.name);
+}
+
 QList<TrackGroup> groupTracks(const TrackList& tracks, AppSection section) {
   QList<TrackGroup> groups;
   QHash<QString, qsizetype> indexOfName;
@@ -37,13 +42,11 @@ QList<TrackGroup> groupTracks(const TrackList& tracks, AppSection section) {
     auto found = indexOfName.constFind(key);
     if (found == indexOfName.constEnd()) {
       found = indexOfName.insert(key, groups.size());
-      groups.append(TrackGroup{key, {}});
+      groups.append(TrackGroup{key, {}, key.toLower()});
     }
     groups[*found].tracks.append(t);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const TrackGroup& a, const TrackGroup& b) {
-    return a.name.toLower() < b.name.toLower();
-  });
+  std::sort(groups.begin(), groups.end(), [](const TrackGroup& a, const TrackGroup& b) { return groupOrder(a, b) < 0; });
   return groups;
 }
 

@@ -27,7 +27,16 @@ Item {
             border.width: 0.5
             border.color: Theme.hairline
         }
-        TapHandler { onTapped: ShellState.nowPlayingVisible.value = true }
+        // The bar floats over the list: it takes every press itself, so the row under it never
+        // sees the tap (a plain TapHandler would let it through and play that row).
+        MouseArea {
+            objectName: "miniPlayerTapArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            cursorShape: Qt.PointingHandCursor
+            onClicked: (mouse) => { if (mouse.button === Qt.LeftButton) ShellState.nowPlayingVisible.value = true }
+            onWheel: (wheel) => wheel.accepted = true
+        }
 
         Row {
             anchors.fill: parent

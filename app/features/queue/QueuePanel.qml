@@ -75,6 +75,7 @@ Rectangle {
     }
     ListView {
         id: list
+        objectName: "queueList"
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
@@ -84,13 +85,25 @@ Rectangle {
         clip: true
         visible: QueueRows.count > 0
         model: QueueRows
-        ScrollBar.vertical: ScrollBar {}
-        Component.onCompleted: contentY = QueueRows.offsetForCurrent() - topMargin
+        ScrollBar.vertical: ListScrollBar {}
+        // Each opening starts from the current item, shown as the third row. The view places it
+        // itself: an offset set before it has laid its rows out is lost in the first layout.
+        function showCurrent() {
+            follow.stop()
+            positionViewAtIndex(Math.max(0, QueueRows.currentIndex - 2), ListView.Beginning)
+        }
+        Component.onCompleted: Qt.callLater(showCurrent)
+        Connections {
+            target: panel
+            function onVisibleChanged() { if (panel.visible) Qt.callLater(list.showCurrent) }
+        }
 
         Connections {
             target: QueueRows
+            // Only while the list is on screen: an animation started while it is hidden would
+            // run on from stale sizes and undo the opening's position.
             function onCurrentIndexChanged() {
-                if (QueueRows.currentIndex < 0) return
+                if (QueueRows.currentIndex < 0 || !panel.visible) return
                 follow.to = Math.max(-list.topMargin, Math.min(QueueRows.offsetForCurrent() - list.topMargin,
                                                                list.contentHeight - list.height))
                 follow.restart()

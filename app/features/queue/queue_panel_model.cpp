@@ -44,13 +44,69 @@ QHash<int, QByteArray> QueuePanelModel::roleNames() const {
           {IsCurrentRole, "isCurrent"}};
 }
 
+namespace {
+
+bool sameEntry(const QueueItem& a, const QueueItem& b) { return a.id == b.id; }
+
+// The first position from which `a` and `b` differ, and how many entries at their ends agree.
+std::pair<qsizetype, qsizetype> commonEnds(const QList<QueueItem>& a, const QList<QueueItem>& b) {
+  qsizetype prefix = 0;
+  while (prefix < a.size() && prefix < b.size() && sameEntry(a[prefix], b[prefix])) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < a.size() - prefix && suffix < b.size() - prefix &&
+         sameEntry(a[a.size() - 1 - suffix], b[b.size() - 1 - suffix]))
+    ++suffix;
+  return {prefix, suffix};
+}
+
+// True when b[from, from + n) is a[from, from + n) with its first entry moved to the end.
+bool movedFirstToLast(const QList<QueueItem>& a, const QList<QueueItem>& b, qsizetype from, qsizetype n) {
+  if (n < 2 || !sameEntry(a[from], b[from + n - 1])) return false;
+  for (qsizetype i = 1; i < n; ++i) {
+    if (!sameEntry(a[from + i], b[from + i - 1])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The queue's change is told as the rows it removes, inserts or moves, so the list keeps its
+// place: a reset would send it back to the first row after every remove or reorder.
 void QueuePanelModel::follow() {
-  const int before = items_.currentIndex;
-  beginResetModel();
-  items_ = queue_->state();
-  endResetModel();
+  const QueueState next = queue_->state();
+  const QueueState before = items_;
+  const auto [prefix, suffix] = commonEnds(before.items, next.items);
+  const qsizetype oldMiddle = before.items.size() - prefix - suffix;
+  const qsizetype newMiddle = next.items.size() - prefix - suffix;
+  const int from = int(prefix);
+  if (oldMiddle == newMiddle && movedFirstToLast(before.items, next.items, prefix, oldMiddle)) {
+    beginMoveRows({}, from, from, {}, from + int(oldMiddle));
+    items_ = next;
+    endMoveRows();
+  } else if (oldMiddle == newMiddle && movedFirstToLast(next.items, before.items, prefix, oldMiddle)) {
+    beginMoveRows({}, from + int(oldMiddle) - 1, from + int(oldMiddle) - 1, {}, from);
+    items_ = next;
+    endMoveRows();
+  } else {
+    if (oldMiddle > 0) {
+      beginRemoveRows({}, from, from + int(oldMiddle) - 1);
+      items_.items.remove(prefix, oldMiddle);
+      endRemoveRows();
+    }
+    if (newMiddle > 0) {
+      beginInsertRows({}, from, from + int(newMiddle) - 1);
+      items_.items.insert(prefix, newMiddle, QueueItem{});
+      std::copy_n(next.items.cbegin() + prefix, newMiddle, items_.items.begin() + prefix);
+      endInsertRows();
+    }
+    items_ = next;
+  }
+  // Rows keep their place but may show other values: durations filled in, the current mark, the
+  // keys of rows that moved up or down.
+  if (!items_.items.isEmpty() && (before.items != next.items || before.currentIndex != next.currentIndex))
+    emit dataChanged(index(0), index(rowCount() - 1));
   emit stateChanged();
-  if (items_.currentIndex != before) emit currentIndexChanged();
+  if (items_.currentIndex != before.currentIndex) emit currentIndexChanged();
 }
 
 void QueuePanelModel::jumpTo(int row) {

@@ -18,6 +18,7 @@ Item {
 
     Flickable {
         id: strip
+        objectName: "marqueeStrip"
         anchors.fill: parent
         interactive: false
         contentWidth: label.implicitWidth
@@ -32,15 +33,19 @@ Item {
     }
 
     // The loop as a function of the time it has run: 2 s at the start, scrolling for scrollMs,
-    // 2 s at the end, back to the start. Its clock steps 30 times a second, a pixel a step.
+    // 2 s at the end, back to the start. Its clock steps 30 times a second, a pixel a step. The
+    // loop starts afresh whenever the text or the overflow changes: a screen lays its text out in
+    // steps (no width yet, then the real one), and each moment reads the distance anew.
     readonly property int scrollMs: Math.round(extent / 30 * 1000)
+    readonly property bool scrolls: overflows && visible
     PacedClock {
         id: loop
-        running: marquee.overflows && marquee.visible
+        running: marquee.scrolls
         stepsPerSecond: 30
         onRunningChanged: if (!running) reset()
     }
     onTextChanged: loop.reset()
+    onExtentChanged: loop.reset()
     Binding {
         target: strip
         property: "contentX"

@@ -16,6 +16,11 @@ WindowSession::WindowSession(const AppFolders& folders) {
   QVERIFY(QTest::qWaitForWindowActive(&engine.window()));
 }
 
+WindowSession::~WindowSession() {
+  engine.window().setSource(QUrl());
+  app.reset();
+}
+
 QList<QQuickItem*> WindowSession::all(const QString& name) {
   QList<QQuickItem*> found;
   QList<QQuickItem*> pending{engine.window().contentItem()};

@@ -15,6 +15,9 @@ struct WindowSession {
   std::unique_ptr<App> app;
 
   explicit WindowSession(const AppFolders& folders);
+  /// Closes the screens before the application, as the real program does: the window's items
+  /// go first, so no binding reads a service that is already gone.
+  ~WindowSession();
   ProviderContainer& c() { return *app->container(); }
   QQuickWindow& window() { return engine.window(); }
 

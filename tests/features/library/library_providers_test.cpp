@@ -54,6 +54,36 @@ class LibraryProvidersTest : public QObject {
     QCOMPARE(idsOf(all.tracks()), QStringList({"b", "a"}));
   }
 
+  // Many tracks changed at once (a large deletion, retagging): the list is brought up to date in
+  // one pass and stays in title order.
+  void allTracksFollowManyChangesAtOnce() {
+    Library lib;
+    lib.db->write("many", [&] {
+      for (int i = 0; i < 300; ++i)
+        track_queries::insert(lib.db->connection(), makeTrack(QString::number(i), QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'))));
+    });
+    LibraryTracks& all = lib.c.read(allTracksProvider);
+    QSignalSpy changes(&all, &LibraryTracks::changed);
+    QVERIFY(changes.wait());
+    QStringList gone;
+    for (int i = 0; i < 300; i += 3) gone.append(QString::number(i));
+    lib.c.read(trackRepositoryProvider).deleteTracks(gone);
+    lib.db->write("retag", [&] {
+      for (int i = 1; i < 300; i += 3) {
+        Track t = makeTrack(QString::number(i), QStringLiteral("S%1").arg(299 - i, 3, 10, QLatin1Char('0')));
+        track_queries::update(lib.db->connection(), t);
+      }
+    });
+    QTRY_COMPARE(all.count(), 200);
+    QStringList titles;
+    for (const Track& t : all.tracks()) titles.append(t.title);
+    QStringList sorted = titles;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(titles, sorted);
+    QCOMPARE(titles.first(), QString("S001"));  // track 298, retagged
+    QVERIFY(!titles.contains("T000") && titles.contains("T002"));
+  }
+
   void favoritesFollowTheirOrder() {
     Library lib;
     lib.add(makeTrack("a", "Alpha"));

@@ -41,7 +41,7 @@ class TrackGroupTest : public QObject {
   }
 
   void summarisesArtworkAndDuration() {
-    TrackGroup group{"g", {}};
+    TrackGroup group{"g", {}, "g"};
     const QStringList art{"", "", "", "x", "y"};
     for (int i = 0; i < art.size(); ++i) {
       Track t = makeTrack(QString::number(i), "t");

@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "features/queue/queue_panel_model.h"
@@ -46,6 +47,53 @@ class QueuePanelModelTest : public QObject {
     QCOMPARE(model.currentIndex(), 0);
     QCOMPARE(model.data(model.index(0), QueuePanelModel::TitleRole).toString(), QString("A"));
     QVERIFY(model.data(model.index(0), QueuePanelModel::IsCurrentRole).toBool());
+  }
+
+  // Each change reaches the view as the rows it touches, never as a reset that would send the
+  // list back to its first row.
+  void changesArriveAsRowsNotResets() {
+    ProviderContainer c;
+    QueuePanelModel model(c);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QueueController& queue = c.read(queueControllerProvider);
+    queue.setQueue(items({"a", "b", "c", "d", "e"}), false, 1);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    auto titles = [&] {
+      QStringList out;
+      for (int row = 0; row < model.rowCount(); ++row)
+        out << model.data(model.index(row), QueuePanelModel::TitleRole).toString();
+      return out;
+    };
+
+    queue.removeAt(2);  // the row after the current one
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0][1].toInt(), 2);
+    QCOMPARE(removed[0][2].toInt(), 2);
+    QCOMPARE(titles(), QStringList({"A", "B", "D", "E"}));
+
+    queue.reorder(0, 3);
+    queue.reorder(3, 1);
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(titles(), QStringList({"B", "A", "D", "E"}));
+
+    queue.addLast(items({"f"}));  // a hand-built queue from the current item on: B, F
+    QCOMPARE(titles(), QStringList({"B", "F"}));
+    inserted.clear();
+    queue.addLast(items({"g", "h"}));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 2);
+    QCOMPARE(inserted[0][2].toInt(), 3);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    queue.updateDuration("g", 90'000);
+    queue.jumpTo(2);
+    QCOMPARE(changed.size(), 2);
+    QVERIFY(model.data(model.index(2), QueuePanelModel::IsCurrentRole).toBool());
+    QCOMPARE(model.data(model.index(3), QueuePanelModel::KeyRole).toString(), QString("h-3"));
+    QCOMPARE(resets.size(), 0);
   }
 
   void opensWithTheCurrentItemAsThirdRow() {

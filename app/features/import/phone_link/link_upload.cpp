@@ -17,6 +17,7 @@
 #include "features/import/phone_link/link_failure.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "core/utils/task.h"
+#include "core/net/bounded_read.h"
 
 namespace qlm {
 
@@ -34,23 +35,6 @@ QString extensionOf(const QString& name) {
   return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-// A part's content when it is at most `limit` bytes; a longer one is read through and dropped.
-Task<std::optional<QByteArray>> collectPart(MultipartReader& reader, qint64 limit) {
-  QByteArray bytes;
-  bool over = false;
-  while (true) {
-    QByteArray piece = co_await reader.read();
-    if (piece.isEmpty()) break;
-    if (over) continue;
-    if (bytes.size() + piece.size() > limit) {
-      over = true;
-      bytes.clear();
-    } else {
-      bytes += piece;
-    }
-  }
-  co_return over ? std::nullopt : std::optional<QByteArray>(bytes);
-}
 
 }  // namespace
 
@@ -153,11 +137,11 @@ Task<void> LinkUpload::readParts(MultipartReader& reader) {
     if (name == QLatin1String("file") || name == QLatin1String("files[]")) {
       co_await takeFile(reader, disposition);
     } else if (name == QLatin1String("artwork")) {
-      std::optional<QByteArray> bytes = co_await collectPart(reader, kArtworkLimit);
+      std::optional<QByteArray> bytes = co_await readAtMost(reader, kArtworkLimit);
       if (bytes && !bytes->isEmpty()) artwork_ = std::move(bytes);
     } else if (name == QLatin1String("title") || name == QLatin1String("artist") ||
                name == QLatin1String("album")) {
-      const std::optional<QByteArray> bytes = co_await collectPart(reader, kTextLimit);
+      const std::optional<QByteArray> bytes = co_await readAtMost(reader, kTextLimit);
       if (bytes) texts_[*name] = QString::fromUtf8(*bytes).trimmed();
     } else {
       co_await reader.skip();

@@ -18,6 +18,7 @@
 #include "features/import/phone_link/link_upload.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "core/utils/task.h"
+#include "core/net/bounded_read.h"
 
 namespace qlm {
 
@@ -44,23 +45,6 @@ qint64 countOf(const QJsonValue& value) {
   return static_cast<qint64>(number);
 }
 
-// The body, when it is at most `limit` bytes; the rest of a longer one is read and dropped.
-Task<std::optional<QByteArray>> collect(HttpRequest& request, qint64 limit) {
-  QByteArray bytes;
-  bool over = false;
-  while (true) {
-    QByteArray piece = co_await request.read();
-    if (piece.isEmpty()) break;
-    if (over) continue;
-    if (bytes.size() + piece.size() > limit) {
-      over = true;
-      bytes.clear();
-    } else {
-      bytes += piece;
-    }
-  }
-  co_return over ? std::nullopt : std::optional<QByteArray>(bytes);
-}
 
 QStringList segmentsOf(const QByteArray& path) {
   QStringList segments;
@@ -279,7 +263,7 @@ Task<void> PhoneLinkServer::sendInbox(HttpResponse& response) {
 
 Task<void> PhoneLinkServer::finishBatch(const QString& batchId, HttpRequest& request,
                                                HttpResponse& response) {
-  const std::optional<QByteArray> body = co_await collect(request, kSmallJsonLimit);
+  const std::optional<QByteArray> body = co_await readAtMost(request, kSmallJsonLimit);
   QJsonObject report;
   QStringDecoder strictUtf8(QStringDecoder::Utf8);
   const QString decoded = body ? strictUtf8.decode(*body) : QString();

@@ -18,6 +18,14 @@ FocusScope {
     implicitHeight: 48
 
     function focusField() { input.forceActiveFocus() }
+    // Gives the keyboard focus back to the window, so its shortcuts (Space) work again.
+    function releaseFocus() {
+        input.focus = false
+        if (bar.Window.window) bar.Window.window.contentItem.forceActiveFocus()
+    }
+
+    // A field that is hidden (or whose screen is) must not keep the keyboard.
+    onVisibleChanged: if (!visible && input.activeFocus) releaseFocus()
 
     Rectangle {
         id: field

@@ -2,23 +2,39 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quilmera
 
-// The body of every list of library tracks: the toolbar with the sort button, the shuffle and
-// search row, the sorted (and while searching, filtered) rows, and the recent-searches and
-// no-results panels. Callers give the kind and the tracks' source.
-//   TrackListPage { title: Qlm.tr("Tracks"); kind: 0; source: Library.allTracks }
+// The body of every list of library tracks: the toolbar with the select and sort buttons, the
+// shuffle and search row, the sorted (and while searching, filtered) rows, the recent-searches and
+// no-results panels, and in selection mode the selection bar. Callers give the kind, the tracks'
+// source and what the list allows.
+//   TrackListPage { title: Qlm.tr("Tracks"); kind: 0; source: Library.allTracks; canDelete: true }
+//   TrackListPage { ...; backAction: () => close(); removeAction: (id) => playlist.remove(id) }
 Item {
     id: page
 
     property string title
     property alias kind: controller.kind
     property alias source: controller.source
+    property alias canDelete: controller.canDelete
+    /// Given, a back button stands in the toolbar.
+    property var backAction: null
+    /// Given (a function of a track id), the list removes tracks itself: "Remove from playlist".
+    property var removeAction: null
+    /// Given (a function of the old and the new index in the caller's order), rows can be dragged.
+    property var reorderAction: null
+    /// Further toolbar buttons of the caller.
+    property list<Item> actions
     property Component header
     property Component emptyView: Component { EmptyTracksView {} }
     readonly property TrackListPageController controller: controller
+    readonly property bool selecting: controller.selection.active
 
     TrackListPageController {
         id: controller
+        hasRemove: page.removeAction !== null
+        hasReorder: page.reorderAction !== null
         onShowRow: (row, onlyIfHidden) => list.showRow(row, onlyIfHidden)
+        onRemoveRequested: (trackId) => page.removeAction(trackId)
+        onReorderRequested: (from, to) => page.reorderAction(from, to)
     }
 
     SectionToolbar {
@@ -26,11 +42,44 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         title: page.title
+        leading: [
+            HeaderButtonGroup {
+                ToolbarBackButton {
+                    visible: page.backAction !== null
+                    onPressed: page.backAction()
+                }
+                HeaderButton {
+                    objectName: "selectButton"
+                    visible: !controller.empty
+                    icon: page.selecting ? "close" : "check"
+                    tooltip: page.selecting ? Qlm.tr("Cancel") : Qlm.tr("Select")
+                    onPressed: controller.selection.setActive(!page.selecting)
+                }
+            }
+        ]
         trailing: [
-            SortMenuButton {
-                objectName: "sortButton"
-                visible: !controller.empty
-                sort: controller.sort
+            // In selection mode select-all, otherwise the caller's actions; then the sort button.
+            HeaderButtonGroup {
+                id: trailingGroup
+                SelectAllButton {
+                    visible: page.selecting && !controller.empty
+                    selection: controller.selection
+                    shownCount: controller.model.count
+                }
+                SortMenuButton {
+                    id: sortButton
+                    objectName: "sortButton"
+                    visible: !controller.empty
+                    sort: controller.sort
+                }
+                Component.onCompleted: {
+                    for (let i = 0; i < page.actions.length; ++i) {
+                        const action = page.actions[i]
+                        action.parent = trailingGroup.buttonRow
+                        action.visible = Qt.binding(() => !page.selecting)
+                        action.stackBefore(sortButton)
+                    }
+                }
             }
         ]
     }
@@ -144,6 +193,13 @@ Item {
             anchors.fill: parent
             active: controller.empty
             sourceComponent: page.emptyView
+        }
+        Loader {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            active: page.selecting && !controller.empty
+            sourceComponent: SelectionBar { selection: controller.selection }
         }
     }
 }

@@ -2,64 +2,140 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quilmera
 
-// The scrolling rows of a track list page, built lazily, with the track count as footer.
+// The scrolling rows of a track list page, built lazily, with the track count as footer, the
+// fast scroll bar beyond 30 tracks (a plain scroll bar up to 30), the rows' menus, and dragging
+// rows to a new place while the page allows it.
 // No "ComponentBehavior: Bound" here: Qt 6.4's list view cannot create a bound footer
 // ("Component is not ready"), so the count would never show.
-ListView {
-    id: list
-    objectName: "trackList"
+Item {
+    id: view
 
     required property TrackListPageController page
-
-    model: page.model
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    reuseItems: true
-    cacheBuffer: 320
-    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    readonly property alias count: list.count
+    readonly property alias list: list
 
     // Rows stand 64.5 apart; a row outside the viewport is brought one third down.
     function showRow(index, onlyIfHidden) {
         const top = index * 64.5
-        if (onlyIfHidden && top >= contentY && top + 64.5 <= contentY + height) return
-        const target = Math.max(0, Math.min(top - height / 3, contentHeight - height))
-        scroller.to = target
+        if (onlyIfHidden && top >= list.contentY && top + 64.5 <= list.contentY + list.height) return
+        scroller.to = Math.max(0, Math.min(top - list.height / 3, list.contentHeight - list.height))
         scroller.restart()
     }
 
-    NumberAnimation {
-        id: scroller
-        target: list
-        property: "contentY"
-        duration: 350
-        easing.type: Easing.OutCubic
+    // Puts the list `offset` pixels from its top. The view only estimates where rows it has not
+    // built stand, so the row is placed by index and the rest of the way added.
+    function jumpTo(offset) {
+        const end = list.count * 64.5 + (list.footerItem ? list.footerItem.height : 0) - list.height
+        if (offset >= end) {
+            list.positionViewAtEnd()
+            return
+        }
+        const index = Math.floor(offset / 64.5)
+        list.positionViewAtIndex(index, ListView.Beginning)
+        list.contentY += offset - index * 64.5
     }
 
-    delegate: TrackRow {
-        width: ListView.view.width
-        page: list.page
-        showDivider: index < list.count - 1
-        onTapped: list.page.play(index)
-    }
-    footer: Item {
-        width: ListView.view.width
-        height: 50 + pill.height + 100
-        Rectangle {
-            id: pill
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: 50
-            width: footerText.implicitWidth + 24
-            height: footerText.implicitHeight + 12
-            radius: height / 2
-            color: Theme.cardBackground
-            QlmText {
-                id: footerText
-                anchors.centerIn: parent
-                text: Qlm.tr("Total Tracks: %@", [list.count])
-                size: 13
-                weight: 500
-                color: Theme.textSecondary
+    ListView {
+        id: list
+        objectName: "trackList"
+
+        anchors.fill: parent
+        model: view.page.model
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        cacheBuffer: 320
+        ScrollBar.vertical: ListScrollBar { visible: list.count <= 30 }
+
+        NumberAnimation {
+            id: scroller
+            target: list
+            property: "contentY"
+            duration: 350
+            easing.type: Easing.OutCubic
+        }
+
+        delegate: TrackRow {
+            id: row
+            width: ListView.view.width
+            page: view.page
+            showDivider: index < list.count - 1
+            reorderable: view.page.reorderAllowed
+            z: reorder.active ? 2 : 1
+            onTapped: view.page.play(index)
+            onMenuRequested: (trackId, anchor) => {
+                menu.trackId = trackId
+                menu.entries = view.page.menuEntries(trackId)
+                menu.openAt(anchor)
+            }
+            onCardsRequested: (trackId, anchor) => cards.show(trackId, view.page.menuCards(trackId), anchor)
+            onSelectionMenuRequested: (anchor) => {
+                const entries = view.page.selection.menuEntries()
+                if (entries.length === 0) return
+                selectionMenu.entries = entries
+                selectionMenu.openAt(anchor)
+            }
+
+            // A press and a drag move the row at once; where it is let go it stays.
+            DragHandler {
+                id: reorder
+                enabled: row.reorderable
+                target: row
+                xAxis.enabled: false
+                grabPermissions: PointerHandler.CanTakeOverFromAnything
+                onActiveChanged: {
+                    if (active) return
+                    const to = Math.max(0, Math.min(list.count - 1, Math.round(row.y / 64.5)))
+                    const from = row.index
+                    row.y = from * 64.5
+                    view.page.reorder(from, to)
+                }
             }
         }
+        footer: Item {
+            width: ListView.view.width
+            height: 50 + pill.height + 100
+            Rectangle {
+                id: pill
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 50
+                width: footerText.implicitWidth + 24
+                height: footerText.implicitHeight + 12
+                radius: height / 2
+                color: Theme.cardBackground
+                QlmText {
+                    id: footerText
+                    anchors.centerIn: parent
+                    text: Qlm.tr("Total Tracks: %@", [list.count])
+                    size: 13
+                    weight: 500
+                    color: Theme.textSecondary
+                }
+            }
+        }
+    }
+    Loader {
+        anchors.fill: list
+        active: list.count > 30
+        sourceComponent: FastScrollBar {
+            list: view.list
+            itemCount: view.count
+            contentExtent: view.count * 64.5 + (view.list.footerItem ? view.list.footerItem.height : 0)
+            jumpTo: (offset) => view.jumpTo(offset)
+            labelFor: (index) => view.page.model.scrollLabelAt(index)
+        }
+    }
+    QlmMenu {
+        id: menu
+        property string trackId
+        onFinished: (value) => { if (value !== undefined) view.page.runTrackAction(trackId, value) }
+    }
+    TrackMenuPopover {
+        id: cards
+        onFinished: (value) => { if (value !== undefined) view.page.runTrackAction(trackId, value) }
+    }
+    QlmMenu {
+        id: selectionMenu
+        onFinished: (value) => { if (value !== undefined) view.page.selection.choose(value) }
     }
 }

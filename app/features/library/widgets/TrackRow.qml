@@ -2,8 +2,11 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
-// One track of a list: artwork with the now-playing mark, title and detail with the search hits
-// highlighted, duration and play count as the display preferences ask, a mark for a missing file.
+// One track of a list: in selection mode its mark, then artwork with the now-playing mark, title
+// and detail with the search hits highlighted, duration and play count as the display preferences
+// ask, a mark for a missing file, the drag lines of a reorderable list, and the "More" button
+// (an empty box in selection mode). A click plays (toggles in selection mode; a missing track
+// takes no click outside it); a right click opens the track's menu, or the selection menu.
 Item {
     id: row
     objectName: "trackRow"
@@ -17,114 +20,181 @@ Item {
     required property string playCountText
     required property bool isMissing
     required property bool isCurrent
+    required property bool picked
     required property TrackListPageController page
     property bool showDivider: true
+    property bool reorderable: false
+    readonly property bool selecting: page.selection.active
 
     signal tapped()
+    signal menuRequested(string trackId, rect anchor)
+    signal cardsRequested(string trackId, rect anchor)
+    signal selectionMenuRequested(rect anchor)
 
+    // A fixed pitch: scroll offsets and the fast scroll bar count on 64.5 per row.
     height: 64.5
-    opacity: isMissing ? 0.45 : 1
+    // A row the list keeps for reuse is hidden, not only left undrawn.
+    ListView.onPooled: visible = false
+    ListView.onReused: visible = true
 
-    Rectangle {
-        anchors.fill: parent
-        color: tap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
-    }
-    HoverHandler { id: hover }
-    TapHandler {
-        id: tap
-        enabled: !row.isMissing
-        onTapped: row.tapped()
-    }
-    Row {
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 4
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
-        spacing: 12
+    Item {
+        id: tapArea
+        anchors.left: parent.left
+        anchors.right: trailing.left
+        height: 64
+        opacity: row.isMissing ? 0.45 : 1
 
-        TrackArtwork {
-            anchors.verticalCenter: parent.verticalCenter
-            artworkId: row.artworkId
-            size: 48
-            radius: 10
-            isCurrent: row.isCurrent
-            isPlaying: row.isCurrent && row.page.currentPlaying
+        Rectangle {
+            anchors.fill: parent
+            color: tap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
         }
-        Column {
-            anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - 48 - 12 - meta.width - 12 - 56
-            spacing: 3
-            QlmText {
-                width: parent.width
-                text: row.page.searching ? row.page.highlighted(row.title, Theme.accent) : row.title
-                textFormat: row.page.searching ? Text.StyledText : Text.PlainText
-                size: 16
-                color: row.isCurrent ? Theme.accent : Theme.textPrimary
-                maximumLineCount: 2
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft  // the start edge, mirrored right to left
-            }
-            QlmText {
-                width: parent.width
-                text: row.page.searching ? row.page.highlighted(row.detail, Theme.accent) : row.detail
-                textFormat: row.page.searching ? Text.StyledText : Text.PlainText
-                size: 13
-                color: Theme.textSecondary
-                maximumLineCount: 1
-                horizontalAlignment: Text.AlignLeft
-            }
+        HoverHandler { id: hover }
+        TapHandler {
+            id: tap
+            enabled: row.selecting || !row.isMissing
+            onTapped: row.selecting ? row.page.selection.toggle(row.index) : row.tapped()
         }
         Row {
-            id: meta
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
-            QlmIcon {
-                visible: row.page.displayPrefs.duration
-                anchors.verticalCenter: parent.verticalCenter
-                asset: "assets/icons/duration_icon.png"
-                size: 11
-                color: Theme.textSecondary
-            }
-            QlmText {
-                visible: row.page.displayPrefs.duration
-                width: 46
-                style: "meta"
-                text: row.durationText
-                horizontalAlignment: Text.AlignRight
-            }
-            Item { width: 9; height: 1; visible: row.page.displayPrefs.playCount }
-            QlmIcon {
-                visible: row.page.displayPrefs.playCount
-                anchors.verticalCenter: parent.verticalCenter
-                asset: "assets/icons/play_count_icon.png"
-                size: 11
-                color: Theme.textSecondary
-            }
-            QlmText {
-                visible: row.page.displayPrefs.playCount
-                width: 28
-                style: "meta"
-                text: row.playCountText
-                horizontalAlignment: Text.AlignRight
-            }
+            id: content
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.topMargin: 8
+            anchors.bottomMargin: 8
+            spacing: 0
+
             Item {
-                visible: row.isMissing
-                width: 22
-                height: 16
+                visible: row.selecting
+                width: 34
+                height: parent.height
                 QlmIcon {
-                    anchors.right: parent.right
-                    asset: "error"
-                    size: 16
-                    color: Theme.danger
+                    objectName: "selectionMark"
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: row.picked ? "check-circle" : "circle"
+                    size: 22
+                    color: row.picked ? Theme.accent : Theme.selectionRing
                 }
-                HoverHandler { id: missingHover }
-                QlmToolTip { text: Qlm.tr("File not found on disk"); shown: missingHover.hovered }
             }
+            TrackArtwork {
+                anchors.verticalCenter: parent.verticalCenter
+                artworkId: row.artworkId
+                size: 48
+                radius: 10
+                isCurrent: row.isCurrent
+                isPlaying: row.isCurrent && row.page.currentPlaying
+            }
+            Item { width: 12; height: 1 }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: content.width - 16 - (row.selecting ? 34 : 0) - 48 - 12 - meta.width
+                spacing: 3
+                QlmText {
+                    objectName: "rowTitle"
+                    width: parent.width
+                    text: row.page.searching ? row.page.highlighted(row.title, row.page.query, Theme.accent) : row.title
+                    textFormat: row.page.searching ? Text.StyledText : Text.PlainText
+                    size: 16
+                    color: row.isCurrent ? Theme.accent : Theme.textPrimary
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft  // the start edge, mirrored right to left
+                }
+                QlmText {
+                    width: parent.width
+                    text: row.page.searching ? row.page.highlighted(row.detail, row.page.query, Theme.accent) : row.detail
+                    textFormat: row.page.searching ? Text.StyledText : Text.PlainText
+                    size: 13
+                    color: Theme.textSecondary
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+            Row {
+                id: meta
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 0
+                Item { width: 8; height: 1; visible: row.page.displayPrefs.duration }
+                QlmIcon {
+                    visible: row.page.displayPrefs.duration
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: "assets/icons/duration_icon.png"
+                    size: 11
+                    color: Theme.textSecondary
+                }
+                QlmText {
+                    visible: row.page.displayPrefs.duration
+                    width: 46
+                    style: "meta"
+                    text: row.durationText
+                    horizontalAlignment: Text.AlignRight
+                }
+                Item { width: 12; height: 1; visible: row.page.displayPrefs.playCount }
+                QlmIcon {
+                    visible: row.page.displayPrefs.playCount
+                    anchors.verticalCenter: parent.verticalCenter
+                    asset: "assets/icons/play_count_icon.png"
+                    size: 11
+                    color: Theme.textSecondary
+                }
+                QlmText {
+                    visible: row.page.displayPrefs.playCount
+                    width: 28
+                    style: "meta"
+                    text: row.playCountText
+                    horizontalAlignment: Text.AlignRight
+                }
+                Item {
+                    visible: row.isMissing
+                    width: 22
+                    height: 16
+                    QlmIcon {
+                        anchors.right: parent.right
+                        asset: "error"
+                        size: 16
+                        color: Theme.danger
+                    }
+                    HoverHandler { id: missingHover }
+                    QlmToolTip { text: Qlm.tr("File not found on disk"); shown: missingHover.hovered }
+                }
+            }
+        }
+    }
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        height: 64
+        Item { width: 4; height: 1; visible: dragLines.visible }
+        QlmIcon {
+            id: dragLines
+            visible: row.reorderable && !row.selecting
+            anchors.verticalCenter: parent.verticalCenter
+            asset: "assets/icons/lists/drag.svg"
+            size: 20
+            color: Theme.textSecondary
+        }
+        Item { width: 4; height: 1 }
+        Item {
+            width: 40
+            height: 40
+            anchors.verticalCenter: parent.verticalCenter
+            TrackMenuButton {
+                id: more
+                visible: !row.selecting
+                anchors.fill: parent
+                onTapped: row.cardsRequested(row.trackId, Kit.anchorRectOf(more))
+            }
+        }
+        Item { width: 12; height: 1 }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: (point) => {
+            const anchor = Kit.anchorAtPoint(row, point.position.x, point.position.y)
+            if (row.selecting) row.selectionMenuRequested(anchor)
+            else row.menuRequested(row.trackId, anchor)
         }
     }
     RowDivider {
         visible: row.showDivider
-        indent: 76
+        indent: row.selecting ? 110 : 76
     }
 }

@@ -23,8 +23,9 @@ QString highlightMarkup(const QString& text, const QString& query, const QColor&
   qsizetype done = 0;
   for (const auto& [start, end] : matchRanges(text, query)) {
     markup += text.mid(done, start - done).toHtmlEscaped();
-    markup += QStringLiteral("<span style=\"color:%1;font-weight:500\">").arg(color.name(QColor::HexArgb));
-    markup += text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</span>");
+    // Styled text (what rows draw) knows <font color>, but ignores CSS in <span style>.
+    markup += QStringLiteral("<font color=\"%1\">").arg(color.name(QColor::HexRgb));
+    markup += text.mid(start, end - start).toHtmlEscaped() + QStringLiteral("</font>");
     done = end;
   }
   return markup + text.mid(done).toHtmlEscaped();

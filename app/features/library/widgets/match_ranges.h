@@ -12,8 +12,8 @@ namespace qlm {
 /// text, left to right and never overlapping; none for an empty text or a blank query.
 QList<std::pair<qsizetype, qsizetype>> matchRanges(const QString& text, const QString& query);
 
-/// The text as styled-text markup with every match in `color` at weight 500. Every character of
-/// the text is escaped, so a tag can never inject markup; without matches it is the escaped text.
+/// The text as styled-text markup (Text.StyledText) with every match in `color`. Every character
+/// of the text is escaped, so a tag can never inject markup; without matches it is the escaped text.
 QString highlightMarkup(const QString& text, const QString& query, const QColor& color);
 
 }  // namespace qlm

@@ -1,37 +1,26 @@
 #include "features/library/widgets/track_list_model.h"
 
-#include <QThreadPool>
-
+#include "core/l10n/l10n.h"
 #include "core/utils/display_format.h"
 #include "features/library/row_texts.h"
+#include "features/library/widgets/row_runs.h"
 
 namespace qlm {
 
 namespace {
 
-// Consecutive rows as (first, last) runs, in the order given.
-QList<std::pair<int, int>> runsOf(const QList<int>& rows) {
-  QList<std::pair<int, int>> runs;
-  for (int row : rows) {
-    if (!runs.isEmpty() && runs.last().second + 1 == row) {
-      runs.last().second = row;
-    } else {
-      runs.append({row, row});
-    }
-  }
-  return runs;
-}
-
-// Dropping the last reference to a long list frees every track of it, which takes milliseconds:
-// a worker does that instead of the UI thread.
-void releaseOnWorker(SortedTracks list) {
-  QThreadPool::globalInstance()->start([list = std::move(list)]() mutable { list = {}; });
-}
+// Above this many runs of rows a filter change resets the view instead: a view takes each run as
+// a change of its own, and tens of thousands of them cost more than drawing the rows anew.
+constexpr qsizetype kMaxFilterRuns = 2000;
 
 }  // namespace
 
 TrackListModel::TrackListModel(QObject* parent)
-    : QAbstractListModel(parent), sorter_([this](const SortUpdate& update) { show(update); }) {}
+    : QAbstractListModel(parent),
+      sorter_([this](const SortUpdate& update) { show(update); }),
+      dateLocale_(L10n::instance().dateLocale()) {
+  connect(&L10n::instance(), &L10n::changed, this, [this] { setDateLocale(QLocale(L10n::instance().dateLocale())); });
+}
 
 int TrackListModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
@@ -48,7 +37,7 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
     case TitleRole:
       return rowTitle(t, shown_.choice.field);
     case DetailRole:
-      return rowDetail(t, shown_.choice.field);
+      return rowDetail(t, shown_.choice.field, dateLocale_);
     case ArtworkIdRole:
       return t.artworkId;
     case DurationMsRole:
@@ -63,6 +52,8 @@ QVariant TrackListModel::data(const QModelIndex& index, int role) const {
       return formatRowDuration(t.durationMs);
     case PlayCountTextRole:
       return formatPlayCount(t.playCount);
+    case PickedRole:
+      return isPicked_ && isPicked_(t.id);
     default:
       return {};
   }
@@ -78,7 +69,8 @@ QHash<int, QByteArray> TrackListModel::roleNames() const {
           {IsMissingRole, "isMissing"},
           {IsCurrentRole, "isCurrent"},
           {DurationTextRole, "durationText"},
-          {PlayCountTextRole, "playCountText"}};
+          {PlayCountTextRole, "playCountText"},
+          {PickedRole, "picked"}};
 }
 
 void TrackListModel::setTracks(const TrackList& tracks) {
@@ -94,29 +86,46 @@ void TrackListModel::setSortChoice(SortChoice choice) {
 }
 
 void TrackListModel::setQuery(const QString& query) {
-  if (query.trimmed() == query_.trimmed()) {
-    query_ = query;
-    return;
-  }
-  const int before = rowCount();
-  beginResetModel();
+  const bool sameFilter = query.trimmed() == query_.trimmed();
   query_ = query;
-  applyFilter();
-  endResetModel();
-  if (rowCount() != before) emit countChanged();
+  if (sameFilter) return;
+  if (query_.trimmed().isEmpty()) {
+    refilter(std::nullopt);
+  } else {
+    refilter(searchIndex().matchingRows(query_));
+  }
 }
 
-void TrackListModel::prepareSearch() {
-  if (!searchIndex_) searchIndex_.emplace(shown_.sorted);
+void TrackListModel::prepareSearch() { searchIndex(); }
+
+const TrackSearchIndex& TrackListModel::searchIndex() {
+  if (!searchIndex_) searchIndex_ = shown_.searchIndex ? shown_.searchIndex
+                                                       : std::make_shared<const TrackSearchIndex>(shown_.sorted);
+  return *searchIndex_;
 }
 
 void TrackListModel::setCurrentTrackId(const QString& id) {
   if (id == currentId_) return;
   const QString previous = currentId_;
   currentId_ = id;
-  notifyCurrentRows(previous);
-  notifyCurrentRows(currentId_);
+  notifyRowsOf(previous, {IsCurrentRole});
+  notifyRowsOf(currentId_, {IsCurrentRole});
   emit currentTrackIdChanged();
+}
+
+void TrackListModel::notifyPicked(const QString& trackId) {
+  if (!trackId.isEmpty()) {
+    notifyRowsOf(trackId, {PickedRole});
+  } else if (rowCount() > 0) {
+    emit dataChanged(index(0), index(rowCount() - 1), {PickedRole});
+  }
+}
+
+void TrackListModel::setDateLocale(const QLocale& locale) {
+  if (locale == dateLocale_) return;
+  dateLocale_ = locale;
+  if (shown_.choice.field == SortField::date && rowCount() > 0)
+    emit dataChanged(index(0), index(rowCount() - 1), {DetailRole});
 }
 
 int TrackListModel::orderedIndexOfId(const QString& id) const {
@@ -128,7 +137,7 @@ int TrackListModel::orderedIndexOfId(const QString& id) const {
 
 QString TrackListModel::scrollLabelAt(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return scrollLabel(trackAtRow(row), shown_.choice.field);
+  return scrollLabel(trackAtRow(row), shown_.choice.field, dateLocale_);
 }
 
 void TrackListModel::requestSort() {
@@ -158,8 +167,7 @@ void TrackListModel::show(const SortUpdate& update) {
   if (rowCount() != before) emit countChanged();
   if (choiceChanged) emit sortChoiceChanged();
   reportSorting();
-  if (previous.sorted.size() >= TrackListSorter::kDefaultSynchronousLimit)
-    releaseOnWorker(std::move(previous));
+  releaseInBackground(std::move(previous));
 }
 
 void TrackListModel::showStepByStep(const SortUpdate& update) {
@@ -192,14 +200,45 @@ void TrackListModel::applyFilter() {
     filtered_.reset();
     return;
   }
-  prepareSearch();
-  filtered_ = searchIndex_->matchingRows(query_);
+  filtered_ = searchIndex().matchingRows(query_);
 }
 
-void TrackListModel::notifyCurrentRows(const QString& id) {
+// Tells the view which rows leave and which come, so the rows that stay keep their place.
+void TrackListModel::refilter(std::optional<QList<int>> next) {
+  const int before = rowCount();
+  const QList<int> from = filtered_ ? *filtered_ : allRows(orderedCount());
+  const QList<int> to = next ? *next : allRows(orderedCount());
+  const RowChanges changes = rowChangesBetween(from, to);
+  const auto removedRuns = runsOf(changes.removed);
+  const auto insertedRuns = runsOf(changes.inserted);
+  if (removedRuns.size() + insertedRuns.size() > kMaxFilterRuns) {
+    beginResetModel();
+    filtered_ = std::move(next);
+    endResetModel();
+  } else {
+    QList<int> rows = from;
+    for (auto run = removedRuns.crbegin(); run != removedRuns.crend(); ++run) {
+      beginRemoveRows({}, run->first, run->second);
+      rows.remove(run->first, run->second - run->first + 1);
+      filtered_ = rows;
+      endRemoveRows();
+    }
+    for (const auto& [first, last] : insertedRuns) {
+      beginInsertRows({}, first, last);
+      rows.insert(first, last - first + 1, 0);
+      for (int row = first; row <= last; ++row) rows[row] = to[row];
+      filtered_ = rows;
+      endInsertRows();
+    }
+    filtered_ = std::move(next);
+  }
+  if (rowCount() != before) emit countChanged();
+}
+
+void TrackListModel::notifyRowsOf(const QString& id, const QList<int>& roles) {
   if (id.isEmpty()) return;
   for (int row = 0; row < rowCount(); ++row) {
-    if (trackAtRow(row).id == id) emit dataChanged(index(row), index(row), {IsCurrentRole});
+    if (trackAtRow(row).id == id) emit dataChanged(index(row), index(row), roles);
   }
 }
 

@@ -3,11 +3,15 @@
 // query is typed, filtered by it. Sorting happens only when a different list instance or another
 // choice arrives, on a worker for long lists (TrackListSorter); until its result arrives the rows
 // stay what they were. A list that only gained, lost or changed tracks is updated row by row, so
-// the view keeps its rows; while a query is typed, or after another choice, the model is reset.
-// The search texts are made once per sorted list. Rows are read lazily by the view.
+// the view keeps its rows, and so is a query narrowed or widened; another choice resets the model.
+// The search texts are made with each long sorted list on the worker, or once on the first query
+// for a short one. Dates follow the interface language. Rows are read lazily by the view.
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QLocale>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "features/library/sort_choice.h"
@@ -38,6 +42,7 @@ class TrackListModel : public QAbstractListModel {
     IsCurrentRole,
     DurationTextRole,
     PlayCountTextRole,
+    PickedRole,
   };
 
   explicit TrackListModel(QObject* parent = nullptr);
@@ -56,6 +61,12 @@ class TrackListModel : public QAbstractListModel {
   /// Makes the search texts now (when search mode starts), so the first typed character is fast.
   void prepareSearch();
   void setCurrentTrackId(const QString& id);
+  /// Which tracks the picked role reports (selection mode); none: no track is picked.
+  void setPickTest(std::function<bool(const QString&)> isPicked) { isPicked_ = std::move(isPicked); }
+  /// The picked role of the rows of `trackId` changed (of every row when it is empty).
+  void notifyPicked(const QString& trackId = {});
+  /// The locale of the "Date" rows and scroll labels; the interface language's by default.
+  void setDateLocale(const QLocale& locale);
 
   /// The newest tracks given, sorted or not yet.
   const TrackList& sourceTracks() const { return source_; }
@@ -86,7 +97,9 @@ class TrackListModel : public QAbstractListModel {
   void show(const SortUpdate& update);
   void showStepByStep(const SortUpdate& update);
   void applyFilter();
-  void notifyCurrentRows(const QString& id);
+  void refilter(std::optional<QList<int>> next);
+  const TrackSearchIndex& searchIndex();
+  void notifyRowsOf(const QString& id, const QList<int>& roles);
   const Track& orderedTrack(int i) const { return stepping_ ? *(*stepping_)[i] : shown_.sorted[i]; }
   int orderedCount() const { return stepping_ ? int(stepping_->size()) : int(shown_.sorted.size()); }
 
@@ -99,8 +112,10 @@ class TrackListModel : public QAbstractListModel {
   std::optional<QList<const Track*>> stepping_;
   TrackListSorter sorter_;
   bool sorting_ = false;
-  std::optional<TrackSearchIndex> searchIndex_;  // made on the first typed query of a sorted list
-  std::optional<QList<int>> filtered_;           // indices into the sorted rows while a query is typed
+  std::shared_ptr<const TrackSearchIndex> searchIndex_;  // the shown list's, made with it or on first use
+  std::optional<QList<int>> filtered_;  // indices into the sorted rows while a query is typed
+  std::function<bool(const QString&)> isPicked_;
+  QLocale dateLocale_;
 };
 
 }  // namespace qlm

@@ -9,6 +9,7 @@
 #include "shared/notices/notice_service.h"
 #include "features/home/screen_flags.h"
 #include "features/library/widgets/match_ranges.h"
+#include "features/library/widgets/track_actions.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -20,10 +21,15 @@ Task<> playContextOnly(Task<bool> play) { co_await std::move(play); }
 
 }  // namespace
 
-TrackListPageController::TrackListPageController(QObject* parent) : QObject(parent) {}
+TrackListPageController::TrackListPageController(QObject* parent) : QObject(parent) {
+  connect(&selection_, &TrackListSelection::activeChanged, this, &TrackListPageController::noteReorderAllowed);
+  connect(&selection_, &TrackListSelection::removeRequested, this, &TrackListPageController::removeRequested);
+  connect(&model_, &TrackListModel::sortChoiceChanged, this, &TrackListPageController::noteReorderAllowed);
+}
 
 TrackListPageController::TrackListPageController(ProviderContainer& c, TrackListKind kind, QObject* parent)
-    : QObject(parent), kind_(kind) {
+    : TrackListPageController(parent) {
+  kind_ = kind;
   attach(c);
 }
 
@@ -35,6 +41,7 @@ void TrackListPageController::componentComplete() {
 
 void TrackListPageController::attach(ProviderContainer& c) {
   c_ = &c;
+  selection_.attach(c);
   recent_ = c.shared(recentSearchesProvider);
   displayPrefs_ = c.shared(displayPrefsProvider);
   playback_ = c.shared(listPlaybackProvider);
@@ -56,11 +63,11 @@ void TrackListPageController::setKindIndex(int kind) {
   emit kindChanged();
 }
 
-void TrackListPageController::setSource(LibraryTracks* source) {
+void TrackListPageController::setSource(TrackSource* source) {
   if (source == source_) return;
   if (source_) disconnect(source_, nullptr, this, nullptr);
   source_ = source;
-  if (source_) connect(source_, &LibraryTracks::changed, this, &TrackListPageController::readSource);
+  if (source_) connect(source_, &TrackSource::changed, this, &TrackListPageController::readSource);
   readSource();
   emit sourceChanged();
 }
@@ -75,7 +82,10 @@ void TrackListPageController::readSource() {
   if (source_ && c_) setTracks(source_->tracks());
 }
 
-void TrackListPageController::applySort() { model_.setSortChoice(sort_->state()); }
+void TrackListPageController::applySort() {
+  model_.setSortChoice(sort_->state());
+  noteReorderAllowed();
+}
 
 void TrackListPageController::setSearching(bool searching) {
   if (searching == searching_) return;
@@ -89,6 +99,50 @@ void TrackListPageController::setQuery(const QString& query) {
   query_ = query;
   model_.setQuery(searching_ ? query_ : QString());
   emit queryChanged();
+  noteReorderAllowed();
+}
+
+void TrackListPageController::setCanDelete(bool canDelete) {
+  if (canDelete == canDelete_) return;
+  canDelete_ = canDelete;
+  selection_.setRights(hasRemove_, canDelete_);
+  emit rightsChanged();
+}
+
+void TrackListPageController::setHasRemove(bool hasRemove) {
+  if (hasRemove == hasRemove_) return;
+  hasRemove_ = hasRemove;
+  selection_.setRights(hasRemove_, canDelete_);
+  emit rightsChanged();
+}
+
+void TrackListPageController::setHasReorder(bool hasReorder) {
+  if (hasReorder == hasReorder_) return;
+  hasReorder_ = hasReorder;
+  emit rightsChanged();
+  noteReorderAllowed();
+}
+
+bool TrackListPageController::reorderAllowed() const {
+  return hasReorder_ && model_.sortChoice().field == SortField::custom && query_.trimmed().isEmpty() &&
+         !selection_.active();
+}
+
+void TrackListPageController::noteReorderAllowed() {
+  if (reorderAllowed() == reorderAllowed_) return;
+  reorderAllowed_ = reorderAllowed();
+  emit reorderAllowedChanged();
+}
+
+void TrackListPageController::reorder(int from, int to) {
+  const int n = int(model_.sourceTracks().size());
+  if (!reorderAllowed() || from == to || from < 0 || to < 0 || from >= n || to >= n) return;
+  // The shown order is the caller's order, or its mirror when sorted descending.
+  if (model_.sortChoice().ascending) {
+    emit reorderRequested(from, to);
+  } else {
+    emit reorderRequested(n - 1 - from, n - 1 - to);
+  }
 }
 
 void TrackListPageController::play(int row) {
@@ -130,16 +184,48 @@ void TrackListPageController::stopSearching() {
   setSearching(false);
 }
 
-QString TrackListPageController::highlighted(const QString& text, const QColor& color) const {
-  return highlightMarkup(text, searching_ ? query_ : QString(), color);
+QString TrackListPageController::highlighted(const QString& text, const QString& query, const QColor& color) const {
+  return highlightMarkup(text, searching_ ? query : QString(), color);
 }
 
 void TrackListPageController::followCurrent() {
   const QString id = playback_->currentItemId();
   model_.setCurrentTrackId(id);
-  if (id.isEmpty() || searching_ || c_->read(selectionModeProvider).get()) return;
+  if (id.isEmpty() || searching_ || selection_.active()) return;
   const int index = model_.orderedIndexOfId(id);
   if (index >= 0) emit showRow(index, true);
+}
+
+std::optional<Track> TrackListPageController::shownTrack(const QString& id) const {
+  const int index = model_.orderedIndexOfId(id);
+  if (index < 0) return std::nullopt;
+  return model_.ordered()[index];
+}
+
+QVariantList TrackListPageController::menuEntries(const QString& trackId) const {
+  const auto track = shownTrack(trackId);
+  if (!track || !c_) return {};
+  return trackContextMenu(c_->read(trackActionsProvider).specFor(*track, hasRemove_, canDelete_));
+}
+
+QVariantMap TrackListPageController::menuCards(const QString& trackId) const {
+  const auto track = shownTrack(trackId);
+  if (!track || !c_) return {};
+  return trackMenuCards(c_->read(trackActionsProvider).specFor(*track, hasRemove_, canDelete_));
+}
+
+void TrackListPageController::runTrackAction(const QString& trackId, const QVariant& action) {
+  bool ok = false;
+  const int value = action.toInt(&ok);
+  const auto track = shownTrack(trackId);
+  if (!ok || !track || !c_ || value < 0 || value > static_cast<int>(TrackAction::remove)) return;
+  const auto chosen = static_cast<TrackAction>(value);
+  if (chosen == TrackAction::removeFromPlaylist) {
+    if (hasRemove_) emit removeRequested(trackId);
+    return;
+  }
+  if (chosen == TrackAction::remove && !canDelete_) return;
+  runInBackground(c_->read(trackActionsProvider).run(chosen, *track), lcLibrary, QStringLiteral("library work"));
 }
 
 }  // namespace qlm

@@ -1,7 +1,8 @@
 #pragma once
 // The rules of one track list page: its sorted and filtered rows, searching with recent searches,
 // playing the whole sorted list from a clicked row (or showing the now-playing screen for the
-// current track), shuffling, and following the current queue item.
+// current track), shuffling, following the current queue item, the rows' track menus, selection
+// mode, and dragging rows to a new place in lists that keep their own order.
 
 #include <QColor>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include "features/library/track_sort_controller.h"
 #include "features/library/widgets/list_playback.h"
 #include "features/library/widgets/track_list_model.h"
+#include "features/library/widgets/track_list_selection.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -26,7 +28,16 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   /// The TrackListKind of the list; fixed once the page is built.
   Q_PROPERTY(int kind READ kindIndex WRITE setKindIndex NOTIFY kindChanged)
   /// Where the tracks come from: a library list of the provider container.
-  Q_PROPERTY(qlm::LibraryTracks* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(qlm::TrackSource* source READ source WRITE setSource NOTIFY sourceChanged)
+  /// The list offers "Delete" for its tracks (not for smart lists).
+  Q_PROPERTY(bool canDelete READ canDelete WRITE setCanDelete NOTIFY rightsChanged)
+  /// The list removes tracks from itself (a playlist): removeRequested.
+  Q_PROPERTY(bool hasRemove READ hasRemove WRITE setHasRemove NOTIFY rightsChanged)
+  /// The list keeps an order of its own that rows can be dragged in: reorderRequested.
+  Q_PROPERTY(bool hasReorder READ hasReorder WRITE setHasReorder NOTIFY rightsChanged)
+  /// Rows can be dragged now: the custom order is shown, no query is typed, no selection is made.
+  Q_PROPERTY(bool reorderAllowed READ reorderAllowed NOTIFY reorderAllowedChanged)
+  Q_PROPERTY(qlm::TrackListSelection* selection READ selection CONSTANT)
   Q_PROPERTY(qlm::TrackListModel* model READ model CONSTANT)
   Q_PROPERTY(qlm::TrackSortController* sort READ sort NOTIFY kindChanged)
   Q_PROPERTY(qlm::RecentSearches* recentSearches READ recentSearches CONSTANT)
@@ -46,8 +57,16 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
 
   int kindIndex() const { return static_cast<int>(kind_); }
   void setKindIndex(int kind);
-  LibraryTracks* source() const { return source_; }
-  void setSource(LibraryTracks* source);
+  TrackSource* source() const { return source_; }
+  void setSource(TrackSource* source);
+  bool canDelete() const { return canDelete_; }
+  void setCanDelete(bool canDelete);
+  bool hasRemove() const { return hasRemove_; }
+  void setHasRemove(bool hasRemove);
+  bool hasReorder() const { return hasReorder_; }
+  void setHasReorder(bool hasReorder);
+  bool reorderAllowed() const;
+  TrackListSelection* selection() { return &selection_; }
   TrackListModel* model() { return &model_; }
   TrackSortController* sort() const { return sort_; }
   RecentSearches* recentSearches() const { return recent_.get(); }
@@ -72,8 +91,17 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void pickRecent(const QString& text);
   /// Clears the query and ends search mode.
   Q_INVOKABLE void stopSearching();
-  /// A row text with the query's hits in `color`, as escaped styled text.
-  Q_INVOKABLE QString highlighted(const QString& text, const QColor& color) const;
+  /// A row text with the hits of `query` in `color`, as escaped styled text. (The query is an
+  /// argument so that a row's binding follows it.)
+  Q_INVOKABLE QString highlighted(const QString& text, const QString& query, const QColor& color) const;
+
+  /// The right-click menu of a track's row, and the cards of its "More" popover.
+  Q_INVOKABLE QVariantList menuEntries(const QString& trackId) const;
+  Q_INVOKABLE QVariantMap menuCards(const QString& trackId) const;
+  /// Runs an entry's value of a track's menu.
+  Q_INVOKABLE void runTrackAction(const QString& trackId, const QVariant& action);
+  /// A row dragged from `from` now stands at `to` (rows of the shown list).
+  Q_INVOKABLE void reorder(int from, int to);
 
  signals:
   void kindChanged();
@@ -82,6 +110,12 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   void queryChanged();
   void emptyChanged();
   void currentPlayingChanged();
+  void rightsChanged();
+  void reorderAllowedChanged();
+  /// Remove this track from the list (lists with hasRemove).
+  void removeRequested(const QString& trackId);
+  /// Move the track at `from` of the caller's order to `to` (lists with hasReorder).
+  void reorderRequested(int from, int to);
   /// Scroll to a row of the shown list; with onlyIfHidden, only when it is not wholly visible.
   void showRow(int row, bool onlyIfHidden);
 
@@ -90,18 +124,25 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   void followCurrent();
   void applySort();
   void readSource();
+  void noteReorderAllowed();
+  std::optional<Track> shownTrack(const QString& id) const;
   Task<> shuffleFrom(TrackList ordered, int start);
 
   ProviderContainer* c_ = nullptr;
   TrackListKind kind_ = TrackListKind::library;
-  QPointer<LibraryTracks> source_;
+  QPointer<TrackSource> source_;
   TrackListModel model_;
+  TrackListSelection selection_{model_};
   QPointer<TrackSortController> sort_;
   std::shared_ptr<RecentSearches> recent_;
   std::shared_ptr<DisplayPrefs> displayPrefs_;
   std::shared_ptr<ListPlayback> playback_;
   bool searching_ = false;
   QString query_;
+  bool canDelete_ = false;
+  bool hasRemove_ = false;
+  bool hasReorder_ = false;
+  bool reorderAllowed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

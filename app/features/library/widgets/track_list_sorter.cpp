@@ -6,8 +6,9 @@ namespace qlm {
 
 TrackListSorter::TrackListSorter(std::function<void(const SortUpdate&)> deliver, QObject* parent)
     : QObject(parent), deliver_(std::move(deliver)) {
+  // The result is taken out of the future, so no stale copy of a long list lingers there.
   connect(&job_, &QFutureWatcher<SortUpdate>::finished, this,
-          [this] { finish(job_.result(), runningGeneration_); });
+          [this] { finish(job_.future().takeResult(), runningGeneration_); });
 }
 
 void TrackListSorter::request(const TrackList& source, SortChoice choice) {
@@ -24,12 +25,17 @@ void TrackListSorter::start() {
     return;
   }
   runningGeneration_ = generation;
-  job_.setFuture(QtConcurrent::run(
-      [previous = last_, source = source_, choice = choice_] { return resort(previous, source, choice); }));
+  // The list's search texts are made in the same job, so that the first typed character of a
+  // long list only scans them.
+  job_.setFuture(QtConcurrent::run([previous = last_, source = source_, choice = choice_] {
+    SortUpdate update = resort(previous, source, choice);
+    update.result.searchIndex = std::make_shared<const TrackSearchIndex>(update.result.sorted);
+    return update;
+  }));
 }
 
 void TrackListSorter::finish(SortUpdate update, quint64 generation) {
-  last_ = update.result;
+  releaseInBackground(std::exchange(last_, update.result));
   if (generation != generation_) {
     lastDelivered_ = false;  // a newer request came meanwhile: merge it into this result
     start();

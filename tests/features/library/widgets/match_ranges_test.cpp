@@ -27,8 +27,8 @@ class MatchRangesTest : public QObject {
 
   void markupEscapesTagText() {
     const QString markup = qlm::highlightMarkup("<b>Rock</b> & rock", "rock", QColor("#ff0000"));
-    QCOMPARE(markup, QString("&lt;b&gt;<span style=\"color:#ffff0000;font-weight:500\">Rock</span>&lt;/b&gt; "
-                             "&amp; <span style=\"color:#ffff0000;font-weight:500\">rock</span>"));
+    QCOMPARE(markup, QString("&lt;b&gt;<font color=\"#ff0000\">Rock</font>&lt;/b&gt; "
+                             "&amp; <font color=\"#ff0000\">rock</font>"));
     QCOMPARE(qlm::highlightMarkup("<i>x</i>", "", QColor("red")), QString("&lt;i&gt;x&lt;/i&gt;"));
   }
 };

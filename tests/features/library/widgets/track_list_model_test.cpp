@@ -178,6 +178,59 @@ class TrackListModelTest : public QObject {
     QVERIFY(model.data(model.index(0), TrackListModel::IsCurrentRole).toBool());
   }
 
+  // Typing narrows the rows and deleting characters widens them again: the rows that stay are
+  // never taken away, so the view neither flashes nor loses its place.
+  void narrowingAndWideningAFilterKeepsTheRowsThatStay() {
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortChoice({SortField::title, true});
+    model.setTracks({track("a", "Blue river"), track("b", "Red road"), track("c", "Blue rain"),
+                     track("d", "Green"), track("e", "Blues")});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    model.setQuery("r");  // Blue rain, Blue river, Green, Red road (Blues leaves)
+    QCOMPARE(shownIds(model), QStringList({"c", "a", "d", "b"}));
+    model.setQuery("ro");
+    QCOMPARE(shownIds(model), QStringList({"b"}));
+    model.setQuery("r");
+    QCOMPARE(shownIds(model), QStringList({"c", "a", "d", "b"}));
+    model.setQuery("");
+    QCOMPARE(shownIds(model), QStringList({"c", "a", "e", "d", "b"}));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(removed.size(), 2);   // Blues; then the three rows before Red road, in one run
+    QCOMPARE(inserted.size(), 2);  // the three back in one run; then Blues
+    QCOMPARE(removed[1][1].toInt(), 0);
+    QCOMPARE(removed[1][2].toInt(), 2);
+  }
+
+  // The search texts of a long list are made with it on the worker, not on the first keystroke.
+  void longListsComeWithTheirSearchTexts() {
+    TrackListModel model;
+    model.setSynchronousLimit(0);
+    model.setSortChoice({SortField::title, true});
+    model.setTracks({track("a", "Alpha"), track("b", "Beta")});
+    QTRY_VERIFY(!model.sorting());
+    model.setQuery("et");
+    QCOMPARE(shownIds(model), QStringList({"b"}));
+  }
+
+  void dateRowsFollowTheInterfaceLanguage() {
+    TrackListModel model;
+    model.setSortChoice({SortField::date, true});
+    Track t = track("a", "x");
+    t.addedAt = QDateTime(QDate(2024, 3, 5), QTime(14, 30)).toSecsSinceEpoch();
+    model.setTracks({t});
+    model.setDateLocale(QLocale("en_US"));
+    QVERIFY(model.data(model.index(0), TrackListModel::DetailRole).toString().startsWith("Mar 5, 2024"));
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setDateLocale(QLocale("de"));
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(model.data(model.index(0), TrackListModel::DetailRole).toString().startsWith("5. März 2024"));
+    QCOMPARE(model.scrollLabelAt(0), QString("05 März"));
+  }
+
   void labelsRowsForTheScrollBubble() {
     TrackListModel model;
     model.setSortChoice({SortField::artist, true});

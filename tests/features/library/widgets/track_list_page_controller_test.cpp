@@ -100,9 +100,44 @@ class TrackListPageControllerTest : public QObject {
     p.playback->moveTo("a");
     QCOMPARE(rows.size(), 1);
     p.page->stopSearching();
-    p.c.read(selectionModeProvider).set(true);
+    p.page->selection()->setActive(true);
+    QVERIFY(p.c.read(selectionModeProvider).get());
     p.playback->moveTo("b");
     QCOMPARE(rows.size(), 1);
+  }
+
+  // A list with an order of its own: the shown rows are that order, mirrored when descending.
+  void draggedRowsMoveInTheCallersOrder() {
+    Page p;
+    TrackListPageController page(p.c, TrackListKind::playlist);
+    TrackList tracks;
+    for (int i = 0; i < 10; ++i) tracks.append(track(QString::number(i), QStringLiteral("T%1").arg(i)));
+    page.setTracks(tracks);
+    QSignalSpy moves(&page, &TrackListPageController::reorderRequested);
+    page.setHasReorder(true);
+    page.sort()->setField(SortField::custom);
+    page.sort()->setAscending(false);
+    QVERIFY(page.reorderAllowed());
+    page.reorder(0, 2);  // the shown first row to the third place
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(moves[0][0].toInt(), 9);
+    QCOMPARE(moves[0][1].toInt(), 7);
+    page.sort()->setAscending(true);
+    page.reorder(0, 2);
+    QCOMPARE(moves[1][0].toInt(), 0);
+    QCOMPARE(moves[1][1].toInt(), 2);
+
+    page.setSearching(true);  // a typed query, another field or a selection: no dragging
+    page.setQuery("t");
+    QVERIFY(!page.reorderAllowed());
+    page.stopSearching();
+    page.selection()->setActive(true);
+    QVERIFY(!page.reorderAllowed());
+    page.selection()->setActive(false);
+    page.sort()->setField(SortField::title);
+    QVERIFY(!page.reorderAllowed());
+    page.reorder(0, 2);
+    QCOMPARE(moves.size(), 2);
   }
 
   void shuffleLeavesSearchAndShowsTheFirstTrack() {

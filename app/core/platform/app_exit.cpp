@@ -1,0 +1,91 @@
+#include "core/platform/app_exit.h"
+
+#include <QCoroSignal>
+
+#include "core/audio/audio_player_service.h"
+#include "core/platform/all_within.h"
+#include "core/platform/desktop_hooks.h"
+#include "core/platform/exit_signals.h"
+#include "core/platform/window_service.h"
+#include "core/prefs/prefs_writer.h"
+#include "core/utils/background_task.h"
+#include "core/utils/clock.h"
+#include "core/utils/log_categories.h"
+
+namespace qlm {
+
+AppExit::AppExit(AppExitParts parts) : parts_(std::move(parts)) {}
+
+AppExit::~AppExit() { dispose(); }
+
+void AppExit::start() {
+  if (!exitSignals_) {
+    exitSignals_ = std::make_unique<ExitSignals>();
+    connect(exitSignals_.get(), &ExitSignals::exitRequested, this, [this](int signal) {
+      qCInfo(lcQuit).noquote() << "quit: exit requested by signal" << signal;
+      runInBackground(quit(), lcQuit, QStringLiteral("exit on the system's request"));
+    });
+  }
+  if (!listening_) {
+    listening_ = true;
+    connect(&parts_.window, &WindowService::closeRequested, this,
+            [this] { runInBackground(quit(), lcQuit, QStringLiteral("close the window")); });
+    parts_.window.setPreventClose(true);
+  }
+}
+
+void AppExit::dispose() {
+  exitSignals_.reset();
+  if (listening_) {
+    listening_ = false;
+    disconnect(&parts_.window, &WindowService::closeRequested, this, nullptr);
+    parts_.window.setPreventClose(false);
+  }
+}
+
+Task<> AppExit::quit() {
+  co_await stopAudioEngines();
+  parts_.window.destroy();
+}
+
+Task<> AppExit::stopAudioEngines() {
+  if (stop_ == Stop::idle) {
+    stop_ = Stop::stopping;
+    runInBackground(runStop(), lcQuit, QStringLiteral("stop the audio engines"));
+  }
+  if (stop_ == Stop::stopping) co_await qCoro(this, &AppExit::engineStopFinished);
+}
+
+Task<> AppExit::runStop() {
+  try {
+    co_await allWithin(parts_.stopEngines(), parts_.clock, kStopLimitMs);
+  } catch (const std::exception& e) {
+    qCWarning(lcQuit).noquote() << "quit: could not stop the audio engines:" << e.what();
+  }
+  if (PrefsWriter* writer = parts_.prefsWriter()) {
+    try {
+      co_await writer->flush();
+    } catch (const std::exception& e) {
+      qCWarning(lcQuit).noquote() << "quit: could not save the settings:" << e.what();
+    }
+  }
+  stop_ = Stop::stopped;
+  emit engineStopFinished();
+}
+
+AppExitParts appExitPartsFrom(ProviderContainer& c) {
+  return AppExitParts{
+      c.read(windowServiceProvider),
+      c.read(clockProvider),
+      [&c] {
+        std::vector<Task<>> stops;
+        if (std::optional<Task<>> prober = c.read(desktopHooksProvider).closeDurationProber())
+          stops.push_back(std::move(*prober));
+        if (c.has(playerServiceProvider)) stops.push_back(c.read(playerServiceProvider).dispose());
+        return stops;
+      },
+      [&c]() -> PrefsWriter* { return c.has(prefsWriterProvider) ? &c.read(prefsWriterProvider) : nullptr; },
+  };
+}
+
+}  // namespace qlm

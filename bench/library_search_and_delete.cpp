@@ -1,0 +1,162 @@
+// The first character typed into the search of a shown 100 000-track list, beside a bare substring
+// scan of the same titles; and the UI thread's longest stall while 1 000 selected tracks of a
+// 100 000-track library are deleted, with the library's list and a sorted list model following.
+
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "bench_library.h"
+#include "core/db/track_repository.h"
+#include "core/storage/app_storage.h"
+#include "core/utils/clock.h"
+#include "features/library/artwork_store.h"
+#include "features/library/library_tracks.h"
+#include "features/library/widgets/stored_file_release.h"
+#include "features/library/widgets/track_deletion.h"
+#include "features/library/widgets/track_list_model.h"
+#include "qt_benchmark_main.h"
+#include "shared/notices/notice_service.h"
+#include "core/ui/dialog_service.h"
+
+namespace {
+
+constexpr int kTracks = 100000;
+
+qlm::TrackList generatedTracks() {
+  qlm::TrackList tracks;
+  tracks.reserve(kTracks);
+  for (int i = 0; i < kTracks; ++i) {
+    qlm::Track t;
+    t.id = QString::number(i);
+    t.title = QStringLiteral("Song %1 of the night").arg(i * 7919 % kTracks);
+    t.artist = QStringLiteral("Artist %1").arg(i % 997);
+    t.album = QStringLiteral("Album %1").arg(i % 7993);
+    t.genre = QStringLiteral("Genre %1").arg(i % 31);
+    t.filePath = QStringLiteral("/songs/track %1.mp3").arg(i);
+    tracks.append(t);
+  }
+  return tracks;
+}
+
+void waitUntilSorted(qlm::TrackListModel& model) {
+  while (model.sorting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+void BM_BareSubstringScanOfTitles(benchmark::State& state) {
+  QStringList titles;
+  for (const qlm::Track& t : generatedTracks()) titles.append(t.title);
+  for (auto _ : state) {
+    QList<int> rows;
+    for (int i = 0; i < titles.size(); ++i) {
+      if (titles[i].contains(QLatin1Char('e'))) rows.append(i);
+    }
+    benchmark::DoNotOptimize(rows.constData());
+  }
+}
+BENCHMARK(BM_BareSubstringScanOfTitles)->Unit(benchmark::kMillisecond);
+
+// The shown list came with its search texts, made on the sorting worker: the first character only
+// scans them and tells the view which rows stay.
+void BM_FirstTypedCharacterOfAShownList(benchmark::State& state) {
+  const qlm::TrackList tracks = generatedTracks();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = std::make_unique<qlm::TrackListModel>();
+    model->setSortChoice({qlm::SortField::title, true});
+    model->setTracks(tracks);
+    waitUntilSorted(*model);
+    state.ResumeTiming();
+    model->setQuery(QStringLiteral("e"));
+    benchmark::DoNotOptimize(model->rowCount());
+    state.PauseTiming();
+    model.reset();  // freeing the list is not the keystroke's
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstTypedCharacterOfAShownList)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+class ConfirmingDialogs final : public qlm::DialogService {
+ public:
+  bool canShow() override { return true; }
+  qlm::Task<std::optional<QVariant>> alert(QString, QList<qlm::AlertAction>, QString) override {
+    co_return {};
+  }
+  qlm::Task<bool> confirm(QString, QString, QString) override { co_return true; }
+  qlm::Task<void> message(QString, QString) override { co_return; }
+  qlm::Task<std::optional<QString>> textPrompt(qlm::TextPrompt) override { co_return {}; }
+};
+
+// The longest time the event loop could not turn, from `start` until `done` says so.
+double longestStallSeconds(const std::function<void()>& start, const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 longest = 0;
+  QEventLoop loop;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+    if (done()) loop.quit();
+  });
+  ticker.start();
+  QTimer::singleShot(0, start);
+  loop.exec();
+  return double(longest) / 1e9;
+}
+
+void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
+  const auto data = qlm::bench::libraryWith(kTracks);
+  auto db = qlm::openAppRealm(data->filePath("roaming/com.tessaran/Quilmera"));
+  qlm::TrackRepository tracks(*db);
+  qlm::AppStorage storage(data->filePath("local"));
+  QDir().mkpath(storage.songsDir());
+  qlm::ArtworkStore artwork(data->filePath("artwork"));
+  qlm::SystemClock clock;
+  ConfirmingDialogs dialogs;
+  qlm::NoticeService notices;
+  qlm::StoredFileRelease files(storage, artwork, *db, clock);
+  auto none = [](auto) -> qlm::Task<void> { co_return; };
+  qlm::TrackDeletion deletion(dialogs, *db, files, notices, {none, none, none});
+  // What the Tracks screen keeps: the library's list and its sorted rows.
+  qlm::LibraryTracks all(std::shared_ptr<qlm::TrackRepository>(&tracks, [](auto*) {}),
+                         [](const qlm::TrackRepository& r) { return r.all(); });
+  qlm::TrackListModel model;
+  model.setSortChoice({qlm::SortField::name, true});
+  QObject::connect(&all, &qlm::TrackSource::changed, &model, [&] { model.setTracks(all.tracks()); });
+  while (all.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  model.setTracks(all.tracks());
+  waitUntilSorted(model);
+
+  int next = 0;
+  for (auto _ : state) {
+    QStringList ids;
+    for (int i = 0; i < 1000; ++i, next += 97)
+      ids.append(QStringLiteral("00000000-0000-4000-8000-%1").arg(next % kTracks, 12, 10, QLatin1Char('0')));
+    const int before = model.rowCount();
+    bool finished = false;
+    const double stall = longestStallSeconds(
+        [&] {
+          [](qlm::TrackDeletion& d, QStringList ids, bool& finished) -> qlm::Task<> {
+            co_await d.confirmAndDelete(std::move(ids));
+            finished = true;
+          }(deletion, ids, finished);
+        },
+        [&] { return finished && !model.sorting() && model.rowCount() < before; });
+    state.SetIterationTime(stall);
+  }
+  state.counters["rows_left"] = model.rowCount();
+}
+BENCHMARK(BM_UiStallDeleting1000Of100kTracks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }

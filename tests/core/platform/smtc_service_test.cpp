@@ -1,0 +1,197 @@
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "core/audio/mpv_audio_player_service.h"
+#include "core/audio/queue_controller.h"
+#include "core/platform/mpris_metadata.h"
+#include "core/platform/smtc_service.h"
+#include "core/utils/background_task.h"
+#include "private_session_bus.h"
+#include "support/run_task.h"
+#include "support/tone_files.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+qlm::QueueItem item(const QString& id, const QString& title, const QString& artworkId = {}) {
+  qlm::QueueItem i;
+  i.id = id;
+  i.filePath = "/songs/" + id + ".wav";
+  i.title = title;
+  i.artist = "Mira Solenne";
+  i.album = "Aurora";
+  i.durationMs = 20000;
+  i.artworkId = artworkId;
+  return i;
+}
+
+// The media controls over a real (silent) engine, the real queue and presses that are recorded;
+// play-pause and seeks reach the engine, so that its state is what the controls report.
+struct Rig {
+  qlm::test::PrivateSessionBus bus;
+  QTemporaryDir dir;
+  qlm::SystemClock clock;
+  qlm::MpvAudioPlayerService player{[] {
+                                      qlm::PlayerServiceSettings s;
+                                      s.audioOutput = "null";
+                                      return s;
+                                    }(),
+                                    clock};
+  qlm::QueueController queue;
+  QStringList presses;
+  QList<qlm::Micros> seeks;
+  QString cover;
+  bool seeksReachThePlayer = true;
+  std::unique_ptr<qlm::SmtcService> service;
+
+  Rig() {
+    cover = dir.filePath("cover.img");
+    QFile(cover).open(QIODevice::WriteOnly);
+    qlm::SmtcActions actions;
+    actions.togglePlay = [this] {
+      presses << "toggle";
+      runInBackground(player.togglePlay(), qlm::lcPlayer, "toggle");
+    };
+    actions.next = [this] { presses << "next"; };
+    actions.previous = [this] { presses << "previous"; };
+    actions.seek = [this](qlm::Micros at) {
+      seeks << at;
+      if (seeksReachThePlayer) runInBackground(player.seek(at), qlm::lcPlayer, "seek");
+    };
+    actions.raise = [this] { presses << "raise"; };
+    actions.quit = [this] { presses << "quit"; };
+    qlm::SmtcService::ensureInitialized(bus.connection());
+    service = std::make_unique<qlm::SmtcService>(
+        qlm::SmtcParts{player, queue, clock, std::move(actions),
+                       [this](const QString& id) -> std::optional<QString> {
+                         if (id == "art-1") return cover;
+                         return std::nullopt;
+                       }},
+        bus.connection());
+    service->start();
+  }
+  ~Rig() {
+    service.reset();
+    qlm::test::runTask(player.dispose());
+  }
+  QString playerctl(const QStringList& arguments) {
+    return bus.run("playerctl", QStringList{"--player=quilmera"} + arguments);
+  }
+};
+
+}  // namespace
+
+class SmtcServiceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void trackPaths_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a uuid") << "6f1c-9a"
+                            << "/org/mpris/MediaPlayer2/track/6f1c_2d9a";
+    QTest::newRow("an underscore is escaped too") << "a_2d"
+                                                  << "/org/mpris/MediaPlayer2/track/a_5f2d";
+    QTest::newRow("non-ASCII") << "é"
+                               << "/org/mpris/MediaPlayer2/track/_c3_a9";
+    QTest::newRow("none") << ""
+                          << "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+  }
+  void trackPaths() {
+    QFETCH(QString, id);
+    QFETCH(QString, path);
+    QCOMPARE(qlm::mprisTrackPath(id), path);
+  }
+
+  void aTrackWithoutArtworkOrLengthLeavesThemOut() {
+    qlm::QueueItem bare = item("t", "Title");
+    bare.durationMs = 0;
+    const QVariantMap metadata = qlm::mprisMetadata(bare, 0, std::nullopt);
+    QVERIFY(!metadata.contains("mpris:artUrl"));
+    QVERIFY(!metadata.contains("mpris:length"));
+    QCOMPARE(metadata.value("xesam:artist").toStringList(), QStringList{"Mira Solenne"});
+  }
+
+  void playerctlSeesTheTrackAndDrivesThePlayer() {
+    Rig rig;
+    QVERIFY2(rig.bus.isUp(), "dbus-daemon did not start");
+    QCOMPARE(rig.service->serviceName(), QString("org.mpris.MediaPlayer2.quilmera"));
+    QCOMPARE(rig.bus.run("playerctl", {"--list-all"}), QString("quilmera"));
+    QCOMPARE(rig.playerctl({"status"}), QString("Stopped"));
+
+    rig.queue.setQueue({item("t-1", "Été", "art-1")}, std::nullopt, 0);
+    QCOMPARE(rig.playerctl({"metadata", "--format",
+                            "{{title}}|{{artist}}|{{album}}|{{mpris:length}}|{{mpris:artUrl}}"}),
+             "Été|Mira Solenne|Aurora|20000000|" + QUrl::fromLocalFile(rig.cover).toString());
+
+    const QString tone = qlm::test::makeTone(rig.dir.path(), "t-1.wav", 20);
+    qlm::test::runTask(rig.player.open(tone));
+    QTRY_COMPARE(rig.playerctl({"status"}), QString("Playing"));
+    QTRY_VERIFY(rig.playerctl({"position"}).toDouble() > 0.1);
+
+    // Play only resumes and pause only pauses.
+    rig.playerctl({"play"});
+    QVERIFY(rig.presses.isEmpty());
+    rig.playerctl({"pause"});
+    QCOMPARE(rig.presses, QStringList{"toggle"});
+    QTRY_COMPARE(rig.playerctl({"status"}), QString("Paused"));
+    rig.playerctl({"pause"});
+    rig.playerctl({"play-pause"});
+    rig.playerctl({"next"});
+    rig.playerctl({"previous"});
+    QCOMPARE(rig.presses, (QStringList{"toggle", "toggle", "next", "previous"}));
+
+    // Set-position for the current track, with the Seeked signal.
+    QSignalSpy seeked(rig.service.get(), &qlm::SmtcService::seeked);
+    rig.playerctl({"position", "5"});
+    QCOMPARE(rig.seeks, QList<qlm::Micros>{5s});
+    QCOMPARE(seeked.count(), 1);
+    QCOMPARE(seeked.first().first().toLongLong(), 5'000'000);
+    QTRY_VERIFY(rig.playerctl({"position"}).toDouble() >= 5.0);
+
+    rig.playerctl({"stop"});
+    QCOMPARE(rig.seeks.last(), qlm::Micros(0));
+  }
+
+  void theControlsKeepTheLastTrackWhenTheQueueEmpties() {
+    Rig rig;
+    rig.queue.setQueue({item("t-2", "Second")}, std::nullopt, 0);
+    QCOMPARE(rig.playerctl({"metadata", "title"}), QString("Second"));
+    QCOMPARE(rig.playerctl({"metadata", "mpris:artUrl"}), QString());
+    rig.queue.clear();
+    QCOMPARE(rig.playerctl({"metadata", "title"}), QString("Second"));
+  }
+
+  void aSetPositionForAnotherTrackIsIgnored() {
+    Rig rig;
+    rig.seeksReachThePlayer = false;  // nothing is loaded
+    rig.queue.setQueue({item("t-3", "Third")}, std::nullopt, 0);
+    rig.service->setPosition(qlm::mprisTrackPath("someone-else"), 1'000'000);
+    rig.service->setPosition(qlm::mprisTrackPath("t-3"), -5);
+    QVERIFY(rig.seeks.isEmpty());
+    rig.service->setPosition(qlm::mprisTrackPath("t-3"), 2'000'000);
+    QCOMPARE(rig.seeks, QList<qlm::Micros>{2s});
+  }
+
+  void aSecondPlayerOnTheBusTakesAnInstanceName() {
+    Rig rig;
+    // Another process: a connection of its own.
+    qlm::SmtcService other({rig.player, rig.queue, rig.clock, {}, {}}, rig.bus.connect("other player"));
+    other.start();
+    QCOMPARE(other.serviceName(),
+             QString("org.mpris.MediaPlayer2.quilmera.instance%1").arg(QCoreApplication::applicationPid()));
+  }
+
+  void raiseAndQuitReachTheWindowAndTheExit() {
+    Rig rig;
+    rig.bus.run("dbus-send", {"--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.quilmera",
+                              "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Raise"});
+    rig.bus.run("dbus-send", {"--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.quilmera",
+                              "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
+    QTRY_COMPARE(rig.presses, (QStringList{"raise", "quit"}));
+  }
+};
+
+QTEST_GUILESS_MAIN(SmtcServiceTest)
+#include "smtc_service_test.moc"

@@ -1,0 +1,288 @@
+// The library's screens in the real program, over a library of 40 tracks made before the start:
+// the queue panel keeps its place when a row goes, the mini player takes its own click, search
+// hits are drawn in the accent colour, the now-playing title scrolls, a hidden search field gives
+// the keyboard back, the track menu and selection mode, the Albums screen with its detail list,
+// and the fast scroll bar of a long list. Any QML warning fails the test.
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "core/audio/playback_controller.h"
+#include "core/audio/player_status.h"
+#include "core/audio/queue_controller.h"
+#include "core/db/library_database.h"
+#include "core/db/track_queries.h"
+#include "core/db/track_repository.h"
+#include "core/l10n/tr.h"
+#include "features/library/library_tracks.h"
+#include "features/home/screen_flags.h"
+#include "features/queue/queue_panel_model.h"
+#include "screenshots.h"
+#include "support/audio_fixtures.h"
+#include "support/temp_app_env.h"
+#include "window_session.h"
+
+using namespace qlm;
+using test::WindowSession;
+
+namespace {
+
+const QString kLongTitle = QStringLiteral("A title far too long for one line of the now playing screen, even at 1920");
+
+// 40 tracks of one 60 s tone, each under its own stored name (hard links, no copies): "Song 01" ..
+// "Song 39" and the long title; the first three on the album "Aurora", the last one alone on
+// "Basalt", the rest on "Cinder".
+QString titleOf(int i) {
+  return i == 40 ? kLongTitle : QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+void makeLibrary(const AppFolders& folders) {
+  const QString songs = folders.localDataDir() + "/songs";
+  QVERIFY(QDir().mkpath(songs));
+  const QString tone = folders.localDataDir() + "/tone.mp3";  // outside the song folder: no stray song
+  QVERIFY(test::makeAudioFile(tone, 60));
+  for (int i = 1; i <= 40; ++i) {
+    const QString song = songs + "/" + titleOf(i) + ".mp3";
+    QCOMPARE(::link(QFile::encodeName(tone).constData(), QFile::encodeName(song).constData()), 0);
+  }
+  QVERIFY(QFile::remove(tone));
+  auto db = openAppRealm(folders.supportDir());
+  db->write(QStringLiteral("test library"), [&] {
+    for (int i = 1; i <= 40; ++i) {
+      Track t;
+      t.id = QStringLiteral("track-%1").arg(i, 2, 10, QLatin1Char('0'));
+      t.title = titleOf(i);
+      t.artist = i % 2 ? "Mira Solenne" : "The Quiet Fields";
+      t.album = i <= 3 ? "Aurora" : i == 40 ? "Basalt" : "Cinder";
+      t.genre = "Ambient";
+      t.filePath = "/songs/" + t.title + ".mp3";
+      t.durationMs = 60'000;
+      t.addedAt = 1'700'000'000 + i;
+      track_queries::insert(db->connection(), t);
+    }
+  });
+}
+
+struct Session {
+  test::TempAppEnv env;
+  std::unique_ptr<WindowSession> s;
+  Session() {
+    makeLibrary(env.folders());
+    test::prepareScreenshotLooks(env.folders());
+    s = std::make_unique<WindowSession>(env.folders());
+    QTRY_VERIFY_WITH_TIMEOUT(s->all("trackRow").size() > 5, 10000);
+  }
+  ProviderContainer& c() { return s->c(); }
+  QueueController& queue() { return c().read(queueControllerProvider); }
+  /// Plays the library from its row `start` (the list's order: title).
+  void playFrom(int start) {
+    bool started = false;
+    [](PlaybackController& p, TrackList tracks, int at, bool& done) -> qlm::Task<> {
+      done = co_await p.playContext(std::move(tracks), at);
+    }(c().read(playbackControllerProvider), c().read(allTracksProvider).tracks(), start, started);
+    QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+  }
+};
+
+// How many pixels of `item`'s area are drawn in a clear green (the default accent; the rows' own
+// text is white or grey).
+int greenPixels(QQuickWindow& window, QQuickItem* item) {
+  const QImage picture = window.grabWindow();
+  const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  const qreal scale = picture.width() / qreal(window.width());
+  int near = 0;
+  for (int y = int(area.top() * scale); y < int(area.bottom() * scale); ++y) {
+    for (int x = int(area.left() * scale); x < int(area.right() * scale); ++x) {
+      const QColor p = picture.pixelColor(x, y);
+      if (p.green() > 90 && p.green() > p.red() + 40 && p.green() > p.blue() + 30) ++near;
+    }
+  }
+  return near;
+}
+
+// The row at the top of a list view's viewport, below its top margin.
+int firstVisibleRow(QQuickItem* list) {
+  int row = -1;
+  const qreal y = list->property("contentY").toReal() + list->property("topMargin").toReal() + 1;
+  QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, 10), Q_ARG(qreal, y));
+  return row;
+}
+
+QQuickItem* titleOfRow(QQuickItem* row) {
+  for (QQuickItem* child : row->findChildren<QQuickItem*>()) {
+    if (child->objectName() == "rowTitle") return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class LibraryScreensTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QTest::failOnWarning(QRegularExpression(".*")); }
+
+  void theQueuePanelKeepsItsPlaceWhenARowGoes() {
+    Session t;
+    t.playFrom(29);
+    t.c().read(nowPlayingVisibleProvider).set(true);
+    t.c().read(queuePanelVisibleProvider).set(true);
+    QTRY_VERIFY(t.s->find("queueList") != nullptr);
+    QQuickItem* list = t.s->find("queueList");
+    QTest::qWait(300);  // as a user looks at the opened panel before clicking
+    QCOMPARE(firstVisibleRow(list), 27);  // the current item (29) as the third row
+    const qreal opened = list->property("contentY").toReal();
+    t.c().read(queuePanelModelProvider).remove(30);  // the row after the current one
+    QTRY_COMPARE(t.queue().state().items.size(), 39);
+    QTest::qWait(300);
+    QCOMPARE(firstVisibleRow(list), 27);
+    QCOMPARE(list->property("contentY").toReal(), opened);
+    test::shoot(t.s->window(), "queue-after-remove");
+  }
+
+  void theMiniPlayerTakesItsOwnClick() {
+    Session t;
+    t.playFrom(2);
+    QTRY_VERIFY(t.s->find("miniPlayer") != nullptr);
+    const QueueState before = t.queue().state();
+    QQuickItem* mini = t.s->find("miniPlayer");
+    // A row lies under the bar's title.
+    const QPointF at = mini->mapToScene(QPointF(mini->width() * 0.3, mini->height() / 2));
+    bool rowUnder = false;
+    for (QQuickItem* row : t.s->all("trackRow"))
+      rowUnder |= row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).contains(at);
+    QVERIFY(rowUnder);
+    t.s->click(mini, 0.3);
+    QTRY_VERIFY(t.c().read(nowPlayingVisibleProvider).get());
+    QTest::qWait(200);
+    QCOMPARE(t.queue().state(), before);
+  }
+
+  void searchHitsAreDrawnInTheAccent() {
+    Session t;
+    t.s->click(t.s->find("searchButton"));
+    QTRY_VERIFY(t.s->find("searchField") != nullptr);
+    t.s->type("ong 1");
+    QTRY_COMPARE(t.s->all("trackRow").size(), 10);  // Song 10 .. Song 19
+    QQuickItem* title = titleOfRow(t.s->row(0));
+    QVERIFY(title);
+    QTRY_VERIFY(greenPixels(t.s->window(), title) > 20);
+    test::shoot(t.s->window(), "search-hits");
+    t.s->click(t.s->find("searchCancel"));
+    QTRY_COMPARE(t.s->all("trackRow").size() > 10, true);
+    QTRY_COMPARE(greenPixels(t.s->window(), titleOfRow(t.s->row(0))), 0);
+  }
+
+  void theNowPlayingTitleScrolls_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("1920") << 1920;
+  }
+  void theNowPlayingTitleScrolls() {
+    QFETCH(int, width);
+    Session t;
+    t.s->window().resize(width, 900);
+    t.playFrom(0);  // the long title sorts first
+    QTRY_COMPARE(t.queue().state().current()->title, kLongTitle);
+    t.c().read(nowPlayingVisibleProvider).set(true);
+    QQuickItem* strip = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          for (QQuickItem* s : t.s->all("marqueeStrip"))
+            if (s->parentItem()->property("text").toString() == kLongTitle) strip = s;
+          return strip != nullptr;
+        }(),
+        5000);
+    QTest::qWait(1500);
+    QCOMPARE(strip->property("contentX").toReal(), 0.0);  // the first rest
+    QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentX").toReal() > 10, 3000);
+  }
+
+  void aHiddenSearchFieldGivesTheKeyboardBack() {
+    Session t;
+    t.playFrom(1);
+    QTRY_VERIFY(t.c().read(playerStatusProvider).playing());
+    t.s->click(t.s->find("searchButton"));
+    QTRY_VERIFY(t.s->find("searchField") != nullptr);
+    t.s->type("so");
+    t.s->click(t.s->find("miniPlayer"), 0.3);
+    QTRY_VERIFY(t.c().read(nowPlayingVisibleProvider).get());
+    QTest::keyClick(&t.s->window(), Qt::Key_Space);
+    QTRY_VERIFY(!t.c().read(playerStatusProvider).playing());
+    QTest::keyClick(&t.s->window(), Qt::Key_Escape);
+    QTRY_VERIFY(t.s->find("searchField") != nullptr);
+    QCOMPARE(t.s->find("searchField")->property("text").toString(), QString("so"));
+  }
+
+  void aRowsMenuAndTheSelectionActOnTracks() {
+    Session t;
+    // Right click: the track's menu; "Play next" puts it after the current item.
+    QQuickItem* row = t.s->row(3);
+    QTest::mouseClick(&t.s->window(), Qt::RightButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QTRY_VERIFY(t.s->menuEntry("2") != nullptr);
+    test::shoot(t.s->window(), "track-menu");
+    t.s->click(t.s->menuEntry("2"));
+    QTRY_COMPARE(t.queue().state().items.size(), 1);
+
+    t.s->click(t.s->find("selectButton"));
+    QTRY_VERIFY(t.s->find("selectionBar") != nullptr);
+    QVERIFY(t.s->find("miniPlayer") == nullptr);  // the shell hides it while selecting
+    t.s->click(t.s->row(1));
+    t.s->click(t.s->row(2));
+    QTRY_COMPARE(t.s->find("selectionCount")->property("text").toString(), qlm::tr("%@ Selected", {2}));
+    test::shoot(t.s->window(), "selection");
+    t.s->click(t.s->find("selectionQueue"));
+    QTRY_COMPARE(t.queue().state().items.size(), 3);
+    QTRY_VERIFY(t.s->find("selectionBar") == nullptr);
+  }
+
+  void theAlbumsScreenOpensAGroupAndClosesItOnceEmpty() {
+    Session t;
+    QTest::keyClick(&t.s->window(), Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(t.s->find("groupsScreen") != nullptr);
+    QTRY_COMPARE(t.s->all("libraryRow").size(), 3);
+    test::shoot(t.s->window(), "albums");
+    QQuickItem* basalt = nullptr;
+    for (QQuickItem* r : t.s->all("libraryRow"))
+      if (r->property("name").toString() == "Basalt") basalt = r;
+    QVERIFY(basalt);
+    t.s->click(basalt, 0.4);
+    QTRY_COMPARE(t.s->all("trackRow").size(), 1);
+    t.c().read(trackRepositoryProvider).deleteTracks({"track-40"});
+    QTRY_COMPARE(t.s->all("libraryRow").size(), 2);
+    QVERIFY(!t.c().read(openGroupProvider).get().has_value());
+  }
+
+  void aLongListScrollsByItsFastScrollBar() {
+    Session t;
+    QQuickItem* thumb = t.s->find("fastScrollThumb");
+    QVERIFY(thumb);
+    QCOMPARE(thumb->opacity(), 0.0);  // until the list scrolls
+    QQuickItem* list = t.s->find("trackList");
+    list->setProperty("contentY", 600);
+    QTRY_COMPARE(thumb->opacity(), 1.0);
+    t.s->click(thumb, 0.2);  // the thumb takes its own click: nothing of the row under it sees it
+    QTest::qWait(200);
+    QVERIFY(t.queue().state().isEmpty());
+    for (QObject* cards : t.s->window().contentItem()->findChildren<QObject*>("trackMenuCards"))
+      QVERIFY(!cards->property("opened").toBool());
+    const QPointF from = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
+    QTest::mousePress(&t.s->window(), Qt::LeftButton, {}, from.toPoint());
+    const qreal bottom = t.s->window().height() - 2 - from.y();  // past the bar's end, inside the window
+    for (qreal dy = 10; dy <= bottom; dy += 20) QTest::mouseMove(&t.s->window(), (from + QPointF(0, dy)).toPoint());
+    QTRY_VERIFY(t.s->find("fastScrollBubble") != nullptr);
+    test::shoot(t.s->window(), "fast-scroll");
+    QTest::mouseRelease(&t.s->window(), Qt::LeftButton, {}, (from + QPointF(0, bottom)).toPoint());
+    // At the list's very end (the view counts from its own origin).
+    const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
+    QCOMPARE(list->property("contentY").toReal(), end);
+  }
+};
+
+QTEST_MAIN(LibraryScreensTest)
+#include "library_screens_test.moc"
