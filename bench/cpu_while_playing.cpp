@@ -32,7 +32,13 @@ int measuredSeconds() {
   return s > 0 ? s : 20;
 }
 
-// One song for every case: MP3, stereo, long enough for the warm-up and the measurement.
+constexpr const char* kLongTitle = "Song, a title far longer than the now-playing screen can show on one line";
+constexpr const char* kLongAlbum =
+    "An album whose name is long enough to scroll as well, beside the name of its artist";
+
+// One song for every case: MP3, stereo, long enough for the warm-up and the measurement. Its
+// title and album are longer than the now-playing screen can show, so that both lines scroll as
+// long real ones do.
 const QString& songFile() {
   static QTemporaryDir dir;
   static const QString mp3 = [] {
@@ -40,7 +46,8 @@ const QString& songFile() {
     const QString seconds = QString::number(measuredSeconds() + 40);
     runTool("sox",
             {"-r", "44100", "-n", "-c", "2", "-b", "16", wav, "synth", seconds, "pinknoise", "vol", "0.3"});
-    runTool("lame", {"--quiet", "-b", "192", wav, dir.filePath("song.mp3")});
+    runTool("lame", {"--quiet", "-b", "192", "--tt", kLongTitle, "--tl", kLongAlbum, wav,
+                     dir.filePath("song.mp3")});
     return dir.filePath("song.mp3");
   }();
   return mp3;
@@ -63,21 +70,19 @@ double mpvCpuPercent() {
   return percent;
 }
 
-// The list is sorted by file name: one track gets a file of its own whose name comes first, and a
-// long title and album, so that the now-playing lines scroll as long real ones do.
+// The list is sorted by file name: one track gets a file of its own whose name comes first, and
+// the long title and album in the library as well.
 std::unique_ptr<QTemporaryDir> benchLibrary(int tracks) {
   auto data = libraryWith(tracks, 4999, songFile());
   const QString firstFile = data->filePath("a first song.mp3");
   QFile::copy(songFile(), firstFile);
   auto db = qlm::openAppRealm(data->filePath("roaming/com.tessaran/Quilmera"));
-  db->write(QStringLiteral("bench title"), [&] {
+  db->write(QStringLiteral("bench first file"), [&] {
     auto first =
         qlm::track_queries::byId(db->connection(), QStringLiteral("00000000-0000-4000-8000-000000000000"));
     first->filePath = firstFile;
-    first->title =
-        QStringLiteral("Song, a title far longer than the now-playing screen can show on one line");
-    first->album =
-        QStringLiteral("An album whose name is long enough to scroll as well, beside the name of its artist");
+    first->title = QString::fromUtf8(kLongTitle);
+    first->album = QString::fromUtf8(kLongAlbum);
     qlm::track_queries::update(db->connection(), *first);
   });
   return data;
@@ -105,8 +110,8 @@ std::string caseName(Screen screen, Renderer renderer, int tracks) {
          std::to_string(tracks);
 }
 
-// The first row of the track list, in screen coordinates: the window stands at (10, 10).
-constexpr int kFirstRowX = 700, kFirstRowY = 167;
+// The first row of the track list, in the window's coordinates.
+constexpr int kFirstRowX = 690, kFirstRowY = 150;
 
 void PlayerCpu(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
@@ -120,9 +125,9 @@ void PlayerCpu(benchmark::State& state) {
                          renderer == OpenGl ? QStringList{"QSG_RHI_BACKEND=opengl"} : QStringList{});
     idleFor(5000);  // the library loads, the first frames settle
     state.counters["rss_idle_mib"] = residentMiBOf(player.pid());
-    clickAt(display.name(), kFirstRowX, kFirstRowY);
+    clickInWindow(display.name(), kFirstRowX, kFirstRowY);
     idleFor(1000);
-    if (screen == NowPlaying) clickAt(display.name(), kFirstRowX, kFirstRowY);
+    if (screen == NowPlaying) clickInWindow(display.name(), kFirstRowX, kFirstRowY);
     if (screen == Paused) xdotool(display.name(), {"key", "space"});
     idleFor(4000);
     saveScreenshot(display.name(), caseName(screen, renderer, tracks));

@@ -149,9 +149,10 @@ inline void xdotool(const QString& display, const QStringList& arguments) {
     throw std::runtime_error("xdotool " + arguments.join(' ').toStdString() + " failed");
 }
 
-/// A left click at screen coordinates.
-inline void clickAt(const QString& display, int x, int y) {
-  xdotool(display, {"mousemove", QString::number(x), QString::number(y), "sleep", "0.2", "click", "1"});
+/// A left click at coordinates of the player's window, wherever it was placed.
+inline void clickInWindow(const QString& display, int x, int y) {
+  xdotool(display, {"search", "--onlyvisible", "--name", "Quilmera", "mousemove", "--window", "%1",
+                    QString::number(x), QString::number(y), "sleep", "0.2", "click", "1"});
 }
 
 /// Waits `ms` without holding the CPU (the benchmark's own process must not count).
