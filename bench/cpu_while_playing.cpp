@@ -1,7 +1,7 @@
 // The whole player's CPU while it plays, against the mpv command playing the same file in the same
 // run. The real program runs under an Xvfb of its own with a generated library; the benchmark
-// clicks the first track row (it plays), optionally clicks it again (the now-playing screen) or
-// presses Space (paused), waits 5 s, then reads the process's CPU time, context switches and
+// clicks the first track row (it plays), optionally clicks it again (the now-playing screen),
+// presses Space (paused) or covers the whole screen with another program's window, waits 5 s, then reads the process's CPU time, context switches and
 // resident size over QLM_BENCH_SECONDS (default 20).
 //
 // Counters: cpu_pct (of one core), mpv_pct, ratio (cpu / mpv), wakeups_per_s (context switches of
@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "audio_tools.h"
 #include "bench_library.h"
@@ -24,7 +25,7 @@ namespace {
 
 using namespace qlm::bench;
 
-enum Screen { TrackList, NowPlaying, Paused };
+enum Screen { TrackList, NowPlaying, Paused, Covered };
 enum Renderer { Chosen, OpenGl };
 
 int measuredSeconds() {
@@ -105,7 +106,7 @@ void saveScreenshot(const QString& display, const std::string& name) {
 }
 
 std::string caseName(Screen screen, Renderer renderer, int tracks) {
-  static const char* screens[] = {"tracks", "now-playing", "paused"};
+  static const char* screens[] = {"tracks", "now-playing", "paused", "covered"};
   return std::string(screens[screen]) + (renderer == OpenGl ? "-opengl-" : "-chosen-") +
          std::to_string(tracks);
 }
@@ -129,6 +130,8 @@ void PlayerCpu(benchmark::State& state) {
     idleFor(1000);
     if (screen == NowPlaying) clickInWindow(display.name(), kFirstRowX, kFirstRowY);
     if (screen == Paused) xdotool(display.name(), {"key", "space"});
+    std::optional<CoveringWindow> cover;
+    if (screen == Covered) cover.emplace(display.name());
     idleFor(4000);
     saveScreenshot(display.name(), caseName(screen, renderer, tracks));
     const double cpuBefore = cpuSecondsOf(player.pid());
@@ -152,6 +155,8 @@ void cases(benchmark::internal::Benchmark* b) {
   b->Args({NowPlaying, Chosen, 70});
   b->Args({NowPlaying, OpenGl, 70});
   b->Args({Paused, Chosen, 70});
+  b->Args({Covered, Chosen, 70});
+  b->Args({Covered, OpenGl, 70});
   b->Args({TrackList, Chosen, 100000});
 }
 

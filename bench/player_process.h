@@ -155,6 +155,27 @@ inline void clickInWindow(const QString& display, int x, int y) {
                     QString::number(x), QString::number(y), "sleep", "0.2", "click", "1"});
 }
 
+/// Another program's window over the whole screen of `display` (ImageMagick's viewer showing a
+/// plain grey picture), closed when this goes.
+class CoveringWindow {
+ public:
+  explicit CoveringWindow(const QString& display, const QString& size = QStringLiteral("1600x1000")) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    viewer_.setProcessEnvironment(env);
+    viewer_.start(QStringLiteral("display"), {"-size", size, "-geometry", "+0+0", "xc:gray"});
+    if (!viewer_.waitForStarted()) throw std::runtime_error("display did not start");
+    xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "Display"});
+  }
+  ~CoveringWindow() {
+    viewer_.kill();
+    viewer_.waitForFinished();
+  }
+
+ private:
+  QProcess viewer_;
+};
+
 /// Waits `ms` without holding the CPU (the benchmark's own process must not count).
 inline void idleFor(int ms) { QThread::msleep(ms); }
 
