@@ -27,6 +27,7 @@ Rectangle {
 
     DialogLayer {}
     BackupSheetLayer {}
+    EditTrackSheetLayer {}
     NoticeHost {}
     WholeWindowRepaint {}
 }

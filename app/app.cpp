@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
 
 #include "core/audio/eq_controller.h"
 #include "core/audio/lib/mpv_engine.h"
 #include "core/audio/playback_session.h"
+#include "core/db/library_damage_alert.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
@@ -17,12 +19,15 @@
 #include "core/lyrics/lyrics_store.h"
 #include "core/platform/desktop_hooks.h"
 #include "core/platform/desktop_startup.h"
+#include "core/platform/exit_signals.h"
 #include "core/platform/open_files_service.h"
 #include "core/platform/smtc_service.h"
 #include "core/platform/window_service.h"
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
+#include "core/ui/dialog_service.h"
+#include "core/utils/make_folder.h"
 #include "core/telemetry/analytics.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
@@ -30,11 +35,11 @@
 #include "engine/engine.h"
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
+#include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
-#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -71,6 +76,9 @@ Task<> App::run() {
   try {
     // 1. The toolkit's binding is the engine the host made.
     step = QStringLiteral("Preparing the audio engine");
+    // Until the exit sequence takes over, the system's request to exit (on the failure screen,
+    // say) still ends the program in order.
+    watchExitSignalsDuringStartup();
     useAudioEngineLocale();
     SmtcService::ensureInitialized();
 
@@ -114,6 +122,9 @@ Task<> App::run() {
     container_->override(desktopHooksProvider, desktopHooks(*container_, artworkStore_));
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
     connectKitServices(*container_);
+    alertOnLibraryDamage(database_->health(), container_->read(dialogServiceProvider),
+                         database_->connection().path());
+    connectEditTrackDialog(*container_);
     container_->override(artworkFilesProvider,
                          std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
                            return store->fileFor(id);
@@ -148,6 +159,11 @@ Task<> App::run() {
                         {QStringLiteral("tracks"), countBucket(db->trackCache().size())}});
     });
     showRoot();
+    // The library file is checked once the window shows it, away from the UI thread.
+    connect(&engine_.window(), &QQuickWindow::frameSwapped, this, [db = database_] { db->checkInBackground(); },
+            Qt::SingleShotConnection);
+  } catch (const DbError& e) {
+    showFailure(step, failureReason(e));
   } catch (const std::exception& e) {
     showFailure(step, QString::fromUtf8(e.what()));
   } catch (...) {
@@ -160,8 +176,9 @@ Task<> App::openStores(QString& step) {
   // The tracks are read on workers: the first frame does not wait for a large library.
   database_ = openAppRealm(folders_.supportDir(), TrackLoading::inBackground);
   step = QStringLiteral("Opening the artwork folder");
-  artworkStore_ =
-      co_await ArtworkStore::open(QDir(folders_.supportDir()).filePath(QStringLiteral("artwork")));
+  const QString artworkFolder = QDir(folders_.supportDir()).filePath(QStringLiteral("artwork"));
+  makeFolder(artworkFolder);  // a file in its place fails here, with the reason
+  artworkStore_ = co_await ArtworkStore::open(artworkFolder);
   step = QStringLiteral("Opening the lyrics folder");
   lyricsStore_ = LyricsStore::open(folders_.supportDir());
   step = QStringLiteral("Opening the song folder");
@@ -174,7 +191,30 @@ Task<> App::openStores(QString& step) {
     qCWarning(lcStartup) << "startup: an interrupted restore is not finished; strays are not imported";
 }
 
+void App::watchExitSignalsDuringStartup() {
+  startupExitSignals_ = std::make_unique<ExitSignals>();
+  connect(startupExitSignals_.get(), &ExitSignals::exitRequested, this, [this](int signal) {
+    runInBackground(exitDuringStartup(signal), lcStartup, QStringLiteral("quit"));
+  });
+}
+
+// The system asked us to exit before the exit sequence listens: write what preferences there are,
+// then end the event loop. The host's window goes with the process.
+Task<> App::exitDuringStartup(int signalNumber) {
+  qCInfo(lcStartup) << "quit: exit requested by signal" << signalNumber;
+  if (container_ && container_->has(prefsWriterProvider)) {
+    try {
+      co_await container_->read(prefsWriterProvider).flush();
+    } catch (const std::exception& e) {
+      qCWarning(lcStartup).noquote() << "quit: could not save the settings:" << e.what();
+    }
+  }
+  QCoreApplication::quit();
+}
+
 void App::startServices() {
+  // The exit sequence hears the system's requests from now on (one listener per process).
+  startupExitSignals_.reset();
   startDesktopServices(*container_, engine_.messenger());
   // Runs once the root element is shown, before the deferred start: the equalizer's probe and the
   // stored equalizer, then the speed and the volume.
@@ -182,6 +222,15 @@ void App::startServices() {
     runInBackground(c->read(eqControllerProvider).applyAtStartup(), lcStartup,
                     QStringLiteral("apply the sound settings"));
   });
+}
+
+// What the failure screen says of a library file that SQLite refused.
+QString App::failureReason(const DbError& e) const {
+  QString reason = QString::fromUtf8(e.what());
+  if (e.isDamage())
+    reason += QStringLiteral("\n\nThe library database %1 is damaged. Quilmera has not changed it; keep it.")
+                  .arg(QDir::toNativeSeparators(QDir(folders_.supportDir()).filePath(QLatin1String(kLibraryFileName))));
+  return reason;
 }
 
 void App::showRoot() {

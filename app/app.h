@@ -8,6 +8,8 @@
 // desktop services, shows the root element and then runs the deferred work. When a step up to
 // the restore recovery fails, the remaining steps do not run: the failure is logged and the
 // window shows what failed and where the data folder is, with a button that closes the program.
+// Once the window has drawn its first frame, SQLite's quick check of the library runs on a worker;
+// a damaged library is then told in the window and never written to in this run.
 //
 // One App per process, owned by the engine; UI thread only.
 
@@ -29,6 +31,8 @@ class LibraryDatabase;
 class ArtworkStore;
 class LyricsStore;
 class AppStorage;
+class DbError;
+class ExitSignals;
 
 class App : public QObject {
   Q_OBJECT
@@ -57,7 +61,10 @@ class App : public QObject {
  private:
   Task<> run();
   Task<> openStores(QString& step);
+  void watchExitSignalsDuringStartup();
+  Task<> exitDuringStartup(int signalNumber);
   void startServices();
+  QString failureReason(const DbError& e) const;
   void showRoot();
   void showFailure(const QString& step, const QString& reason);
   void setPhase(Phase phase);
@@ -75,6 +82,7 @@ class App : public QObject {
   std::shared_ptr<AppStorage> storage_;
   bool recoveryOk_ = false;
   std::unique_ptr<ProviderContainer> container_;
+  std::unique_ptr<ExitSignals> startupExitSignals_;
 };
 
 }  // namespace qlm

@@ -3,6 +3,7 @@
 #include <QQuickItem>
 
 #include "app.h"
+#include "app_start.h"
 #include "core/db/library_database.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/lyrics/lyrics_store.h"
@@ -13,36 +14,11 @@
 #include "features/library/artwork_store.h"
 #include "features/themes/theme_controller.h"
 #include "features/themes/theme_state.h"
+#include "support/damaged_library.h"
 #include "support/fake_http_server.h"
-#include "support/temp_app_env.h"
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
-
-// One start of the application against throw-away data folders.
-struct Start {
-  qlm::test::TempAppEnv env;
-  qlm::Engine engine;
-  std::unique_ptr<qlm::App> app;
-
-  QString support() const { return env.folders().supportDir(); }
-  QString local() const { return env.folders().localDataDir(); }
-
-  bool run(QStringList arguments = {}) {
-    app = std::make_unique<qlm::App>(engine, std::move(arguments), env.folders());
-    app->start();
-    return QTest::qWaitFor([&] { return app->phase() != qlm::App::Phase::starting; }, 20000);
-  }
-  QString rootSource() const { return const_cast<qlm::Engine&>(engine).window().source().toString(); }
-  QVariant rootProperty(const char* name) { return engine.root()->property(name); }
-};
-
-}  // namespace
+using Start = qlm::test::AppStart;
+using qlm::test::writeFile;
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -95,14 +71,16 @@ class StartupTest : public QObject {
     QCOMPARE(event["eventName"].toString(), QString("app_started"));
     QCOMPARE(event["props"].toObject(), (QJsonObject{{"language", "en"}, {"tracks", "0"}}));
     // Not a fresh install (a key is stored): the theme is not forced to dark.
-    QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode, qlm::ThemeSettings::System);
+    QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode,
+             qlm::ThemeSettings::System);
   }
 
   void aStoredThemeModeIsKept() {
     Start start;
     writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"theme_mode":{"text":"light"}})");
     QVERIFY(start.run());
-    QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode, qlm::ThemeSettings::Light);
+    QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode,
+             qlm::ThemeSettings::Light);
     QVERIFY(!start.app->container()->read(qlm::themeStateProvider).dark());
   }
 
@@ -146,6 +124,55 @@ class StartupTest : public QObject {
     QSignalSpy quit(&start.engine.qmlEngine(), &QQmlEngine::quit);
     QMetaObject::invokeMethod(close, "clicked");
     QCOMPARE(quit.count(), 1);
+  }
+
+  void aFailingStepSaysWhy_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("preferences unreadable") << "Opening the preferences"
+                                            << "preferences.json: Is a directory";
+    QTest::newRow("artwork path is a file") << "Opening the artwork folder"
+                                            << "/artwork: Not a directory";
+    QTest::newRow("library is no database") << "Opening the library database"
+                                            << "library.sqlite is damaged. Quilmera has not changed it";
+  }
+
+  void aFailingStepSaysWhy() {
+    QFETCH(QString, step);
+    QFETCH(QString, reason);
+    Start start;
+    QString kept;
+    if (step == "Opening the preferences") {
+      QDir().mkpath(qlm::PreferenceStore::filePathIn(start.support()));  // a folder in its place
+    } else if (step == "Opening the artwork folder") {
+      writeFile(start.support() + "/artwork", "a file where the artwork folder belongs");
+    } else {
+      kept = start.support() + "/db/library.sqlite";
+      writeFile(kept, QByteArray(8192, 'x'));
+    }
+    const QByteArray before = qlm::test::fileBytes(kept);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("startup: " + step + " failed: .+"));
+    QVERIFY(start.run());
+    QCOMPARE(start.app->phase(), qlm::App::Phase::failed);
+    QCOMPARE(start.rootProperty("failedStep").toString(), step);
+    QVERIFY2(start.rootProperty("reason").toString().contains(reason),
+             qPrintable(start.rootProperty("reason").toString()));
+    if (!kept.isEmpty()) QCOMPARE(qlm::test::fileBytes(kept), before);
+  }
+
+  void aLibraryDamagedInAnIndexIsFoundAfterTheFirstFrameAndNotWrittenTo() {
+    Start start;
+    const QString file = start.support() + "/db/library.sqlite";
+    QDir().mkpath(start.support() + "/db");
+    qlm::test::writeLibraryFile(file, 300);
+    qlm::test::damagePage(file, qlm::test::filePathIndexPage(file));
+    QVERIFY(start.run());
+    QCOMPARE(start.app->phase(), qlm::App::Phase::running);  // the damage does not show at open
+    qlm::LibraryDatabase& db = start.app->container()->read(qlm::realmProvider);
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("the library file is damaged"));
+    start.engine.window().show();
+    QTRY_VERIFY_WITH_TIMEOUT(db.isDamaged(), 10000);
+    QVERIFY_THROWS_EXCEPTION(qlm::DbError, db.ensureWritable());
   }
 };
 

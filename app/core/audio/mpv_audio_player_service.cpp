@@ -91,8 +91,14 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
               else if (text.contains(QLatin1String("Disabling filter")))
                 runInBackground(recoverFromFilterFailure(false), lcPlayback, QStringLiteral("recover from a filter failure"));
             }
-            if (source == active_.get() && isErrorReport(prefix, level, text) &&
-                !text.toLower().contains(QLatin1String("filter")))
+            if (source != active_.get() || !isErrorReport(prefix, level, text) ||
+                text.toLower().contains(QLatin1String("filter")))
+              return;
+            // While libmpv moves on to the next file, its errors concern that file: they are told
+            // once the player has moved on to it, so that they name the right track.
+            if (source->isAdvancing())
+              advanceErrors_.append(text);
+            else
               emit errorReported(text);
           });
 }
@@ -116,8 +122,9 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
       connect(&engine, &MpvEngine::advanceFailed, this,
               [this] {
                 // The handed file could not be opened: the queue still moves on to it, as after an
-                // open that failed.
-                if (nextPath_) onAdvanced(*nextPath_);
+                // open that failed, and its error report follows.
+                if (nextPath_) return onAdvanced(*nextPath_);
+                advanceErrors_.clear();  // about a file dropped or replaced meanwhile
               }),
   };
   emit playingChanged(engine.isPlaying());
@@ -160,13 +167,18 @@ Task<void> MpvAudioPlayerService::setEverywhere(QString name, QString value) {
   for (MpvEngine* e : engines()) co_await setTimed(e, name, value);
 }
 
-void MpvAudioPlayerService::onAdvanced(const QString& path) {
+// `path` is taken by value: it may be nextPath_ itself, which is reset here.
+void MpvAudioPlayerService::onAdvanced(QString path) {
+  const QStringList errors = std::exchange(advanceErrors_, {});
   if (loadsUnderWay_ > 0) return;  // our own load replaces whatever libmpv moved on to
   ++loadGeneration_;
   nextPath_.reset();
   currentPath_ = path;
   PlaybackLog::note(QString("track ended, went on to ") + QFileInfo(path).fileName());
+  QPointer<MpvAudioPlayerService> self(this);
   emit advanced(path);
+  if (!self) return;
+  for (const QString& error : errors) emit errorReported(error);
 }
 
 Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt) {

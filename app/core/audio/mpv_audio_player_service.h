@@ -85,7 +85,9 @@ class MpvAudioPlayerService : public AudioPlayerService {
   Task<void> crossfadeOperation(QString path, Micros duration);
   /// Removes the file handed to setNext from the active engine's playlist.
   void dropNext();
-  void onAdvanced(const QString& path);
+  /// libmpv moved on to `path` by itself (and maybe failed to open it): the errors held meanwhile
+  /// are told after `advanced`.
+  void onAdvanced(QString path);
   Task<std::unique_ptr<MpvEngine>> prepareSpare();
   Task<void> endCrossfade();
   void scheduleFadeTick();
@@ -110,6 +112,8 @@ class MpvAudioPlayerService : public AudioPlayerService {
   std::optional<QString> nextPath_;
   /// Loads of ours under way: a file change they cause is not libmpv's own move to the next file.
   int loadsUnderWay_ = 0;
+  /// Engine errors reported while libmpv was moving on to the next file, told once it has.
+  QStringList advanceErrors_;
   quint64 loadGeneration_ = 0;
   std::optional<QFuture<void>> disposal_;
 };

@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace qlm {
 
 class DbError : public std::runtime_error {
@@ -17,9 +19,19 @@ class DbError : public std::runtime_error {
   /// The same failure, with `operation` put in front of its message.
   DbError within(const QString& operation) const;
 
+  /// SQLite found the file damaged, or no database at all (SQLITE_CORRUPT, SQLITE_NOTADB).
+  bool isDamage() const;
+  /// The disk (or the user's quota) that holds the file is full.
+  bool isDiskFull() const;
+
  private:
   int code_;
 };
+
+/// The failure of an SQLite call on `db` (may be null) that returned `code`, with `message` (SQLite's
+/// own text when empty). An I/O failure whose system error is a full disk or quota (ENOSPC,
+/// EDQUOT) becomes SQLITE_FULL and says so, whatever step of SQLite met it.
+DbError sqliteFailure(sqlite3* db, int code, const QString& message = {});
 
 /// The file was written by a newer version of the program; it is left untouched.
 class NewerSchemaError : public DbError {

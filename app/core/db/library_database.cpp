@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QtConcurrent>
 
 #include "core/db/change_triggers.h"
+#include "core/db/quick_check.h"
 #include "core/db/track_queries.h"
 #include "core/storage/app_folders.h"
 #include "core/utils/log_categories.h"
@@ -36,6 +38,7 @@ std::unique_ptr<DbConnection> openLibraryConnection(const LibraryDbConfig& confi
 
 LibraryDatabase::LibraryDatabase(const LibraryDbConfig& config, TrackLoading loading)
     : connection_(openLibraryConnection(config)), cache_(*connection_) {
+  connection_->setDamageListener([this](const QString& reason) { health_.reportDamage(reason); });
   installChangeTriggers(*connection_);
   if (loading == TrackLoading::now)
     cache_.reload();
@@ -91,6 +94,25 @@ void LibraryDatabase::loadInBackground() {
       .onFailed(&hub_, [this](const DbError& e) {
         // The lists stay waiting and readers keep asking the file; nothing is written on a guess.
         qCWarning(lcDb).noquote() << "db: cannot read the tracks:" << e.what();
+        if (e.isDamage()) markDamaged(e.message());
+      });
+}
+
+void LibraryDatabase::markDamaged(const QString& reason) { connection_->markDamaged(reason); }
+
+void LibraryDatabase::checkInBackground() {
+  QElapsedTimer took;
+  took.start();
+  QtConcurrent::run(&quickCheckLibraryFile, connection_->path())
+      .then(&hub_,
+            [this, took](std::optional<QString> finding) {
+              qCInfo(lcDb).noquote() << "db: quick check of the library took" << took.elapsed() << "ms:"
+                                     << finding.value_or(QStringLiteral("ok"));
+              if (finding) markDamaged(*finding);
+            })
+      .onFailed(&hub_, [](const DbError& e) {
+        // Not a finding about the file: the check could not run (locked, unreadable).
+        qCWarning(lcDb).noquote() << "db: the quick check of the library could not run:" << e.what();
       });
 }
 

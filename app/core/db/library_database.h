@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/db/change_hub.h"
+#include "core/db/library_health.h"
 #include "core/db/schema.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/track_cache.h"
@@ -46,6 +47,17 @@ class LibraryDatabase {
 
   DbConnection& connection() { return *connection_; }
   ChangeHub& hub() { return hub_; }
+  /// Whether the file was found damaged; then nothing is written to it any more.
+  LibraryHealth& health() { return health_; }
+  bool isDamaged() const { return health_.isDamaged(); }
+  /// Throws the refusal of a write (DbError, SQLITE_CORRUPT) when the file was found damaged: for
+  /// work that must not begin (copying songs in) when its records could not be written.
+  void ensureWritable() const {
+    if (isDamaged()) throw DbConnection::refusal();
+  }
+  /// Runs SQLite's quick check of the file on a worker; a damaged file is reported to health()
+  /// as if a statement had found it. Returns at once.
+  void checkInBackground();
   const TrackCache& trackCache() const { return cache_; }
   /// False while the cache is being filled on workers; readers then ask the file.
   bool tracksLoaded() const { return !loading_; }
@@ -70,11 +82,14 @@ class LibraryDatabase {
 
  private:
   void afterCommit(const LibraryChanges& changes);
+  /// What a worker's own connection (a load, the check) found: nothing is written any more.
+  void markDamaged(const QString& reason);
   void loadInBackground();
   void finishLoading(TrackCache::Contents contents);
 
   std::unique_ptr<DbConnection> connection_;
   ChangeHub hub_;
+  LibraryHealth health_;
   TrackCache cache_;
   bool loading_ = false;
   // Commits made while the workers read: applied again to what they read, or read again whole.

@@ -26,9 +26,10 @@ DbConnection::DbConnection(const QString& path) : path_(path) {
   if (rc != SQLITE_OK) {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const DbError failure = sqliteFailure(db_, rc, QStringLiteral("cannot open \"%1\": %2").arg(path, message));
     sqlite3_close(db_);
     db_ = nullptr;
-    throw DbError(QStringLiteral("cannot open \"%1\": %2").arg(path, message), rc);
+    throw failure;
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
@@ -60,20 +61,48 @@ void DbConnection::exec(const QString& sql) {
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
   const QString text = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
   sqlite3_free(message);
-  if (rc != SQLITE_OK) throw DbError(text, rc);
+  if (rc != SQLITE_OK) statementFailed(sqliteFailure(db_, rc, text));
   statementFinished();
 }
 
 Cursor DbConnection::open(const char* sql) {
-  auto& cached = cache_[sql];
-  if (!cached) cached = std::make_unique<Statement>(db_, QString::fromUtf8(sql));
-  if (cached->isBusy()) return Cursor(*this, std::make_unique<Statement>(db_, QString::fromUtf8(sql)));
-  return Cursor(*this, *cached);
+  try {
+    auto& cached = cache_[sql];
+    if (!cached) cached = std::make_unique<Statement>(db_, QString::fromUtf8(sql));
+    if (cached->isBusy()) return Cursor(*this, std::make_unique<Statement>(db_, QString::fromUtf8(sql)));
+    return Cursor(*this, *cached);
+  } catch (const DbError& e) {
+    statementFailed(e);
+  }
+}
+
+void DbConnection::statementFailed(const DbError& failure) {
+  if (failure.isDamage()) markDamaged(failure.message());
+  // The writes that query_only refuses are told as what they are.
+  if (damaged_ && (failure.code() & 0xff) == SQLITE_READONLY) throw refusal();
+  throw failure;
+}
+
+void DbConnection::markDamaged(const QString& reason) {
+  if (damaged_) return;
+  damaged_ = true;
+  // SQLite itself refuses every write from now on, autocommit statements included.
+  sqlite3_exec(db_, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+  if (damageListener_) damageListener_(reason);
+}
+
+void DbConnection::setDamageListener(std::function<void(const QString&)> listener) {
+  damageListener_ = std::move(listener);
+}
+
+DbError DbConnection::refusal() {
+  return DbError(QStringLiteral("the library database is damaged; nothing is written to it"), SQLITE_CORRUPT);
 }
 
 int DbConnection::changes() const { return sqlite3_changes(db_); }
 
 void DbConnection::begin(const QString& operation) {
+  if (damaged_) throw refusal().within(operation);
   try {
     execute("BEGIN IMMEDIATE");
   } catch (const DbError& e) {

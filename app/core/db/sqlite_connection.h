@@ -2,7 +2,8 @@
 // One SQLite connection to a library file: statements prepared once and cached, write
 // transactions that roll back on failure and rethrow with the operation's name, and the record of
 // what each commit changed (filled by the change triggers, see change_triggers.h). A connection
-// belongs to the thread that opened it. Failures throw DbError.
+// belongs to the thread that opened it. Failures throw DbError. Once SQLite reports the file damaged
+// (SQLITE_CORRUPT, SQLITE_NOTADB), the connection never writes to it again.
 
 #include <QString>
 #include <functional>
@@ -85,6 +86,18 @@ class DbConnection {
 
   sqlite3* handle() const { return db_; }
 
+  /// The file was found damaged (by a statement here, or by whoever calls markDamaged): from then
+  /// on every write through this connection is refused, SQLite's own query_only included.
+  bool isDamaged() const { return damaged_; }
+  /// Refuses every later write; the listener hears of it once, with `reason`.
+  void markDamaged(const QString& reason);
+  /// Called once, right when the damage is found (maybe inside a failing statement).
+  void setDamageListener(std::function<void(const QString& reason)> listener);
+  /// The failure that a write to a damaged file gets (SQLITE_CORRUPT).
+  static DbError refusal();
+  /// A statement failed: notes a damaged file and throws the failure as callers see it.
+  [[noreturn]] void statementFailed(const DbError& failure);
+
  private:
   template <class Body>
   decltype(auto) joinWrite(Body&& body) {
@@ -108,6 +121,8 @@ class DbConnection {
   bool committed_ = false;
   LibraryChanges pending_;
   std::function<void(const LibraryChanges&)> commitListener_;
+  bool damaged_ = false;
+  std::function<void(const QString&)> damageListener_;
 };
 
 }  // namespace qlm

@@ -14,7 +14,7 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
-    throw DbError(QStringLiteral("cannot prepare \"%1\": %2").arg(sql, message), rc);
+    throw sqliteFailure(db, rc, QStringLiteral("cannot prepare \"%1\": %2").arg(sql, message));
   }
 }
 
@@ -85,7 +85,7 @@ void Statement::bindAt(int index, std::nullptr_t) {
   if (rc != SQLITE_OK) throw error(rc);
 }
 
-DbError Statement::error(int code) const { return DbError(QString::fromUtf8(sqlite3_errmsg(db_)), code); }
+DbError Statement::error(int code) const { return sqliteFailure(db_, code); }
 
 Cursor::Cursor(DbConnection& connection, Statement& statement)
     : connection_(&connection), statement_(&statement) {
@@ -107,7 +107,13 @@ Cursor::~Cursor() {
 }
 
 bool Cursor::next() {
-  if (statement_->step()) return true;
+  bool row = false;
+  try {
+    row = statement_->step();
+  } catch (const DbError& e) {
+    connection_->statementFailed(e);
+  }
+  if (row) return true;
   connection_->statementFinished();
   return false;
 }

@@ -4,12 +4,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
 #include <QJsonDocument>
 #include <QtConcurrent>
 
 #include "core/utils/log_categories.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
+#include "core/utils/posix_io.h"
 #include "core/utils/worker_task.h"
 #include "core/utils/task.h"
 
@@ -18,19 +22,26 @@ namespace qlm {
 namespace {
 
 // Reads the file's object; moves an unreadable file aside so that a later write cannot destroy it.
+// The whole file; FileError with the system's reason (a folder in its place, no permission, ...).
+QByteArray readWholeFile(const QString& path) {
+  PosixFd file = posix::openForReading(path);
+  QByteArray bytes;
+  char chunk[64 * 1024];
+  while (const qint64 n = posix::readSome(file, chunk, sizeof chunk, path)) bytes.append(chunk, n);
+  return bytes;
+}
+
 QJsonObject readFileContent(const QString& path) {
-  QFile file(path);
-  if (!file.exists()) return {};
-  if (!file.open(QIODevice::ReadOnly)) throw FileError(QStringLiteral("read"), path, 0);
+  if (!QFileInfo::exists(path)) return {};
   QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-  file.close();
+  const QJsonDocument doc = QJsonDocument::fromJson(readWholeFile(path), &error);
   if (doc.isObject()) return doc.object();
   const QString aside =
       path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentSecsSinceEpoch());
   qCWarning(lcPrefs).noquote() << "prefs: unreadable preference file set aside as" << aside << ":"
                                 << error.errorString();
-  if (!QFile::rename(path, aside)) throw FileError(QStringLiteral("set aside"), path, 0);
+  if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+    FileError::raise(QStringLiteral("set aside"), path, errno);
   return {};
 }
 

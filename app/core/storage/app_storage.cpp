@@ -102,10 +102,16 @@ QStringList AppStorage::storedSongs() const {
   QDirIterator it(songsDir(), QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
   while (it.hasNext()) {
     const QString path = it.next();
-    if (!it.fileName().startsWith(u'.')) files.append(path);
+    if (!it.fileName().startsWith(u'.') && isPlainFileName(it.fileName())) files.append(path);
   }
   files.sort();
   return files;
+}
+
+Task<QList<RenamedSong>> AppStorage::renameUnstorableSongs() {
+  auto job = [songs = songsDir()] { return qlm::renameUnstorableSongs(songs); };
+  Task<QList<RenamedSong>> running = runOnWorker(chain_, std::move(job));
+  co_return co_await running;
 }
 
 bool AppStorage::deleteStored(const QString& storedPath) {

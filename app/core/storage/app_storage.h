@@ -21,6 +21,7 @@
 #include "core/di/provider.h"
 #include "core/storage/app_folders.h"
 #include "core/storage/delete_later_list.h"
+#include "core/storage/song_name_repair.h"
 #include "core/storage/song_store_job.h"
 #include "core/utils/task.h"
 
@@ -72,8 +73,12 @@ class AppStorage {
   std::optional<QString> findSong(const QString& name, qint64 size) const;
 
   /// The regular files directly in the song folder whose names do not start with "." (absolute
-  /// paths); empty when the folder is missing. Folders and links are left out.
+  /// paths); empty when the folder is missing. Folders and links are left out, and so are files
+  /// whose names a stored path cannot hold (see renameUnstorableSongs).
   QStringList storedSongs() const;
+  /// Gives the songs in the song folder whose names a stored path cannot hold (not UTF-8, or with
+  /// a backslash) a free safe name, on the storage's worker; returns what was renamed.
+  Task<QList<RenamedSong>> renameUnstorableSongs();
 
   /// Deletes a stored song's file now; true when a file was deleted. False for a path that is not
   /// a plain stored path, a missing file, or a refusal of the file system.

@@ -15,7 +15,8 @@ namespace qlm {
 namespace {
 
 QString nameFor(const QString& source) {
-  const QString last = QFileInfo(source).fileName();
+  // On Linux a backslash is a character of the name, not a separator: keep what stands before it.
+  const QString last = QFileInfo(source).fileName().replace(u'\\', u'_');
   if (auto cleaned = safeFileName(last)) return *cleaned;
   return safeFileName(QStringLiteral("Track") + splitExtension(last).second)
       .value_or(QStringLiteral("Track"));

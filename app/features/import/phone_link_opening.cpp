@@ -5,6 +5,8 @@
 namespace qlm {
 
 void openPhoneLink(ProviderContainer& c, PhoneLinkOpening opening) {
+  static quint64 lastSerial = 0;
+  opening.serial = ++lastSerial;
   c.read(phoneLinkOpeningProvider).set(std::move(opening));
   c.read(phoneShareOpenProvider).set(false);
   c.read(cloudBrowserOpenProvider).set(false);

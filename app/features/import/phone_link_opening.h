@@ -16,6 +16,8 @@ enum class SharePeer { android, iphone };
 struct PhoneLinkOpening {
   std::optional<SharePeer> peer;
   QStringList trackIds;
+  /// Stamped by openPhoneLink: every request is a new one, even with the same peer and tracks.
+  quint64 serial = 0;
   bool operator==(const PhoneLinkOpening&) const = default;
 };
 
@@ -24,8 +26,8 @@ inline const Provider<StateCell<std::optional<PhoneLinkOpening>>> phoneLinkOpeni
     "phoneLinkOpeningProvider",
     [](ProviderContainer&) { return std::make_shared<StateCell<std::optional<PhoneLinkOpening>>>(); }};
 
-/// Stores the request, closes the phone-share and cloud screens, selects the Import section and
-/// opens the phone-link screen there.
+/// Stores the request (with a new serial), closes the phone-share and cloud screens, selects the Import
+/// section and opens the phone-link screen there.
 void openPhoneLink(ProviderContainer& c, PhoneLinkOpening opening);
 
 }  // namespace qlm

@@ -2,7 +2,6 @@
 #include "features/library/edit_track_controller.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -11,6 +10,8 @@
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "features/library/cover_choice.h"
+#include "features/library/cover_picker.h"
 #include "features/library/track_editor.h"
 #include "shared/notices/notice_service.h"
 
@@ -76,30 +77,31 @@ void EditTrackController::setTrackNumber(const QString& text) {
   setField(fields_.trackNumber, digits);
 }
 
-QString EditTrackController::imageMimeType(const QString& fileName) {
-  const QString name = fileName.toLower();
-  if (name.endsWith(QLatin1String(".png"))) return QStringLiteral("image/png");
-  if (name.endsWith(QLatin1String(".webp"))) return QStringLiteral("image/webp");
-  return QStringLiteral("image/jpeg");
-}
-
 void EditTrackController::chooseCover(const QUrl& file) {
   if (file.isEmpty()) return;
   const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-  QFile image(path);
-  if (!image.open(QIODevice::ReadOnly)) {
-    setErrorText(qlm::tr("This file could not be read."));
+  std::variant<ArtworkEdit, QString> choice = readCoverChoice(path);
+  if (const QString* refusal = std::get_if<QString>(&choice)) {
+    setErrorText(*refusal);  // the previous choice stays
     return;
   }
-  const QByteArray bytes = image.readAll();
-  if (image.error() != QFileDevice::NoError) {
-    setErrorText(qlm::tr("This file could not be read."));
-    return;
-  }
-  fields_.artwork = ArtworkEdit{.bytes = bytes, .mimeType = imageMimeType(path)};
+  fields_.artwork = std::get<ArtworkEdit>(std::move(choice));
   chosenCover_ = QUrl::fromLocalFile(path);
   emit chosenCoverChanged();
   setErrorText({});
+}
+
+void EditTrackController::pickCover() {
+  if (!c_) return;
+  runInBackground(pickAndChooseCover(c_->shared(coverPickerProvider)), lcLibrary,
+                  QStringLiteral("pick a cover image"));
+}
+
+Task<void> EditTrackController::pickAndChooseCover(std::shared_ptr<CoverPicker> picker) {
+  const QPointer<EditTrackController> self(this);
+  Task<std::optional<QString>> picking = picker->pickImage(qlm::tr("Images"));
+  const std::optional<QString> picked = co_await picking;
+  if (self && picked) self->chooseCover(QUrl::fromLocalFile(*picked));
 }
 
 void EditTrackController::save() {

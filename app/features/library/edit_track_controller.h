@@ -20,6 +20,7 @@
 
 namespace qlm {
 
+class CoverPicker;
 class TrackEditor;
 
 class EditTrackController : public QObject, public QQmlParserStatus {
@@ -67,13 +68,13 @@ class EditTrackController : public QObject, public QQmlParserStatus {
   bool saving() const { return saving_; }
 
   /// The picked image file: read now, stored only when the dialog saves. A file that cannot be
-  /// read keeps the previous choice and shows an error.
+  /// read, is larger than 20 MB or is no JPEG, PNG or WebP picture keeps the previous choice and
+  /// shows why.
   Q_INVOKABLE void chooseCover(const QUrl& file);
+  /// Opens the desktop's file dialog for an image and takes the one picked (nothing when cancelled).
+  Q_INVOKABLE void pickCover();
   /// Saves the fields as typed; ignored while a save runs.
   Q_INVOKABLE void save();
-
-  /// The MIME type of a chosen image, after its file name.
-  static QString imageMimeType(const QString& fileName);
 
  signals:
   void trackChanged();
@@ -86,6 +87,7 @@ class EditTrackController : public QObject, public QQmlParserStatus {
 
  private:
   void attach(ProviderContainer& c);
+  Task<void> pickAndChooseCover(std::shared_ptr<CoverPicker> picker);
   Task<void> runSave(std::shared_ptr<TrackEditor> editor, QString trackId, TrackEdit edit);
   void setField(QString& field, const QString& text);
   void setErrorText(const QString& text);

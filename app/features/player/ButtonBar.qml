@@ -73,6 +73,7 @@ Rectangle {
             height: parent.height
             RoundButton {
                 id: more
+                objectName: "moreButton"
                 anchors.centerIn: parent
                 icon: "assets/icons/lists/more.svg"
                 tooltip: Qlm.tr("More")

@@ -13,6 +13,7 @@
 #include "core/utils/display_format.h"
 #include "features/import/phone_link_opening.h"
 #include "features/library/library_tracks.h"
+#include "features/library/widgets/track_dialogs.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/home/screen_flags.h"
@@ -230,6 +231,11 @@ QVariantList PlayerState::moreMenuEntries() const {
     if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
     entries.append(items);
   };
+  if (c_.read(trackEditDialogProvider).canEdit())
+    group({QVariantMap{{"value", "edit"},
+                       {"label", qlm::tr("Edit")},
+                       {"icon", QStringLiteral("assets/icons/lists/edit.svg")},
+                       {"enabled", usable}}});
   group({QVariantMap{{"value", "sleep"},
                      {"label", qlm::tr("Sleep Timer")},
                      {"icon", QStringLiteral("assets/icons/lists/bedtime.svg")},
@@ -246,9 +252,14 @@ QVariantList PlayerState::moreMenuEntries() const {
 }
 
 void PlayerState::chooseMore(const QVariant& value) {
-  if (value.toString() != QLatin1String("send") || !inLibrary() || fileMissing()) return;
-  c_.read(nowPlayingVisibleProvider).set(false);
-  openPhoneLink(c_, PhoneLinkOpening{std::nullopt, {track_->id}});
+  if (!inLibrary() || fileMissing()) return;
+  const QString choice = value.toString();
+  if (choice == QLatin1String("edit")) {
+    start(c_.read(trackEditDialogProvider).edit(*track_), "edit the track");
+  } else if (choice == QLatin1String("send")) {
+    c_.read(nowPlayingVisibleProvider).set(false);
+    openPhoneLink(c_, PhoneLinkOpening{std::nullopt, {track_->id}});
+  }
 }
 
 }  // namespace qlm

@@ -110,6 +110,9 @@ class PlayerState : public QObject {
   Q_INVOKABLE void chooseRepeat(const QVariant& value);
   Q_INVOKABLE void toggleShuffle();
   Q_INVOKABLE void toggleFavorite();
+  /// The more menu: Edit (once the edit dialog is connected), then the sleep timer and the speed,
+  /// which the screen opens itself, then Send. The track actions need a track in the library
+  /// whose file is not missing.
   Q_INVOKABLE QVariantList moreMenuEntries() const;
   Q_INVOKABLE void chooseMore(const QVariant& value);
 

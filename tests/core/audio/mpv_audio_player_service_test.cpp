@@ -163,18 +163,35 @@ class MpvAudioPlayerServiceTest : public QObject {
     }
   }
 
+  void aNextFileThatCannotBeOpenedStillMovesOn_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");  // null: no file at all
+    QTest::newRow("missing") << "missing-next.mp3" << QByteArray();
+    QTest::newRow("empty") << "empty-next.ogg" << QByteArray("");
+    QTest::newRow("random bytes") << "noise-next.mp3" << QByteArray(48 * 1024, '\x5a');
+  }
+
   void aNextFileThatCannotBeOpenedStillMovesOn() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    const QString next = dir.filePath(name);
+    if (!content.isNull()) {
+      QFile file(next);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    }
     qlm::MpvAudioPlayerService player(untimed(), clock);
-    QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
-    QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
-    const QString missing = dir.filePath("missing-next.mp3");
+    // The error is told after the move, so that whoever names the failed track names this one.
+    QStringList events;
+    connect(&player, &qlm::AudioPlayerService::advanced, this,
+            [&](const QString& path) { events << "advanced " + QFileInfo(path).fileName(); });
+    connect(&player, &qlm::AudioPlayerService::errorReported, this, [&] { events << "error"; });
     qlm::test::runTask(player.open(shortTone, std::nullopt, false));
-    player.setNext(missing);
+    player.setNext(next);
     qlm::test::runTask(player.togglePlay());
-    QTRY_COMPARE_WITH_TIMEOUT(advanced.size(), 1, 5000);
-    QCOMPARE(advanced.first().first().toString(), missing);
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
-    QVERIFY(!player.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(events.contains("error"), 5000);
+    QCOMPARE(events.first(), "advanced " + name);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 3000);
   }
 
   void idleEngineIsNotPlayingEvenWhenUnpaused() {

@@ -1,6 +1,8 @@
 #include <QtTest>
+#include <cstdio>
 
 #include "storage_fixture.h"
+#include "support/run_task.h"
 
 class AppStorageTest : public QObject {
   Q_OBJECT
@@ -143,6 +145,35 @@ class AppStorageTest : public QObject {
     QVERIFY(QDir().mkpath(f.storage->songsDir() + "/.folder.part"));
     f.storage->clearLeftovers();
     QCOMPARE(f.songNames(), QStringList({".folder.part", "keep.part", "song.mp3"}));
+  }
+
+  void songsWhoseNamesCannotBeStoredGetAFreeSafeName() {
+    StorageFixture f;
+    const QByteArray songs = QFile::encodeName(f.storage->songsDir());
+    auto rawSong = [&](const QByteArray& name, const QByteArray& bytes) {
+      QFile file(QFile::decodeName(songs + "/tmp"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+      file.close();
+      QCOMPARE(::rename(songs + "/tmp", songs + "/" + name), 0);
+    };
+    f.song("back_slash.mp3", "taken");
+    rawSong("back\\slash.mp3", "one");
+    rawSong("d\xe9j\xe0.flac", "two");
+    rawSong("no\\extension", "three");
+    QCOMPARE(f.storage->storedSongs(), QStringList{f.storage->songsDir() + "/back_slash.mp3"});
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^storage: renamed the song .*"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^storage: renamed the song .*"));
+    const QList<qlm::RenamedSong> renamed = qlm::test::runTask(f.storage->renameUnstorableSongs());
+    QStringList names;
+    for (const auto& r : renamed) names << r.to;
+    names.sort();
+    QCOMPARE(names, (QStringList{"back_slash_copy(1).mp3", "d_j_.flac"}));
+    QCOMPARE(f.songNames(),
+             (QStringList{"back_slash.mp3", "back_slash_copy(1).mp3", "d_j_.flac", "no\\extension"}));
+    QCOMPARE(readBytes(f.storage->songsDir() + "/back_slash_copy(1).mp3"), QByteArray("one"));
+    QVERIFY(qlm::test::runTask(f.storage->renameUnstorableSongs()).isEmpty());  // once
   }
 
   void storedSongsListsVisibleRegularFiles() {

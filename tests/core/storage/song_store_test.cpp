@@ -64,6 +64,13 @@ class SongStoreTest : public QObject {
     QVERIFY(QFile::exists(inside));
   }
 
+  void aBackslashIsPartOfTheNameNotASeparator() {
+    StorageFixture f;
+    QCOMPARE(stored(*f.storage, f.source("AC\\DC - Thunder.mp3", "riff")),
+             QString("/songs/AC_DC - Thunder.mp3"));
+    QCOMPARE(f.songNames(), QStringList{"AC_DC - Thunder.mp3"});
+  }
+
   void namesWithoutExtensionBecomeTrack() {
     StorageFixture f;
     QCOMPARE(stored(*f.storage, f.source("readme", "one")), QString("/songs/Track"));

@@ -10,7 +10,7 @@
 using qlm::test::ArchiveContent;
 using qlm::test::ExtractionPlace;
 using qlm::test::filesBelow;
-using qlm::test::readBytes;
+using qlm::test::fileBytes;
 using qlm::test::writeBytes;
 
 namespace {
@@ -39,9 +39,9 @@ class BackupArchiveExtractTest : public QObject {
     QCOMPARE(extracted.songFiles,
              (QMap<QString, QString>{{"Artist/Song.mp3", place.songs() + "/Artist/Song.mp3"}}));
     QVERIFY(!extracted.hasLibraryJson);
-    QCOMPARE(readBytes(place.songs() + "/Artist/Song.mp3"), QByteArray(3000, 's'));
+    QCOMPARE(fileBytes(place.songs() + "/Artist/Song.mp3"), QByteArray(3000, 's'));
     QCOMPARE(filesBelow(place.rest()), QStringList({"AlbumArts/t1.jpg", "Lyrics/t1.json", "default.realm"}));
-    QCOMPARE(readBytes(place.rest() + "/default.realm"), QByteArray("phone library"));
+    QCOMPARE(fileBytes(place.rest() + "/default.realm"), QByteArray("phone library"));
     QCOMPARE(place.progress.last(), 1.0);
     QVERIFY(std::is_sorted(place.progress.begin(), place.progress.end()));
   }
@@ -123,10 +123,10 @@ class BackupArchiveExtractTest : public QObject {
                                                        {"songs/kept.mp3", "new"}});
     const qlm::ExtractedBackup extracted = place.extract();
     QCOMPARE(filesBelow(place.songs()), QStringList({"a (2).mp3", "a (3).mp3", "a.mp3", "kept.mp3"}));
-    QCOMPARE(readBytes(place.songs() + "/a.mp3"), QByteArray("abc"));
-    QCOMPARE(readBytes(place.songs() + "/a (2).mp3"), QByteArray("longer"));
-    QCOMPARE(readBytes(place.songs() + "/a (3).mp3"), QByteArray("longest!"));
-    QCOMPARE(readBytes(place.songs() + "/kept.mp3"), QByteArray("old"));
+    QCOMPARE(fileBytes(place.songs() + "/a.mp3"), QByteArray("abc"));
+    QCOMPARE(fileBytes(place.songs() + "/a (2).mp3"), QByteArray("longer"));
+    QCOMPARE(fileBytes(place.songs() + "/a (3).mp3"), QByteArray("longest!"));
+    QCOMPARE(fileBytes(place.songs() + "/kept.mp3"), QByteArray("old"));
     QCOMPARE(extracted.songFiles.value("a.mp3"), place.songs() + "/a (2).mp3");  // the last entry's
   }
 
@@ -135,7 +135,7 @@ class BackupArchiveExtractTest : public QObject {
     writeBytes(place.rest() + "/Lyrics/t.json", "previous record");
     qlm::test::writeEncryptedArchive(place.archive(), {{"default.realm", "r"}, {"Lyrics/t.json", "{}"}});
     place.extract();
-    QCOMPARE(readBytes(place.rest() + "/Lyrics/t.json"), QByteArray("{}"));
+    QCOMPARE(fileBytes(place.rest() + "/Lyrics/t.json"), QByteArray("{}"));
   }
 
   void readsPlainEntriesStoredOrDeflated() {
@@ -145,8 +145,8 @@ class BackupArchiveExtractTest : public QObject {
                qlm::test::buildZip(
                    {{"default.realm", "r"}, {"songs/stored.mp3", song}, {"songs/deflated.mp3", song, true}}));
     place.extract();
-    QCOMPARE(readBytes(place.songs() + "/stored.mp3"), song);
-    QCOMPARE(readBytes(place.songs() + "/deflated.mp3"), song);
+    QCOMPARE(fileBytes(place.songs() + "/stored.mp3"), song);
+    QCOMPARE(fileBytes(place.songs() + "/deflated.mp3"), song);
   }
 
   void anotherPasswordLeavesNothingBehind() {
@@ -176,9 +176,9 @@ class BackupArchiveExtractTest : public QObject {
                       place.archive(), "default.realm", "songs", "Lyrics"});
     QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
     const qlm::ExtractedBackup extracted = place.extract();
-    QCOMPARE(readBytes(extracted.songFiles.value("Song.mp3")), song);
-    QCOMPARE(readBytes(place.rest() + "/default.realm"), readBytes(source.filePath("default.realm")));
-    QCOMPARE(readBytes(place.rest() + "/Lyrics/t.json"), readBytes(source.filePath("Lyrics/t.json")));
+    QCOMPARE(fileBytes(extracted.songFiles.value("Song.mp3")), song);
+    QCOMPARE(fileBytes(place.rest() + "/default.realm"), fileBytes(source.filePath("default.realm")));
+    QCOMPARE(fileBytes(place.rest() + "/Lyrics/t.json"), fileBytes(source.filePath("Lyrics/t.json")));
   }
 };
 

@@ -9,7 +9,7 @@
 #include "features/backup/zip_archive_reader.h"
 #include "zip_fixture.h"
 
-using qlm::test::readBytes;
+using qlm::test::fileBytes;
 using qlm::test::writeBytes;
 
 namespace {
@@ -26,7 +26,7 @@ struct LibraryWriterSpy {
       destination = to;
       templatePath = from;
       tracks = contents.tracks.size();
-      writeBytes(to, "phone library from " + readBytes(from));
+      writeBytes(to, "phone library from " + fileBytes(from));
     };
   }
 };
@@ -91,8 +91,8 @@ class BackupArchiveWriteTest : public QObject {
     qlm::test::ExtractionPlace place;
     QFile::copy(backup.destination(), place.archive());
     place.extract();
-    QCOMPARE(readBytes(place.rest() + "/default.realm"), QByteArray("phone library from template"));
-    QCOMPARE(readBytes(place.songs() + "/Song.mp3"), readBytes(backup.path("music/Song.mp3")));
+    QCOMPARE(fileBytes(place.rest() + "/default.realm"), QByteArray("phone library from template"));
+    QCOMPARE(fileBytes(place.songs() + "/Song.mp3"), fileBytes(backup.path("music/Song.mp3")));
   }
 
   void progressReachesOneOnlyOnceTheArchiveIsInPlace() {
@@ -122,7 +122,7 @@ class BackupArchiveWriteTest : public QObject {
     }
     QVERIFY(!QFileInfo(backup.destination() + ".part").isSymLink());
     QVERIFY(!QFileInfo::exists(backup.destination() + ".part"));
-    QCOMPARE(readBytes(backup.destination()), QByteArray("older backup"));
+    QCOMPARE(fileBytes(backup.destination()), QByteArray("older backup"));
   }
 
   void aMissingSongFailsBeforeTheArchiveIsOpened() {

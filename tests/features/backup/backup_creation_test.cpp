@@ -53,7 +53,7 @@ class BackupCreationTest : public QObject {
     QStringList written;
     for (const BackupTrack& t : archive.contents().tracks) written << t.file;
     QCOMPARE(written, (QStringList{"Song.mp3", "song_copy(1).MP3", "SONG_copy(2).mp3", "Track.mp3"}));
-    QCOMPARE(readAll(archive.extracted.songFiles.value("song_copy(1).MP3")), QByteArray("22"));
+    QCOMPARE(fileBytes(archive.extracted.songFiles.value("song_copy(1).MP3")), QByteArray("22"));
   }
 
   void tracksThatAreMissingOrGoneTakeNothingWithThem() {
@@ -112,9 +112,9 @@ class BackupCreationTest : public QObject {
     for (const ZipDirectoryEntry& entry : reader.entries()) names << entry.name;
     QCOMPARE(names, (QStringList{"default.realm", "Lyrics/a_b.json", "songs/a.mp3", "AlbumArts/a:b.jpg", "songs/c.mp3",
                                  "songs/d.mp3"}));
-    QCOMPARE(readAll(archive.rest("AlbumArts/a_b.jpg")), QByteArray("jpeg bytes"));  // unpacked under its clean name
+    QCOMPARE(fileBytes(archive.rest("AlbumArts/a_b.jpg")), QByteArray("jpeg bytes"));  // unpacked under its clean name
     QCOMPARE(QDir(archive.rest("Lyrics")).entryList(QDir::Files), QStringList{"a_b.json"});
-    QCOMPARE(readAll(archive.rest("Lyrics/a_b.json")), QByteArray(R"({"source":"user","text":"words"})"));
+    QCOMPARE(fileBytes(archive.rest("Lyrics/a_b.json")), QByteArray(R"({"source":"user","text":"words"})"));
   }
 
   void historyGoesInAsTheKindsThePhoneKnows() {

@@ -17,6 +17,7 @@
 #include "features/backup/backup_service.h"
 #include "features/library/artwork_store.h"
 #include "support/temp_app_env.h"
+#include "support/file_bytes.h"
 
 namespace qlm::test {
 
@@ -57,7 +58,6 @@ class BackupRig {
   std::unique_ptr<BackupService> service;
 };
 
-QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);
 
 }  // namespace qlm::test

@@ -40,7 +40,7 @@ const QMap<QString, QByteArray> kNewSongs{{"a.mp3", "new a, longer"}, {"c.mp3", 
 
 QMap<QString, QByteArray> songsIn(const QString& folder) {
   QMap<QString, QByteArray> songs;
-  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) songs.insert(name, readAll(folder + "/" + name));
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) songs.insert(name, fileBytes(folder + "/" + name));
   return songs;
 }
 

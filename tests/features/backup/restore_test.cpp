@@ -88,8 +88,8 @@ class RestoreTest : public QObject {
     QCOMPARE(after.entries(), once);
     QCOMPARE(after.plays(), plays);
     QCOMPARE(after.songNames(), (QStringList{"Song 0.mp3", "Song 1.mp3", "Song 2.mp3", "Song 3.mp3", "Song 4.mp3", "Song 5.mp3"}));
-    QCOMPARE(readAll(after.lyricsFolder() + "/id-1.json"), QByteArray(R"({"source":"user","text":"words"})"));
-    QCOMPARE(readAll(after.artwork->pathFor(after.tracks()[0].artworkId)), QByteArray("cover one"));
+    QCOMPARE(fileBytes(after.lyricsFolder() + "/id-1.json"), QByteArray(R"({"source":"user","text":"words"})"));
+    QCOMPARE(fileBytes(after.artwork->pathFor(after.tracks()[0].artworkId)), QByteArray("cover one"));
     QVERIFY(!QFileInfo::exists(after.restoreFolder()));
     QCOMPARE(progress.last(), 1.0);
     QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
@@ -127,7 +127,7 @@ class RestoreTest : public QObject {
     QCOMPARE(rig.songNames(), QStringList{"shared.mp3"});
     QCOMPARE(rig.tracks().size(), 1);
     QCOMPARE(rig.tracks()[0].favoriteOrder, 0);  // not a favourite: its order is not kept
-    QCOMPARE(readAll(rig.lyricsFolder() + "/shared.json"), QByteArray(R"({"text":"local"})"));
+    QCOMPARE(fileBytes(rig.lyricsFolder() + "/shared.json"), QByteArray(R"({"text":"local"})"));
     QVERIFY(!QFileInfo::exists(rig.lyricsFolder() + "/old-only.json"));
     QVERIFY(QFileInfo::exists(rig.artwork->pathFor(shared.artworkId)));
     QVERIFY(!QFileInfo::exists(rig.artwork->pathFor(only.artworkId)));
@@ -146,7 +146,7 @@ class RestoreTest : public QObject {
       source.createBackup(archive);
     }
     // The same archive with its song entry renamed away: the track has no song any more.
-    QByteArray bytes = readAll(archive);
+    QByteArray bytes = fileBytes(archive);
     bytes.replace("songs/t.mp3", "other/t.mp3");
     writeAll(archive, bytes);
     BackupRig rig;
@@ -208,7 +208,7 @@ class RestoreTest : public QObject {
     QCOMPARE(restored.filePath, QString("/songs/Song.mp3"));
     QCOMPARE(restored.durationMs, 1500);
     QCOMPARE(restored.favoriteOrder, 2);
-    QCOMPARE(readAll(rig.songs() + "/Song.mp3"), QByteArray("old desktop song"));
+    QCOMPARE(fileBytes(rig.songs() + "/Song.mp3"), QByteArray("old desktop song"));
     QCOMPARE(rig.entries().size(), 1);
     QCOMPARE(rig.plays().size(), 1);
   }
@@ -228,7 +228,7 @@ class RestoreTest : public QObject {
     });
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, rig.restore(archive));
     QCOMPARE(rig.songNames(), QStringList{"old.mp3"});
-    QCOMPARE(readAll(rig.songs() + "/old.mp3"), QByteArray("old song"));
+    QCOMPARE(fileBytes(rig.songs() + "/old.mp3"), QByteArray("old song"));
     QCOMPARE(rig.tracks().size(), 1);
     QVERIFY(!QFileInfo::exists(rig.restoreFolder()));
   }

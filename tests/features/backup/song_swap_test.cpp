@@ -62,7 +62,7 @@ class SongSwapTest : public QObject {
     SongSwap swap = f.swap();
     QVERIFY_THROWS_EXCEPTION(FileError, runTask(swap.run({f.incoming() + "/new.mp3", f.incoming() + "/gone.mp3"})));
     QCOMPARE(f.names(f.songs()), QStringList{"old.mp3"});
-    QCOMPARE(readAll(f.songs() + "/old.mp3"), QByteArray("old"));
+    QCOMPARE(fileBytes(f.songs() + "/old.mp3"), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(f.journal()));
   }
 
@@ -78,9 +78,9 @@ class SongSwapTest : public QObject {
     writeAll(f.replaced() + "/b.mp3", "old b");
     writeAll(f.songs() + "/b.mp3", "stranger");
     QVERIFY(!runTask(swap.undo()));
-    QCOMPARE(readAll(f.songs() + "/a.mp3"), QByteArray("old a"));
+    QCOMPARE(fileBytes(f.songs() + "/a.mp3"), QByteArray("old a"));
     QCOMPARE(RestoreJournal::read(f.journal())->movingIn, QStringList{});
-    QCOMPARE(readAll(f.replaced() + "/b.mp3"), QByteArray("old b"));
+    QCOMPARE(fileBytes(f.replaced() + "/b.mp3"), QByteArray("old b"));
   }
 };
 

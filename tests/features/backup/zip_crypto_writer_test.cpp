@@ -7,7 +7,7 @@
 #include "features/backup/zip_crypto_writer.h"
 #include "zip_fixture.h"
 
-using qlm::test::readBytes;
+using qlm::test::fileBytes;
 using qlm::test::writeBytes;
 
 namespace {
@@ -77,7 +77,7 @@ class ZipCryptoWriterTest : public QObject {
       writer.close();
     }
     QCOMPARE(counted, content.size());
-    const LocalEntry e = localAt(readBytes(archivePath()), 0);
+    const LocalEntry e = localAt(fileBytes(archivePath()), 0);
     QCOMPARE(e.flags, 0x0801u);
     QCOMPARE(e.method, 0u);
     QCOMPARE(e.name, QByteArray("songs/song.mp3"));
@@ -95,7 +95,7 @@ class ZipCryptoWriterTest : public QObject {
       writer.addFile("empty", dir_.filePath("empty"));
       writer.close();
     }
-    const LocalEntry e = localAt(readBytes(archivePath()), 0);
+    const LocalEntry e = localAt(fileBytes(archivePath()), 0);
     QCOMPARE(e.crc, 0u);
     QCOMPARE(e.size, 0u);
     QCOMPARE(e.storedSize, 12u);
@@ -110,7 +110,7 @@ class ZipCryptoWriterTest : public QObject {
       writer.addBytes(name, "x");
       writer.close();
     }
-    const LocalEntry e = localAt(readBytes(archivePath()), 0);
+    const LocalEntry e = localAt(fileBytes(archivePath()), 0);
     QCOMPARE(e.name, name.toUtf8());
     QVERIFY(e.name.size() > name.size());
   }
@@ -134,7 +134,7 @@ class ZipCryptoWriterTest : public QObject {
       writer.addFile("f", dir_.filePath("f"));
       writer.close();
     }
-    const LocalEntry e = localAt(readBytes(archivePath()), 0);
+    const LocalEntry e = localAt(fileBytes(archivePath()), 0);
     QCOMPARE(int(e.date >> 9) + 1980, year);
     QCOMPARE(int(e.date >> 5 & 15), 6);
     QCOMPARE(int(e.date & 31), 15);
@@ -149,7 +149,7 @@ class ZipCryptoWriterTest : public QObject {
       qlm::ZipCryptoWriter writer(archivePath(), kPassword);
       writer.addBytes("a", "same bytes");
       writer.close();
-      *out = readBytes(archivePath());
+      *out = fileBytes(archivePath());
     }
     QVERIFY(first != second);
     QCOMPARE(localAt(first, 0).data, localAt(second, 0).data);
@@ -169,17 +169,17 @@ class ZipCryptoWriterTest : public QObject {
     qlm::ZipCryptoWriter writer(archivePath(), kPassword);
     writer.addBytes("a", "1");
     writer.close();
-    const QByteArray closed = readBytes(archivePath());
+    const QByteArray closed = fileBytes(archivePath());
     writer.close();
     writer.abandon();
-    QCOMPARE(readBytes(archivePath()), closed);
+    QCOMPARE(fileBytes(archivePath()), closed);
 
     qlm::ZipCryptoWriter abandoned(dir_.filePath("b.zip"), kPassword);
     abandoned.addBytes("a", "1");
     abandoned.abandon();
-    const QByteArray partial = readBytes(dir_.filePath("b.zip"));
+    const QByteArray partial = fileBytes(dir_.filePath("b.zip"));
     abandoned.close();
-    QCOMPARE(readBytes(dir_.filePath("b.zip")), partial);
+    QCOMPARE(fileBytes(dir_.filePath("b.zip")), partial);
     QVERIFY(!partial.contains("PK\x05\x06"));
   }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include "support/file_bytes.h"
 
 namespace qlm::test {
 
@@ -33,7 +34,5 @@ QByteArray rawDeflate(const QByteArray& data);
 /// A complete archive of `entries`: local headers and data, central directory, end record.
 QByteArray buildZip(const QList<FixtureEntry>& entries);
 
-void writeBytes(const QString& path, const QByteArray& bytes);
-QByteArray readBytes(const QString& path);
 
 }  // namespace qlm::test

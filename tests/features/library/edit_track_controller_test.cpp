@@ -1,12 +1,15 @@
 // The edit dialog's controller: the fields it fills from the track, the digits-only number, the
 // cover choice, and what a save does to the dialog (close and notice, or the refusal's text).
 
+#include <QBuffer>
+#include <QImage>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
 
 #include "core/l10n/tr.h"
+#include "features/library/cover_picker.h"
 #include "features/library/edit_track_controller.h"
 #include "id3_fixtures.h"
 #include "shared/notices/notice_service.h"
@@ -14,6 +17,38 @@
 
 using namespace qlm;
 using namespace qlm::test;
+
+namespace {
+
+/// Answers the cover dialog with the next path of its list (nothing once they are used up).
+class ScriptedCoverPicker : public CoverPicker {
+ public:
+  explicit ScriptedCoverPicker(QStringList answers) : answers_(std::move(answers)) {}
+  Task<std::optional<QString>> pickImage(QString label) override {
+    labels.append(label);
+    if (answers_.isEmpty() || answers_.first().isEmpty()) {
+      if (!answers_.isEmpty()) answers_.removeFirst();
+      co_return std::nullopt;
+    }
+    co_return answers_.takeFirst();
+  }
+  QStringList labels;
+
+ private:
+  QStringList answers_;
+};
+
+QByteArray pngPicture() {
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+}  // namespace
 
 class EditTrackControllerTest : public QObject {
   Q_OBJECT
@@ -46,39 +81,45 @@ class EditTrackControllerTest : public QObject {
     QCOMPARE(dialog.errorText(), QString());
   }
 
-  void imageTypesFollowTheFileName_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("mime");
-    QTest::newRow("png") << "Cover.PNG"
-                         << "image/png";
-    QTest::newRow("webp") << "a.webp"
-                          << "image/webp";
-    QTest::newRow("jpeg") << "a.jpeg"
-                          << "image/jpeg";
-    QTest::newRow("anything else") << "a.gif"
-                                   << "image/jpeg";
-  }
-  void imageTypesFollowTheFileName() {
-    QFETCH(QString, name);
-    QFETCH(QString, mime);
-    QCOMPARE(EditTrackController::imageMimeType(name), mime);
-  }
-
   void anUnreadableCoverKeepsThePreviousChoice() {
     TrackEditorRig rig;
     rig.addSong("a", "a.flac");
     EditTrackController dialog(rig.container);
     dialog.setTrackId("a");
-    const QUrl good = QUrl::fromLocalFile(files.filePath("good.webp"));
-    writeBytes(good.toLocalFile(), "image bytes");
+    const QUrl good = QUrl::fromLocalFile(files.filePath("good.png"));
+    const QByteArray picture = pngPicture();
+    writeBytes(good.toLocalFile(), picture);
     dialog.chooseCover(good);
     dialog.chooseCover(QUrl::fromLocalFile(files.path()));  // a folder cannot be read as an image
     QCOMPARE(dialog.errorText(), qlm::tr("This file could not be read."));
     QCOMPARE(dialog.chosenCover(), good);
+    const QUrl text = QUrl::fromLocalFile(files.filePath("notes.jpg"));
+    writeBytes(text.toLocalFile(), "not a picture");
+    dialog.chooseCover(text);
+    QCOMPARE(dialog.errorText(), qlm::tr("This file is not a JPEG, PNG or WebP image."));
+    QCOMPARE(dialog.chosenCover(), good);
     QSignalSpy closed(&dialog, &EditTrackController::closeRequested);
     dialog.save();
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 5000);
-    QCOMPARE(rig.track("a").artworkId, ArtworkStore::idOf("image bytes"));
+    QCOMPARE(rig.track("a").artworkId, ArtworkStore::idOf(picture));
+  }
+
+  void thePickedImageBecomesTheCoverAndACancelledPickChangesNothing() {
+    TrackEditorRig rig;
+    rig.addSong("a", "a.flac");
+    const QString png = files.filePath("picked.png");
+    writeBytes(png, pngPicture());
+    auto picker = std::make_shared<ScriptedCoverPicker>(QStringList{png, QString()});
+    rig.container.override<CoverPicker>(coverPickerProvider, picker);
+    EditTrackController dialog(rig.container);
+    dialog.setTrackId("a");
+    dialog.pickCover();
+    QTRY_COMPARE(dialog.chosenCover(), QUrl::fromLocalFile(png));
+    dialog.pickCover();  // cancelled
+    QTRY_COMPARE(picker->labels.size(), 2);
+    QCOMPARE(picker->labels[0], qlm::tr("Images"));
+    QCOMPARE(dialog.chosenCover(), QUrl::fromLocalFile(png));
+    QCOMPARE(dialog.errorText(), QString());
   }
 
   void aRefusedSaveShowsItsReasonAndStaysOpen() {

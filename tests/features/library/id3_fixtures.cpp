@@ -81,16 +81,4 @@ QString decodedAudioMd5(const QString& path) {
       .trimmed();
 }
 
-QByteArray fileBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw std::runtime_error(("cannot write " + path).toStdString());
-}
-
 }  // namespace qlm::test

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include "support/file_bytes.h"
+
 namespace qlm::test {
 
 /// An MP3 of `seconds` of tone at dir/name with no tag at all (it starts with an MPEG frame).
@@ -21,8 +23,5 @@ QJsonObject ffprobeTags(const QString& path);
 bool ffprobeHasCover(const QString& path);
 /// The MD5 of the audio as ffmpeg decodes it ("ffmpeg -i x.mp3 -map 0:a -f md5 -").
 QString decodedAudioMd5(const QString& path);
-
-QByteArray fileBytes(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
 
 }  // namespace qlm::test

@@ -9,6 +9,7 @@
 #include "core/audio/playback_speed.h"
 #include "core/audio/sleep_timer_controller.h"
 #include "core/theme/paced_clock.h"
+#include "features/library/edit_track_sheets.h"
 #include "features/player/player_state.h"
 #include "shared/widgets/slider_math.h"
 #include "support/fake_clock.h"
@@ -32,6 +33,16 @@ class AwakeBootClock final : public BootClock {
 
 // Closes the engines once they have taken the settings they were created with: a later property
 // change is answered after those.
+/// The values of the more menu's entries, "--" for a divider.
+QStringList moreMenuValues(const PlayerState& player) {
+  QStringList values;
+  for (const QVariant& e : player.moreMenuEntries()) {
+    const QVariantMap m = e.toMap();
+    values << (m.value("divider").toBool() ? QString("--") : m.value("value").toString());
+  }
+  return values;
+}
+
 void closePlayer(ProviderContainer& c) {
   AudioPlayerService& player = c.read(playerServiceProvider);
   test::runTask(player.setRate(1.0));
@@ -208,12 +219,17 @@ class PlayerSheetsTest : public QObject {
   void theMoreMenuOffersTheTimerAndTheSpeedBeforeSending() {
     QmlHarness h;
     PlayerState& player = h.container().read(playerStateProvider);
-    QStringList entries;
-    for (const QVariant& e : player.moreMenuEntries()) {
-      const QVariantMap m = e.toMap();
-      entries << (m.value("divider").toBool() ? QString("--") : m.value("value").toString());
-    }
-    QCOMPARE(entries, (QStringList{"sleep", "speed", "--", "send"}));
+    QCOMPARE(moreMenuValues(player), (QStringList{"sleep", "speed", "--", "send"}));
+    closePlayer(h.container());
+  }
+
+  void theMoreMenuOffersEditFirstOnceTheDialogIsConnected() {
+    QmlHarness h;
+    connectEditTrackDialog(h.container());
+    PlayerState& player = h.container().read(playerStateProvider);
+    QCOMPARE(moreMenuValues(player), (QStringList{"edit", "--", "sleep", "speed", "--", "send"}));
+    // Without a track in the library there is nothing to edit.
+    QVERIFY(!player.moreMenuEntries().first().toMap().value("enabled").toBool());
     closePlayer(h.container());
   }
 

@@ -41,6 +41,10 @@ struct CommandWords {
   std::vector<const char*> argv;
 };
 
+struct LogLine {
+  QString prefix, level, text;
+};
+
 Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
 
 QList<AudioDevice> devicesOf(const mpv_node& list) {
@@ -234,6 +238,7 @@ Task<void> MpvEngine::shutdown() {
 }
 
 bool MpvEngine::isPlaying() const { return !d->paused && !d->idle && !d->eof; }
+bool MpvEngine::isAdvancing() const { return d->endedAtEof; }
 Micros MpvEngine::position() const { return d->position; }
 Micros MpvEngine::duration() const { return d->duration; }
 bool MpvEngine::isShutDown() const { return d->handle == nullptr; }
@@ -247,6 +252,7 @@ void MpvEngine::drainEvents() {
   bool devicesChanged = false;
   QString loadError, advancedPath;
   bool advanceFailed = false;
+  QList<LogLine> log;
   while (self && d->handle) {
     mpv_event* e = mpv_wait_event(d->handle, 0);
     if (e->event_id == MPV_EVENT_NONE) break;
@@ -257,8 +263,8 @@ void MpvEngine::drainEvents() {
         break;
       case MPV_EVENT_LOG_MESSAGE: {
         const auto* m = static_cast<mpv_event_log_message*>(e->data);
-        emit logMessage(QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
-                        QString::fromUtf8(m->text).trimmed());
+        log.append({QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
+                    QString::fromUtf8(m->text).trimmed()});
         break;
       }
       case MPV_EVENT_PROPERTY_CHANGE: {
@@ -314,6 +320,10 @@ void MpvEngine::drainEvents() {
   // about it.
   if (!advancedPath.isEmpty()) emit advancedTo(advancedPath);
   if (self && advanceFailed) emit this->advanceFailed();
+  for (const LogLine& line : std::as_const(log)) {
+    if (!self || !d->handle) return;
+    emit logMessage(line.prefix, line.level, line.text);
+  }
   if (!self || !d->handle) return;
   if (devicesChanged) emit audioDevicesChanged(d->devices);
   if (self && d->device != oldDevice) emit audioDeviceChanged(d->device, d->deviceDescription());

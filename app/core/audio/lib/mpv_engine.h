@@ -68,6 +68,10 @@ class MpvEngine : public QObject {
 
   /// Playing means: not paused, something loaded, and not at its end.
   bool isPlaying() const;
+  /// libmpv is moving on by itself from a file that played to its end to the next entry of its
+  /// playlist: from that file's end until the next one is loaded (advancedTo) or has failed
+  /// (advanceFailed). Log messages of that time concern the next entry.
+  bool isAdvancing() const;
   Micros position() const;
   Micros duration() const;
   bool isShutDown() const;
@@ -90,6 +94,9 @@ class MpvEngine : public QObject {
   void loadFailed(const QString& error);
   void audioDeviceChanged(const QString& name, const QString& description);
   void audioDevicesChanged(const QList<qlm::AudioDevice>& devices);
+  /// libmpv's log. libmpv hands out log lines after the events that came with them, so the
+  /// lines of a drain follow its advancedTo or advanceFailed: a failure to open the next file is
+  /// told once the engine has moved on to it.
   void logMessage(const QString& prefix, const QString& level, const QString& text);
 
  private:

@@ -77,6 +77,7 @@ PhoneLinkServer::PhoneLinkServer(QString key, QString name, QString inbox, Phone
       clock_(clock),
       settings_(std::move(settings)),
       throttle_(clock),
+      libraryAnswer_([this] { return host_.library(); }, tracksJson),
       lastSeen_(clock.monotonicMs()) {
   // The upload counts its own limit; the server's bound only backs it up.
   settings_.http.maxBodyBytes = settings_.maxUploadBytes + 1;
@@ -185,7 +186,7 @@ Task<void> PhoneLinkServer::routePhone(HttpRequest& request, HttpResponse& respo
   const QStringList segments = segmentsOf(path);
   if (get && path == "/v1/library") {
     co_await request.drain();
-    QByteArray answer = tracksJson(host_.library());
+    QByteArray answer = co_await libraryAnswer_.next();
     co_await response.sendJson(std::move(answer));
   } else if (get && segments.size() == 3 && segments[0] == "v1" && segments[1] == "tracks") {
     co_await request.drain();

@@ -19,6 +19,7 @@
 #include "core/net/http_server.h"
 #include "core/net/wrong_key_throttle.h"
 #include "core/utils/clock.h"
+#include "features/import/phone_link/link_library_answer.h"
 #include "features/import/phone_link/phone_link_host.h"
 #include "core/utils/task.h"
 
@@ -79,6 +80,7 @@ class PhoneLinkServer {
   Clock& clock_;
   PhoneLinkServerSettings settings_;
   WrongKeyThrottle throttle_;
+  LinkLibraryAnswer libraryAnswer_;
   std::unique_ptr<HttpServer> http_;
   std::optional<LinkPhone> phone_;
   int activeRequests_ = 0;

@@ -1,9 +1,14 @@
 #include "features/library/scan/audio_file_list.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QCoroFuture>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
+#include <memory>
 
 #include "core/audio/audio_file_types.h"
 #include "core/utils/task.h"
@@ -12,33 +17,49 @@ namespace qlm {
 
 namespace {
 
-void appendAudioFilesBelow(const QString& folder, QStringList& files) {
-  // Without FollowSymlinks the iterator neither enters linked folders nor reports them; links to
-  // files are left out by NoSymLinks.
-  QDirIterator it(folder, QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (isAudioFile(path) && it.fileInfo().isFile()) files.append(path);
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
+// The folder below `folder` (raw bytes of its path), walked with the system's own names: a name
+// that is not UTF-8 is seen, not skipped. Links are neither entered nor listed; a folder that
+// cannot be read is left out, as before.
+void appendAudioFilesBelow(const QByteArray& folder, ImportFileList& list) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.constData()));
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    const QByteArray path = folder + '/' + name;
+    struct stat st;
+    if (::fstatat(::dirfd(dir.get()), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      appendAudioFilesBelow(path, list);
+    } else if (S_ISREG(st.st_mode) && isAudioFile(QFile::decodeName(name))) {
+      const QString shown = QFile::decodeName(path);
+      (QFile::encodeName(shown) == path ? list.files : list.unnamed).append(shown);
+    }
   }
 }
 
 }  // namespace
 
-QStringList expandImportPaths(const QStringList& paths) {
-  QStringList files;
+ImportFileList expandImportPaths(const QStringList& paths) {
+  ImportFileList list;
   for (const QString& path : paths) {
     const QFileInfo info(path);  // follows links, as the user meant what the link points to
     if (info.isDir())
-      appendAudioFilesBelow(path, files);
+      appendAudioFilesBelow(QFile::encodeName(path), list);
     else if (info.isFile() && isAudioFile(path))
-      files.append(path);
+      list.files.append(path);
+    else if (!info.exists() && path.contains(QChar::ReplacementCharacter) && isAudioFile(path))
+      list.unnamed.append(path);  // a picked or dropped file whose name did not survive as text
   }
-  return files;
+  return list;
 }
 
-Task<QStringList> listImportFiles(QStringList paths) {
-  QFuture<QStringList> listing = QtConcurrent::run(expandImportPaths, paths);
+Task<ImportFileList> listImportFiles(QStringList paths) {
+  QFuture<ImportFileList> listing = QtConcurrent::run(expandImportPaths, paths);
   co_return co_await listing;
 }
 

@@ -19,6 +19,7 @@ BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkSt
 
 Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored,
                                         ImportCounts& counts) {
+  recorded_.clear();
   // Stored copy (absolute path) -> the track to relink to it, in the order of first storing.
   QStringList copies;
   QHash<QString, std::optional<QString>> relinkOf;
@@ -63,14 +64,30 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
     if (!storedPath) continue;
     const ImportResult r =
         importScanned(db_, scanned[i], *storedPath, artworkIds[i], relinkOf.value(scanned[i].path), addedAt);
+    recorded_.insert(*storedPath);
     ++(r == ImportResult::Added ? counts.added : counts.updated);
   }
 }
 
 void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {
+  for (const SongStoreOutcome& outcome : stored) {
+    if (!outcome.isNewCopy) continue;
+    // A new copy took a name that was free before its batch; when the library cannot tell
+    // whether a track uses it, removing it gives back the folder as it was.
+    bool used = false;
+    try {
+      used = track_queries::anyWithFilePath(db_.connection(), outcome.storedPath);
+    } catch (const DbError& e) {
+      qWarning().noquote() << "import: cannot tell whether a track uses" << outcome.storedPath << ":" << e.what();
+    }
+    if (!used) storage_.deleteStored(outcome.storedPath);
+  }
+}
+
+void BatchRecorder::discardUnrecorded(const QList<SongStoreOutcome>& stored) {
+  // A new copy took a name that was free before its batch: only this batch can have recorded it.
   for (const SongStoreOutcome& outcome : stored)
-    if (outcome.isNewCopy && !track_queries::anyWithFilePath(db_.connection(), outcome.storedPath))
-      storage_.deleteStored(outcome.storedPath);
+    if (outcome.isNewCopy && !recorded_.contains(outcome.storedPath)) storage_.deleteStored(outcome.storedPath);
 }
 
 }  // namespace qlm

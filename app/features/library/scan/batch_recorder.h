@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include "core/storage/song_store_job.h"
@@ -21,6 +22,8 @@ class LibraryDatabase;
 /// What a scan has done so far.
 struct ImportCounts {
   int added = 0, updated = 0, failed = 0;
+  /// Files that could not even be tried: names that are not UTF-8, stores that failed first.
+  int skipped = 0;
   bool diskFull = false;
 };
 
@@ -32,13 +35,19 @@ class BatchRecorder {
   /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures.
   Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
-  /// cancel or a failure), except those a track already uses. Their sources were left in place.
+  /// cancel or a failure), except those a track uses.
+  /// Their sources were left in place.
   void discard(const QList<SongStoreOutcome>& stored);
+  /// After `record` failed: removes the new copies of its batch that it did not record, so that no
+  /// song is left in the folder without its record. Asks the library nothing.
+  void discardUnrecorded(const QList<SongStoreOutcome>& stored);
 
  private:
   AppStorage& storage_;
   LibraryDatabase& db_;
   ArtworkStore& artwork_;
+  /// The stored paths that the last `record` wrote records for.
+  QSet<QString> recorded_;
 };
 
 }  // namespace qlm

@@ -9,17 +9,36 @@
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
-#include "core/telemetry/analytics.h"
+#include "core/utils/task.h"
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
 #include "shared/notices/notice_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
+namespace {
+
+// The library refuses records: the file is damaged, or its disk is full.
+bool meansRecordsCannotBeWritten(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DbError& e) {
+    return e.isDamage() || e.isDiskFull();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
                          NoticeService& notices, DurationProber& prober)
-    : storage_(storage), db_(db), notices_(notices), prober_(prober), recorder_(storage, db, artwork) {}
+    : storage_(storage),
+      db_(db),
+      notices_(notices),
+      prober_(prober),
+      recorder_(storage, db, artwork),
+      endNotices_(notices) {}
 
 void ScanService::setState(ScanProgress next) {
   if (next == state_) return;
@@ -40,24 +59,40 @@ Task<void> ScanService::waitUntilFreeOrASecond() {
 Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
   while (true) {
     auto scanning = scanPaths(paths, source);
-    if (co_await scanning) co_return;
+    bool accepted = false;
+    try {
+      accepted = co_await scanning;
+    } catch (const std::exception& e) {
+      // The scan's end notice has told the user; the details go to the log.
+      qWarning().noquote() << "import: the import of" << source << "files failed:" << e.what();
+      co_return;
+    }
+    if (accepted) co_return;
     auto waiting = waitUntilFreeOrASecond();
     co_await waiting;
   }
 }
 
 Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
+  return scanCounting(std::move(paths), std::move(source), 0);
+}
+
+Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skippedBefore) {
   if (!isFree()) co_return false;
   cancel_ = false;
   setState(ScanProgress{.scanning = true});
   ImportCounts counts;
+  counts.skipped = skippedBefore;
   std::exception_ptr failure;
   int fileCount = 0;
   try {
     auto listing = listImportFiles(paths);
-    const QStringList files = co_await listing;
-    fileCount = files.size();
-    auto importing = importFiles(files, counts);
+    const ImportFileList list = co_await listing;
+    for (const QString& unnamed : list.unnamed)
+      qWarning().noquote() << "import: could not import " + unnamed + ": its name is not valid UTF-8";
+    counts.skipped += static_cast<int>(list.unnamed.size());
+    fileCount = static_cast<int>(list.files.size());
+    auto importing = importFiles(list.files, counts);
     co_await importing;
   } catch (...) {
     failure = std::current_exception();
@@ -67,39 +102,21 @@ Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
   end.currentPath.clear();
   setState(end);
   fireFree();
-  if (failure) std::rethrow_exception(failure);
-  showEndNotice(source, fileCount, counts);
+  if (failure) {
+    endNotices_.showFailure(failure, counts);
+    std::rethrow_exception(failure);
+  }
+  endNotices_.showEnd(source, fileCount, state_.processed, cancel_, counts);
   prober_.probeMissing();
   co_return true;
-}
-
-void ScanService::showEndNotice(const QString& source, int fileCount, const ImportCounts& counts) {
-  if (counts.diskFull) {
-    notices_.showNotice(qlm::tr("You don't have enough storage"));
-  } else if (cancel_) {
-    notices_.showNotice(qlm::tr("Import cancelled — %@ tracks were already added", {counts.added}));
-  } else if (fileCount > 0) {
-    Analytics::track(QStringLiteral("import_finished"),
-                     {{"source", source}, {"added", countBucket(counts.added)}});
-    const int processed = state_.processed;
-    const int already = processed - counts.added - counts.failed;
-    if (counts.added > 0 && processed == counts.added)
-      notices_.showNotice(counts.added == 1 ? qlm::tr("Track Added")
-                                            : qlm::tr("%@ Tracks Added", {counts.added}));
-    else if (counts.failed == 0)
-      notices_.showNotice(
-          qlm::tr("Import finished: %@ new, %@ already in the library", {counts.added, already}));
-    else
-      notices_.showNotice(
-          qlm::tr("Import finished: %@ new, %@ already in the library, %@ could not be imported",
-                  {counts.added, already, counts.failed}));
-  }
 }
 
 Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
+  // No song is copied in whose record could not be written.
+  if (total > 0) db_.ensureWritable();
   if (total > 0) ahead.emplace(storage_.addAll(files.mid(0, batchSize)));
   for (int start = 0; ahead; start += batchSize) {
     StoreTask storing = std::move(*ahead);
@@ -108,7 +125,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
     const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
       return o.failure && o.failure->isDiskFull();
     });
-    if (const int next = start + batchSize; next < total && !cancel_ && !fullDisk)
+    if (const int next = start + batchSize; next < total && !cancel_ && !fullDisk && !db_.isDamaged())
       ahead.emplace(storage_.addAll(files.mid(next, batchSize)));  // copied while this one is recorded
 
     const QStringList batch = files.mid(start, batchSize);
@@ -122,6 +139,8 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
     if (failure) {
       auto dropping = dropStoredAhead(ahead);
       co_await dropping;
+      // Records that cannot be written now cannot be written at the next start either.
+      if (meansRecordsCannotBeWritten(failure)) recorder_.discardUnrecorded(stored);
       std::rethrow_exception(failure);
     }
     if (counts.diskFull) co_return false;
@@ -136,6 +155,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       auto dropping = dropStoredAhead(ahead);
       co_await dropping;
     }
+    if (!ahead && start + batchSize < total && !cancel_) db_.ensureWritable();  // found damaged meanwhile
   }
   co_return true;
 }
@@ -173,9 +193,8 @@ void ScanService::releaseImports() {
   fireFree();
 }
 
-Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source,
-                                                                       bool move,
-                                                                       std::function<bool()> stop) {
+Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source, bool move,
+                                                                std::function<bool()> stop) {
   while (!isFree()) {
     if (stop && stop()) co_return QList<std::optional<QString>>(paths.size());
     auto waiting = waitUntilFreeOrASecond();
@@ -186,6 +205,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   QList<std::optional<QString>> stored;
   std::exception_ptr failure;
   try {
+    db_.ensureWritable();  // nothing is stored whose record could not be written
     auto storing = storeAll(paths, move, diskFull);
     stored = co_await storing;
   } catch (...) {
@@ -193,21 +213,34 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   }
   held_ = false;
   fireFree();
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    endNotices_.showFailure(failure, ImportCounts{});
+    std::rethrow_exception(failure);
+  }
 
   QStringList copies;
-  for (const auto& s : stored)
-    if (s) copies.append(storage_.resolve(*s));
-  if (!copies.isEmpty()) {
-    auto scanning = scanPaths(copies, source);
+  int notStored = 0;
+  for (const auto& s : stored) {
+    if (s)
+      copies.append(storage_.resolve(*s));
+    else
+      ++notStored;
+  }
+  if (diskFull) {
+    if (!copies.isEmpty()) {
+      auto scanning = scanPaths(copies, source);
+      co_await scanning;
+    }
+    notices_.showNotice(qlm::tr("You don't have enough storage"));
+  } else if (!copies.isEmpty() || notStored > 0) {
+    // Files that could not be stored count in the scan's end notice as not imported.
+    auto scanning = scanCounting(copies, source, notStored);
     co_await scanning;
   }
-  if (diskFull) notices_.showNotice(qlm::tr("You don't have enough storage"));
   co_return stored;
 }
 
-Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move,
-                                                                 bool& diskFull) {
+Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move, bool& diskFull) {
   QList<std::optional<QString>> stored;
   for (qsizetype start = 0; start < paths.size() && !diskFull; start += batchSize) {
     const QStringList batch = paths.mid(start, batchSize);
@@ -230,10 +263,20 @@ Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, boo
 Task<void> ScanService::importStrays() {
   const QSet<QString> waiting = storage_.waitingToBeDeleted();
   QStringList strays;
-  for (const QString& file : storage_.storedSongs()) {
+  auto collect = [&](const QString& file) {
     const QString stored = QStringLiteral("/songs/") + QFileInfo(file).fileName();
-    if (waiting.contains(stored) || track_queries::anyWithFilePath(db_.connection(), stored)) continue;
-    strays.append(file);
+    if (!waiting.contains(stored) && !track_queries::anyWithFilePath(db_.connection(), stored))
+      strays.append(file);
+  };
+  try {
+    // Listed at once, before an import that starts meanwhile can put songs of its own there.
+    for (const QString& file : storage_.storedSongs()) collect(file);
+    auto renaming = storage_.renameUnstorableSongs();
+    const QList<RenamedSong> renamed = co_await renaming;
+    for (const RenamedSong& song : renamed) collect(storage_.songsDir() + QLatin1Char('/') + song.to);
+  } catch (const std::exception&) {
+    endNotices_.showFailure(std::current_exception(), ImportCounts{});
+    throw;
   }
   if (strays.isEmpty()) co_return;
   qWarning().noquote() << "import:" << strays.size() << "song(s) in the store had no track";

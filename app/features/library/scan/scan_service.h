@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "features/library/scan/batch_recorder.h"
+#include "features/library/scan/import_end_notices.h"
 #include "features/library/scan/scan_progress.h"
 #include "features/library/scan/scanned_track.h"
 #include "core/utils/task.h"
@@ -46,10 +47,12 @@ class ScanService : public QObject {
   bool isFree() const { return !state_.scanning && !held_; }
 
   /// Scans `paths` (files and folders) once the service is free; `source` goes into the
-  /// "import_finished" event ("drop", "files", "folder").
+  /// "import_finished" event ("drop", "files", "folder"). A failure ends in the scan's end notice
+  /// and the log; it is not passed on.
   Task<void> scanWhenFree(QStringList paths, QString source);
   /// Scans now: false at once when a scan runs or imports are held, true when it has finished.
-  /// A failure (listing, database, worker) resets the state and reaches the caller.
+  /// A failure (listing, database, worker) resets the state, ends in a notice that says what
+  /// failed, and reaches the caller. Nothing is copied in while the library is damaged.
   Task<bool> scanPaths(QStringList paths, QString source);
   /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
   /// path of each input in order, none where it could not be stored; all none, with nothing
@@ -77,7 +80,9 @@ class ScanService : public QObject {
   /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
   Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
   Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
-  void showEndNotice(const QString& source, int fileCount, const ImportCounts& counts);
+  /// scanPaths, with `skippedBefore` files that could not be stored already counted as not
+  /// imported (its end notice names them even when nothing else is left to scan).
+  Task<bool> scanCounting(QStringList paths, QString source, int skippedBefore);
   void setState(ScanProgress next);
   void fireFree();
 
@@ -86,6 +91,7 @@ class ScanService : public QObject {
   NoticeService& notices_;
   DurationProber& prober_;
   BatchRecorder recorder_;
+  ImportEndNotices endNotices_;
   ScanProgress state_;
   bool cancel_ = false;
   bool held_ = false;

@@ -16,11 +16,6 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   return path;
 }
 
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
 
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size) {
   LinkTrack t;
@@ -58,7 +53,7 @@ QStringList LinkRig::inboxFiles() const {
   return QDir(inbox()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QString LinkRig::logText() const { return QString::fromUtf8(readFile(dir.filePath("logs/phone-link.log"))); }
+QString LinkRig::logText() const { return QString::fromUtf8(fileBytes(dir.filePath("logs/phone-link.log"))); }
 
 LinkPhonePeer LinkRig::connectedPhone() {
   LinkPhonePeer p = phone();

@@ -9,13 +9,13 @@
 #include "features/import/phone_link/phone_link_server.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "link_phone_peer.h"
+#include "support/file_bytes.h"
 
 namespace qlm::test {
 
 inline const QString kKey = QStringLiteral("ABCDEFGHJKLMNPQR");
 
 QString writeFile(const QString& path, const QByteArray& bytes);
-QByteArray readFile(const QString& path);
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size = 0);
 
 struct LinkRig {

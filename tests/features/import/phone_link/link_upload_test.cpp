@@ -48,7 +48,7 @@ class LinkUploadTest : public QObject {
                       "artist=Unknown", "file=@" + rig.song("a.txt", "text") + ";filename=a.txt"});
     QCOMPARE(reply.body, QByteArray("{\"ok\":true,\"saved\":1}"));
     QCOMPARE(rig.inboxFiles(), QStringList({"a.mp3"}));
-    QCOMPARE(readFile(rig.inbox() + "/a.mp3"), QByteArray("mp3 bytes"));
+    QCOMPARE(fileBytes(rig.inbox() + "/a.mp3"), QByteArray("mp3 bytes"));
     // The title came after its file and still belongs to it: a file ends only at the next one.
     QCOMPARE(rig.host.songs.size(), 1);
     QCOMPARE(rig.host.songs[0].title, QStringLiteral("Blue"));

@@ -7,8 +7,10 @@
 
 #include "features/import/phone_share/lib/zip_archive.h"
 #include "features/import/phone_share/track_zip.h"
+#include "support/file_bytes.h"
 
 using namespace qlm;
+using test::fileBytes;
 
 namespace {
 
@@ -18,12 +20,6 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   file.open(QIODevice::WriteOnly);
   file.write(bytes);
   return path;
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
 }
 
 // Python's zipfile is the independent reader and writer of these tests' archives.
@@ -115,8 +111,8 @@ class TrackZipTest : public QObject {
     const QString inbox = dir.filePath("incoming/phone-share");
     const QStringList written = unpackTrackZip(archive, inbox);
     QCOMPARE(written, QStringList({inbox + "/a.mp3", inbox + "/a (2).mp3", inbox + "/B.FLAC"}));
-    QCOMPARE(readFile(written[0]), QByteArray("first"));
-    QCOMPARE(readFile(written[1]), QByteArray("second"));
+    QCOMPARE(fileBytes(written[0]), QByteArray("first"));
+    QCOMPARE(fileBytes(written[1]), QByteArray("second"));
     QCOMPARE(QDir(inbox).entryList(QDir::Files | QDir::Hidden).size(), 3);
     QVERIFY(!QFile::exists(dir.filePath("escape.mp3")));
   }
@@ -156,7 +152,7 @@ class TrackZipTest : public QObject {
         {archive});
     try {
       const QStringList written = unpackTrackZip(archive, dir.filePath("inbox"));
-      QCOMPARE(readFile(written.value(0)).size(), 70'000);
+      QCOMPARE(fileBytes(written.value(0)).size(), 70'000);
     } catch (const ZipError& e) {
       // libzip itself may refuse a size that contradicts the data; then nothing may remain.
       QVERIFY2(QString(e.what()).contains("zip entry holds more") == false, e.what());

@@ -1,4 +1,7 @@
+#include <unistd.h>
 #include <QtTest>
+
+#include <cstdio>
 
 #include "core/db/library_event_queries.h"
 #include "core/db/track_queries.h"
@@ -11,6 +14,7 @@
 #include "features/library/scan/scan_service.h"
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
+#include "support/damaged_library.h"
 #include "support/fake_http_server.h"
 #include "support/file_size_limit.h"
 #include "support/run_task.h"
@@ -22,7 +26,11 @@ namespace {
 
 /// A throw-away library with every collaborator of the import, as start-up wires them.
 struct ImportRig {
+  /// `prepare` gets the support folder before the library is opened (to lay a file there).
+  explicit ImportRig(const std::function<void(const QString&)>& prepare = {}) : prepared(run(prepare)) {}
+
   test::TempAppEnv env;
+  bool prepared;
   std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
   std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
   std::shared_ptr<ArtworkStore> artwork =
@@ -48,6 +56,16 @@ struct ImportRig {
     return texts;
   }
   QStringList songFiles() const { return QDir(storage->songsDir()).entryList(QDir::Files | QDir::Hidden); }
+  bool run(const std::function<void(const QString&)>& prepare) {
+    if (prepare) prepare(env.folders().supportDir());
+    return true;
+  }
+  /// Every song file has its record.
+  bool everySongRecorded() const {
+    for (const QString& name : songFiles())
+      if (!track_queries::anyWithFilePath(db->connection(), "/songs/" + name)) return false;
+    return true;
+  }
   int importEvents() const {
     int n = 0;
     for (const LibraryEvent& e : library_event_queries::since(db->connection(), 0)) n += e.kind == "import";
@@ -58,6 +76,13 @@ struct ImportRig {
 QString makeDir(const QString& path) {
   QDir().mkpath(path);
   return path;
+}
+
+/// Renames `path` to the same folder under `rawName`, bytes that need not be UTF-8.
+void renameToRawName(const QString& path, const QByteArray& rawName) {
+  const QByteArray from = QFile::encodeName(path);
+  const QByteArray to = QFile::encodeName(QFileInfo(path).absolutePath()) + '/' + rawName;
+  QCOMPARE(::rename(from.constData(), to.constData()), 0);
 }
 
 /// `count` copies of one short tone named t01.wav, t02.wav, ... in `folder`.
@@ -201,6 +226,8 @@ class ScanServiceTest : public QObject {
         "CREATE TEMP TRIGGER crash BEFORE INSERT ON Track WHEN (SELECT count(*) FROM Track) >= 5 "
         "BEGIN SELECT RAISE(ABORT, 'simulated crash'); END");
     QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.noticeTexts(),
+             QStringList{"Import stopped — 5 tracks were added. The library could not be saved"});
     QCOMPARE(rig.all().size(), 5);
     for (const Track& t : rig.all()) QVERIFY(QFile::exists(rig.storage->resolve(t.filePath)));
     QCOMPARE(rig.songFiles().size(), 12);  // the first batch; the one stored ahead is removed again
@@ -214,6 +241,101 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().size(), 25);
     QCOMPARE(rig.songFiles().size(), 25);
     QCOMPARE(rig.noticeTexts().last(), QString("Import finished: 13 new, 12 already in the library"));
+  }
+
+  void aLibraryKnownToBeDamagedTakesNoSongIn() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("few"), 3);
+    rig.db->connection().markDamaged("found by the check");  // as the quick check reports it
+    QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("few")}, "drop")));
+    QVERIFY_THROWS_EXCEPTION(
+        DbError, test::runTask(rig.scan.storeAndImport({source.filePath("few/t01.wav")}, "cloud", true)));
+    test::runTask(rig.scan.scanWhenFree({source.filePath("few")}, "drop"));  // told, not thrown
+    QVERIFY(rig.songFiles().isEmpty());
+    QVERIFY(QFile::exists(source.filePath("few/t01.wav")));  // the move did not take it
+    QCOMPARE(rig.noticeTexts(), QStringList(3, "The library database is damaged"));
+    QVERIFY(rig.scan.isFree());
+  }
+
+  void damageFoundWhileRecordingLeavesNoSongWithoutItsRecord() {
+    ImportRig rig([](const QString& support) {
+      const QString file = support + "/db/library.sqlite";
+      QDir().mkpath(support + "/db");
+      test::writeLibraryFile(file, 300);
+      test::damagePage(file, test::filePathIndexPage(file));
+    });
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 14);
+    QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QVERIFY(rig.db->isDamaged());
+    QVERIFY2(rig.songFiles().isEmpty(), qPrintable(rig.songFiles().join(", ")));
+    QCOMPARE(rig.noticeTexts(), QStringList{"The library database is damaged"});
+  }
+
+  void aFullLibraryDiskIsToldAsFullAndLeavesNoSongWithoutItsRecord() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 72);  // more records than the free room of a page
+    // The library may not grow, and its free room is taken: the first records that need a page
+    // find the "disk" full.
+    DbConnection& c = rig.db->connection();
+    c.exec("CREATE TABLE filler (bytes BLOB); PRAGMA max_page_count = 1");
+    try {
+      for (;;) c.exec("INSERT INTO filler VALUES (randomblob(600))");
+    } catch (const DbError& e) {
+      QVERIFY2(e.isDiskFull(), e.what());
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.noticeTexts(), QStringList{"You don't have enough storage"});
+    QVERIFY(rig.songFiles().size() < 72);
+    QVERIFY(rig.everySongRecorded());
+    QVERIFY(!rig.db->isDamaged());
+  }
+
+  void namesThatAreNotUtf8AreCountedAsNotImported() {
+    ImportRig rig;
+    QTemporaryDir source;
+    makeDir(source.filePath("mixed"));
+    QVERIFY(test::makeAudioFile(source.filePath("mixed/good.mp3"), 0.2));
+    QVERIFY(test::makeAudioFile(source.filePath("mixed/bad.mp3"), 0.3));
+    renameToRawName(source.filePath("mixed/bad.mp3"), "caf\xe9.mp3");  // Latin-1, not UTF-8
+    const QString shown = source.filePath("mixed/caf\uFFFD.mp3");
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable("import: could not import " + shown + ": its name is not valid UTF-8"));
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("mixed")}, "folder")));
+    QCOMPARE(rig.all().size(), 1);
+    QCOMPARE(rig.noticeTexts().last(),
+             QString("Import finished: 1 new, 0 already in the library, 1 could not be imported"));
+
+    // Picked alone, the file's name reaches us already turned into U+FFFD.
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable("import: could not import " + shown + ": its name is not valid UTF-8"));
+    QVERIFY(test::runTask(rig.scan.scanPaths({shown}, "files")));
+    QCOMPARE(rig.noticeTexts().last(),
+             QString("Import finished: 0 new, 0 already in the library, 1 could not be imported"));
+    ::unlink(QFile::encodeName(source.filePath("mixed/")) + "caf\xe9.mp3");  // beyond QTemporaryDir's reach
+  }
+
+  void straysWhoseNamesCannotBeStoredAreRenamedOnceAndRecorded() {
+    ImportRig rig;
+    const QString songs = rig.storage->songsDir();
+    QVERIFY(test::makeAudioFile(songs + "/a.mp3", 0.2, {{"title", "Latin"}}));
+    renameToRawName(songs + "/a.mp3", "caf\xe9.mp3");
+    QVERIFY(test::makeAudioFile(songs + "/back\\slash.mp3", 0.3, {{"title", "Slash"}}));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^storage: renamed the song .* to caf_.mp3"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^storage: renamed the song back.slash.mp3 to back_slash.mp3"));
+    QTest::ignoreMessage(QtWarningMsg, "import: 2 song(s) in the store had no track");
+    test::runTask(rig.scan.importStrays());
+    QCOMPARE(rig.titled("Latin")->filePath, QString("/songs/caf_.mp3"));
+    QCOMPARE(rig.titled("Slash")->filePath, QString("/songs/back_slash.mp3"));
+    QCOMPARE(rig.songFiles(), (QStringList{"back_slash.mp3", "caf_.mp3"}));
+
+    // The next start finds nothing to do: no copy, no new record.
+    test::runTask(rig.scan.importStrays());
+    QCOMPARE(rig.all().size(), 2);
+    QCOMPARE(rig.songFiles().size(), 2);
   }
 
   void aTrackKnownByItsSourcePathIsRelinkedToTheStoredCopy() {

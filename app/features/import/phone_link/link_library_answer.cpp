@@ -1,0 +1,97 @@
+#include "features/import/phone_link/link_library_answer.h"
+
+#include <qcoro/qcorofuture.h>
+#include <QtConcurrent>
+#include <stdexcept>
+
+#include "core/net/net_io_pool.h"
+
+namespace qlm {
+
+namespace {
+
+void settle(QPromise<QByteArray>& promise, const QByteArray& answer, const std::exception_ptr& error) {
+  if (error)
+    promise.setException(error);
+  else
+    promise.addResult(answer);
+  promise.finish();
+}
+
+}  // namespace
+
+LinkLibraryAnswer::LinkLibraryAnswer(Read read, Write write)
+    : read_(std::move(read)), write_(std::move(write)) {
+  nextTurn_.setInterval(0);
+  connect(&nextTurn_, &QTimer::timeout, this, &LinkLibraryAnswer::answerSome);
+}
+
+LinkLibraryAnswer::~LinkLibraryAnswer() {
+  // A worker still writing ends unheard: its continuation belongs to this object.
+  const auto stopped = std::make_exception_ptr(std::runtime_error("the phone link's server stopped"));
+  for (const std::shared_ptr<Build>& waiting : {running_, queued_})
+    if (waiting)
+      for (const std::shared_ptr<Promise>& promise : waiting->waiters) settle(*promise, {}, stopped);
+  for (auto& [promise, outcome] : answering_) settle(*promise, outcome.answer, outcome.error);
+}
+
+Task<QByteArray> LinkLibraryAnswer::next() {
+  auto promise = std::make_shared<Promise>();
+  promise->start();
+  QFuture<QByteArray> answer = promise->future();
+  if (!running_) {
+    running_ = std::make_shared<Build>();
+    running_->waiters.push_back(promise);
+    build(running_);
+  } else {
+    if (!queued_) queued_ = std::make_shared<Build>();
+    queued_->waiters.push_back(promise);
+  }
+  QByteArray bytes = co_await answer;
+  co_return bytes;
+}
+
+void LinkLibraryAnswer::build(std::shared_ptr<Build> build) {
+  QList<LinkTrack> tracks;
+  try {
+    tracks = read_();
+  } catch (...) {
+    built(build, Outcome{{}, std::current_exception()});
+    return;
+  }
+  QFuture<QByteArray> writing = QtConcurrent::run(&netIoPool(), write_, std::move(tracks));
+  writing.then(this, [this, build](QFuture<QByteArray> done) {
+    Outcome outcome;
+    try {
+      outcome.answer = done.result();
+    } catch (...) {
+      outcome.error = std::current_exception();
+    }
+    built(build, std::move(outcome));
+  });
+}
+
+void LinkLibraryAnswer::built(const std::shared_ptr<Build>& build, Outcome outcome) {
+  for (std::shared_ptr<Promise>& promise : build->waiters)
+    answering_.emplace_back(std::move(promise), outcome);
+  answerSome();
+  if (running_ == build) running_.reset();
+  if (queued_) {
+    running_ = std::exchange(queued_, nullptr);
+    this->build(running_);
+  }
+}
+
+void LinkLibraryAnswer::answerSome() {
+  for (int i = 0; i < kAnswersPerTurn && !answering_.empty(); ++i) {
+    auto [promise, outcome] = std::move(answering_.front());
+    answering_.pop_front();
+    settle(*promise, outcome.answer, outcome.error);
+  }
+  if (answering_.empty())
+    nextTurn_.stop();
+  else if (!nextTurn_.isActive())
+    nextTurn_.start();
+}
+
+}  // namespace qlm

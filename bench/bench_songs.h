@@ -1,0 +1,92 @@
+#pragma once
+// Generated songs for the import benchmarks: one tagged base file per accepted format and size
+// (1, 3 and 5 MB, from noise so that lossless formats keep their size, with a cover), and folders
+// of any number of songs copied round-robin from them under names of their own. Made with ffmpeg
+// and mutagen (tests/support/tag_fixture.py). Header only: every bench/*.cpp is a binary.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include "support/source_dir.h"
+
+namespace qlm::bench {
+
+struct Format {
+  const char* ext;
+  QStringList codec;
+  int kbps;  // to size the base files
+};
+
+inline const QList<Format> formats{
+    {"mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, 128},
+    {"flac", {"-c:a", "flac"}, 1000},
+    {"wav", {"-c:a", "pcm_s16le"}, 1411},
+    {"m4a", {"-c:a", "aac", "-b:a", "128k"}, 128},
+    {"aac", {"-c:a", "aac", "-b:a", "128k", "-f", "adts"}, 128},
+    {"aiff", {"-c:a", "pcm_s16be", "-f", "aiff"}, 1411},
+    {"aif", {"-c:a", "pcm_s16be", "-f", "aiff"}, 1411},
+    {"ogg", {"-c:a", "libvorbis", "-b:a", "128k"}, 128},
+    {"opus", {"-c:a", "libopus", "-b:a", "96k", "-ar", "48000"}, 96},
+};
+
+inline bool run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start(program, args);
+  return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+/// One tagged base file per format and size (1, 3 and 5 MB), made from noise so that lossless
+/// formats keep their size.
+inline QStringList makeBaseFiles(const QString& dir, const QString& cover) {
+  const QString tagger = qlm::test::sourceDir() + "/tests/support/tag_fixture.py";
+  QStringList made;
+  for (const Format& f : formats) {
+    for (int mb : {1, 3, 5}) {
+      const QString path = QString("%1/base_%2mb.%3").arg(dir).arg(mb).arg(f.ext);
+      const double seconds = mb * 8.0 * 1024 * 1024 / (f.kbps * 1000.0);
+      QStringList args{"-nostdin", "-loglevel",
+                       "error",    "-y",
+                       "-f",       "lavfi",
+                       "-i",       QString("anoisesrc=color=pink:sample_rate=44100:duration=%1").arg(seconds),
+                       "-ac",      "2"};
+      args << f.codec << path;
+      const QJsonObject tags{{"title", QString("Base %1 %2").arg(f.ext).arg(mb)},
+                             {"artist", "Bench"},
+                             {"album", QString("Album %1").arg(mb)},
+                             {"genres", QJsonArray{"Noise"}},
+                             {"track", mb},
+                             {"cover", cover}};
+      if (!run("ffmpeg", args) ||
+          !run("/usr/bin/python3",
+               {tagger, path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))}))
+        return {};
+      made << path;
+    }
+  }
+  return made;
+}
+
+/// `count` songs in one folder, copied round-robin from the base files under names of their own.
+inline bool fillFolder(const QString& folder, const QStringList& bases, int count) {
+  QDir().mkpath(folder);
+  for (int i = 0; i < count; ++i) {
+    const QString& base = bases[i % bases.size()];
+    const QString name =
+        QString("%1/song_%2.%3").arg(folder).arg(i, 5, 10, QChar('0')).arg(QFileInfo(base).suffix());
+    if (!QFile::copy(base, name)) return false;
+  }
+  return true;
+}
+
+/// Writes every dirty page of the machine to disk, so that no measurement pays for the writes of
+/// the one before it (cp leaves gigabytes for the kernel to write later).
+inline void settleDisk() { run("sync", {}); }
+
+}  // namespace qlm::bench

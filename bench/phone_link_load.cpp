@@ -1,0 +1,244 @@
+// Phone link under load: wrk holds 200 connections downloading the library list (of 1000
+// tracks) and 20 connections uploading songs (each under a name of its own) for 30 s, against the
+// real phone-link controller over a throw-away library with the library's real import. Then the
+// received songs are imported. Figures: requests per second of each kind, errors of each kind
+// (wrk's socket errors and non-2xx answers), whether every saved upload became one track of its
+// own name (and no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of
+// the load, its peak, and after the import), and the UI thread's longest stall during the load and during the
+// import, measured by a 4 ms timer on the UI thread.
+//
+// QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000),
+// QLM_BENCH_LOAD_UPLOADERS the upload connections (20; "none" for downloads alone, which tells
+// the server's own stalls from those of the imports that the uploads bring).
+// Needs wrk, curl and ffmpeg.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <algorithm>
+
+#include "phone_link_rig.h"
+#include "qt_benchmark_main.h"
+
+namespace {
+
+using namespace qlm;
+
+// The longest gap between two ticks of a 4 ms timer, less the 4 ms, while it runs.
+class StallMonitor {
+ public:
+  StallMonitor() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(4);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 now = clock_.nsecsElapsed();
+      worstNs_ = std::max(worstNs_, now - lastNs_ - 4'000'000);
+      lastNs_ = now;
+    });
+  }
+  void start() {
+    worstNs_ = 0;
+    clock_.start();
+    lastNs_ = 0;
+    timer_.start();
+  }
+  double stopMs() {
+    timer_.stop();
+    return worstNs_ / 1e6;
+  }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 lastNs_ = 0;
+  qint64 worstNs_ = 0;
+};
+
+double residentMb() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.value(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+const char* kUploadScript = R"lua(
+local song = io.open(os.getenv("QLM_LOAD_SONG"), "rb"):read("*a")
+local key = os.getenv("QLM_LOAD_KEY")
+local threads = {}
+function setup(thread)
+  table.insert(threads, thread)
+  thread:set("tid", #threads)
+end
+counter, ok, bad = 0, 0, 0
+function request()
+  counter = counter + 1
+  local name = "load " .. tid .. "-" .. counter .. ".mp3"
+  local body = "--qlmload\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" .. name ..
+               "\"\r\nContent-Type: audio/mpeg\r\n\r\n" .. song .. "\r\n--qlmload--\r\n"
+  return wrk.format("POST", "/v1/upload",
+                    {["X-QLM-Key"] = key, ["Content-Type"] = "multipart/form-data; boundary=qlmload"}, body)
+end
+function response(status, headers, body)
+  if status == 200 and string.find(body, "\"saved\":1", 1, true) then ok = ok + 1 else bad = bad + 1 end
+end
+function done(summary, latency, requests)
+  local o, b = 0, 0
+  for _, t in ipairs(threads) do o = o + t:get("ok"); b = b + t:get("bad") end
+  io.write(string.format("uploads_ok=%d uploads_bad=%d\n", o, b))
+end
+)lua";
+
+struct WrkRun {
+  double requestsPerSecond = 0;
+  int errors = 0;  // socket errors of every kind and non-2xx answers
+  QByteArray output;
+};
+
+WrkRun parseWrk(const QByteArray& out) {
+  WrkRun run;
+  run.output = out;
+  const QString text = QString::fromUtf8(out);
+  const QRegularExpressionMatch rps = QRegularExpression(R"(Requests/sec:\s+([\d.]+))").match(text);
+  run.requestsPerSecond = rps.captured(1).toDouble();
+  const QRegularExpressionMatch socket =
+      QRegularExpression(R"(Socket errors: connect (\d+), read (\d+), write (\d+), timeout (\d+))")
+          .match(text);
+  for (int i = 1; i <= 4; ++i) run.errors += socket.captured(i).toInt();
+  run.errors += QRegularExpression(R"(Non-2xx or 3xx responses: (\d+))").match(text).captured(1).toInt();
+  return run;
+}
+
+int envOr(const char* name, int fallback) {
+  return qEnvironmentVariableIntValue(name) > 0 ? qEnvironmentVariableIntValue(name) : fallback;
+}
+
+void BM_PhoneLinkUnderLoad(benchmark::State& state) {
+  const int seconds = envOr("QLM_BENCH_LOAD_SECONDS", 30);
+  const int libraryTracks = envOr("QLM_BENCH_LOAD_TRACKS", 1000);
+  const int uploaders =
+      qEnvironmentVariable("QLM_BENCH_LOAD_UPLOADERS") == "none" ? 0 : envOr("QLM_BENCH_LOAD_UPLOADERS", 20);
+  bench::PhoneLinkRig rig(libraryTracks);
+  const QString song = rig.dir->filePath("song.mp3");
+  const QString script = rig.dir->filePath("upload.lua");
+  {
+    QFile lua(script);
+    lua.open(QIODevice::WriteOnly);
+    lua.write(kUploadScript);
+  }
+  if (!bench::runServing("ffmpeg",
+                         {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                          "sine=frequency=440:duration=4", "-c:a", "libmp3lame", "-b:a", "128k", song}) ||
+      !rig.hello()) {
+    state.SkipWithError("the song or the phone's hello failed");
+    return;
+  }
+  qputenv("QLM_LOAD_SONG", song.toUtf8());
+  qputenv("QLM_LOAD_KEY", rig.key().toUtf8());
+
+  for (auto _ : state) {
+    const double rssBefore = residentMb();
+    StallMonitor stalls;
+    double rssPeak = rssBefore, rss10 = 0;
+    QElapsedTimer elapsed;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+      const double now = residentMb();
+      rssPeak = std::max(rssPeak, now);
+      if (rss10 == 0 && elapsed.elapsed() >= 10'000) rss10 = now;
+    });
+
+    const QString duration = QStringLiteral("%1s").arg(seconds);
+    QProcess library, uploads;
+    int running = uploaders > 0 ? 2 : 1;
+    QEventLoop loop;
+    for (QProcess* p : {&library, &uploads})
+      QObject::connect(p, &QProcess::finished, &loop, [&] {
+        if (--running == 0) loop.quit();
+      });
+    elapsed.start();
+    stalls.start();
+    sampler.start(500);
+    library.start("wrk", {"-t4", "-c200", "-d" + duration, "--timeout", "5s", "-H", "X-QLM-Key: " + rig.key(),
+                          rig.url("/v1/library")});
+    if (uploaders > 0)
+      uploads.start("wrk", {"-t2", QStringLiteral("-c%1").arg(uploaders), "-d" + duration, "--timeout", "10s",
+                            "-s", script, rig.url("/v1/upload")});
+    loop.exec();
+    const double loadStallMs = stalls.stopMs();
+    sampler.stop();
+    const double rssEnd = residentMb();
+    const WrkRun lists = parseWrk(library.readAllStandardOutput());
+    const QByteArray uploadOut = uploads.readAllStandardOutput();
+    const WrkRun sent = parseWrk(uploadOut);
+    const QRegularExpressionMatch counts =
+        QRegularExpression(R"(uploads_ok=(\d+) uploads_bad=(\d+))").match(QString::fromUtf8(uploadOut));
+    const int uploaded = counts.captured(1).toInt();
+    const int refused = counts.captured(2).toInt();
+
+    // The import of what arrived: every saved upload (the server may save a few whose answer wrk
+    // no longer read when its time ran out) is one new track of its own.
+    stalls.start();
+    QElapsedTimer importTime;
+    importTime.start();
+    const auto expected = [&] {
+      return libraryTracks + static_cast<int>(rig.controller->state().received.size());
+    };
+    while ((rig.libraryCount() < expected() || rig.controller->state().importing) &&
+           importTime.elapsed() < 600'000)
+      bench::serveFor(50);
+    bench::serveFor(2000);  // nothing more comes in late
+    const QStringList saved = rig.controller->state().received;
+    const double importStallMs = stalls.stopMs();
+    const int imported = rig.libraryCount() - libraryTracks;
+    QSet<QString> uploadTitles;
+    for (const Track& t : rig.tracks->all()->toList())
+      if (t.title.startsWith(QLatin1String("load "))) uploadTitles.insert(t.title);
+    const int distinctSaved = static_cast<int>(QSet<QString>(saved.begin(), saved.end()).size());
+    const int leftInInbox = static_cast<int>(QDir(rig.storage->incoming(QStringLiteral("phone-link")))
+                                                 .entryList(QDir::Files | QDir::Hidden)
+                                                 .size());
+
+    const bool eachOnce = imported == saved.size() && distinctSaved == saved.size() &&
+                          uploadTitles.size() == imported && uploaded <= saved.size();
+    if (lists.errors || sent.errors || refused || !eachOnce || leftInInbox) {
+      fprintf(stderr, "%s\n%s\n", lists.output.constData(), uploadOut.constData());
+      state.SkipWithError(
+          qPrintable(QStringLiteral("errors: lists %1, uploads %2 (refused %3); %4 answered, %5 saved "
+                                    "(%6 names), %7 imported (%8 titles), %9 left in the inbox")
+                         .arg(lists.errors)
+                         .arg(sent.errors)
+                         .arg(refused)
+                         .arg(uploaded)
+                         .arg(saved.size())
+                         .arg(distinctSaved)
+                         .arg(imported)
+                         .arg(uploadTitles.size())
+                         .arg(leftInInbox)));
+    }
+    state.SetIterationTime(seconds);
+    state.counters["library_rps"] = lists.requestsPerSecond;
+    state.counters["upload_rps"] = sent.requestsPerSecond;
+    state.counters["uploads_answered"] = uploaded;
+    state.counters["uploads_saved"] = static_cast<double>(saved.size());
+    state.counters["imported"] = imported;
+    state.counters["errors"] = lists.errors + sent.errors + refused;
+    state.counters["rss_before_mb"] = rssBefore;
+    state.counters["rss_10s_mb"] = rss10;
+    state.counters["rss_end_mb"] = rssEnd;
+    state.counters["rss_peak_mb"] = rssPeak;
+    state.counters["rss_after_import_mb"] = residentMb();
+    state.counters["ui_stall_load_ms"] = loadStallMs;
+    state.counters["ui_stall_import_ms"] = importStallMs;
+    state.counters["import_s"] = importTime.nsecsElapsed() / 1e9 - 2;
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PhoneLinkUnderLoad)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }
