@@ -12,8 +12,9 @@
 namespace qlm::bench {
 
 /// A temporary folder whose "roaming" support folder holds a library of `tracks` tracks, spread
-/// over `albums` albums.
-inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999) {
+/// over `albums` albums. Their files do not exist unless `songFile` is given, which then stands
+/// behind every track.
+inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999, const QString& songFile = {}) {
   auto dir = std::make_unique<QTemporaryDir>();
   const QString support = dir->filePath("roaming/com.tessaran/Quilmera");
   QDir().mkpath(support);
@@ -26,7 +27,7 @@ inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999)
       t.title = QStringLiteral("Song %1").arg(i * 7919 % tracks);
       t.artist = QStringLiteral("Artist %1").arg(i % 997);
       t.album = QStringLiteral("Album %1").arg(i % albums);
-      t.filePath = QStringLiteral("/songs/track %1.mp3").arg(i);
+      t.filePath = songFile.isEmpty() ? QStringLiteral("/songs/track %1.mp3").arg(i) : songFile;
       t.durationMs = 180000 + i % 60000;
       t.addedAt = 1700000000 + i;
       track_queries::insert(db->connection(), t);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/scene_graph_backend.h"
 #include "host/command_line.h"
 #include "host/hang_watchdog.h"
 #include "host/host_log.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     qCWarning(hostLog).noquote() << "single instance: not applied:" << QString::fromStdString(instance.error);
   }
 
+  qlm::selectSceneGraphBackend();
   qlm::Engine engine;
   qlm::host::HostWindow window(engine);
   window.open();

@@ -16,21 +16,26 @@ QlmText {
     size: 14
     weight: 500
     color: Theme.textPrimary
-    onRunningChanged: {
-        if (running) return
-        blink.stop()
-        opacity = 1
+    // 1 -> 0 -> 1 over a second, ease-in-out each way, stepped 30 times a second.
+    opacity: {
+        if (!blink.running) return 1
+        const half = blink.elapsedMs % 1000 / 500
+        const u = half <= 1 ? half : half - 1
+        const eased = u < 0.5 ? 2 * u * u : 1 - (2 - 2 * u) * (2 - 2 * u) / 2
+        return half <= 1 ? 1 - eased : eased
     }
+    onRunningChanged: if (!running) blink.running = false
 
     Timer {
         interval: 1000
         running: countdown.running
-        onTriggered: if (countdown.running && countdown.visible) blink.start()
+        onTriggered: if (countdown.running && countdown.visible) {
+            blink.reset()
+            blink.running = true
+        }
     }
-    SequentialAnimation {
+    PacedClock {
         id: blink
-        loops: Animation.Infinite
-        NumberAnimation { target: countdown; property: "opacity"; to: 0; duration: 500; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: countdown; property: "opacity"; to: 1; duration: 500; easing.type: Easing.InOutQuad }
+        stepsPerSecond: 30
     }
 }

@@ -32,33 +32,27 @@ Item {
         }
     }
 
-    // The loop starts afresh whenever the overflow changes: a screen lays its text out in steps
-    // (no width yet, then the real one), and a loop that kept the first step's values would
-    // scroll a stale distance, or not at all. Each round reads the distance anew.
+    // The loop as a function of the time it has run: 2 s at the start, scrolling for scrollMs,
+    // 2 s at the end, back to the start. Its clock steps 30 times a second, a pixel a step. The
+    // loop starts afresh whenever the text or the overflow changes: a screen lays its text out in
+    // steps (no width yet, then the real one), and each moment reads the distance anew.
+    readonly property int scrollMs: Math.round(extent / 30 * 1000)
     readonly property bool scrolls: overflows && visible
-    onScrollsChanged: restartLoop()
-    onExtentChanged: restartLoop()
-    Component.onCompleted: restartLoop()
-
-    function restartLoop() {
-        loop.stop()
-        strip.contentX = 0
-        if (scrolls) loop.start()
-    }
-
-    SequentialAnimation {
+    PacedClock {
         id: loop
-        PauseAnimation { duration: 2000 }
-        NumberAnimation {
-            target: strip
-            property: "contentX"
-            from: 0
-            to: marquee.extent
-            duration: Math.round(marquee.extent / 30 * 1000)
+        running: marquee.scrolls
+        stepsPerSecond: 30
+        onRunningChanged: if (!running) reset()
+    }
+    onTextChanged: loop.reset()
+    onExtentChanged: loop.reset()
+    Binding {
+        target: strip
+        property: "contentX"
+        value: {
+            const at = loop.elapsedMs % (4000 + marquee.scrollMs) - 2000
+            return at <= 0 ? 0 : at >= marquee.scrollMs ? marquee.extent : marquee.extent * at / marquee.scrollMs
         }
-        PauseAnimation { duration: 2000 }
-        PropertyAction { target: strip; property: "contentX"; value: 0 }
-        onFinished: if (marquee.scrolls) Qt.callLater(marquee.restartLoop)
     }
 
     Rectangle {  // leading fade, while scrolled away from the start

@@ -8,6 +8,7 @@
 #include "core/audio/eq_controller.h"
 #include "core/audio/playback_speed.h"
 #include "core/audio/sleep_timer_controller.h"
+#include "core/theme/paced_clock.h"
 #include "features/library/edit_track_sheets.h"
 #include "features/player/player_state.h"
 #include "shared/widgets/slider_math.h"
@@ -152,6 +153,27 @@ class PlayerSheetsTest : public QObject {
     QVERIFY(!rig.timer().running());
     QVERIFY(!countdown->isVisible());
     QTRY_VERIFY(!rig.isOpen("sleep"));
+  }
+
+  // The blink swings 1 -> 0 -> 1 over a second on the animation clock, and ends at full opacity.
+  void theCountdownBlinksFromASecondAfterTheStart() {
+    SheetRig rig(kSheets);
+    QQuickItem* countdown = rig.find("sleepCountdown");
+    rig.timer().start(10min);
+    QTRY_VERIFY(countdown->isVisible());
+    QCOMPARE(countdown->opacity(), 1.0);
+    auto* blink = countdown->findChild<PacedClock*>();
+    QVERIFY(blink);
+    QTRY_VERIFY(blink->running());  // the start's second is counted by a real timer
+    // At 200 ms of a half swing the ease-in-out curve stands at 2 x 0.4 x 0.4 = 0.32.
+    const struct { qint64 step; double opacity; } table[] = {{200, 0.68}, {300, 0.0}, {200, 0.32}, {300, 1.0}, {200, 0.68}};
+    for (const auto& row : table) {
+      rig.clock->advance(row.step);
+      QVERIFY2(qAbs(countdown->opacity() - row.opacity) < 1e-6, qPrintable(QString::number(countdown->opacity())));
+    }
+    rig.timer().cancel();
+    QCOMPARE(countdown->opacity(), 1.0);
+    QVERIFY(!blink->stepping());
   }
 
   void aQuickChoiceReplacesTheRunningTimerAndCloses() {

@@ -1,0 +1,44 @@
+#pragma once
+// The choice of Qt Quick's renderer for the whole process, made once before the first window.
+//
+// Under OpenGL every frame redraws the whole window. On a machine whose OpenGL is a software
+// rasteriser (virtual machines, remote desktops, broken drivers: Mesa's llvmpipe, softpipe or
+// swrast) that costs whole cores while a small animation runs, so there the player draws with
+// Qt Quick's software backend, which repaints only the rectangles that changed. A user's own
+// QT_QUICK_BACKEND or QSG_RHI_BACKEND still decides, and the driver is then not even asked.
+//
+// UI thread; needs the QGuiApplication and must run before any QQuickWindow exists.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QProcessEnvironment>
+#include <functional>
+
+namespace qlm {
+
+/// What the OpenGL driver said when asked with a throw-away context.
+struct OpenGlProbe {
+  bool available = false;  ///< a context could be created and made current
+  QByteArray renderer;     ///< its GL_RENDERER text
+};
+
+enum class SceneGraphChoice {
+  UserSetting,  ///< QT_QUICK_BACKEND or QSG_RHI_BACKEND is set: Qt follows it
+  Hardware,     ///< Qt's default, OpenGL on a real driver
+  Software,     ///< Qt Quick's software backend
+};
+
+/// True when `renderer` (a GL_RENDERER text) names one of Mesa's software rasterisers.
+bool isSoftwareRasterizer(QByteArrayView renderer);
+
+/// The choice for the environment `env`; `probe` is called only when the environment leaves the
+/// choice open. Without a usable OpenGL the software backend is the only one that can draw.
+SceneGraphChoice chooseSceneGraph(const QProcessEnvironment& env, const std::function<OpenGlProbe()>& probe);
+
+/// Asks the driver for GL_RENDERER through a context on an offscreen surface, then drops both.
+OpenGlProbe probeOpenGl();
+
+/// Chooses for this process (from its environment and driver) and applies the choice.
+void selectSceneGraphBackend();
+
+}  // namespace qlm

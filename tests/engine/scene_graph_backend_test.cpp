@@ -1,0 +1,115 @@
+#include <QtTest>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "engine/scene_graph_backend.h"
+
+using qlm::OpenGlProbe;
+using qlm::SceneGraphChoice;
+
+Q_DECLARE_METATYPE(SceneGraphChoice)
+
+// Which renderer the player draws with: software where OpenGL is rasterised in software or
+// missing, Qt's default on a real driver, and always what the user's variables say.
+class SceneGraphBackendTest : public QObject {
+  Q_OBJECT
+
+  static QProcessEnvironment environment(const QStringList& variables) {
+    QProcessEnvironment env;
+    for (const QString& v : variables) env.insert(v.section('=', 0, 0), v.section('=', 1));
+    return env;
+  }
+
+ private slots:
+  void rendererNames_data() {
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+    QTest::newRow("softpipe") << QByteArray("softpipe") << true;
+    QTest::newRow("swrast") << QByteArray("swrast") << true;
+    QTest::newRow("classic swrast") << QByteArray("Software Rasterizer") << true;
+    QTest::newRow("upper case") << QByteArray("LLVMPIPE") << true;
+    QTest::newRow("intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+    QTest::newRow("amd") << QByteArray("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)") << false;
+    QTest::newRow("virgl") << QByteArray("virgl (Mesa)") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+  }
+  void rendererNames() {
+    QFETCH(QByteArray, renderer);
+    QFETCH(bool, software);
+    QCOMPARE(qlm::isSoftwareRasterizer(renderer), software);
+  }
+
+  void choice_data() {
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<bool>("glAvailable");
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::addColumn<SceneGraphChoice>("expected");
+    QTest::addColumn<bool>("probed");
+    QTest::newRow("llvmpipe") << QStringList{} << true << QByteArray("llvmpipe") << SceneGraphChoice::Software
+                              << true;
+    QTest::newRow("real driver") << QStringList{} << true << QByteArray("Mesa Intel(R) Xe Graphics")
+                                 << SceneGraphChoice::Hardware << true;
+    QTest::newRow("no OpenGL") << QStringList{} << false << QByteArray() << SceneGraphChoice::Software
+                               << true;
+    QTest::newRow("user asks software") << QStringList{"QT_QUICK_BACKEND=software"} << true
+                                        << QByteArray("Intel") << SceneGraphChoice::UserSetting << false;
+    QTest::newRow("user asks OpenGL") << QStringList{"QSG_RHI_BACKEND=opengl"} << true
+                                      << QByteArray("llvmpipe") << SceneGraphChoice::UserSetting << false;
+    QTest::newRow("empty value is unset") << QStringList{"QT_QUICK_BACKEND="} << true
+                                          << QByteArray("llvmpipe") << SceneGraphChoice::Software << true;
+  }
+  void choice() {
+    QFETCH(QStringList, variables);
+    QFETCH(bool, glAvailable);
+    QFETCH(QByteArray, renderer);
+    QFETCH(SceneGraphChoice, expected);
+    QFETCH(bool, probed);
+    bool asked = false;
+    const SceneGraphChoice choice = qlm::chooseSceneGraph(environment(variables), [&] {
+      asked = true;
+      return OpenGlProbe{glAvailable, renderer};
+    });
+    QCOMPARE(choice, expected);
+    QCOMPARE(asked, probed);
+  }
+
+  // The real program, left to choose, names its choice and draws (offscreen here, where OpenGL is
+  // missing or rasterised in software unless the machine has a GPU).
+  void theProgramChoosesBeforeItsFirstFrame() {
+    QTemporaryDir data;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QUICK_BACKEND");
+    env.remove("QSG_RHI_BACKEND");
+    env.insert("APPDATA", data.filePath("roaming"));
+    env.insert("LOCALAPPDATA", data.filePath("local"));
+    env.insert("XDG_RUNTIME_DIR", data.path());
+    env.insert("QT_LOGGING_RULES", "qlm.host.info=true;qlm.engine.info=true");
+    QProcess quilmera;
+    quilmera.setProcessEnvironment(env);
+    quilmera.setProcessChannelMode(QProcess::MergedChannels);
+    quilmera.start(QCoreApplication::applicationDirPath() + "/quilmera", {});
+    QVERIFY2(quilmera.waitForStarted(), qPrintable(quilmera.errorString()));
+    QByteArray output;
+    QDeadlineTimer deadline(60000);
+    while (!output.contains("first frame drawn") && !deadline.hasExpired() &&
+           quilmera.state() == QProcess::Running) {
+      quilmera.waitForReadyRead(200);
+      output += quilmera.readAll();
+    }
+    quilmera.terminate();
+    quilmera.waitForFinished(10000);
+    QVERIFY2(output.contains("first frame drawn"), output.constData());
+    const int at = output.indexOf("renderer: ");
+    QVERIFY2(at >= 0, output.constData());
+    const QByteArray line = output.mid(at, output.indexOf('\n', at) - at);
+    if (line.startsWith("renderer: OpenGL on"))
+      QVERIFY2(!qlm::isSoftwareRasterizer(line), line.constData());
+    else
+      QVERIFY2(line.startsWith("renderer: software"), line.constData());
+  }
+};
+
+QTEST_GUILESS_MAIN(SceneGraphBackendTest)
+#include "scene_graph_backend_test.moc"
