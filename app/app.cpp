@@ -26,11 +26,12 @@
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
-#include "core/ui/dialog_service.h"
-#include "core/utils/make_folder.h"
 #include "core/telemetry/analytics.h"
+#include "core/ui/dialog_service.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/make_folder.h"
+#include "core/utils/task.h"
 #include "deferred_start.h"
 #include "engine/engine.h"
 #include "features/backup/restore_recovery.h"
@@ -42,7 +43,6 @@
 #include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 namespace {
@@ -131,9 +131,8 @@ Task<> App::run() {
     // Deleting tracks forgets their lyrics.
     connectLyrics(*container_);
     container_->override(artworkFilesProvider,
-                         std::make_shared<ArtworkFiles>([store = artworkStore_](const QString& id) {
-                           return store->fileFor(id);
-                         }));
+                         std::make_shared<ArtworkFiles>(
+                             [store = artworkStore_](const QString& id) { return store->fileFor(id); }));
 
     // 11. and 12.
     startServices();
@@ -145,7 +144,8 @@ Task<> App::run() {
     };
     deferred.importStrays = [c = container_.get()] { return c->read(scanServiceProvider).importStrays(); };
     QTimer::singleShot(0, this, [recoveryOk, deferred] {
-      runInBackground(runDeferredStart(deferred, recoveryOk), lcStartup, QStringLiteral("the deferred start"));
+      runInBackground(runDeferredStart(deferred, recoveryOk), lcStartup,
+                      QStringLiteral("the deferred start"));
     });
     QTimer::singleShot(3000, this, [c = container_.get()] {
       try {
@@ -165,8 +165,9 @@ Task<> App::run() {
     });
     showRoot();
     // The library file is checked once the window shows it, away from the UI thread.
-    connect(&engine_.window(), &QQuickWindow::frameSwapped, this, [db = database_] { db->checkInBackground(); },
-            Qt::SingleShotConnection);
+    connect(
+        &engine_.window(), &QQuickWindow::frameSwapped, this, [db = database_] { db->checkInBackground(); },
+        Qt::SingleShotConnection);
   } catch (const DbError& e) {
     showFailure(step, failureReason(e));
   } catch (const std::exception& e) {
@@ -234,7 +235,8 @@ QString App::failureReason(const DbError& e) const {
   QString reason = QString::fromUtf8(e.what());
   if (e.isDamage())
     reason += QStringLiteral("\n\nThe library database %1 is damaged. Quilmera has not changed it; keep it.")
-                  .arg(QDir::toNativeSeparators(QDir(folders_.supportDir()).filePath(QLatin1String(kLibraryFileName))));
+                  .arg(QDir::toNativeSeparators(
+                      QDir(folders_.supportDir()).filePath(QLatin1String(kLibraryFileName))));
   return reason;
 }
 

@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "app.h"
+#include "core/utils/log_categories.h"
 #include "engine/app_entry_point.h"
 #include "engine/engine.h"
-#include "core/utils/log_categories.h"
 
 extern "C" Q_DECL_EXPORT void qlm_app_main(qlm::Engine* engine, int argc, const char* const* argv) {
   try {

@@ -87,7 +87,8 @@ struct Library {
     artwork = await(qlm::ArtworkStore::open(folders.supportDir() + "/artwork"));
     service = std::make_unique<qlm::BackupService>(
         *db, *artwork, qlm::BackupLyrics(qlm::LyricsStore::open(folders.supportDir())), *storage,
-        [](QStringList paths) { return qlm::readTagsOf(std::move(paths)); }, &qlm::BackupService::templateFromAssets);
+        [](QStringList paths) { return qlm::readTagsOf(std::move(paths)); },
+        &qlm::BackupService::templateFromAssets);
   }
 };
 
@@ -136,14 +137,16 @@ void BM_BackupAndRestoreVersusInfoZip(benchmark::State& state) {
     run("sync", {});
     const QString infoZipArchive = work.filePath("infozip.zip");
     const double infoZip = secondsOf([&] {
-      return run("zip", {"-0", "-e", "-q", "-r", "-P", password, infoZipArchive, "."}, source.storage->songsDir()) == 0 &&
+      return run("zip", {"-0", "-e", "-q", "-r", "-P", password, infoZipArchive, "."},
+                 source.storage->songsDir()) == 0 &&
              run("sync", {infoZipArchive}) == 0;
     });
     QFile::remove(infoZipArchive);
     run("sync", {});
     const QString archive = work.filePath("library.qlm");
     const double rssBeforeBackup = peakResidentMb();
-    const double backup = secondsOf([&] { return await(source.service->createBackup(archive, {})) == count; });
+    const double backup =
+        secondsOf([&] { return await(source.service->createBackup(archive, {})) == count; });
     const double rssAfterBackup = peakResidentMb();
 
     run("sync", {});

@@ -14,7 +14,8 @@ namespace qlm::bench {
 /// A temporary folder whose "roaming" support folder holds a library of `tracks` tracks, spread
 /// over `albums` albums. Their files do not exist unless `songFile` is given, which then stands
 /// behind every track.
-inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999, const QString& songFile = {}) {
+inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999,
+                                                  const QString& songFile = {}) {
   auto dir = std::make_unique<QTemporaryDir>();
   const QString support = dir->filePath("roaming/com.tessaran/Quilmera");
   QDir().mkpath(support);

@@ -5,13 +5,13 @@
 // QLM_BENCH_SONG_MB large (4 by default). The ratio of the two times is the figure: at most 1.3.
 // The library import that follows a download is not part of it (it has a benchmark of its own).
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "core/storage/app_storage.h"
 #include "drive_server_thread.h"
@@ -72,7 +72,8 @@ double downloadWithQueue(const QUrl& base, qint64 songSize) {
 // curl's time for the same 50, in seconds; negative when it failed.
 double downloadWithCurl(const QUrl& base) {
   QTemporaryDir into;
-  QStringList args{"--silent", "--fail", "--parallel", "--parallel-max", "3", "-H", "Authorization: Bearer AT"};
+  QStringList args{
+      "--silent", "--fail", "--parallel", "--parallel-max", "3", "-H", "Authorization: Bearer AT"};
   for (int i = 0; i < kSongs; ++i)
     args << base.toString() + contentPath(i) << "-o" << into.filePath(QStringLiteral("song%1.mp3").arg(i));
   QProcess curl;
@@ -86,13 +87,15 @@ double downloadWithCurl(const QUrl& base) {
 
 void BM_CloudQueueAgainstCurl(benchmark::State& state) {
   const qint64 songSize =
-      (qEnvironmentVariableIsSet("QLM_BENCH_SONG_MB") ? qEnvironmentVariableIntValue("QLM_BENCH_SONG_MB") : 4) *
+      (qEnvironmentVariableIsSet("QLM_BENCH_SONG_MB") ? qEnvironmentVariableIntValue("QLM_BENCH_SONG_MB")
+                                                      : 4) *
       1024LL * 1024;
   bench::DriveServerThread drive;
   const QByteArray song(songSize, 'a');
   drive.run([&](test::FakeWebServer& server) {
     for (int i = 0; i < kSongs; ++i)
-      server.route("GET", contentPath(i), [&song](const test::WebRequest&) { return test::WebAnswer::text(song); });
+      server.route("GET", contentPath(i),
+                   [&song](const test::WebRequest&) { return test::WebAnswer::text(song); });
   });
   double queueSeconds = 0, curlSeconds = 0;
   for (auto _ : state) {

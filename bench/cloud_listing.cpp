@@ -7,6 +7,7 @@
 // between ticks of a 1 ms timer, from when the browser showed), beside one 60 Hz frame. The first
 // iteration also pays for the first making of the browser's QML types, as the program does.
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -14,7 +15,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <atomic>
-#include <benchmark/benchmark.h>
 
 #include "drive_server_thread.h"
 #include "features/import/cloud/browser_rig.h"
@@ -34,8 +34,9 @@ constexpr double kFrameMs = 1000.0 / 60;
 QJsonArray songs() {
   QJsonArray entries;
   for (int i = 0; i < kSongs; ++i)
-    entries.append(test::boxItem(QString::number(1000 + i), QStringLiteral("Artist %1 - Song %2.mp3").arg(i % 97).arg(i),
-                                 false, 3'000'000 + (i * 7919) % 5'000'000));
+    entries.append(test::boxItem(QString::number(1000 + i),
+                                 QStringLiteral("Artist %1 - Song %2.mp3").arg(i % 97).arg(i), false,
+                                 3'000'000 + (i * 7919) % 5'000'000));
   return entries;
 }
 
@@ -100,7 +101,8 @@ void BM_CloudBrowserListsTenThousandSongs(benchmark::State& state) {
     QmlHarness h{{1000, 720}};
     ProviderContainer& c = h.container();
     fakes.install(c, false);
-    c.override(artworkStoreProvider, QCoro::waitFor(ArtworkStore::open(fakes.library.dir.filePath("artwork"))));
+    c.override(artworkStoreProvider,
+               QCoro::waitFor(ArtworkStore::open(fakes.library.dir.filePath("artwork"))));
     if (!h.load("import QtQuick\nimport Quilmera\nImportScreen { anchors.fill: parent }")) {
       state.SkipWithError(qPrintable(h.warnings().join('\n')));
       return;

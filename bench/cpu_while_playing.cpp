@@ -1,8 +1,8 @@
 // The whole player's CPU while it plays, against the mpv command playing the same file in the same
 // run. The real program runs under an Xvfb of its own with a generated library; the benchmark
 // clicks the first track row (it plays), optionally clicks it again (the now-playing screen),
-// presses Space (paused) or covers the whole screen with another program's window, waits 5 s, then reads the process's CPU time, context switches and
-// resident size over QLM_BENCH_SECONDS (default 20).
+// presses Space (paused) or covers the whole screen with another program's window, waits 5 s, then reads the
+// process's CPU time, context switches and resident size over QLM_BENCH_SECONDS (default 20).
 //
 // Counters: cpu_pct (of one core), mpv_pct, ratio (cpu / mpv), wakeups_per_s (context switches of
 // all threads per second), rss_mib at the end, and rss_idle_mib before the first click. The
@@ -33,7 +33,8 @@ int measuredSeconds() {
   return s > 0 ? s : 20;
 }
 
-constexpr const char* kLongTitle = "Song, a title far longer than the now-playing screen can show on one line";
+constexpr const char* kLongTitle =
+    "Song, a title far longer than the now-playing screen can show on one line";
 constexpr const char* kLongAlbum =
     "An album whose name is long enough to scroll as well, beside the name of its artist";
 
@@ -47,8 +48,8 @@ const QString& songFile() {
     const QString seconds = QString::number(measuredSeconds() + 40);
     runTool("sox",
             {"-r", "44100", "-n", "-c", "2", "-b", "16", wav, "synth", seconds, "pinknoise", "vol", "0.3"});
-    runTool("lame", {"--quiet", "-b", "192", "--tt", kLongTitle, "--tl", kLongAlbum, wav,
-                     dir.filePath("song.mp3")});
+    runTool("lame",
+            {"--quiet", "-b", "192", "--tt", kLongTitle, "--tl", kLongAlbum, wav, dir.filePath("song.mp3")});
     return dir.filePath("song.mp3");
   }();
   return mp3;

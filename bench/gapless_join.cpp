@@ -1,7 +1,7 @@
 // Gapless figure: two tracks played one after the other through the playback controller (it hands
 // the engine the next item's file while the first plays, and the engine goes on to it by itself)
-// into a PCM capture. The join is gapless when the capture holds exactly the samples of both files: none added,
-// none lost. Both tones are made at the capture's rate, so no resampling blurs the count.
+// into a PCM capture. The join is gapless when the capture holds exactly the samples of both files: none
+// added, none lost. Both tones are made at the capture's rate, so no resampling blurs the count.
 //
 // Counters: the sample frames of each input and of the capture, output minus inputs (must be 0), and
 // how many joins the engine made by itself (1; 0 means the controller opened the second track).

@@ -57,8 +57,8 @@
 #include "core/l10n/l10n.h"
 #include "core/prefs/preference_store.h"
 #include "features/themes/theme_state.h"
-#include "shared/widgets/kit_image_providers.h"
 #include "qt_benchmark_main.h"
+#include "shared/widgets/kit_image_providers.h"
 
 namespace {
 
@@ -102,13 +102,15 @@ class FrameTarget {
       return;
     }
     surface_.create();
-    if (!context_.create() || !context_.makeCurrent(&surface_)) qFatal("no OpenGL context (run under xvfb-run)");
+    if (!context_.create() || !context_.makeCurrent(&surface_))
+      qFatal("no OpenGL context (run under xvfb-run)");
     window.setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(&context_));
     if (!control.initialize()) qFatal("render control: OpenGL renderer did not start");
     QOpenGLFunctions* gl = context_.functions();
     gl->glGenTextures(1, &texture_);
     gl->glBindTexture(GL_TEXTURE_2D, texture_);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize.width(), kSize.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize.width(), kSize.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
     window.setRenderTarget(QQuickRenderTarget::fromOpenGLTexture(texture_, kSize));
   }
 
@@ -177,7 +179,9 @@ struct Window {
     return {synced / 1e6, (timer.nsecsElapsed() - synced) / 1e6};
   }
 
-  void frame() { timedFrame([] {}); }
+  void frame() {
+    timedFrame([] {});
+  }
 
   void shadePage() { root->setProperty("shade", !root->property("shade").toBool()); }
   /// Light to dark or back at once: what one step of the theme blend changes.
@@ -300,7 +304,8 @@ BENCHMARK(BM_SwitchLanguage)->Unit(benchmark::kMillisecond);
 void BM_SwitchLanguageAndFrame(benchmark::State& state) {
   Window& w = window();
   parseEveryTable();
-  for (const auto& language : languages()) w.timedFrame([&] { switchTo(language); });  // warm: each shown once
+  for (const auto& language : languages())
+    w.timedFrame([&] { switchTo(language); });  // warm: each shown once
   qsizetype next = 0;
   FrameTimes sum;
   for (auto _ : state) {
@@ -315,7 +320,8 @@ BENCHMARK(BM_SwitchLanguageAndFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", useOpenGl() ? "xcb" : "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", useOpenGl() ? "xcb" : "offscreen");
   QQuickWindow::setGraphicsApi(useOpenGl() ? QSGRendererInterface::OpenGL : QSGRendererInterface::Software);
   return qlm::bench::runBenchmarksIn<QGuiApplication>(argc, argv);
 }

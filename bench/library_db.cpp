@@ -151,6 +151,4 @@ BENCHMARK(BM_Insert10000Transactions)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }

@@ -3,6 +3,7 @@
 // library's list already loaded, as in the running program) and stops at the first frame that
 // shows its rows. The Tracks screen sorts its 100 000 rows, the Albums screen groups them.
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -10,7 +11,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "bench_library.h"
 #include "core/di/qml_container.h"
@@ -50,7 +50,8 @@ struct Screens {
 
   Screens() {
     c.override(qlm::realmProvider, qlm::openAppRealm(data->filePath("roaming/com.tessaran/Quilmera")));
-    c.override(qlm::sharedPreferencesProvider, qlm::PreferenceStore::open(data->filePath("preferences.json")));
+    c.override(qlm::sharedPreferencesProvider,
+               qlm::PreferenceStore::open(data->filePath("preferences.json")));
     c.override(qlm::artworkStoreProvider, std::make_shared<qlm::ArtworkStore>(data->filePath("artwork")));
     c.override<qlm::ListPlayback>(qlm::listPlaybackProvider, std::make_shared<NoPlayback>());
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -69,7 +70,8 @@ struct Screens {
     QElapsedTimer clock;
     clock.start();
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quilmera\n" + source, QUrl(QStringLiteral("qrc:/bench/Open.qml")));
+    component.setData("import QtQuick\nimport Quilmera\n" + source,
+                      QUrl(QStringLiteral("qrc:/bench/Open.qml")));
     auto* item = qobject_cast<QQuickItem*>(component.create());
     if (!item) qFatal("%s", qPrintable(component.errorString()));
     item->setParentItem(window.contentItem());
@@ -104,7 +106,8 @@ void BM_OpenAlbumsScreen(benchmark::State& state) {
     // A fresh grouping each time: the screen groups the library as it would when first opened.
     screens().c.override(qlm::groupsProvider,
                          std::make_shared<qlm::LibraryGroups>(screens().c.shared(qlm::allTracksProvider)));
-    state.SetIterationTime(screens().openUntilShown("GroupsScreen { section: 2 }", QStringLiteral("libraryRow")));
+    state.SetIterationTime(
+        screens().openUntilShown("GroupsScreen { section: 2 }", QStringLiteral("libraryRow")));
   }
 }
 BENCHMARK(BM_OpenAlbumsScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

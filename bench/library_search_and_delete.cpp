@@ -14,6 +14,7 @@
 #include "bench_library.h"
 #include "core/db/track_repository.h"
 #include "core/storage/app_storage.h"
+#include "core/ui/dialog_service.h"
 #include "core/utils/clock.h"
 #include "features/library/artwork_store.h"
 #include "features/library/library_tracks.h"
@@ -22,7 +23,6 @@
 #include "features/library/widgets/track_list_model.h"
 #include "qt_benchmark_main.h"
 #include "shared/notices/notice_service.h"
-#include "core/ui/dialog_service.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // pass takes: the growth of the resident size, the rows alive at the end, and how long after the
 // start the list showed its rows.
 
+#include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QThread>
-#include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include "app.h"
 #include "bench_library.h"

@@ -6,6 +6,7 @@
 //  - a year of listening statistics from the loaded listens, beside one bare SQL aggregate over
 //    the same listens.
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -15,7 +16,6 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <numeric>
-#include <benchmark/benchmark.h>
 
 #include "bench_library.h"
 #include "core/db/play_stat_queries.h"
@@ -68,14 +68,15 @@ struct Library {
         qlm::play_stat_queries::insert(
             db->connection(),
             qlm::PlayStat{.id = QStringLiteral("10000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')),
-                          .trackId = QStringLiteral("00000000-0000-4000-8000-%1").arg(i * 31 % kTracks, 12, 10,
-                                                                                        QLatin1Char('0')),
+                          .trackId = QStringLiteral("00000000-0000-4000-8000-%1")
+                                         .arg(i * 31 % kTracks, 12, 10, QLatin1Char('0')),
                           .playedAt = kNow - qint64(i) * 157,
                           .playedSec = double(60 + i % 200)});
       }
     });
     c.override(qlm::realmProvider, db);
-    c.override(qlm::sharedPreferencesProvider, qlm::PreferenceStore::open(data->filePath("preferences.json")));
+    c.override(qlm::sharedPreferencesProvider,
+               qlm::PreferenceStore::open(data->filePath("preferences.json")));
     c.override(qlm::artworkStoreProvider, std::make_shared<qlm::ArtworkStore>(data->filePath("artwork")));
     c.override<qlm::ListPlayback>(qlm::listPlaybackProvider, std::make_shared<NoPlayback>());
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -97,9 +98,10 @@ struct Library {
     QElapsedTimer clock;
     clock.start();
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quilmera\n" + source, QUrl(QStringLiteral("qrc:/bench/Open.qml")));
-    QObject* made = component.createWithInitialProperties(state ? QVariantMap{{"state", QVariant::fromValue(state)}}
-                                                                 : QVariantMap{});
+    component.setData("import QtQuick\nimport Quilmera\n" + source,
+                      QUrl(QStringLiteral("qrc:/bench/Open.qml")));
+    QObject* made = component.createWithInitialProperties(
+        state ? QVariantMap{{"state", QVariant::fromValue(state)}} : QVariantMap{});
     if (!made) qFatal("%s", qPrintable(component.errorString()));
     auto* item = qobject_cast<QQuickItem*>(made);
     if (item) {
@@ -109,7 +111,8 @@ struct Library {
       made->setProperty("parent", QVariant::fromValue(window.contentItem()));
       QMetaObject::invokeMethod(made, "open");
     }
-    QQuickItem* root = window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
+    QQuickItem* root =
+        window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
     while (!drawn && clock.elapsed() < 60000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
       ready = ready || showsItemNamed(root, shown);
@@ -145,14 +148,16 @@ void smartListsAfterOneListen(benchmark::State& state, int limit) {
   qlm::WeeklyPlayCounts weekly;
   for (int i = 0; i < 5000; ++i) weekly.insert(tracks[i * 20].id, 1 + i % 7);
   qlm::SmartListSorter sorter;
-  for (qlm::SmartList list : qlm::kSmartLists) benchmark::DoNotOptimize(sorter.sorted(list, tracks, weekly, limit));
+  for (qlm::SmartList list : qlm::kSmartLists)
+    benchmark::DoNotOptimize(sorter.sorted(list, tracks, weekly, limit));
   int listened = 0;
   for (auto _ : state) {
     qlm::Track& t = tracks[(listened++ * 7919) % tracks.size()];
     ++t.playCount;
     t.lastPlayedAt = kNow + listened;
     weekly[t.id] += 1;
-    for (qlm::SmartList list : qlm::kSmartLists) benchmark::DoNotOptimize(sorter.sorted(list, tracks, weekly, limit));
+    for (qlm::SmartList list : qlm::kSmartLists)
+      benchmark::DoNotOptimize(sorter.sorted(list, tracks, weekly, limit));
   }
 }
 void BM_SixSmartListsOverview(benchmark::State& state) { smartListsAfterOneListen(state, 15); }
@@ -174,7 +179,8 @@ void BM_OpenTrackPicker(benchmark::State& state) {
     // What showTrackPickerDialog does before it hands the state to the sheet.
     auto* picker = new qlm::TrackPickerState(library().c.read(qlm::allTracksProvider).tracks(), {});
     const double choosing = clock.nsecsElapsed() / 1e9;
-    state.SetIterationTime(choosing + library().openUntilShown("TrackPickerSheet {}", QStringLiteral("pickerList"), picker));
+    state.SetIterationTime(
+        choosing + library().openUntilShown("TrackPickerSheet {}", QStringLiteral("pickerList"), picker));
     delete picker;
   }
 }
@@ -184,7 +190,8 @@ void BM_BareSqlAggregateOfAYear(benchmark::State& state) {
   qlm::LibraryDatabase& db = library().c.read(qlm::realmProvider);
   for (auto _ : state) {
     qlm::Cursor cursor = db.connection().query(
-        "SELECT COUNT(DISTINCT trackId), SUM(playedSec) FROM PlayStat WHERE playedAt >= ?", kNow - 366 * 86400);
+        "SELECT COUNT(DISTINCT trackId), SUM(playedSec) FROM PlayStat WHERE playedAt >= ?",
+        kNow - 366 * 86400);
     cursor.next();
     benchmark::DoNotOptimize(cursor.real(1));
   }
@@ -197,7 +204,8 @@ void BM_YearOfStatistics(benchmark::State& state) {
   const auto events = qlm::makeLibraryEventRecords(db, kNow - qlm::kRecentRecordsSeconds);
   const QDateTime now = QDateTime::fromSecsSinceEpoch(kNow, QTimeZone("Europe/Berlin"));
   for (auto _ : state)
-    benchmark::DoNotOptimize(qlm::computeStats(events->records(), now, qlm::StatsPeriod::year, records->records()));
+    benchmark::DoNotOptimize(
+        qlm::computeStats(events->records(), now, qlm::StatsPeriod::year, records->records()));
 }
 BENCHMARK(BM_YearOfStatistics)->Unit(benchmark::kMillisecond);
 

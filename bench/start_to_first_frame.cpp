@@ -2,10 +2,10 @@
 // one run. Each iteration starts the host offscreen with its own data folders and stops it when it
 // reports its first frame.
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <benchmark/benchmark.h>
 
 #include "bench_library.h"
 #include "qt_benchmark_main.h"
@@ -55,6 +55,4 @@ BENCHMARK(BM_Start100kTracks)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }

@@ -58,8 +58,7 @@ bool makeSong(const QString& dir, const QString& path) {
   const QJsonObject tags{{"version", 3},
                          {"texts", QJsonObject{{"TIT2", "Long song"}, {"TPE1", "Bench"}, {"TRCK", "1/1"}}},
                          {"covers", QJsonArray{QJsonObject{{"type", 3}, {"file", cover}}}}};
-  const QString fixture =
-      qlm::test::sourceDir() + "/tests/features/library/id3_fixture.py";
+  const QString fixture = qlm::test::sourceDir() + "/tests/features/library/id3_fixture.py";
   return run("/usr/bin/python3",
              {fixture, "make", path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))});
 }

@@ -8,7 +8,7 @@ std::optional<QVariant> FakeDialogService::nextAnswer() {
 }
 
 qlm::Task<std::optional<QVariant>> FakeDialogService::alert(QString title, QList<AlertAction> actions,
-                                                              QString message) {
+                                                            QString message) {
   requests.append({"alert", title, message, actions, {}, {}, {}, {}});
   co_return nextAnswer();
 }

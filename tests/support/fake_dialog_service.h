@@ -34,7 +34,8 @@ class FakeDialogService : public DialogService {
 
   bool canShow() override { return screenAvailable; }
 
-  qlm::Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions, QString message = {}) override;
+  qlm::Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions,
+                                           QString message = {}) override;
   qlm::Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) override;
   qlm::Task<void> message(QString title, QString message) override;
   qlm::Task<std::optional<QString>> textPrompt(TextPrompt prompt) override;

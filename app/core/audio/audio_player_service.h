@@ -25,8 +25,7 @@ class AudioPlayerService : public QObject {
   /// Loads `path` in the active engine, playing or paused; seeks to `startAt` once the engine knows
   /// the duration (a start of zero or less counts as none; no seek when another open came first or
   /// the duration does not arrive within 5 s).
-  virtual Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
-                                 bool play = true) = 0;
+  virtual Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt, bool play = true) = 0;
   /// Starts `path` on another engine and fades the current one out over `duration`; completes when
   /// the fade has started. A failure leaves the current track playing alone.
   virtual Task<void> crossfadeTo(QString path, Micros duration) = 0;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/utils/log_categories.h"
 #include "core/audio/eq_filter_chain.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"

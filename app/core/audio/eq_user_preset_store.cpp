@@ -75,9 +75,9 @@ QList<EqPreset> EqUserPresetStore::load() const {
     qCWarning(lcAudio).noquote() << "equalizer: the stored user presets are not a list and are ignored";
   else if (result.dropped > 0)
     qCWarning(lcAudio).noquote() << QStringLiteral(
-                                         "equalizer: dropped %1 unreadable stored user preset(s), kept %2")
-                                         .arg(result.dropped)
-                                         .arg(result.presets.size());
+                                        "equalizer: dropped %1 unreadable stored user preset(s), kept %2")
+                                        .arg(result.dropped)
+                                        .arg(result.presets.size());
   return parsed_;
 }
 

@@ -59,12 +59,11 @@ std::unique_ptr<MpvEngine> MpvAudioPlayerService::newEngine() {
   auto engine =
       std::make_unique<MpvEngine>(playbackEngineOptions(settings_.audioOutput) + settings_.extraOptions);
   PlaybackLog::note(QString("engine %1 created").arg(number));
-  for (const auto& [name, value] :
-       EngineOptions{{"volume-max", "300"},
-                     {"vid", "no"},
-                     {"audio-display", "no"},
-                     {"gapless-audio", "yes"},
-                     {"prefetch-playlist", "yes"}})
+  for (const auto& [name, value] : EngineOptions{{"volume-max", "300"},
+                                                 {"vid", "no"},
+                                                 {"audio-display", "no"},
+                                                 {"gapless-audio", "yes"},
+                                                 {"prefetch-playlist", "yes"}})
     runInBackground(setTimed(engine.get(), name, value), lcPlayback, QStringLiteral("set ") + name);
   watchEngine(*engine, number);
   return engine;
@@ -87,9 +86,11 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
             PlaybackLog::note(tag + "mpv " + level + " [" + prefix + "] " + text);
             if (level == QLatin1String("error") || level == QLatin1String("fatal")) {
               if (text.contains(QLatin1String("Audio filter initialized failed")))
-                runInBackground(recoverFromFilterFailure(true), lcPlayback, QStringLiteral("recover from a filter failure"));
+                runInBackground(recoverFromFilterFailure(true), lcPlayback,
+                                QStringLiteral("recover from a filter failure"));
               else if (text.contains(QLatin1String("Disabling filter")))
-                runInBackground(recoverFromFilterFailure(false), lcPlayback, QStringLiteral("recover from a filter failure"));
+                runInBackground(recoverFromFilterFailure(false), lcPlayback,
+                                QStringLiteral("recover from a filter failure"));
             }
             if (source != active_.get() || !isErrorReport(prefix, level, text) ||
                 text.toLower().contains(QLatin1String("filter")))
@@ -220,7 +221,7 @@ Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros> start
 }
 
 Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QString path, bool play,
-                                                                                     bool waitDuration) {
+                                                                              bool waitDuration) {
   co_await endCrossfade();
   MpvEngine& engine = active();
   currentPath_ = path;

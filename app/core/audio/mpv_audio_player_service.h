@@ -36,8 +36,7 @@ class MpvAudioPlayerService : public AudioPlayerService {
   MpvAudioPlayerService(PlayerServiceSettings settings, Clock& clock);
   ~MpvAudioPlayerService() override;
 
-  Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
-                         bool play = true) override;
+  Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt, bool play = true) override;
   Task<void> crossfadeTo(QString path, Micros duration) override;
   void setNext(std::optional<QString> path) override;
   Task<void> seek(Micros position) override;

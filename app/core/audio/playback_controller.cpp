@@ -40,8 +40,9 @@ PlaybackController::PlaybackController(PlaybackDependencies deps) : d_(std::move
   connect(&d_.player, &AudioPlayerService::errorReported, this, &PlaybackController::onPlayerError);
   connect(&d_.player, &AudioPlayerService::completed, this,
           [this] { runInBackground(onTrackCompleted(), lcPlayback, QStringLiteral("go on after a track")); });
-  connect(&d_.player, &AudioPlayerService::advanced, this,
-          [this](const QString& path) { runInBackground(onAdvanced(path), lcPlayback, QStringLiteral("follow the next track")); });
+  connect(&d_.player, &AudioPlayerService::advanced, this, [this](const QString& path) {
+    runInBackground(onAdvanced(path), lcPlayback, QStringLiteral("follow the next track"));
+  });
   connect(&d_.queue, &QueueController::stateChanged, this, &PlaybackController::offerNext);
   connect(&d_.crossfade, &CrossfadeSeconds::secondsChanged, this, &PlaybackController::offerNext);
 }
@@ -61,9 +62,7 @@ std::optional<QString> PlaybackController::upcomingFile() const {
   return d_.trackFile(next->filePath);
 }
 
-void PlaybackController::offerNext() {
-  d_.player.setNext(upcomingFile());
-}
+void PlaybackController::offerNext() { d_.player.setNext(upcomingFile()); }
 
 void PlaybackController::recordListen(bool force, std::optional<double> atSeconds) {
   const std::optional<QueueItem> current = d_.queue.state().current();
@@ -238,8 +237,10 @@ Task<void> PlaybackController::onAdvanced(QString path) {
   const std::optional<QueueItem> expected = d_.queue.peekNext();
   resetProgress(finished);
   // The position already belongs to the next file; the finished one played to its end.
-  if (finished && finished->durationMs >= 1) recordListen(true, double(finished->durationMs) / 1000.0);
-  else recordListen(true);
+  if (finished && finished->durationMs >= 1)
+    recordListen(true, double(finished->durationMs) / 1000.0);
+  else
+    recordListen(true);
   if (!d_.queue.next(false)) {
     // The queue ended just before the engine went on: the last track stays loaded at its start.
     if (finished) co_await d_.player.open(d_.trackFile(finished->filePath), std::nullopt, false);

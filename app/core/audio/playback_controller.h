@@ -24,8 +24,8 @@
 #include "core/audio/queue_controller.h"
 #include "core/audio/track_file_resolver.h"
 #include "core/db/track_repository.h"
-#include "core/utils/clock.h"
 #include "core/ui/user_notices.h"
+#include "core/utils/clock.h"
 #include "core/utils/task.h"
 
 namespace qlm {

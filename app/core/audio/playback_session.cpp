@@ -86,7 +86,8 @@ void PlaybackSession::writeState(const QJsonObject& changed) {
   if (legacyRemoved_) return;
   legacyRemoved_ = true;
   for (const auto& [field, key] : legacyKeys())
-    if (store_.contains(key)) runInBackground(store_.remove(key), lcPlayback, QStringLiteral("forget an old session key"));
+    if (store_.contains(key))
+      runInBackground(store_.remove(key), lcPlayback, QStringLiteral("forget an old session key"));
 }
 
 void PlaybackSession::saveQueue() {

@@ -40,7 +40,8 @@ void SleepTimerController::checkNow() {
     return;
   }
   cancel();
-  if (player_.isPlaying()) runInBackground(player_.pause(), lcAudio, QStringLiteral("pause at the sleep timer's end"));
+  if (player_.isPlaying())
+    runInBackground(player_.pause(), lcAudio, QStringLiteral("pause at the sleep timer's end"));
 }
 
 milliseconds SleepTimerController::remaining() const {

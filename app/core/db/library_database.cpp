@@ -106,8 +106,8 @@ void LibraryDatabase::checkInBackground() {
   QtConcurrent::run(&quickCheckLibraryFile, connection_->path())
       .then(&hub_,
             [this, took](std::optional<QString> finding) {
-              qCInfo(lcDb).noquote() << "db: quick check of the library took" << took.elapsed() << "ms:"
-                                     << finding.value_or(QStringLiteral("ok"));
+              qCInfo(lcDb).noquote() << "db: quick check of the library took" << took.elapsed()
+                                     << "ms:" << finding.value_or(QStringLiteral("ok"));
               if (finding) markDamaged(*finding);
             })
       .onFailed(&hub_, [](const DbError& e) {

@@ -9,8 +9,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "core/db/change_hub.h"
 #include "core/db/library_health.h"

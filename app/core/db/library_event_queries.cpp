@@ -27,7 +27,8 @@ QList<LibraryEvent> since(DbConnection& db, qint64 since) {
 }
 
 std::optional<LibraryEvent> byId(DbConnection& db, const QString& id) {
-  QList<LibraryEvent> found = readAll(db.query("SELECT id, kind, at, \"count\" FROM LibraryEvent WHERE id = ?", id));
+  QList<LibraryEvent> found =
+      readAll(db.query("SELECT id, kind, at, \"count\" FROM LibraryEvent WHERE id = ?", id));
   if (found.isEmpty()) return std::nullopt;
   return found.takeFirst();
 }

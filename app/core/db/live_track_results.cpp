@@ -102,7 +102,8 @@ void LiveTrackResults::reinsertMany() const {
     if (auto old = placed_.constFind(id); old != placed_.constEnd()) {
       auto pos = std::lower_bound(items_.begin(), items_.end(), old.value(), cmp);
       if (pos == items_.end() || pos->track != old->track)
-        pos = std::find_if(items_.begin(), items_.end(), [&](const CachedTrack& e) { return e.track->id == id; });
+        pos = std::find_if(items_.begin(), items_.end(),
+                           [&](const CachedTrack& e) { return e.track->id == id; });
       if (pos != items_.end()) gone.push_back(pos - items_.begin());
       placed_.erase(old);
     }

@@ -101,7 +101,8 @@ void PlaylistRepository::moveShown(const QString& playlistId, int from, int to) 
   const int target = shown[to];
   entries.insert(target, entries.takeAt(shown[from]));
   db_.write(QStringLiteral("movePlaylistEntry"), [&] {
-    for (int i = 0; i < int(entries.size()); ++i) playlist_queries::setEntryOrder(db_.connection(), entries[i].id, i);
+    for (int i = 0; i < int(entries.size()); ++i)
+      playlist_queries::setEntryOrder(db_.connection(), entries[i].id, i);
   });
 }
 

@@ -17,9 +17,17 @@ double real(const QJsonObject& object, const char* key, double fallback = 0);
 bool flag(const QJsonObject& object, const char* key, bool fallback = false);
 
 /// Sets `field` from `object`'s value under `key`; an absent or mistyped value leaves it as it is.
-inline void read(const QJsonObject& object, const char* key, QString& field) { field = text(object, key, field); }
-inline void read(const QJsonObject& object, const char* key, qint64& field) { field = integer(object, key, field); }
-inline void read(const QJsonObject& object, const char* key, double& field) { field = real(object, key, field); }
-inline void read(const QJsonObject& object, const char* key, bool& field) { field = flag(object, key, field); }
+inline void read(const QJsonObject& object, const char* key, QString& field) {
+  field = text(object, key, field);
+}
+inline void read(const QJsonObject& object, const char* key, qint64& field) {
+  field = integer(object, key, field);
+}
+inline void read(const QJsonObject& object, const char* key, double& field) {
+  field = real(object, key, field);
+}
+inline void read(const QJsonObject& object, const char* key, bool& field) {
+  field = flag(object, key, field);
+}
 
 }  // namespace qlm::record_json

@@ -14,7 +14,8 @@ using K = ColumnKind;
 
 std::vector<ColumnDef> trackColumns() {
   return {
-#define QLM_TRACK_COLUMN(name, type, initial, kind, defaultSql, indexed) {#name, K::kind, defaultSql, indexed},
+#define QLM_TRACK_COLUMN(name, type, initial, kind, defaultSql, indexed) \
+  {#name, K::kind, defaultSql, indexed},
       QLM_TRACK_FIELDS(QLM_TRACK_COLUMN)
 #undef QLM_TRACK_COLUMN
   };

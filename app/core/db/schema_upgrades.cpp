@@ -39,7 +39,10 @@ const std::vector<TableDef>& version4Tables() {
         {"searchText", K::Text, "''"}}},
       {RecordType::Playlist,
        "Playlist",
-       {{"id", K::Text, "''"}, {"name", K::Text, "''"}, {"createdAt", K::Integer, "0"}, {"isEditable", K::Flag, "1"}}},
+       {{"id", K::Text, "''"},
+        {"name", K::Text, "''"},
+        {"createdAt", K::Integer, "0"},
+        {"isEditable", K::Flag, "1"}}},
       {RecordType::PlaylistEntry,
        "PlaylistEntry",
        {{"id", K::Text, "''"},
@@ -56,7 +59,10 @@ const std::vector<TableDef>& version4Tables() {
         {"playedSec", K::Real, "0.0"}}},
       {RecordType::LibraryEvent,
        "LibraryEvent",
-       {{"id", K::Text, "''"}, {"kind", K::Text, "''"}, {"at", K::Integer, "0", true}, {"count", K::Integer, "0"}}},
+       {{"id", K::Text, "''"},
+        {"kind", K::Text, "''"},
+        {"at", K::Integer, "0", true},
+        {"count", K::Integer, "0"}}},
   };
   return tables;
 }

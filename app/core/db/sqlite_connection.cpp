@@ -26,7 +26,8 @@ DbConnection::DbConnection(const QString& path) : path_(path) {
   if (rc != SQLITE_OK) {
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const DbError failure = sqliteFailure(db_, rc, QStringLiteral("cannot open \"%1\": %2").arg(path, message));
+    const DbError failure =
+        sqliteFailure(db_, rc, QStringLiteral("cannot open \"%1\": %2").arg(path, message));
     sqlite3_close(db_);
     db_ = nullptr;
     throw failure;

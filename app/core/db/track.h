@@ -16,26 +16,26 @@ namespace qlm {
 // kind, column default (SQL) and whether the column is indexed. The struct's members and
 // properties below, the table's columns (schema.cpp), the SQL of track_queries and the JSON form
 // all come from this list, so a new field is one line here (and an upgrade step for the file).
-#define QLM_TRACK_FIELDS(X)                                                                    \
-  X(id, QString, , Text, "''", false)                  /* UUID v4 text, primary key */           \
-  X(filePath, QString, , Text, "''", true)             /* stored path */                         \
-  X(title, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                         \
-  X(artist, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                        \
-  X(album, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                         \
-  X(genre, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                         \
-  X(trackNumber, qint64, 0, Integer, "0", false)       /* 0 = none */                            \
-  X(durationMs, qint64, 0, Integer, "0", false)        /* 0 = not measured yet */                \
-  X(sizeBytes, qint64, 0, Integer, "0", false)                                                   \
-  X(modifiedAt, qint64, 0, Integer, "0", false)                                                  \
-  X(addedAt, qint64, 0, Integer, "0", true)                                                      \
-  X(lastPlayedAt, qint64, 0, Integer, "0", true)       /* 0 = never */                           \
-  X(lastPlayedProgress, double, 0, Real, "0.0", false) /* seconds */                             \
-  X(playCount, qint64, 0, Integer, "0", true)                                                    \
-  X(isFavorite, bool, false, Flag, "0", false)                                                   \
-  X(favoriteOrder, qint64, 0, Integer, "0", false)     /* 0 comes first */                       \
-  X(isMissing, bool, false, Flag, "0", false)                                                    \
-  X(artworkId, QString, , Text, "''", false)           /* key in the artwork store, empty = none */ \
-  X(searchText, QString, , Text, "''", false)          /* lower-cased text that searches match */
+#define QLM_TRACK_FIELDS(X)                                                                \
+  X(id, QString, , Text, "''", false)      /* UUID v4 text, primary key */                 \
+  X(filePath, QString, , Text, "''", true) /* stored path */                               \
+  X(title, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                   \
+  X(artist, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                  \
+  X(album, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                   \
+  X(genre, QString, QStringLiteral("Unknown"), Text, "'Unknown'", false)                   \
+  X(trackNumber, qint64, 0, Integer, "0", false) /* 0 = none */                            \
+  X(durationMs, qint64, 0, Integer, "0", false)  /* 0 = not measured yet */                \
+  X(sizeBytes, qint64, 0, Integer, "0", false)                                             \
+  X(modifiedAt, qint64, 0, Integer, "0", false)                                            \
+  X(addedAt, qint64, 0, Integer, "0", true)                                                \
+  X(lastPlayedAt, qint64, 0, Integer, "0", true)       /* 0 = never */                     \
+  X(lastPlayedProgress, double, 0, Real, "0.0", false) /* seconds */                       \
+  X(playCount, qint64, 0, Integer, "0", true)                                              \
+  X(isFavorite, bool, false, Flag, "0", false)                                             \
+  X(favoriteOrder, qint64, 0, Integer, "0", false) /* 0 comes first */                     \
+  X(isMissing, bool, false, Flag, "0", false)                                              \
+  X(artworkId, QString, , Text, "''", false)  /* key in the artwork store, empty = none */ \
+  X(searchText, QString, , Text, "''", false) /* lower-cased text that searches match */
 
 struct Track {
   Q_GADGET

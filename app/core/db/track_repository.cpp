@@ -119,7 +119,8 @@ QList<DeletedTrack> TrackRepository::deleteTracks(const QStringList& trackIds) {
   const bool anyKnown = std::any_of(trackIds.begin(), trackIds.end(),
                                     [&](const QString& id) { return db_.track(id).has_value(); });
   if (!anyKnown) return {};
-  return db_.write(QStringLiteral("deleteTracks"), [&] { return deleteTracksOn(db_.connection(), trackIds); });
+  return db_.write(QStringLiteral("deleteTracks"),
+                   [&] { return deleteTracksOn(db_.connection(), trackIds); });
 }
 
 QList<DeletedTrack> deleteTracksOn(DbConnection& c, const QStringList& trackIds) {
@@ -131,15 +132,16 @@ QList<DeletedTrack> deleteTracksOn(DbConnection& c, const QStringList& trackIds)
     playlist_queries::removeEntriesOfTrack(c, id);
     track_queries::remove(c, id);
   }
-  if (!deleted.isEmpty()) library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
+  if (!deleted.isEmpty())
+    library_event_queries::insert(c, libraryEvent(QStringLiteral("remove"), deleted.size()));
   return deleted;
 }
 
 bool TrackRepository::numberTakenInAlbum(const QString& album, const QString& artist, qint64 number,
                                          const QString& exceptId) const {
   return db_.connection()
-      .query("SELECT 1 FROM Track WHERE album = ? AND artist = ? AND trackNumber = ? AND id != ? LIMIT 1", album,
-             artist, number, exceptId)
+      .query("SELECT 1 FROM Track WHERE album = ? AND artist = ? AND trackNumber = ? AND id != ? LIMIT 1",
+             album, artist, number, exceptId)
       .next();
 }
 
@@ -150,7 +152,8 @@ bool TrackRepository::applyTagEdit(const QString& trackId, const TrackTagEdit& e
     c.execute(
         "UPDATE Track SET title = ?, artist = ?, album = ?, genre = ?, trackNumber = ?, artworkId = ?, "
         "searchText = ? WHERE id = ?",
-        edit.title, edit.artist, edit.album, edit.genre, edit.trackNumber, edit.artworkId, edit.searchText, trackId);
+        edit.title, edit.artist, edit.album, edit.genre, edit.trackNumber, edit.artworkId, edit.searchText,
+        trackId);
     if (edit.sizeBytes) c.execute("UPDATE Track SET sizeBytes = ? WHERE id = ?", *edit.sizeBytes, trackId);
     if (edit.modifiedAt) c.execute("UPDATE Track SET modifiedAt = ? WHERE id = ?", *edit.modifiedAt, trackId);
     return true;

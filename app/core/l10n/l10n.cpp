@@ -14,15 +14,15 @@ namespace {
 
 // Deprecated subtags and their current forms (IANA language-subtag registry).
 QString currentLanguageCode(const QString& code) {
-  static const QHash<QString, QString> replaced{
-      {"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"},
-      {"ind", "id"}, {"heb", "he"}, {"yid", "yi"}, {"jav", "jv"}, {"mol", "ro"}};
+  static const QHash<QString, QString> replaced{{"in", "id"},  {"iw", "he"},  {"ji", "yi"},  {"jw", "jv"},
+                                                {"mo", "ro"},  {"ind", "id"}, {"heb", "he"}, {"yid", "yi"},
+                                                {"jav", "jv"}, {"mol", "ro"}};
   return replaced.value(code, code);
 }
 
 QString currentRegionCode(const QString& code) {
-  static const QHash<QString, QString> replaced{
-      {"BU", "MM"}, {"DD", "DE"}, {"FX", "FR"}, {"TP", "TL"}, {"YD", "YE"}, {"ZR", "CD"}};
+  static const QHash<QString, QString> replaced{{"BU", "MM"}, {"DD", "DE"}, {"FX", "FR"},
+                                                {"TP", "TL"}, {"YD", "YE"}, {"ZR", "CD"}};
   return replaced.value(code, code);
 }
 
@@ -60,7 +60,9 @@ QString L10n::lookup(const QString& source) const {
   return *found;
 }
 
-QString L10n::translate(const QString& source, const QVariantList& args) const { return qlm::tr(source, args); }
+QString L10n::translate(const QString& source, const QVariantList& args) const {
+  return qlm::tr(source, args);
+}
 
 L10n::Table L10n::readTable(const QString& code) const {
   QFile file(tableFolder_ + QStringLiteral("/") + code + QStringLiteral(".json"));
@@ -69,8 +71,8 @@ L10n::Table L10n::readTable(const QString& code) const {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
   if (error.error != QJsonParseError::NoError)
-    throw L10nLoadError("translation table " + code.toStdString() + " is not JSON: " +
-                        error.errorString().toStdString());
+    throw L10nLoadError("translation table " + code.toStdString() +
+                        " is not JSON: " + error.errorString().toStdString());
   if (!document.isObject())
     throw L10nLoadError("translation table " + code.toStdString() + " is not a JSON object");
   Table table;

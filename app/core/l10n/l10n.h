@@ -9,10 +9,10 @@
 //
 // UI thread only. The code and the table change together, after a table was read and decoded.
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <stdexcept>
 
 #include "core/l10n/locale_parts.h"

@@ -11,7 +11,8 @@
 
 namespace qlm {
 
-LanguageController::LanguageController(PreferenceStore& store) : store_(store), code_(L10n::instance().code()) {}
+LanguageController::LanguageController(PreferenceStore& store)
+    : store_(store), code_(L10n::instance().code()) {}
 
 LanguageController* LanguageController::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, languageControllerProvider);

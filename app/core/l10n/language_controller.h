@@ -7,10 +7,10 @@
 // QML: LanguageController.code, LanguageController.languages, LanguageController.choose(code).
 // UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
@@ -58,7 +58,8 @@ class LanguageController : public QObject {
 };
 
 inline const Provider<LanguageController> languageControllerProvider{
-    "languageControllerProvider",
-    [](ProviderContainer& c) { return std::make_shared<LanguageController>(c.read(sharedPreferencesProvider)); }};
+    "languageControllerProvider", [](ProviderContainer& c) {
+      return std::make_shared<LanguageController>(c.read(sharedPreferencesProvider));
+    }};
 
 }  // namespace qlm

@@ -1,10 +1,10 @@
-#include "core/utils/task.h"
 #include "core/lyrics/embedded_lyrics.h"
+#include "core/utils/task.h"
 
 #include <QThreadPool>
 
-#include "core/utils/log_categories.h"
 #include "core/lyrics/lyrics_text.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/read_tags.h"
 #include "core/utils/worker_task.h"
 

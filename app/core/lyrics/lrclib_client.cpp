@@ -1,5 +1,5 @@
-#include "core/utils/task.h"
 #include "core/lyrics/lrclib_client.h"
+#include "core/utils/task.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonArray>

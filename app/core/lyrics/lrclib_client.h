@@ -18,10 +18,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/utils/task.h"
 #include "core/lyrics/lrclib_config.h"
 #include "core/lyrics/lrclib_record.h"
 #include "core/lyrics/lyrics_search_query.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -1,5 +1,5 @@
-#include "core/utils/task.h"
 #include "core/lyrics/lyrics_file.h"
+#include "core/utils/task.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -20,12 +20,12 @@
 #include <memory>
 #include <optional>
 
-#include "core/utils/task.h"
 #include "core/di/provider.h"
 #include "core/lyrics/lrclib_record.h"
 #include "core/lyrics/lyrics_resolution.h"
 #include "core/lyrics/lyrics_search_query.h"
 #include "core/lyrics/stored_lyrics.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -52,10 +52,10 @@ class LyricsService {
   /// record is saved and its resolution answered. Nothing found: the track is marked, and given
   /// `details` are stored with the record; none is answered.
   Task<std::optional<LyricsResolution>> searchOnline(QString trackId, LyricsSearchQuery tagQuery,
-                                                            std::optional<LyricsSearchDetails> details = {});
+                                                     std::optional<LyricsSearchDetails> details = {});
   /// Up to 20 LRCLIB versions for the track, with the same choice of terms as searchOnline.
   Task<QList<LrclibRecord>> candidates(QString trackId, LyricsSearchQuery tagQuery,
-                                              std::optional<LyricsSearchDetails> details = {});
+                                       std::optional<LyricsSearchDetails> details = {});
   /// Saves a chosen version; a version whose duration is more than 3 s off the track's is stored
   /// as plain text (its plain lyrics, else its synced lyrics without stamps).
   Task<LyricsResolution> useRecord(QString trackId, LrclibRecord record, double durationSec);

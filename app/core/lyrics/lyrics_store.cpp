@@ -1,5 +1,5 @@
-#include "core/utils/task.h"
 #include "core/lyrics/lyrics_store.h"
+#include "core/utils/task.h"
 
 #include <sys/stat.h>
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/utils/task.h"
 #include "core/di/provider.h"
 #include "core/lyrics/stored_lyrics.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 

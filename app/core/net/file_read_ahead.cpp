@@ -2,8 +2,8 @@
 
 #include "core/net/net_io_pool.h"
 #include "core/utils/posix_io.h"
-#include "core/utils/worker_task.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 

@@ -4,8 +4,8 @@
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
-#include "core/utils/worker_task.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -18,8 +18,7 @@ struct FileWriteBehind::Sink {
 Task<std::unique_ptr<FileWriteBehind>> FileWriteBehind::create(QString path) {
   auto sink = std::make_shared<Sink>();
   sink->path = path;
-  Task<void> creating =
-      runOnWorker(netIoPool(), [sink] { sink->fd = posix::createExclusive(sink->path); });
+  Task<void> creating = runOnWorker(netIoPool(), [sink] { sink->fd = posix::createExclusive(sink->path); });
   co_await std::move(creating);
   co_return std::unique_ptr<FileWriteBehind>(new FileWriteBehind(path, sink));
 }
@@ -33,8 +32,7 @@ FileWriteBehind::~FileWriteBehind() {
   // the worker pool behind it.
   auto sink = sink_;
   std::optional<Task<void>> pending = std::move(inFlight_);
-  auto removing = [](std::shared_ptr<Sink> sink,
-                     std::optional<Task<void>> pending) -> Task<void> {
+  auto removing = [](std::shared_ptr<Sink> sink, std::optional<Task<void>> pending) -> Task<void> {
     if (pending) {
       try {
         co_await std::move(*pending);

@@ -85,8 +85,7 @@ void HttpServer::ended(Shared& shared) {
     QTimer::singleShot(0, [waiter] { waiter.resume(); });
 }
 
-Task<void> HttpServer::serve(std::shared_ptr<Shared> shared,
-                                    std::shared_ptr<HttpConnection> connection) {
+Task<void> HttpServer::serve(std::shared_ptr<Shared> shared, std::shared_ptr<HttpConnection> connection) {
   const HttpServerSettings& settings = shared->settings;
   HttpHeadParser parser(settings.maxHeadBytes, settings.maxHeaderFields);
   bool peerMayBeSending = false;
@@ -129,7 +128,7 @@ Task<void> HttpServer::serve(std::shared_ptr<Shared> shared,
 }
 
 Task<bool> HttpServer::serveOne(Shared& shared, std::shared_ptr<HttpConnection> connection,
-                                       HttpRequestHead head, bool& peerMayBeSending) {
+                                HttpRequestHead head, bool& peerMayBeSending) {
   HttpRequest request(connection, std::move(head), shared.settings.maxBodyBytes);
   HttpResponse response(connection, request);
   if (request.framingError() != 0) {

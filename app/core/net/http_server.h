@@ -67,8 +67,8 @@ class HttpServer : public QObject {
     std::vector<std::coroutine_handle<>> idleWaiters;
   };
   static Task<void> serve(std::shared_ptr<Shared> shared, std::shared_ptr<HttpConnection> connection);
-  static Task<bool> serveOne(Shared& shared, std::shared_ptr<HttpConnection> connection,
-                                    HttpRequestHead head, bool& peerMayBeSending);
+  static Task<bool> serveOne(Shared& shared, std::shared_ptr<HttpConnection> connection, HttpRequestHead head,
+                             bool& peerMayBeSending);
   static void ended(Shared& shared);
   void accept();
 

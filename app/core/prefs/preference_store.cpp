@@ -5,17 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
 #include <QJsonDocument>
 #include <QtConcurrent>
+#include <cerrno>
+#include <cstdio>
 
-#include "core/utils/log_categories.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
-#include "core/utils/worker_task.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -39,7 +39,7 @@ QJsonObject readFileContent(const QString& path) {
   const QString aside =
       path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentSecsSinceEpoch());
   qCWarning(lcPrefs).noquote() << "prefs: unreadable preference file set aside as" << aside << ":"
-                                << error.errorString();
+                               << error.errorString();
   if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
     FileError::raise(QStringLiteral("set aside"), path, errno);
   return {};

@@ -25,7 +25,8 @@ PrefsWriter::~PrefsWriter() {
   timer_.reset();
   // The store's worker finishes this write before the store is destroyed.
   if (!pending_.empty())
-    runInBackground(store_->setMany(std::move(pending_)), lcPrefs, QStringLiteral("write the gathered preferences"));
+    runInBackground(store_->setMany(std::move(pending_)), lcPrefs,
+                    QStringLiteral("write the gathered preferences"));
 }
 
 void PrefsWriter::put(const QString& key, PrefValue value) {

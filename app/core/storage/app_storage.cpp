@@ -11,12 +11,12 @@
 
 #include "core/storage/song_files.h"
 #include "core/storage/song_store_job.h"
-#include "core/utils/log_categories.h"
 #include "core/storage/stored_path.h"
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
-#include "core/utils/worker_task.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -140,8 +140,8 @@ void AppStorage::retryDeletes(const std::function<bool(const QString&)>& inUse) 
   QStringList kept;
   for (const QString& path : listed) {
     if (!storedFileName(path)) {
-      qCWarning(lcStorage).noquote()
-          << "storage: ignoring a delete-later entry outside the song folder:" << path;
+      qCWarning(lcStorage).noquote() << "storage: ignoring a delete-later entry outside the song folder:"
+                                     << path;
       continue;
     }
     if (inUse(path)) continue;
@@ -162,7 +162,8 @@ void AppStorage::clearLeftovers() {
   while (it.hasNext()) {
     const QString path = it.next();
     const QString name = it.fileName();
-    const bool leftover = name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".qlm-edit.tmp"));
+    const bool leftover =
+        name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".qlm-edit.tmp"));
     if (name.startsWith(u'.') && leftover && !it.fileInfo().isDir())
       ::unlink(QFile::encodeName(path).constData());
   }

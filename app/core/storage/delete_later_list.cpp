@@ -6,9 +6,9 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "core/utils/log_categories.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
 

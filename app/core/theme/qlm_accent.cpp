@@ -15,8 +15,9 @@ const QList<QlmAccent>& qlmAccents() {
   };
   static const QList<QlmAccent> accents{
       plain("appGreen", QLM_TR_NOOP("Default"), 0xFF23BC57),
-      QlmAccent{"plain", QLM_TR_NOOP("Light Default"), QColor::fromRgba(0xFF404040), QLM_TR_NOOP("Dark Default"),
-                QColor::fromRgba(0xFFBFBFBF), QColor(Qt::black), QColor(Qt::white)},
+      QlmAccent{"plain", QLM_TR_NOOP("Light Default"), QColor::fromRgba(0xFF404040),
+                QLM_TR_NOOP("Dark Default"), QColor::fromRgba(0xFFBFBFBF), QColor(Qt::black),
+                QColor(Qt::white)},
       plain("green", QLM_TR_NOOP("Green"), 0xFF6AA440),
       plain("red", QLM_TR_NOOP("Red"), 0xFFFB0700),
       plain("yellow", QLM_TR_NOOP("Yellow"), 0xFFF0A73F),

@@ -12,10 +12,10 @@ struct QlmAccent {
   QString key;    ///< stored in preference "theme_accent"
   QString label;  ///< English source text, shown through tr
   QColor color;
-  QString darkLabel;    ///< empty: `label`
-  QColor darkColor;     ///< invalid: `color`
-  QColor lightSwatch;   ///< invalid: `color`
-  QColor darkSwatch;    ///< invalid: the dark colour
+  QString darkLabel;   ///< empty: `label`
+  QColor darkColor;    ///< invalid: `color`
+  QColor lightSwatch;  ///< invalid: `color`
+  QColor darkSwatch;   ///< invalid: the dark colour
 
   QColor colorFor(bool dark) const { return dark && darkColor.isValid() ? darkColor : color; }
   QString labelFor(bool dark) const { return dark && !darkLabel.isEmpty() ? darkLabel : label; }

@@ -88,7 +88,6 @@ struct QlmTokens {
   static QlmTokens light(const QColor& accent);
   static QlmTokens darkSet(const QColor& accent);
 
-
   /// Each colour interpolated per channel towards `other`; `dark` is the other's from t = 0.5.
   QlmTokens lerp(const QlmTokens& other, double t) const;
 

@@ -13,8 +13,8 @@
 // It follows L10n by itself; WholeWindowRepaint.qml lays it over the window's content and
 // calls repaint() for the theme's changes.
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <QQuickItem>
 
 namespace qlm {
 

@@ -11,9 +11,12 @@ TextScale::TextScale(QObject* attachee) : QObject(attachee), item_(qobject_cast<
 
 double TextScale::factorOf(Mode mode) {
   switch (mode) {
-    case Fixed: return 1.0;
-    case Default: return 16.0 / 17.0;
-    case Inherit: break;
+    case Fixed:
+      return 1.0;
+    case Default:
+      return 16.0 / 17.0;
+    case Inherit:
+      break;
   }
   return 0;
 }

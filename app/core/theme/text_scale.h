@@ -5,11 +5,11 @@
 // application's text scale (Theme.textScale) when there is none. FixedTextSize and
 // DefaultTextSize are the QML wrappers.
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
 

@@ -33,7 +33,7 @@ class DialogService {
   /// An alert with a title, an optional message and buttons in reading order. Gives the chosen
   /// action's value, or std::nullopt when dismissed (or when the chosen action has no value).
   virtual Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions,
-                                                     QString message = {}) = 0;
+                                              QString message = {}) = 0;
   /// "Cancel" and `confirmLabel` (destructive); true only when the confirm button was chosen.
   virtual Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) = 0;
   /// A message with a single "Done" button; completes when it closes.

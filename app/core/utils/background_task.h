@@ -19,8 +19,7 @@ namespace qlm {
 class UserNotices;
 
 /// Starts `task` and returns at once. `notices` (may be null): where a failure is also shown.
-void runInBackground(Task<> task, LogCategory category, QString operation,
-                     UserNotices* notices = nullptr);
+void runInBackground(Task<> task, LogCategory category, QString operation, UserNotices* notices = nullptr);
 
 /// Logs `failure` as runInBackground does and shows it through `notices` when given: for code
 /// that catches a failure itself (a Q_INVOKABLE that writes, a slot).

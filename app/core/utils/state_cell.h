@@ -2,9 +2,9 @@
 // A small state cell of the provider container: one value that any screen reads, watches and sets.
 // C++ uses the typed StateCell<T>; QML binds to `value` (none is undefined) through the base.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace qlm {

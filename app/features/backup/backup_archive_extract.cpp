@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "core/utils/file_error.h"
+#include "core/utils/safe_entry_parts.h"
 #include "features/backup/archive_bounds.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/entry_unzip.h"
-#include "core/utils/safe_entry_parts.h"
 #include "features/backup/song_targets.h"
 #include "features/backup/zip_archive_reader.h"
 

@@ -25,15 +25,21 @@ QString restoredFrom(const QString& backupPath) {
 
 QString BackupController::phaseName() const {
   switch (state_.phase) {
-    case BackupPhase::idle: return QStringLiteral("idle");
-    case BackupPhase::working: return QStringLiteral("working");
-    case BackupPhase::done: return QStringLiteral("done");
-    case BackupPhase::failed: return QStringLiteral("failed");
+    case BackupPhase::idle:
+      return QStringLiteral("idle");
+    case BackupPhase::working:
+      return QStringLiteral("working");
+    case BackupPhase::done:
+      return QStringLiteral("done");
+    case BackupPhase::failed:
+      return QStringLiteral("failed");
   }
   return {};
 }
 
-QString BackupController::errorName() const { return state_.error ? backupErrorName(*state_.error) : QString(); }
+QString BackupController::errorName() const {
+  return state_.error ? backupErrorName(*state_.error) : QString();
+}
 
 void BackupController::setState(BackupState next) {
   if (next == state_) return;
@@ -72,10 +78,12 @@ Task<void> BackupController::run(BackupKind kind, const QString& path, Body body
     Task<void> working = body();
     co_await working;
   } catch (const BackupException& e) {
-    qCWarning(lcBackup).noquote() << (kind == BackupKind::backup ? "backup" : "restore") << "failed:" << e.toString();
+    qCWarning(lcBackup).noquote() << (kind == BackupKind::backup ? "backup" : "restore")
+                                  << "failed:" << e.toString();
     error = e.error();
   } catch (const std::exception& e) {
-    qCWarning(lcBackup).noquote() << (kind == BackupKind::backup ? "backup" : "restore") << "failed:" << e.what();
+    qCWarning(lcBackup).noquote() << (kind == BackupKind::backup ? "backup" : "restore")
+                                  << "failed:" << e.what();
     error = BackupError::failed;
   }
   if (error) {

@@ -8,9 +8,9 @@
 // UI thread. The single-job rule rests on the phase check and the state change before the first
 // wait. Its jobs never fail their caller: a failure ends in phase failed.
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 #include "core/utils/task.h"

@@ -29,6 +29,7 @@ class DesktopBackupFileDialogs : public BackupFileDialogs {
 };
 
 inline const Provider<BackupFileDialogs> backupFileDialogsProvider{
-    "backupFileDialogsProvider", [](ProviderContainer&) { return std::make_shared<DesktopBackupFileDialogs>(); }};
+    "backupFileDialogsProvider",
+    [](ProviderContainer&) { return std::make_shared<DesktopBackupFileDialogs>(); }};
 
 }  // namespace qlm

@@ -37,14 +37,18 @@ BackupFlows::StillShown shownWhile(QObject* screen) {
 
 BackupFlows::BackupFlows(Parts parts) : parts_(std::move(parts)) {}
 
-BackupFlows* BackupFlows::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, backupFlowsProvider); }
+BackupFlows* BackupFlows::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, backupFlowsProvider);
+}
 
 void BackupFlows::startBackup(QObject* screen) {
-  runInBackground(startBackup(shownWhile(screen)), lcBackup, QStringLiteral("start a backup"), &parts_.notices);
+  runInBackground(startBackup(shownWhile(screen)), lcBackup, QStringLiteral("start a backup"),
+                  &parts_.notices);
 }
 
 void BackupFlows::startRestore(QObject* screen) {
-  runInBackground(startRestore(shownWhile(screen)), lcBackup, QStringLiteral("start a restore"), &parts_.notices);
+  runInBackground(startRestore(shownWhile(screen)), lcBackup, QStringLiteral("start a restore"),
+                  &parts_.notices);
 }
 
 Task<void> BackupFlows::showProgress() {
@@ -76,8 +80,9 @@ Task<std::optional<QString>> BackupFlows::askBackupPath(StillShown stillShown, q
   if (!stillShown()) co_return std::nullopt;
   const QDate today = QDateTime::fromMSecsSinceEpoch(parts_.clock.nowMs()).date();
   // The sheet's view may still hold it while it fades out: it goes with the event loop's next turn.
-  const std::unique_ptr<BackupSaveSheet, LaterDeleter> sheet(new BackupSaveSheet(
-      suggestedBackupName(today, parts_.languageCode()), folder, tracks, parts_.fileDialogs, parts_.questions));
+  const std::unique_ptr<BackupSaveSheet, LaterDeleter> sheet(
+      new BackupSaveSheet(suggestedBackupName(today, parts_.languageCode()), folder, tracks,
+                          parts_.fileDialogs, parts_.questions));
   Task<void> showing = parts_.sheets.showSaveSheet(*sheet);
   co_await showing;
   const std::optional<QString> destination = sheet->result();
@@ -112,11 +117,11 @@ Task<void> BackupFlows::startRestore(StillShown stillShown) {
 
 Task<bool> BackupFlows::confirmRestore(StillShown stillShown) {
   if (!parts_.library.hasLibrary()) co_return true;
-  Task<bool> asking =
-      parts_.questions.confirm(qlm::tr("Restore Backup"), qlm::tr("Restore"),
-                               qlm::tr("Existing tracks/music will be deleted from this app and new tracks will restore."));
+  Task<bool> asking = parts_.questions.confirm(
+      qlm::tr("Restore Backup"), qlm::tr("Restore"),
+      qlm::tr("Existing tracks/music will be deleted from this app and new tracks will restore."));
   const bool confirmed = co_await asking;
-  co_return confirmed && stillShown();
+  co_return confirmed&& stillShown();
 }
 
 }  // namespace qlm

@@ -9,9 +9,9 @@
 //
 // UI thread. The flows report nothing of their own: the job reports in its sheet.
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 

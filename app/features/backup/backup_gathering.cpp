@@ -12,8 +12,8 @@
 #include "core/db/track_queries.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/file_names.h"
-#include "features/backup/backup_lyrics.h"
 #include "core/utils/safe_entry_parts.h"
+#include "features/backup/backup_lyrics.h"
 #include "features/backup/unique_song_name.h"
 #include "features/library/artwork_store.h"
 
@@ -40,7 +40,8 @@ template <class Visit>
 void forEachSelected(DbConnection& db, const AppStorage& storage, Visit&& visit) {
   track_queries::forEach(db, [&](Track&& track, qint64) {
     if (track.isMissing) return;
-    if (std::optional<QString> file = songOnDisk(storage, track)) visit(SelectedTrack{std::move(track), *file});
+    if (std::optional<QString> file = songOnDisk(storage, track))
+      visit(SelectedTrack{std::move(track), *file});
   });
 }
 
@@ -101,7 +102,8 @@ QList<BackupLibraryEvent> eventsOf(DbConnection& db) {
   QList<BackupLibraryEvent> events;
   for (const LibraryEvent& e : library_event_queries::since(db, kEverything))
     if (e.count >= 1)
-      events.append(BackupLibraryEvent{.isImport = e.kind == QStringLiteral("import"), .at = e.at, .count = e.count});
+      events.append(
+          BackupLibraryEvent{.isImport = e.kind == QStringLiteral("import"), .at = e.at, .count = e.count});
   return events;
 }
 
@@ -126,9 +128,11 @@ BackupPlan gatherBackup(DbConnection& db, const AppStorage& storage, const Artwo
     plan.contents.tracks.append(backupTrackOf(track, name));
     if (!track.artworkId.isEmpty())
       if (std::optional<QString> cover = artwork.fileFor(track.artworkId))
-        plan.files.append(BackupFileEntry{QStringLiteral("AlbumArts/") + track.id + QStringLiteral(".jpg"), *cover});
+        plan.files.append(
+            BackupFileEntry{QStringLiteral("AlbumArts/") + track.id + QStringLiteral(".jpg"), *cover});
     if (std::optional<QByteArray> record = lyrics.bytesForBackup(track.id))
-      plan.bytes.append(BackupByteEntry{*record, QStringLiteral("Lyrics/") + BackupLyrics::recordName(track.id)});
+      plan.bytes.append(
+          BackupByteEntry{*record, QStringLiteral("Lyrics/") + BackupLyrics::recordName(track.id)});
   });
   plan.contents.playlists = playlistsOf(db, included);
   plan.contents.plays = playsOf(db, included);

@@ -1,5 +1,5 @@
-#include "core/utils/task.h"
 #include "features/backup/backup_job.h"
+#include "core/utils/task.h"
 
 #include "core/utils/log_categories.h"
 
@@ -17,7 +17,6 @@
 namespace qlm::detail {
 
 namespace {
-
 
 // The caller's end of a job. It lives on the caller's thread until the worker has ended, so the
 // worker can always post to it; the first outcome completes it and later messages are dropped.

@@ -1,16 +1,16 @@
 #pragma once
 // The backup service and its controller in the provider container.
 
+#include "core/audio/audio_player_service.h"
+#include "core/audio/queue_controller.h"
 #include "core/db/library_database.h"
 #include "core/di/provider.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/storage/app_storage.h"
-#include "core/audio/audio_player_service.h"
-#include "core/audio/queue_controller.h"
 #include "features/backup/backup_controller.h"
 #include "features/backup/backup_service.h"
-#include "features/library/scan/scan_providers.h"
 #include "features/library/artwork_store.h"
+#include "features/library/scan/scan_providers.h"
 
 namespace qlm {
 
@@ -26,12 +26,15 @@ inline const Provider<BackupService> backupServiceProvider{
 inline const Provider<BackupController> backupControllerProvider{
     "backupControllerProvider", [](ProviderContainer& c) {
       BackupWork work{
-          .createBackup = [&c](QString destination, ProgressFn progress) {
-            return c.read(backupServiceProvider).createBackup(std::move(destination), std::move(progress));
-          },
-          .restore = [&c](QString path, ProgressFn progress) {
-            return c.read(backupServiceProvider).restore(std::move(path), std::move(progress));
-          }};
+          .createBackup =
+              [&c](QString destination, ProgressFn progress) {
+                return c.read(backupServiceProvider)
+                    .createBackup(std::move(destination), std::move(progress));
+              },
+          .restore =
+              [&c](QString path, ProgressFn progress) {
+                return c.read(backupServiceProvider).restore(std::move(path), std::move(progress));
+              }};
       RestoreSurroundings surroundings{
           .holdImports = [&c] { return c.read(scanServiceProvider).holdImports(); },
           .releaseImports = [&c] { c.read(scanServiceProvider).releaseImports(); },

@@ -11,8 +11,8 @@
 
 namespace qlm {
 
-BackupSaveSheet::BackupSaveSheet(QString suggestedName, QString folder, qint64 tracks, BackupFileDialogs& dialogs,
-                                 DialogService& questions)
+BackupSaveSheet::BackupSaveSheet(QString suggestedName, QString folder, qint64 tracks,
+                                 BackupFileDialogs& dialogs, DialogService& questions)
     : suggestedName_(std::move(suggestedName)),
       folder_(std::move(folder)),
       tracks_(tracks),
@@ -21,9 +21,13 @@ BackupSaveSheet::BackupSaveSheet(QString suggestedName, QString folder, qint64 t
 
 QString BackupSaveSheet::folderTitle() const { return qlm::folderTitle(folder_); }
 
-void BackupSaveSheet::change() { runInBackground(changeFolder(), lcBackup, QStringLiteral("choose the backup folder")); }
+void BackupSaveSheet::change() {
+  runInBackground(changeFolder(), lcBackup, QStringLiteral("choose the backup folder"));
+}
 
-void BackupSaveSheet::save() { runInBackground(confirmAndSave(), lcBackup, QStringLiteral("save the backup")); }
+void BackupSaveSheet::save() {
+  runInBackground(confirmAndSave(), lcBackup, QStringLiteral("save the backup"));
+}
 
 void BackupSaveSheet::dismiss() { finish(std::nullopt); }
 

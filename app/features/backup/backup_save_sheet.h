@@ -5,9 +5,9 @@
 //
 // UI thread; made by the backup flows, borrowed by QML until it is done.
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/utils/task.h"

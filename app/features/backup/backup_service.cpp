@@ -49,8 +49,8 @@ QByteArray BackupService::templateFromAssets() {
 int BackupService::backupTrackCount() { return countBackupTracks(database_.connection(), storage_); }
 
 bool BackupService::hasLibrary() {
-  Cursor cursor = database_.connection().query(
-      "SELECT EXISTS (SELECT 1 FROM Track) OR EXISTS (SELECT 1 FROM Playlist)");
+  Cursor cursor =
+      database_.connection().query("SELECT EXISTS (SELECT 1 FROM Track) OR EXISTS (SELECT 1 FROM Playlist)");
   return cursor.next() && cursor.boolean(0);
 }
 

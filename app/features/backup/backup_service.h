@@ -77,7 +77,8 @@ class BackupService {
                              QString restoreFolder, ProgressFn progress);
   Task<void> collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder);
   Task<void> probeTags(QList<RestoreMatch>& matched, const ProgressFn& progress);
-  Task<void> tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds, QString restFolder);
+  Task<void> tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds,
+                        QString restFolder);
   void tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork, const QSet<QString>& keptArtwork);
 
   LibraryDatabase& database_;

@@ -14,7 +14,9 @@ void BackupProgressSheet::close() {
   emit closed();
 }
 
-BackupSheets* BackupSheets::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, backupSheetsProvider); }
+BackupSheets* BackupSheets::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, backupSheetsProvider);
+}
 
 void BackupSheets::attachHost(QObject* host) { hosts_.append(QPointer<QObject>(host)); }
 

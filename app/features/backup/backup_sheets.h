@@ -6,11 +6,11 @@
 //
 // UI thread.
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/di/provider.h"

@@ -31,7 +31,8 @@ QString BackupTexts::detail(const QString& phase, bool restore, const QString& e
   if (phase != QStringLiteral("done")) return {};
   if (!restore) return qlm::tr("%@ Tracks", {QVariant(tracks)});
   if (!restoredSomething(restoredTracks)) return {};
-  return qlm::tr("%@ Tracks", {QVariant(restoredTracks)}) + u'\n' + qlm::tr("Your tracks are in the library now.");
+  return qlm::tr("%@ Tracks", {QVariant(restoredTracks)}) + u'\n' +
+         qlm::tr("Your tracks are in the library now.");
 }
 
 QString BackupTexts::percent(double progress) {

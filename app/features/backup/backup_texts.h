@@ -4,9 +4,9 @@
 //
 // Pure functions of their arguments (through the translation function); UI thread.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace qlm {
 

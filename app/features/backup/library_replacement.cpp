@@ -49,7 +49,8 @@ int writePlaylists(DbConnection& db, const QList<BackupPlaylist>& playlists, con
       if (!restored.contains(trackId) || listed.contains(trackId)) continue;
       listed.insert(trackId);
       playlist_queries::insertEntry(
-          db, PlaylistEntry{.id = newRecordId(), .playlistId = p.id, .trackId = trackId, .sortOrder = order++});
+          db,
+          PlaylistEntry{.id = newRecordId(), .playlistId = p.id, .trackId = trackId, .sortOrder = order++});
     }
   }
   return int(written.size());
@@ -83,7 +84,8 @@ int replaceLibrary(const LibraryReplacement& r) {
   for (const RestoredTrack& t : r.tracks) restored.insert(t.track.id);
 
   return db->write(QStringLiteral("restore the library"), [&] {
-    db->exec(QStringLiteral("DELETE FROM PlaylistEntry; DELETE FROM Playlist; DELETE FROM PlayStat; DELETE FROM Track;"));
+    db->exec(QStringLiteral(
+        "DELETE FROM PlaylistEntry; DELETE FROM Playlist; DELETE FROM PlayStat; DELETE FROM Track;"));
     reached("cleared");
     if (r.previousTrackCount >= 1)
       library_event_queries::insert(*db, libraryEvent(QStringLiteral("remove"), r.previousTrackCount));

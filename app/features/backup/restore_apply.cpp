@@ -14,11 +14,11 @@
 #include "core/storage/app_storage.h"
 #include "core/utils/file_error.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/safe_entry_parts.h"
 #include "core/utils/worker_task.h"
 #include "features/backup/backup_service.h"
 #include "features/backup/library_replacement.h"
 #include "features/backup/restore_journal.h"
-#include "core/utils/safe_entry_parts.h"
 #include "features/backup/song_swap.h"
 #include "features/library/artwork_store.h"
 
@@ -89,7 +89,8 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
                                    .markerAt = marker.at,
                                    .previousTrackCount = oldArtwork.size(),
                                    .checkpoint = checkpoint_};
-    for (const RestoreMatch& m : matched) replacement.tracks.append(restoredTrackOf(m, stored.value(m.song), storage_));
+    for (const RestoreMatch& m : matched)
+      replacement.tracks.append(restoredTrackOf(m, stored.value(m.song), storage_));
     Task<int> replacing = runOnWorker(replacer_, [replacement] { return replaceLibrary(replacement); });
     co_await replacing;
   } catch (...) {
@@ -184,7 +185,8 @@ Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, 
   }
 }
 
-void BackupService::tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork, const QSet<QString>& keptArtwork) {
+void BackupService::tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork,
+                                const QSet<QString>& keptArtwork) {
   for (const auto& [artworkId, trackId] : oldArtwork) {
     if (artworkId.isEmpty() || keptArtwork.contains(artworkId)) continue;
     const QString path = artwork_.pathFor(artworkId);  // empty for an id that names no image

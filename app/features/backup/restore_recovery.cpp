@@ -7,9 +7,9 @@
 #include "core/db/library_event_queries.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/file_error.h"
+#include "core/utils/task.h"
 #include "features/backup/restore_journal.h"
 #include "features/backup/song_put_back.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -32,7 +32,8 @@ Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& databas
         return false;
       }
     };
-    const bool complete = co_await putBack(storage.songsDir(), replaced, journal->movingIn, std::move(rewrite));
+    const bool complete =
+        co_await putBack(storage.songsDir(), replaced, journal->movingIn, std::move(rewrite));
     if (!complete) co_return false;
   }
   QDir(restoreDir).removeRecursively();

@@ -86,8 +86,7 @@ Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, 
       back = co_await retried(std::move(move), timing);
     }
     if (!back) {
-      qCWarning(lcBackup).noquote()
-          << "restore: could not put" << name << "back; it stays in" << replacedDir;
+      qCWarning(lcBackup).noquote() << "restore: could not put" << name << "back; it stays in" << replacedDir;
       complete = false;
     }
   }

@@ -78,7 +78,8 @@ Task<QHash<QString, QString>> SongSwap::run(QStringList incoming) {
   }
 
   QHash<QString, QString> stored;
-  for (auto it = nameOf.cbegin(); it != nameOf.cend(); ++it) stored.insert(it.key(), storedPathFor(it.value()));
+  for (auto it = nameOf.cbegin(); it != nameOf.cend(); ++it)
+    stored.insert(it.key(), storedPathFor(it.value()));
   co_return stored;
 }
 

@@ -3,9 +3,9 @@
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
+#include "core/ui/dialog_service.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
-#include "core/ui/dialog_service.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -68,15 +68,23 @@ QStringList EqualizerPanel::bandLabels() const {
 
 QPointF EqualizerPanel::shift() const { return c_.read(equalizerPanelShiftProvider).get(); }
 
-void EqualizerPanel::setEnabled(bool on) { runInBackground(eq_.setEnabled(on), lcAudio, QStringLiteral("switch the equalizer")); }
+void EqualizerPanel::setEnabled(bool on) {
+  runInBackground(eq_.setEnabled(on), lcAudio, QStringLiteral("switch the equalizer"));
+}
 
-void EqualizerPanel::applyPreset(const QString& id) { runInBackground(eq_.applyPreset(id), lcAudio, QStringLiteral("apply a preset")); }
+void EqualizerPanel::applyPreset(const QString& id) {
+  runInBackground(eq_.applyPreset(id), lcAudio, QStringLiteral("apply a preset"));
+}
 
 QString EqualizerPanel::decibelText(double value) const { return QString::number(value, 'f', 1) + " dB"; }
 
-void EqualizerPanel::savePreset() { runInBackground(savePresetFlow(), lcAudio, QStringLiteral("save a preset")); }
+void EqualizerPanel::savePreset() {
+  runInBackground(savePresetFlow(), lcAudio, QStringLiteral("save a preset"));
+}
 
-void EqualizerPanel::deletePreset() { runInBackground(deletePresetFlow(), lcAudio, QStringLiteral("delete a preset")); }
+void EqualizerPanel::deletePreset() {
+  runInBackground(deletePresetFlow(), lcAudio, QStringLiteral("delete a preset"));
+}
 
 void EqualizerPanel::move(QPointF delta, QSizeF window, QSizeF panel) {
   if (panel.isEmpty()) return;

@@ -11,8 +11,8 @@
 
 #include "core/audio/eq_controller.h"
 #include "core/di/provider.h"
-#include "features/equalizer/panel_shift.h"
 #include "core/utils/task.h"
+#include "features/equalizer/panel_shift.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -10,8 +10,9 @@ void openTab(ProviderContainer& c, AppSection section) {
   c.read(openPlaylistIdProvider).set(std::nullopt);
   c.read(openGroupProvider).set(std::nullopt);
   c.read(openSmartListProvider).set(std::nullopt);
-  for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
-                           &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
+  for (const auto* flag :
+       {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider, &cloudBrowserOpenProvider,
+        &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
     c.read(*flag).set(false);
   }
 }

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "core/di/provider.h"
+#include "core/utils/state_cell.h"
 #include "features/library/app_section.h"
 #include "features/library/group_ref.h"
-#include "core/utils/state_cell.h"
 
 namespace qlm {
 
@@ -52,7 +52,8 @@ inline const Provider<FlagCell> queuePanelVisibleProvider{"queuePanelVisibleProv
 inline const Provider<FlagCell> selectionModeProvider{"selectionModeProvider",
                                                       screen_flags_detail::make<FlagCell, false>};
 /// Files are being dragged over the window (the drop overlay shows).
-inline const Provider<FlagCell> dropHoverProvider{"dropHoverProvider", screen_flags_detail::make<FlagCell, false>};
+inline const Provider<FlagCell> dropHoverProvider{"dropHoverProvider",
+                                                  screen_flags_detail::make<FlagCell, false>};
 inline const Provider<FlagCell> cloudBrowserOpenProvider{"cloudBrowserOpenProvider",
                                                          screen_flags_detail::make<FlagCell, false>};
 inline const Provider<FlagCell> phoneLinkOpenProvider{"phoneLinkOpenProvider",

@@ -4,12 +4,12 @@
 #include <QQuickItem>
 #include <QWindow>
 
-#include "features/home/open_tab.h"
 #include "core/di/qml_container.h"
 #include "core/lyrics/lyrics_prefs.h"
-#include "features/import/import_service.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "features/home/open_tab.h"
+#include "features/import/import_service.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {
@@ -31,7 +31,8 @@ constexpr SidebarEntry kSidebar[] = {
 
 ShellState::ShellState(ProviderContainer& c, QObject* parent) : QObject(parent), c_(c) {
   connect(section(), &StateCellBase::changed, this, &ShellState::selectedTabChanged);
-  connect(&c_.read(lyricsPanelVisibleProvider), &BoolPref::valueChanged, this, &ShellState::lyricsPanelVisibleChanged);
+  connect(&c_.read(lyricsPanelVisibleProvider), &BoolPref::valueChanged, this,
+          &ShellState::lyricsPanelVisibleChanged);
 }
 
 bool ShellState::lyricsPanelVisible() const { return c_.read(lyricsPanelVisibleProvider).value(); }
@@ -41,7 +42,9 @@ void ShellState::toggleLyricsPanel() {
   visible.set(!visible.value());
 }
 
-ShellState* ShellState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, shellStateProvider); }
+ShellState* ShellState::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, shellStateProvider);
+}
 
 int ShellState::selectedTab() const {
   return static_cast<int>(appSectionTab(c_.read(selectedSectionProvider).get()));
@@ -98,8 +101,9 @@ void ShellState::dropped(const QList<QUrl>& urls) {
   for (const QUrl& url : urls) {
     if (url.isLocalFile()) paths.append(url.toLocalFile());
   }
-  if (!paths.isEmpty()) runInBackground(c_.read(importServiceProvider).importDropped(paths), lcImport,
-                                         QStringLiteral("import dropped files"), &c_.read(noticeServiceProvider));
+  if (!paths.isEmpty())
+    runInBackground(c_.read(importServiceProvider).importDropped(paths), lcImport,
+                    QStringLiteral("import dropped files"), &c_.read(noticeServiceProvider));
 }
 
 }  // namespace qlm

@@ -3,12 +3,12 @@
 // entries, Escape, the typing test of the shortcuts and the drop target. The shell keeps no state
 // of its own; everything lives in the provider container's cells.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQuickItem>
 #include <QUrl>
-#include <QWindow>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QWindow>
 
 #include "features/home/screen_flags.h"
 

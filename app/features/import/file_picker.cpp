@@ -1,9 +1,9 @@
 #include "features/import/file_picker.h"
 #include "core/utils/task.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QFileDialog>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace qlm {
 

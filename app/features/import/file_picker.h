@@ -2,9 +2,9 @@
 // The platform's file and folder dialogs, behind an interface so that the import service can be
 // driven by tests. Both answer asynchronously; a cancelled dialog gives nothing.
 
+#include <qcoro/qcorotask.h>
 #include <QStringList>
 #include <optional>
-#include <qcoro/qcorotask.h>
 #include "core/utils/task.h"
 
 namespace qlm {

@@ -2,9 +2,9 @@
 
 #include "core/audio/audio_file_types.h"
 #include "core/l10n/tr.h"
+#include "core/utils/task.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/scan/scan_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

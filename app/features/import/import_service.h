@@ -3,14 +3,14 @@
 // become one scan of the library's import pipeline, with the source tags "drop", "files" and
 // "folder". The scan reports its own results and errors; this service adds none.
 
+#include <qcoro/qcorotask.h>
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 #include "core/di/provider.h"
-#include "features/import/file_picker.h"
 #include "core/utils/task.h"
+#include "features/import/file_picker.h"
 
 namespace qlm {
 

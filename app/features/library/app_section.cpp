@@ -6,13 +6,20 @@ namespace qlm {
 
 QString appSectionEnglishLabel(AppSection section) {
   switch (section) {
-    case AppSection::tracks: return QLM_TR_NOOP("Tracks");
-    case AppSection::playlists: return QLM_TR_NOOP("Playlist");
-    case AppSection::albums: return QLM_TR_NOOP("Album");
-    case AppSection::artists: return QLM_TR_NOOP("Artist");
-    case AppSection::genres: return QLM_TR_NOOP("Genre");
-    case AppSection::importSrc: return QLM_TR_NOOP("Import");
-    case AppSection::settings: return QLM_TR_NOOP("Settings");
+    case AppSection::tracks:
+      return QLM_TR_NOOP("Tracks");
+    case AppSection::playlists:
+      return QLM_TR_NOOP("Playlist");
+    case AppSection::albums:
+      return QLM_TR_NOOP("Album");
+    case AppSection::artists:
+      return QLM_TR_NOOP("Artist");
+    case AppSection::genres:
+      return QLM_TR_NOOP("Genre");
+    case AppSection::importSrc:
+      return QLM_TR_NOOP("Import");
+    case AppSection::settings:
+      return QLM_TR_NOOP("Settings");
   }
   return {};
 }
@@ -22,8 +29,10 @@ QString appSectionLabel(AppSection section) { return qlm::tr(appSectionEnglishLa
 AppSection appSectionTab(AppSection section) {
   switch (section) {
     case AppSection::artists:
-    case AppSection::genres: return AppSection::albums;
-    default: return section;
+    case AppSection::genres:
+      return AppSection::albums;
+    default:
+      return section;
   }
 }
 

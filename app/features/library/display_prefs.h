@@ -2,8 +2,8 @@
 // Whether track rows show the duration and the play count ("show_duration", "show_play_count";
 // an absent key means shown). Every change is stored at once.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 #include <memory>
 
 #include "core/di/provider.h"

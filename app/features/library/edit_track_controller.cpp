@@ -1,5 +1,5 @@
-#include "core/utils/task.h"
 #include "features/library/edit_track_controller.h"
+#include "core/utils/task.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -108,13 +108,14 @@ void EditTrackController::save() {
   if (saving_ || !c_) return;
   setSaving(true);
   setErrorText({});
-  runInBackground(runSave(c_->shared(trackEditorProvider), trackId_, fields_), lcLibrary, QStringLiteral("save the track's tags"));
+  runInBackground(runSave(c_->shared(trackEditorProvider), trackId_, fields_), lcLibrary,
+                  QStringLiteral("save the track's tags"));
 }
 
 // The save goes on when the dialog closes meanwhile (the file may be half way written); only the
 // dialog's own reaction is left out then.
 Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QString trackId,
-                                               TrackEdit edit) {
+                                        TrackEdit edit) {
   const QPointer<EditTrackController> self(this);
   std::optional<TrackEditOutcome> outcome;
   QString refusal;

@@ -14,8 +14,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "core/utils/task.h"
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 #include "features/library/track_edit.h"
 
 namespace qlm {

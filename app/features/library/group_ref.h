@@ -2,9 +2,9 @@
 // A reference to one album, artist or genre: the open group of the grouped view and the key of its
 // track list.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include "features/library/app_section.h"
 

@@ -7,9 +7,9 @@
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "features/library/sort_choice.h"
 #include "features/library/widgets/track_actions.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -152,9 +152,11 @@ void GroupsScreenState::chooseForGroup(int row, const QVariant& value) {
   if (!g || value.toString() != QLatin1String("delete")) return;
   QStringList ids;
   for (const Track& t : g->tracks) ids.append(t.id);
-  runInBackground([](TrackActions& actions, QStringList ids) -> Task<> {
+  runInBackground(
+      [](TrackActions& actions, QStringList ids) -> Task<> {
         co_await actions.confirmAndDelete(std::move(ids));
-      }(c_->read(trackActionsProvider), std::move(ids)), lcLibrary, QStringLiteral("library work"));
+      }(c_->read(trackActionsProvider), std::move(ids)),
+      lcLibrary, QStringLiteral("library work"));
 }
 
 }  // namespace qlm

@@ -4,6 +4,8 @@
 
 namespace qlm {
 
-LibraryContext* LibraryContext::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, libraryContextProvider); }
+LibraryContext* LibraryContext::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, libraryContextProvider);
+}
 
 }  // namespace qlm

@@ -2,11 +2,11 @@
 // The library's lists and flags as QML reads them: `Library.allTracks`, `Library.selectedSection`
 // and the rest. Every value belongs to the provider container.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
-#include "features/library/library_tracks.h"
 #include "features/home/screen_flags.h"
+#include "features/library/library_tracks.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -5,9 +5,12 @@ namespace qlm {
 namespace {
 size_t slotOf(AppSection section) {
   switch (section) {
-    case AppSection::albums: return 0;
-    case AppSection::artists: return 1;
-    default: return 2;
+    case AppSection::albums:
+      return 0;
+    case AppSection::artists:
+      return 1;
+    default:
+      return 2;
   }
 }
 }  // namespace
@@ -25,6 +28,8 @@ const QList<TrackGroup>& LibraryGroups::groupsOf(AppSection section) {
   return *slot;
 }
 
-TrackList LibraryGroups::tracksOf(const GroupRef& group) const { return tracksOfGroup(allTracks_->tracks(), group); }
+TrackList LibraryGroups::tracksOf(const GroupRef& group) const {
+  return tracksOfGroup(allTracks_->tracks(), group);
+}
 
 }  // namespace qlm

@@ -47,7 +47,7 @@ void LibraryTracks::load() {
 
 void LibraryTracks::reread() {
   ++generation_;
-  if (copying_.isRunning()) return;  // its end reads the newest list
+  if (copying_.isRunning()) return;                       // its end reads the newest list
   std::vector<TrackPtr> snapshot = results_->snapshot();  // shared snapshots: cheap to take
   if (int(snapshot.size()) < kWorkerCopyFrom && tracks_.size() < kWorkerCopyFrom) {
     show(copyOf(snapshot));

@@ -6,8 +6,8 @@
 // A long list is copied out of the query's snapshots on a worker, so a change reaches the watchers
 // a moment later and never holds the UI thread.
 
-#include <QFutureWatcher>
 #include <QtQml/qqmlregistration.h>
+#include <QFutureWatcher>
 #include <functional>
 #include <memory>
 

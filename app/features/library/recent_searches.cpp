@@ -5,7 +5,8 @@
 namespace qlm {
 
 RecentSearches::RecentSearches(std::shared_ptr<PreferenceStore> prefs)
-    : prefs_(std::move(prefs)), entries_(prefs_->getStringList(QString::fromLatin1(kKey)).value_or(QStringList{})) {}
+    : prefs_(std::move(prefs)),
+      entries_(prefs_->getStringList(QString::fromLatin1(kKey)).value_or(QStringList{})) {}
 
 void RecentSearches::remember(const QString& query) {
   const QString trimmed = query.trimmed();

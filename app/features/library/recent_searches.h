@@ -2,9 +2,9 @@
 // The recent searches that the search field of a track list offers: newest first, at most 8, no
 // two equal without regard to case; stored under "recent_searches" with every change.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "core/di/provider.h"
@@ -42,7 +42,8 @@ class RecentSearches : public QObject {
 };
 
 inline const Provider<RecentSearches> recentSearchesProvider{
-    "recentSearchesProvider",
-    [](ProviderContainer& c) { return std::make_shared<RecentSearches>(c.shared(sharedPreferencesProvider)); }};
+    "recentSearchesProvider", [](ProviderContainer& c) {
+      return std::make_shared<RecentSearches>(c.shared(sharedPreferencesProvider));
+    }};
 
 }  // namespace qlm

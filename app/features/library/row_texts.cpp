@@ -43,11 +43,16 @@ QString rowTitle(const Track& track, SortField field) {
 
 QString rowDetail(const Track& track, SortField field, const QLocale& locale) {
   switch (field) {
-    case SortField::album: return track.album;
-    case SortField::genre: return track.genre;
-    case SortField::trackNumber: return QString::number(track.trackNumber);
-    case SortField::date: return formatAddedDate(track.addedAt, locale);
-    default: return track.artist;
+    case SortField::album:
+      return track.album;
+    case SortField::genre:
+      return track.genre;
+    case SortField::trackNumber:
+      return QString::number(track.trackNumber);
+    case SortField::date:
+      return formatAddedDate(track.addedAt, locale);
+    default:
+      return track.artist;
   }
 }
 
@@ -55,10 +60,18 @@ QString scrollLabel(const Track& track, SortField field, const QLocale& locale) 
   if (field == SortField::date) return formatAddedDay(track.addedAt, locale);
   QString text;
   switch (field) {
-    case SortField::name: text = fileNameOf(track); break;
-    case SortField::album: text = track.album; break;
-    case SortField::artist: text = track.artist; break;
-    default: text = track.title; break;
+    case SortField::name:
+      text = fileNameOf(track);
+      break;
+    case SortField::album:
+      text = track.album;
+      break;
+    case SortField::artist:
+      text = track.artist;
+      break;
+    default:
+      text = track.title;
+      break;
   }
   if (text.isEmpty()) return QStringLiteral("#");
   const qsizetype firstLength = text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1;

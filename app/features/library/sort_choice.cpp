@@ -43,18 +43,30 @@ std::optional<SortField> sortFieldNamed(const QString& name) {
 
 QString sortFieldEnglishLabel(SortField field) {
   switch (field) {
-    case SortField::name: return QLM_TR_NOOP("Name");
-    case SortField::title: return QLM_TR_NOOP("Title");
-    case SortField::date: return QLM_TR_NOOP("Date");
-    case SortField::artist: return QLM_TR_NOOP("Artist");
-    case SortField::album: return QLM_TR_NOOP("Album");
-    case SortField::genre: return QLM_TR_NOOP("Genre");
-    case SortField::trackNumber: return QLM_TR_NOOP("Track Number");
-    case SortField::duration: return QLM_TR_NOOP("Duration");
-    case SortField::size: return QLM_TR_NOOP("Size");
-    case SortField::custom: return QLM_TR_NOOP("Sort");
-    case SortField::recentlyPlayed: return QLM_TR_NOOP("Recently Played");
-    case SortField::mostPlayed: return QLM_TR_NOOP("Most Played");
+    case SortField::name:
+      return QLM_TR_NOOP("Name");
+    case SortField::title:
+      return QLM_TR_NOOP("Title");
+    case SortField::date:
+      return QLM_TR_NOOP("Date");
+    case SortField::artist:
+      return QLM_TR_NOOP("Artist");
+    case SortField::album:
+      return QLM_TR_NOOP("Album");
+    case SortField::genre:
+      return QLM_TR_NOOP("Genre");
+    case SortField::trackNumber:
+      return QLM_TR_NOOP("Track Number");
+    case SortField::duration:
+      return QLM_TR_NOOP("Duration");
+    case SortField::size:
+      return QLM_TR_NOOP("Size");
+    case SortField::custom:
+      return QLM_TR_NOOP("Sort");
+    case SortField::recentlyPlayed:
+      return QLM_TR_NOOP("Recently Played");
+    case SortField::mostPlayed:
+      return QLM_TR_NOOP("Most Played");
   }
   return {};
 }
@@ -63,47 +75,63 @@ QString sortFieldLabel(SortField field) { return qlm::tr(sortFieldEnglishLabel(f
 
 QString trackListKindName(TrackListKind kind) {
   switch (kind) {
-    case TrackListKind::library: return QStringLiteral("library");
-    case TrackListKind::playlist: return QStringLiteral("playlist");
-    case TrackListKind::favorites: return QStringLiteral("favorites");
-    case TrackListKind::album: return QStringLiteral("album");
-    case TrackListKind::artist: return QStringLiteral("artist");
-    case TrackListKind::genre: return QStringLiteral("genre");
-    case TrackListKind::smart: return QStringLiteral("smart");
+    case TrackListKind::library:
+      return QStringLiteral("library");
+    case TrackListKind::playlist:
+      return QStringLiteral("playlist");
+    case TrackListKind::favorites:
+      return QStringLiteral("favorites");
+    case TrackListKind::album:
+      return QStringLiteral("album");
+    case TrackListKind::artist:
+      return QStringLiteral("artist");
+    case TrackListKind::genre:
+      return QStringLiteral("genre");
+    case TrackListKind::smart:
+      return QStringLiteral("smart");
   }
   return {};
 }
 
 const QList<SortField>& sortFieldsFor(TrackListKind kind) {
   using F = SortField;
-  static const QList<F> library{F::name,   F::title,    F::date,           F::artist,    F::album,
-                                F::duration, F::size, F::recentlyPlayed, F::mostPlayed};
-  static const QList<F> playlist{F::name, F::title,  F::date,           F::artist,    F::album,
-                                 F::duration, F::size, F::custom, F::recentlyPlayed, F::mostPlayed};
-  static const QList<F> album{F::name, F::title, F::date,        F::artist,         F::genre,
-                              F::duration, F::size, F::trackNumber, F::recentlyPlayed, F::mostPlayed};
-  static const QList<F> artist{F::name, F::title, F::date,        F::album,          F::genre,
-                               F::duration, F::size, F::trackNumber, F::recentlyPlayed, F::mostPlayed};
-  static const QList<F> genre{F::name, F::title, F::date,        F::artist,         F::album,
-                              F::duration, F::size, F::trackNumber, F::recentlyPlayed, F::mostPlayed};
+  static const QList<F> library{F::name,     F::title, F::date,           F::artist,    F::album,
+                                F::duration, F::size,  F::recentlyPlayed, F::mostPlayed};
+  static const QList<F> playlist{F::name,     F::title, F::date,   F::artist,         F::album,
+                                 F::duration, F::size,  F::custom, F::recentlyPlayed, F::mostPlayed};
+  static const QList<F> album{F::name,     F::title, F::date,        F::artist,         F::genre,
+                              F::duration, F::size,  F::trackNumber, F::recentlyPlayed, F::mostPlayed};
+  static const QList<F> artist{F::name,     F::title, F::date,        F::album,          F::genre,
+                               F::duration, F::size,  F::trackNumber, F::recentlyPlayed, F::mostPlayed};
+  static const QList<F> genre{F::name,     F::title, F::date,        F::artist,         F::album,
+                              F::duration, F::size,  F::trackNumber, F::recentlyPlayed, F::mostPlayed};
   static const QList<F> none;
   switch (kind) {
-    case TrackListKind::library: return library;
+    case TrackListKind::library:
+      return library;
     case TrackListKind::playlist:
-    case TrackListKind::favorites: return playlist;
-    case TrackListKind::album: return album;
-    case TrackListKind::artist: return artist;
-    case TrackListKind::genre: return genre;
-    case TrackListKind::smart: return none;
+    case TrackListKind::favorites:
+      return playlist;
+    case TrackListKind::album:
+      return album;
+    case TrackListKind::artist:
+      return artist;
+    case TrackListKind::genre:
+      return genre;
+    case TrackListKind::smart:
+      return none;
   }
   return none;
 }
 
 SortChoice defaultSortChoice(TrackListKind kind) {
   switch (kind) {
-    case TrackListKind::album: return {SortField::trackNumber, true};
-    case TrackListKind::smart: return {SortField::custom, true};
-    default: return {SortField::name, true};
+    case TrackListKind::album:
+      return {SortField::trackNumber, true};
+    case TrackListKind::smart:
+      return {SortField::custom, true};
+    default:
+      return {SortField::name, true};
   }
 }
 

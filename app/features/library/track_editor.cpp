@@ -1,11 +1,11 @@
-#include "core/utils/task.h"
 #include "features/library/track_editor.h"
+#include "core/utils/task.h"
 
 #include <QFileInfo>
 
 #include "core/l10n/tr.h"
-#include "core/utils/worker_task.h"
 #include "core/utils/lower_case.h"
+#include "core/utils/worker_task.h"
 #include "features/library/track_edit_rules.h"
 
 namespace qlm {

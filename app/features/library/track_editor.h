@@ -12,12 +12,12 @@
 #include <QThreadPool>
 #include <functional>
 
-#include "core/utils/task.h"
 #include "core/audio/queue_controller.h"
 #include "core/audio/track_file_resolver.h"
 #include "core/db/track_repository.h"
 #include "core/di/provider.h"
 #include "core/utils/operation_chain.h"
+#include "core/utils/task.h"
 #include "features/library/artwork_store.h"
 #include "features/library/tag_write.h"
 #include "features/library/track_edit.h"

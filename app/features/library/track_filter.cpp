@@ -13,7 +13,8 @@ QString normalizedQuery(const QString& query) { return query.trimmed().toLower()
 
 bool matchesNormalized(const Track& t, const QString& q) {
   return lowerCased(t.title).contains(q) || lowerCased(fileNameOf(t)).contains(q) ||
-         lowerCased(t.artist).contains(q) || lowerCased(t.album).contains(q) || lowerCased(t.genre).contains(q);
+         lowerCased(t.artist).contains(q) || lowerCased(t.album).contains(q) ||
+         lowerCased(t.genre).contains(q);
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ TrackSearchIndex::TrackSearchIndex(const TrackList& tracks) : tracks_(tracks) {
   for (const Track& t : tracks) {
     const QString fileName = fileNameOf(t);
     QString haystack;
-    haystack.reserve(t.title.size() + fileName.size() + t.artist.size() + t.album.size() + t.genre.size() + 4);
+    haystack.reserve(t.title.size() + fileName.size() + t.artist.size() + t.album.size() + t.genre.size() +
+                     4);
     appendLowerCased(haystack, t.title);
     for (const QString* field : {&fileName, &t.artist, &t.album, &t.genre}) {
       haystack.append(QChar(u'\0'));

@@ -23,9 +23,12 @@ qint64 TrackGroup::durationMs() const {
 
 const QString& groupKeyOf(const Track& track, AppSection section) {
   switch (section) {
-    case AppSection::albums: return track.album;
-    case AppSection::artists: return track.artist;
-    default: return track.genre;
+    case AppSection::albums:
+      return track.album;
+    case AppSection::artists:
+      return track.artist;
+    default:
+      return track.genre;
   }
 }
 
@@ -46,7 +49,8 @@ QList<TrackGroup> groupTracks(const TrackList& tracks, AppSection section) {
     }
     groups[*found].tracks.append(t);
   }
-  std::sort(groups.begin(), groups.end(), [](const TrackGroup& a, const TrackGroup& b) { return groupOrder(a, b) < 0; });
+  std::sort(groups.begin(), groups.end(),
+            [](const TrackGroup& a, const TrackGroup& b) { return groupOrder(a, b) < 0; });
   return groups;
 }
 

@@ -8,7 +8,8 @@ namespace qlm {
 TrackSortController::TrackSortController(TrackListKind kind, std::shared_ptr<PreferenceStore> prefs)
     : kind_(kind),
       prefs_(std::move(prefs)),
-      state_(resolveSortChoice(kind, prefs_->getString(sortFieldKey(kind)), prefs_->getBool(sortAscendingKey(kind)))) {}
+      state_(resolveSortChoice(kind, prefs_->getString(sortFieldKey(kind)),
+                               prefs_->getBool(sortAscendingKey(kind)))) {}
 
 QVariantList TrackSortController::offeredFields() const {
   QVariantList fields;
@@ -36,8 +37,9 @@ void TrackSortController::replace(SortChoice next) {
 namespace {
 
 QString iconOf(SortField field) {
-  static const char* const kIcons[] = {"text-fields", "subject", "calendar", "person",  "album",   "category",
-                                       "number",      "clock",   "storage",  "tune",    "history", "bar-chart"};
+  static const char* const kIcons[] = {"text-fields", "subject",  "calendar", "person",
+                                       "album",       "category", "number",   "clock",
+                                       "storage",     "tune",     "history",  "bar-chart"};
   return QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(kIcons[static_cast<int>(field)]));
 }
 
@@ -50,8 +52,8 @@ QVariantMap menuItem(const QString& value, const QString& label, const QString& 
 QVariantList TrackSortController::menuEntries() const {
   QVariantList entries;
   for (SortField f : sortFieldsFor(kind_)) {
-    entries.append(menuItem(QStringLiteral("field:%1").arg(static_cast<int>(f)), sortFieldLabel(f),
-                            iconOf(f), f == state_.field));
+    entries.append(menuItem(QStringLiteral("field:%1").arg(static_cast<int>(f)), sortFieldLabel(f), iconOf(f),
+                            f == state_.field));
   }
   if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
   entries.append(menuItem(QStringLiteral("ascending"), qlm::tr("Ascending"),
@@ -70,7 +72,8 @@ void TrackSortController::choose(const QVariant& value) {
   } else if (chosen.startsWith(QLatin1String("field:"))) {
     bool ok = false;
     const int field = chosen.mid(6).toInt(&ok);
-    if (ok && field >= 0 && field <= static_cast<int>(SortField::mostPlayed)) setField(static_cast<SortField>(field));
+    if (ok && field >= 0 && field <= static_cast<int>(SortField::mostPlayed))
+      setField(static_cast<SortField>(field));
   }
 }
 

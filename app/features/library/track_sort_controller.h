@@ -2,9 +2,9 @@
 // The sort choice of one kind of track list, stored under the kind's two preference keys as soon
 // as the user chooses. `trackSortProvider` holds one controller per kind.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <array>
 #include <memory>
 
@@ -66,7 +66,8 @@ class TrackSortControllers {
 };
 
 inline const Provider<TrackSortControllers> trackSortProvider{
-    "trackSortProvider",
-    [](ProviderContainer& c) { return std::make_shared<TrackSortControllers>(c.shared(sharedPreferencesProvider)); }};
+    "trackSortProvider", [](ProviderContainer& c) {
+      return std::make_shared<TrackSortControllers>(c.shared(sharedPreferencesProvider));
+    }};
 
 }  // namespace qlm

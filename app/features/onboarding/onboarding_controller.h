@@ -51,7 +51,9 @@ class OnboardingController : public QObject {
   const OnboardingState& state() const { return state_; }
   bool completed() const { return state_.completed; }
   bool personalizing() const { return !state_.completed && state_.step == OnboardingStep::personalize; }
-  Screen screen() const { return state_.completed ? MainWindow : personalizing() ? PersonalizePage : WelcomePage; }
+  Screen screen() const {
+    return state_.completed ? MainWindow : personalizing() ? PersonalizePage : WelcomePage;
+  }
   QVariantList languageRows() const;
   double languageScrollOffset() const { return languageScrollOffset_; }
   void setLanguageScrollOffset(double offset);

@@ -10,16 +10,16 @@
 #include "core/audio/sleep_timer_format.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
+#include "core/utils/background_task.h"
 #include "core/utils/display_format.h"
+#include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+#include "features/home/screen_flags.h"
 #include "features/import/phone_link_opening.h"
 #include "features/library/library_tracks.h"
 #include "features/library/widgets/track_dialogs.h"
-#include "core/utils/background_task.h"
-#include "core/utils/log_categories.h"
-#include "features/home/screen_flags.h"
 #include "features/player/playback_nudges.h"
 #include "shared/notices/notice_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -40,8 +40,8 @@ struct SpeedChoice {
   double value;
   const char* label;
 };
-constexpr SpeedChoice kSpeedChips[] = {{0.5, "0.5×"}, {0.75, "0.75×"}, {1.0, "1×"},
-                                       {1.25, "1.25×"}, {1.5, "1.5×"}, {2.0, "2×"}};
+constexpr SpeedChoice kSpeedChips[] = {{0.5, "0.5×"},   {0.75, "0.75×"}, {1.0, "1×"},
+                                       {1.25, "1.25×"}, {1.5, "1.5×"},   {2.0, "2×"}};
 constexpr double kSpeedSliderMin = 0.5, kSpeedSliderMax = 2.0;
 constexpr int kSleepChoices[] = {15, 30, 45, 60, 90, 120};
 
@@ -49,7 +49,8 @@ constexpr int kSleepChoices[] = {15, 30, 45, 60, 90, 120};
 
 // Transport actions run on their own; a failure is logged and shown.
 void PlayerState::start(Task<> action, const char* operation) {
-  runInBackground(std::move(action), lcPlayer, QString::fromLatin1(operation), &c_.read(noticeServiceProvider));
+  runInBackground(std::move(action), lcPlayer, QString::fromLatin1(operation),
+                  &c_.read(noticeServiceProvider));
 }
 
 PlayerState::PlayerState(ProviderContainer& c)
@@ -70,7 +71,9 @@ PlayerState::PlayerState(ProviderContainer& c)
   findTrack();
 }
 
-PlayerState* PlayerState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, playerStateProvider); }
+PlayerState* PlayerState::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, playerStateProvider);
+}
 
 QString PlayerState::currentId() const { return hasCurrent() ? current()->id : QString(); }
 QString PlayerState::title() const { return hasCurrent() ? current()->title : QString(); }
@@ -87,7 +90,9 @@ double PlayerState::speed() const { return c_.read(playbackSpeedProvider).speed(
 
 QString PlayerState::formatSpeed(double speed) const { return qlm::formatSpeed(speed); }
 
-QString PlayerState::formatSpeedExact(double speed) const { return QString::number(speed, 'f', 2) + QChar(0x00D7); }
+QString PlayerState::formatSpeedExact(double speed) const {
+  return QString::number(speed, 'f', 2) + QChar(0x00D7);
+}
 
 double PlayerState::speedSliderValue() const { return std::clamp(speed(), kSpeedSliderMin, kSpeedSliderMax); }
 
@@ -101,7 +106,9 @@ QVariantList PlayerState::speedChips() const {
   return chips;
 }
 
-void PlayerState::setSpeed(double speed) { start(c_.read(playbackSpeedProvider).set(speed), "change the speed"); }
+void PlayerState::setSpeed(double speed) {
+  start(c_.read(playbackSpeedProvider).set(speed), "change the speed");
+}
 
 void PlayerState::setSpeedFromSlider(double value) {
   setSpeed(std::round(std::clamp(value, kSpeedSliderMin, kSpeedSliderMax) * 10) / 10);
@@ -111,7 +118,8 @@ SleepTimerController* PlayerState::sleepTimer() const { return &c_.read(sleepTim
 
 QVariantList PlayerState::sleepChoices() const {
   QVariantList choices;
-  for (int minutes : kSleepChoices) choices.append(QVariantMap{{"minutes", minutes}, {"label", formatSleepChoice(minutes)}});
+  for (int minutes : kSleepChoices)
+    choices.append(QVariantMap{{"minutes", minutes}, {"label", formatSleepChoice(minutes)}});
   return choices;
 }
 
@@ -146,11 +154,14 @@ void PlayerState::findTrack() {
 
 void PlayerState::togglePlay() { start(c_.read(playbackControllerProvider).togglePlay(), "play or pause"); }
 void PlayerState::next() { start(c_.read(playbackControllerProvider).next(), "skip to the next track"); }
-void PlayerState::previous() { start(c_.read(playbackControllerProvider).previous(), "go to the previous track"); }
+void PlayerState::previous() {
+  start(c_.read(playbackControllerProvider).previous(), "go to the previous track");
+}
 
 void PlayerState::seekBy(int seconds) {
   const AudioPlayerService& player = c_.read(playerServiceProvider);
-  const qint64 target = seekTargetMs(player.position().count() / 1000, player.duration().count() / 1000, seconds);
+  const qint64 target =
+      seekTargetMs(player.position().count() / 1000, player.duration().count() / 1000, seconds);
   start(c_.read(playbackControllerProvider).seek(Micros(target * 1000)), "seek");
 }
 
@@ -199,7 +210,8 @@ void PlayerState::chooseRepeat(const QVariant& value) {
   if (!value.isValid() || !ok || mode < 0 || mode > 2) return;
   const auto& entry = kRepeatEntries[mode];
   queue_->setRepeat(entry.mode);
-  c_.read(noticeServiceProvider).showNotice(qlm::tr(QString::fromLatin1(entry.label)), {}, QString::fromLatin1(entry.icon));
+  c_.read(noticeServiceProvider)
+      .showNotice(qlm::tr(QString::fromLatin1(entry.label)), {}, QString::fromLatin1(entry.icon));
 }
 
 void PlayerState::toggleShuffle() {
@@ -207,7 +219,8 @@ void PlayerState::toggleShuffle() {
   const bool on = queue_->state().shuffleEnabled;
   c_.read(noticeServiceProvider)
       .showNotice(on ? qlm::tr("Shuffle On") : qlm::tr("Shuffle Off"), {},
-                  on ? QStringLiteral("assets/icons/shuffle_all.png") : QStringLiteral("assets/icons/shuffle_off.png"));
+                  on ? QStringLiteral("assets/icons/shuffle_all.png")
+                     : QStringLiteral("assets/icons/shuffle_off.png"));
 }
 
 void PlayerState::toggleFavorite() {

@@ -3,9 +3,9 @@
 // the engine's position and volume, the current track's favourite flag, and the user's transport
 // actions. Rules live here; the now-playing screen, the mini player and the shortcuts only bind.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/audio/player_status.h"

@@ -27,7 +27,8 @@ std::optional<QString> validatePlaylistName(ProviderContainer& c, const std::opt
   return name;
 }
 
-Task<std::optional<QString>> promptForText(ProviderContainer& c, QString title, QString hint, QString initial) {
+Task<std::optional<QString>> promptForText(ProviderContainer& c, QString title, QString hint,
+                                           QString initial) {
   TextPrompt prompt{.title = std::move(title), .hint = std::move(hint), .initial = std::move(initial)};
   co_return co_await c.read(dialogServiceProvider).textPrompt(std::move(prompt));
 }
@@ -36,12 +37,13 @@ Task<void> reportTracksAdded(ProviderContainer& c, int added, int duplicates) {
   if (duplicates > 0) {
     // Texts are made before the await: a braced list inside a coroutine's await trips GCC 12.
     const QString title = qlm::tr("Duplicate Track(s)");
-    const QString message =
-        qlm::tr("%@ Track(s) Added\n%@ Track(s) already exists.", QVariantList{QVariant(added), QVariant(duplicates)});
+    const QString message = qlm::tr("%@ Track(s) Added\n%@ Track(s) already exists.",
+                                    QVariantList{QVariant(added), QVariant(duplicates)});
     co_await c.read(dialogServiceProvider).message(title, message);
     co_return;
   }
-  const QString notice = added == 1 ? qlm::tr("Track Added") : qlm::tr("%@ Tracks Added", QVariantList{QVariant(added)});
+  const QString notice =
+      added == 1 ? qlm::tr("Track Added") : qlm::tr("%@ Tracks Added", QVariantList{QVariant(added)});
   c.read(userNoticesProvider).showNotice(notice);
 }
 

@@ -6,7 +6,8 @@
 
 namespace qlm {
 
-PlaylistTracks::PlaylistTracks(LibraryDatabase& db, std::shared_ptr<PlaylistRepository> repo, QString playlistId)
+PlaylistTracks::PlaylistTracks(LibraryDatabase& db, std::shared_ptr<PlaylistRepository> repo,
+                               QString playlistId)
     : db_(db), repo_(std::move(repo)), playlistId_(std::move(playlistId)) {
   connect(&db.hub(), &ChangeHub::changed, this, &PlaylistTracks::noteChanges);
   reread();

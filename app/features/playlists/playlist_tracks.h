@@ -6,9 +6,9 @@
 // does not count. One member per playlist id, made on first use and kept while the container
 // lives. UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QHash>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QSet>
 #include <memory>
 
@@ -62,7 +62,8 @@ class PlaylistTracksFamily {
 
 inline const Provider<PlaylistTracksFamily> playlistTracksProvider{
     "playlistTracksProvider", [](ProviderContainer& c) {
-      return std::make_shared<PlaylistTracksFamily>(c.read(realmProvider), c.shared(playlistRepositoryProvider));
+      return std::make_shared<PlaylistTracksFamily>(c.read(realmProvider),
+                                                    c.shared(playlistRepositoryProvider));
     }};
 
 }  // namespace qlm

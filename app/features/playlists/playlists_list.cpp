@@ -23,7 +23,8 @@ PlaylistsList::PlaylistsList(std::shared_ptr<PlaylistRepository> repo)
 }
 
 const Playlist* PlaylistsList::find(const QString& id) const {
-  const auto found = std::find_if(sorted_.begin(), sorted_.end(), [&](const Playlist& p) { return p.id == id; });
+  const auto found =
+      std::find_if(sorted_.begin(), sorted_.end(), [&](const Playlist& p) { return p.id == id; });
   return found == sorted_.end() ? nullptr : &*found;
 }
 

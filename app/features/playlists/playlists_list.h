@@ -33,9 +33,9 @@ class PlaylistsList : public QObject {
   QList<Playlist> sorted_;
 };
 
-inline const Provider<PlaylistsList> playlistsProvider{"playlistsProvider", [](ProviderContainer& c) {
-                                                         return std::make_shared<PlaylistsList>(
-                                                             c.shared(playlistRepositoryProvider));
-                                                       }};
+inline const Provider<PlaylistsList> playlistsProvider{
+    "playlistsProvider", [](ProviderContainer& c) {
+      return std::make_shared<PlaylistsList>(c.shared(playlistRepositoryProvider));
+    }};
 
 }  // namespace qlm

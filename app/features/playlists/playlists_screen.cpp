@@ -95,7 +95,8 @@ bool PlaylistsScreenState::favoriteShown() const {
 }
 
 bool PlaylistsScreenState::anything() const {
-  return !c_.read(playlistsProvider).playlists().isEmpty() || !c_.read(favoriteTracksProvider).tracks().isEmpty();
+  return !c_.read(playlistsProvider).playlists().isEmpty() ||
+         !c_.read(favoriteTracksProvider).tracks().isEmpty();
 }
 
 void PlaylistsScreenState::write(const QString& what, const std::function<void()>& work) {
@@ -141,7 +142,8 @@ Task<void> PlaylistsScreenState::runAddTracks(QString playlistId) {
 }
 
 void PlaylistsScreenState::createPlaylist() {
-  runInBackground(runCreate(), lcPlaylists, QStringLiteral("create a playlist"), &c_.read(userNoticesProvider));
+  runInBackground(runCreate(), lcPlaylists, QStringLiteral("create a playlist"),
+                  &c_.read(userNoticesProvider));
 }
 
 void PlaylistsScreenState::renamePlaylist(const QString& playlistId) {
@@ -196,7 +198,8 @@ void PlaylistsScreenState::movePlaylistEntry(const QString& playlistId, int from
 }
 
 void PlaylistsScreenState::moveFavorite(int from, int to) {
-  write(QStringLiteral("reorder the favourites"), [&] { c_.read(trackRepositoryProvider).moveFavorite(from, to); });
+  write(QStringLiteral("reorder the favourites"),
+        [&] { c_.read(trackRepositoryProvider).moveFavorite(from, to); });
 }
 
 }  // namespace qlm

@@ -4,10 +4,10 @@
 // and deleting playlists, the playlist detail's add, remove and reorder, and the favourites'
 // order. UI thread only; every write reports its failure as a notice.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QSet>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "core/utils/state_cell.h"
@@ -26,7 +26,8 @@ enum class PlaylistSegment { playlist, smart, statistics };
 using SegmentCell = StateCell<PlaylistSegment>;
 /// The selected segment: screen state, never stored; kept when the section is left.
 inline const Provider<SegmentCell> playlistSegmentProvider{
-    "playlistSegmentProvider", [](ProviderContainer&) { return std::make_shared<SegmentCell>(PlaylistSegment::playlist); }};
+    "playlistSegmentProvider",
+    [](ProviderContainer&) { return std::make_shared<SegmentCell>(PlaylistSegment::playlist); }};
 
 class PlaylistsScreenState : public QObject {
   Q_OBJECT
@@ -100,6 +101,7 @@ class PlaylistsScreenState : public QObject {
 };
 
 inline const Provider<PlaylistsScreenState> playlistsScreenProvider{
-    "playlistsScreenProvider", [](ProviderContainer& c) { return std::make_shared<PlaylistsScreenState>(c); }};
+    "playlistsScreenProvider",
+    [](ProviderContainer& c) { return std::make_shared<PlaylistsScreenState>(c); }};
 
 }  // namespace qlm

@@ -3,12 +3,12 @@
 #include "core/audio/playback_controller.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
+#include "core/ui/dialog_service.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "features/home/screen_flags.h"
 #include "shared/notices/notice_service.h"
-#include "core/ui/dialog_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -29,18 +29,27 @@ QVariant QueuePanelModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const QueueItem& item = items_.items[index.row()];
   switch (role) {
-    case KeyRole: return item.id + u'-' + QString::number(index.row());
+    case KeyRole:
+      return item.id + u'-' + QString::number(index.row());
     case Qt::DisplayRole:
-    case TitleRole: return item.title;
-    case ArtistRole: return item.artist;
-    case ArtworkIdRole: return item.artworkId;
-    case IsCurrentRole: return index.row() == items_.currentIndex;
-    default: return {};
+    case TitleRole:
+      return item.title;
+    case ArtistRole:
+      return item.artist;
+    case ArtworkIdRole:
+      return item.artworkId;
+    case IsCurrentRole:
+      return index.row() == items_.currentIndex;
+    default:
+      return {};
   }
 }
 
 QHash<int, QByteArray> QueuePanelModel::roleNames() const {
-  return {{KeyRole, "key"}, {TitleRole, "title"}, {ArtistRole, "artist"}, {ArtworkIdRole, "artworkId"},
+  return {{KeyRole, "key"},
+          {TitleRole, "title"},
+          {ArtistRole, "artist"},
+          {ArtworkIdRole, "artworkId"},
           {IsCurrentRole, "isCurrent"}};
 }
 
@@ -111,8 +120,8 @@ void QueuePanelModel::follow() {
 
 void QueuePanelModel::jumpTo(int row) {
   if (row < 0 || row >= rowCount()) return;
-  runInBackground(c_.read(playbackControllerProvider).playQueueItem(row), lcQueue, QStringLiteral("play a queue item"),
-                  &c_.read(noticeServiceProvider));
+  runInBackground(c_.read(playbackControllerProvider).playQueueItem(row), lcQueue,
+                  QStringLiteral("play a queue item"), &c_.read(noticeServiceProvider));
   c_.read(queuePanelVisibleProvider).set(false);
 }
 
@@ -128,13 +137,13 @@ void QueuePanelModel::move(int from, int to) {
 }
 
 void QueuePanelModel::clearAll() {
-  runInBackground(confirmAndClear(), lcQueue, QStringLiteral("clear the queue"), &c_.read(noticeServiceProvider));
+  runInBackground(confirmAndClear(), lcQueue, QStringLiteral("clear the queue"),
+                  &c_.read(noticeServiceProvider));
 }
 
 Task<> QueuePanelModel::confirmAndClear() {
   const bool confirmed =
-      co_await c_.read(dialogServiceProvider).confirm(qlm::tr("Are you sure?"),
-                                                      qlm::tr("Clear All"));
+      co_await c_.read(dialogServiceProvider).confirm(qlm::tr("Are you sure?"), qlm::tr("Clear All"));
   if (!confirmed) co_return;
   co_await c_.read(playbackControllerProvider).clearQueue();
   c_.read(noticeServiceProvider).showNotice(qlm::tr("Queue cleared"));

@@ -3,9 +3,9 @@
 // twice), the current row, jumping to a row, removing one, moving one by drag, and clearing all
 // but the current item.
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
+#include <QAbstractListModel>
 
 #include "core/audio/queue_controller.h"
 #include "core/utils/task.h"

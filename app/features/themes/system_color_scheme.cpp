@@ -45,7 +45,8 @@ void SystemColorScheme::applyPortalValue(uint value) {
   emit changed();
 }
 
-void SystemColorScheme::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+void SystemColorScheme::onSettingChanged(const QString& group, const QString& key,
+                                         const QDBusVariant& value) {
   if (group == kGroup && key == kKey) applyPortalValue(unwrap(value.variant()));
 }
 

@@ -12,7 +12,9 @@ namespace qlm {
 namespace {
 
 // Looks are stored as they change; a failed write is logged and reaches the file with the next one.
-void storeInBackground(Task<> write) { runInBackground(std::move(write), lcTheme, QStringLiteral("save a look setting")); }
+void storeInBackground(Task<> write) {
+  runInBackground(std::move(write), lcTheme, QStringLiteral("save a look setting"));
+}
 
 }  // namespace
 

@@ -5,14 +5,14 @@
 //
 // UI thread only. Lives for the whole process (themeControllerProvider).
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
-#include "features/themes/theme_settings.h"
 #include "core/utils/task.h"
+#include "features/themes/theme_settings.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -66,7 +66,8 @@ class ThemeController : public QObject {
 };
 
 inline const Provider<ThemeController> themeControllerProvider{
-    "themeControllerProvider",
-    [](ProviderContainer& c) { return std::make_shared<ThemeController>(c.read(sharedPreferencesProvider)); }};
+    "themeControllerProvider", [](ProviderContainer& c) {
+      return std::make_shared<ThemeController>(c.read(sharedPreferencesProvider));
+    }};
 
 }  // namespace qlm

@@ -10,9 +10,12 @@ double ThemeSettings::textScale() const {
 
 QString ThemeSettings::modeName(Mode m) {
   switch (m) {
-    case Light: return QStringLiteral("light");
-    case Dark: return QStringLiteral("dark");
-    case System: break;
+    case Light:
+      return QStringLiteral("light");
+    case Dark:
+      return QStringLiteral("dark");
+    case System:
+      break;
   }
   return QStringLiteral("system");
 }

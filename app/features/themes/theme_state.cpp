@@ -9,7 +9,9 @@ namespace qlm {
 
 ThemeState::ThemeState(QObject* parent)
     : QObject(parent),
-      target_(QlmTokens::darkSet(accentByKey({}).color)), tokens_(target_), accentKey_("appGreen") {
+      target_(QlmTokens::darkSet(accentByKey({}).color)),
+      tokens_(target_),
+      accentKey_("appGreen") {
   blend_.setDuration(kBlendMs);
   blend_.setStartValue(0.0);
   blend_.setEndValue(1.0);
@@ -32,10 +34,13 @@ std::shared_ptr<ThemeState> makeThemeState(ProviderContainer& container) {
   return state;
 }
 
-ThemeState* ThemeState::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, themeStateProvider); }
+ThemeState* ThemeState::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, themeStateProvider);
+}
 
 void ThemeState::apply(const ThemeSettings& settings, bool systemDark, bool animate) {
-  const bool dark = settings.mode == ThemeSettings::Dark || (settings.mode == ThemeSettings::System && systemDark);
+  const bool dark =
+      settings.mode == ThemeSettings::Dark || (settings.mode == ThemeSettings::System && systemDark);
   const QlmTokens target = buildQlmTheme(dark, settings.accent().colorFor(dark));
   const bool themeMoved = target.dark != target_.dark || settings.accentKey != accentKey_;
   if (settings.textScale() != textScale_) {

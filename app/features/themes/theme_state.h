@@ -6,11 +6,11 @@
 //
 // UI thread only; one per provider container.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantAnimation>
 #include <QVariantList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "core/theme/qlm_tokens.h"

@@ -11,7 +11,9 @@ NoticeService* NoticesSingleton::create(QQmlEngine*, QJSEngine* js) {
 }
 
 QString NoticeService::iconSource(const QString& icon, const QString& asset) {
-  const QString path = !asset.isEmpty() ? asset : icon.isEmpty() ? QString() : "assets/icons/" + icon + ".svg";
+  const QString path = !asset.isEmpty() ? asset
+                       : icon.isEmpty() ? QString()
+                                        : "assets/icons/" + icon + ".svg";
   if (path.isEmpty() || path.contains(u':')) return path;  // already a URL
   return "qrc:/Quilmera/" + path;
 }

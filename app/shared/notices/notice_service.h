@@ -9,12 +9,12 @@
 //
 // From QML: Notices.showNotice(Qlm.tr("Theme changed"), "check"). UI thread only.
 
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqml.h>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "core/ui/user_notices.h"
@@ -33,7 +33,8 @@ class NoticeService : public QObject, public UserNotices {
   /// Shows `text` with an optional icon: `icon` names a glyph of the kit's icon set
   /// (assets/icons/<name>.svg, for example "check", "error", "info"); `asset` is a picture's
   /// asset path or URL and wins over `icon` when both are given. Returns at once.
-  Q_INVOKABLE void showNotice(const QString& text, const QString& icon = {}, const QString& asset = {}) override;
+  Q_INVOKABLE void showNotice(const QString& text, const QString& icon = {},
+                              const QString& asset = {}) override;
 
   /// The element that shows notices registers itself here (QML signal handlers are not seen as
   /// connections); notices are shown while a host or a C++ receiver exists.

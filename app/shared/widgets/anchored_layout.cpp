@@ -18,7 +18,8 @@ QSizeF AnchoredLayout::maxSize(QSizeF overlay, QRectF anchor, double gap) {
   return {std::max(0.0, overlay.width() - 2 * kMargin), height};
 }
 
-QRectF AnchoredLayout::place(QSizeF overlay, QRectF anchor, double gap, bool alignEnd, bool rtl, QSizeF size) {
+QRectF AnchoredLayout::place(QSizeF overlay, QRectF anchor, double gap, bool alignEnd, bool rtl,
+                             QSizeF size) {
   const double w = size.width(), h = size.height();
   double x = alignEnd != rtl ? anchor.right() - w : anchor.left();
   x = std::clamp(x, kMargin, std::max(kMargin, overlay.width() - w - kMargin));

@@ -3,10 +3,10 @@
 // at the pointer), flipped above it when there is more room there, kept 8 pixels inside the
 // window, leading or trailing edge aligned by the text direction. QML: AnchoredLayout.place(...).
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
-#include <QtQml/qqmlregistration.h>
 
 namespace qlm {
 
@@ -24,9 +24,12 @@ class AnchoredLayout : public QObject {
   Q_INVOKABLE static QSizeF maxSize(QSizeF overlay, QRectF anchor, double gap);
   /// The panel's rectangle for a panel of `size` (already limited by maxSize). alignEnd false:
   /// the panel starts at the anchor's leading edge; true: it ends at the trailing edge.
-  Q_INVOKABLE static QRectF place(QSizeF overlay, QRectF anchor, double gap, bool alignEnd, bool rtl, QSizeF size);
+  Q_INVOKABLE static QRectF place(QSizeF overlay, QRectF anchor, double gap, bool alignEnd, bool rtl,
+                                  QSizeF size);
   /// The gap of a menu: 6, or 0 when the anchor is empty (a point).
-  Q_INVOKABLE static double menuGap(QRectF anchor) { return anchor.width() > 0 && anchor.height() > 0 ? 6 : 0; }
+  Q_INVOKABLE static double menuGap(QRectF anchor) {
+    return anchor.width() > 0 && anchor.height() > 0 ? 6 : 0;
+  }
 };
 
 }  // namespace qlm

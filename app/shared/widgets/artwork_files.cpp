@@ -4,8 +4,12 @@
 
 namespace qlm {
 
-ArtworkFiles* ArtworkFiles::create(QQmlEngine*, QJSEngine* js) { return qmlSingletonFrom(js, artworkFilesProvider); }
+ArtworkFiles* ArtworkFiles::create(QQmlEngine*, QJSEngine* js) {
+  return qmlSingletonFrom(js, artworkFilesProvider);
+}
 
-bool ArtworkFiles::has(const QString& id) const { return !id.isEmpty() && lookup_ && lookup_(id).has_value(); }
+bool ArtworkFiles::has(const QString& id) const {
+  return !id.isEmpty() && lookup_ && lookup_(id).has_value();
+}
 
 }  // namespace qlm

@@ -4,8 +4,8 @@
 // Start-up fills it from the library's artwork store; without that, every cover shows the
 // placeholder.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 #include "core/di/provider.h"
 #include "shared/widgets/kit_image_providers.h"
@@ -34,6 +34,7 @@ class ArtworkFiles : public QObject {
 };
 
 inline const Provider<ArtworkFiles> artworkFilesProvider{
-    "artworkFilesProvider", [](ProviderContainer&) { return std::make_shared<ArtworkFiles>(ArtworkFileLookup()); }};
+    "artworkFilesProvider",
+    [](ProviderContainer&) { return std::make_shared<ArtworkFiles>(ArtworkFileLookup()); }};
 
 }  // namespace qlm

@@ -85,5 +85,4 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   return image;
 }
 
-
 }  // namespace qlm

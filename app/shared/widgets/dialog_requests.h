@@ -3,10 +3,10 @@
 // announces each dialog to open, the layer (QML singleton DialogRequests) shows it. With no layer
 // connected there is nobody to answer, and the service completes its dialogs as dismissed.
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "shared/widgets/pending_dialog.h"

@@ -15,7 +15,8 @@ std::array<int, 3> boxRadii(double sigma) {
   int lower = int(std::floor(ideal));
   if (lower % 2 == 0) --lower;
   const int upper = lower + 2;
-  const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4));
+  const double m =
+      std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4));
   std::array<int, 3> radii{};
   for (int i = 0; i < 3; ++i) radii[i] = ((i < m ? lower : upper) - 1) / 2;
   return radii;
@@ -46,8 +47,7 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     if (radius <= 0) continue;
     for (int y = 0; y < h; ++y) boxLine(a.constScanLine(y), b.scanLine(y), w, 1, radius);
     const int stride = int(b.bytesPerLine() / 4);
-    for (int x = 0; x < w; ++x)
-      boxLine(b.constBits() + x * 4, a.bits() + x * 4, h, stride, radius);
+    for (int x = 0; x < w; ++x) boxLine(b.constBits() + x * 4, a.bits() + x * 4, h, stride, radius);
   }
   return a;
 }

@@ -61,7 +61,8 @@ QImage IconImageProvider::requestImage(const QString& id, QSize* size, const QSi
   const QString asset = id.left(query);
   const QString tint = QUrlQuery(query < 0 ? QString() : id.mid(query + 1)).queryItemValue("color");
   const QColor color = tint.isEmpty() ? QColor() : QColor(u'#' + tint);
-  const int side = std::max(1, requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 24);
+  const int side =
+      std::max(1, requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 24);
   QImage image = render(asset, color, side);
   if (size) *size = image.size();
   return image;

@@ -10,9 +10,12 @@ namespace {
 
 QString kindName(AlertKind kind) {
   switch (kind) {
-    case AlertKind::Cancel: return QStringLiteral("cancel");
-    case AlertKind::Destructive: return QStringLiteral("destructive");
-    case AlertKind::Plain: break;
+    case AlertKind::Cancel:
+      return QStringLiteral("cancel");
+    case AlertKind::Destructive:
+      return QStringLiteral("destructive");
+    case AlertKind::Plain:
+      break;
   }
   return QStringLiteral("plain");
 }

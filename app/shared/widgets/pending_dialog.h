@@ -3,9 +3,9 @@
 // service creates it, hands it to the layer through DialogRequests and awaits `done`.
 // UI thread only; owned by the dialog service, borrowed by QML.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 #include "core/ui/alert_action.h"

@@ -24,8 +24,9 @@ Task<std::optional<QVariant>> QmlDialogService::show(std::unique_ptr<PendingDial
 }
 
 Task<std::optional<QVariant>> QmlDialogService::alert(QString title, QList<AlertAction> actions,
-                                                             QString message) {
-  co_return co_await show(std::make_unique<PendingDialog>(std::move(title), std::move(message), std::move(actions)));
+                                                      QString message) {
+  co_return co_await show(
+      std::make_unique<PendingDialog>(std::move(title), std::move(message), std::move(actions)));
 }
 
 Task<bool> QmlDialogService::confirm(QString title, QString confirmLabel, QString message) {

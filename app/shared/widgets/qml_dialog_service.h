@@ -2,9 +2,9 @@
 // The dialog service of the running application: each dialog becomes a PendingDialog that the
 // main window's DialogLayer (QML) shows; the task completes when the layer closes it.
 
-#include "shared/widgets/dialog_requests.h"
 #include "core/ui/dialog_service.h"
 #include "core/utils/task.h"
+#include "shared/widgets/dialog_requests.h"
 
 namespace qlm {
 
@@ -16,7 +16,7 @@ class QmlDialogService : public DialogService {
   bool canShow() override { return requests_.hasHost(); }
 
   Task<std::optional<QVariant>> alert(QString title, QList<AlertAction> actions,
-                                             QString message = {}) override;
+                                      QString message = {}) override;
   Task<bool> confirm(QString title, QString confirmLabel, QString message = {}) override;
   Task<void> message(QString title, QString message) override;
   Task<std::optional<QString>> textPrompt(TextPrompt prompt) override;

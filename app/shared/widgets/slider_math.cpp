@@ -39,7 +39,8 @@ double SliderMath::positionOf(double value, double min, double max, double width
   return rtl ? width - x : x;
 }
 
-double SliderMath::valueAt(double x, double min, double max, double step, double width, double thumb, bool rtl) {
+double SliderMath::valueAt(double x, double min, double max, double step, double width, double thumb,
+                           bool rtl) {
   const double usable = std::max(1.0, width - thumb);
   double f = std::clamp((x - thumb / 2) / usable, 0.0, 1.0);
   if (rtl) f = 1 - f;

@@ -2,8 +2,8 @@
 // The rules of QlmSlider: snapping, keyboard and wheel nudges, and the mapping between values and
 // positions (mirrored in right-to-left layouts). QML reads them through the singleton SliderMath.
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 namespace qlm {
 
@@ -28,7 +28,8 @@ class SliderMath : public QObject {
   /// The nudge direction of a wheel turn: down (delta above 0 in Qt's sign: angleDelta.y < 0) is -1.
   Q_INVOKABLE static int wheelDirection(int angleDeltaY);
   /// The centre of the thumb (or a marker) for `value`, from the left edge.
-  Q_INVOKABLE static double positionOf(double value, double min, double max, double width, double thumb, bool rtl);
+  Q_INVOKABLE static double positionOf(double value, double min, double max, double width, double thumb,
+                                       bool rtl);
   /// The snapped value under a pointer at x.
   Q_INVOKABLE static double valueAt(double x, double min, double max, double step, double width, double thumb,
                                     bool rtl);

@@ -27,9 +27,7 @@ qlm::Task<void> FakeAudioPlayerService::crossfadeTo(QString path, Micros duratio
   co_return;
 }
 
-void FakeAudioPlayerService::setNext(std::optional<QString> path) {
-  nextNow = path;
-}
+void FakeAudioPlayerService::setNext(std::optional<QString> path) { nextNow = path; }
 
 void FakeAudioPlayerService::advance(const QString& path) {
   nextNow.reset();

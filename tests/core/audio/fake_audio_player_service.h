@@ -21,7 +21,8 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QList<Micros> seeks;
   /// The file handed to setNext last, until an open, a crossfade, a stop or an advance drops it.
   std::optional<QString> nextNow;
-  QStringList calls;  ///< "pause", "toggle", "stop", "volume <v>", "rate <r>", "chain <graph>", "pregain <dB>"
+  QStringList
+      calls;  ///< "pause", "toggle", "stop", "volume <v>", "rate <r>", "chain <graph>", "pregain <dB>"
   /// The graph last set, as the engine reports it back; an engine that refuses the equalizer's
   /// filters reports none, one that fails throws.
   QString chainNow;
@@ -35,8 +36,7 @@ class FakeAudioPlayerService : public AudioPlayerService {
   /// Reports a position while playing, as the engine does every few hundred milliseconds.
   void play(Micros at, Micros duration);
 
-  qlm::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt,
-                         bool play = true) override;
+  qlm::Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt, bool play = true) override;
   qlm::Task<void> crossfadeTo(QString path, Micros duration) override;
   void setNext(std::optional<QString> path) override;
   /// Goes on to `path` without a gap, as the engine does at the end of a file with a next one.

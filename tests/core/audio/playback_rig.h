@@ -6,8 +6,8 @@
 
 #include "core/audio/playback_controller.h"
 #include "fake_audio_player_service.h"
-#include "support/fake_clock.h"
 #include "shared/notices/notice_service.h"
+#include "support/fake_clock.h"
 #include "support/fake_dialog_service.h"
 
 namespace qlm::test {

@@ -23,9 +23,8 @@ const qlm::Provider<Doubler> doublerProvider{"doublerProvider", [](qlm::Provider
                                                return std::make_shared<Doubler>(c.read(fixedCounterProvider));
                                              }};
 extern const qlm::Provider<Counter> selfReadingProvider;
-const qlm::Provider<Counter> selfReadingProvider{"selfReadingProvider", [](qlm::ProviderContainer& c) {
-                                                   return c.shared(selfReadingProvider);
-                                                 }};
+const qlm::Provider<Counter> selfReadingProvider{
+    "selfReadingProvider", [](qlm::ProviderContainer& c) { return c.shared(selfReadingProvider); }};
 
 }  // namespace
 

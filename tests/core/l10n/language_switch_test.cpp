@@ -25,7 +25,8 @@ class LanguageSwitchTest : public QObject {
         "readonly property bool mirrored: LayoutMirroring.enabled\n"
         "QlmText { objectName: 'label'; text: Qlm.tr(\"Cancel\") }\n"
         "QlmText { objectName: 'count'; text: Qlm.tr(\"%@ tracks added\", [12]) }\n"
-        "QlmSheet { id: s; objectName: 'sheet'; SheetHeader { width: parent.width; title: Qlm.tr(\"Theme\") } }\n"
+        "QlmSheet { id: s; objectName: 'sheet'; SheetHeader { width: parent.width; title: Qlm.tr(\"Theme\") "
+        "} }\n"
         "Component.onCompleted: s.open() }");
     QVERIFY(root);
     auto* sheet = root->findChild<QObject*>("sheet");

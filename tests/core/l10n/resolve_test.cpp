@@ -16,21 +16,81 @@ class ResolveTest : public QObject {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("saved wins") << "de" << "ja" << "" << "JP" << "de";
-    QTest::newRow("saved is case-sensitive") << "zh-hans" << "en" << "" << "US" << "en";
-    QTest::newRow("unknown saved ignored") << "xx" << "en" << "" << "US" << "en";
-    QTest::newRow("deprecated in") << "" << "in" << "" << "ID" << "id";
-    QTest::newRow("zh Hant in CN") << "" << "zh" << "Hant" << "CN" << "zh-Hant";
-    QTest::newRow("zh no script HK") << "" << "zh" << "" << "HK" << "zh-Hant";
-    QTest::newRow("zh no script TW") << "" << "zh" << "" << "TW" << "zh-Hant";
-    QTest::newRow("zh no script MO") << "" << "zh" << "" << "MO" << "zh-Hant";
-    QTest::newRow("zh bare") << "" << "zh" << "" << "" << "zh-Hans";
-    QTest::newRow("zh Hans TW") << "" << "zh" << "Hans" << "TW" << "zh-Hans";
-    QTest::newRow("pt PT") << "" << "pt" << "" << "PT" << "pt-PT";
-    QTest::newRow("pt AO") << "" << "pt" << "" << "AO" << "pt-BR";
-    QTest::newRow("pt bare") << "" << "pt" << "" << "" << "pt-BR";
-    QTest::newRow("sv") << "" << "sv" << "" << "SE" << "en";
-    QTest::newRow("fa") << "" << "fa" << "" << "IR" << "fa";
+    QTest::newRow("saved wins") << "de"
+                                << "ja"
+                                << ""
+                                << "JP"
+                                << "de";
+    QTest::newRow("saved is case-sensitive") << "zh-hans"
+                                             << "en"
+                                             << ""
+                                             << "US"
+                                             << "en";
+    QTest::newRow("unknown saved ignored") << "xx"
+                                           << "en"
+                                           << ""
+                                           << "US"
+                                           << "en";
+    QTest::newRow("deprecated in") << ""
+                                   << "in"
+                                   << ""
+                                   << "ID"
+                                   << "id";
+    QTest::newRow("zh Hant in CN") << ""
+                                   << "zh"
+                                   << "Hant"
+                                   << "CN"
+                                   << "zh-Hant";
+    QTest::newRow("zh no script HK") << ""
+                                     << "zh"
+                                     << ""
+                                     << "HK"
+                                     << "zh-Hant";
+    QTest::newRow("zh no script TW") << ""
+                                     << "zh"
+                                     << ""
+                                     << "TW"
+                                     << "zh-Hant";
+    QTest::newRow("zh no script MO") << ""
+                                     << "zh"
+                                     << ""
+                                     << "MO"
+                                     << "zh-Hant";
+    QTest::newRow("zh bare") << ""
+                             << "zh"
+                             << ""
+                             << ""
+                             << "zh-Hans";
+    QTest::newRow("zh Hans TW") << ""
+                                << "zh"
+                                << "Hans"
+                                << "TW"
+                                << "zh-Hans";
+    QTest::newRow("pt PT") << ""
+                           << "pt"
+                           << ""
+                           << "PT"
+                           << "pt-PT";
+    QTest::newRow("pt AO") << ""
+                           << "pt"
+                           << ""
+                           << "AO"
+                           << "pt-BR";
+    QTest::newRow("pt bare") << ""
+                             << "pt"
+                             << ""
+                             << ""
+                             << "pt-BR";
+    QTest::newRow("sv") << ""
+                        << "sv"
+                        << ""
+                        << "SE"
+                        << "en";
+    QTest::newRow("fa") << ""
+                        << "fa"
+                        << ""
+                        << "IR"
+                        << "fa";
   }
   void resolves() {
     QFETCH(QString, saved);

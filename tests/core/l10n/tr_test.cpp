@@ -22,7 +22,8 @@ class TrTest : public QObject {
 
  private slots:
   void initTestCase() {
-    writeTable("de", R"({"done": "", "%@ selected": "%@ ausgewählt", "first %@ then %@": "erst %2$@ dann %1$@",
+    writeTable("de",
+               R"({"done": "", "%@ selected": "%@ ausgewählt", "first %@ then %@": "erst %2$@ dann %1$@",
                         "cancel": "Abbrechen"})");
     writeTable("fa", R"({"connected to %@": "متصل به %@"})");
     writeTable("ar", R"({})");
@@ -37,7 +38,8 @@ class TrTest : public QObject {
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << "%@ selected" << QVariantList{3} << "3 selected";
-    QTest::newRow("three") << "Importing %@/%@  (+%@ new)" << QVariantList{5, 20, 2} << "Importing 5/20  (+2 new)";
+    QTest::newRow("three") << "Importing %@/%@  (+%@ new)" << QVariantList{5, 20, 2}
+                           << "Importing 5/20  (+2 new)";
     QTest::newRow("no args keeps text") << "%@ hr, %@ min" << QVariantList{} << "%@ hr, %@ min";
     QTest::newRow("numbered reorders") << "%2$@ before %1$@" << QVariantList{"a", "b"} << "b before a";
     QTest::newRow("numbered beyond last stays") << "%3$@ and %@" << QVariantList{"a"} << "%3$@ and a";

@@ -59,8 +59,10 @@ class TranslationTablesTest : public QObject {
     int plain = 0;
     QStringList numbered;
     for (const auto& m : any.globalMatch(text)) {
-      if (m.captured(1).isEmpty()) ++plain;
-      else numbered << m.captured(1);
+      if (m.captured(1).isEmpty())
+        ++plain;
+      else
+        numbered << m.captured(1);
     }
     numbered.sort();
     return QString::number(plain) + "|" + numbered.join(',');
@@ -71,7 +73,8 @@ class TranslationTablesTest : public QObject {
     static const QRegularExpression any(QStringLiteral("%(?:(\\d+)\\$)?@"));
     QSet<int> used;
     int next = 0;
-    for (const auto& m : any.globalMatch(text)) used << (m.captured(1).isEmpty() ? next++ : m.captured(1).toInt() - 1);
+    for (const auto& m : any.globalMatch(text))
+      used << (m.captured(1).isEmpty() ? next++ : m.captured(1).toInt() - 1);
     return used;
   }
 
@@ -79,7 +82,8 @@ class TranslationTablesTest : public QObject {
   void initTestCase() {
     const QString root = qlm::test::sourceDir();
     static const QRegularExpression call(
-        QStringLiteral("(?:\\bqlm::tr|\\bQlm\\.tr|\\bQLM_TR_NOOP)\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^'\\\\]|\\\\.)*)')"));
+        QStringLiteral("(?:\\bqlm::tr|\\bQlm\\.tr|\\bQLM_TR_NOOP)\\(\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|'((?:[^"
+                       "'\\\\]|\\\\.)*)')"));
     forEachCodeLine(root, [&](const QString& line, const QString& where) {
       for (const auto& m : call.globalMatch(line)) {
         const QString literal = m.captured(1).isNull() ? m.captured(2) : m.captured(1);
@@ -117,8 +121,8 @@ class TranslationTablesTest : public QObject {
       for (const Use& use : uses) {
         const QString value = table.value(use.text.toLower()).toString();
         if (value.isEmpty()) continue;
-        const bool same = placeholders(value) == placeholders(use.text) ||
-                          argumentsUsed(value) == argumentsUsed(use.text);
+        const bool same =
+            placeholders(value) == placeholders(use.text) || argumentsUsed(value) == argumentsUsed(use.text);
         if (!same) wrong << code + ": \"" + value + "\" for \"" + use.text + "\"";
       }
     wrong.removeDuplicates();
@@ -136,7 +140,8 @@ class TranslationTablesTest : public QObject {
   // Qt's own tr and qsTr bypass the tables: inside a QObject a bare tr(...) is QObject::tr.
   void noTextBypassesTheTables() {
     const QString root = qlm::test::sourceDir();
-    static const QRegularExpression bypass(QStringLiteral("(\\bqsTr\\(|QObject::tr\\(|(?<![\\w:.])tr\\(\\s*\")"));
+    static const QRegularExpression bypass(
+        QStringLiteral("(\\bqsTr\\(|QObject::tr\\(|(?<![\\w:.])tr\\(\\s*\")"));
     QStringList found;
     forEachCodeLine(root, [&](const QString& line, const QString& where) {
       if (bypass.match(line).hasMatch()) found << where;

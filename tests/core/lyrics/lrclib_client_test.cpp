@@ -4,8 +4,8 @@
 
 #include "core/lyrics/lrclib_client.h"
 #include "core/lyrics/lyrics_exception.h"
-#include "support/fake_lrclib_server.h"
 #include "support/fake_clock.h"
+#include "support/fake_lrclib_server.h"
 #include "support/run_task.h"
 
 using qlm::LrclibClient;

@@ -9,8 +9,8 @@
 #include "core/lyrics/lyrics_store.h"
 #include "core/lyrics/stored_lyrics_json.h"
 #include "core/utils/file_error.h"
-#include "support/fake_lrclib_server.h"
 #include "support/fake_clock.h"
+#include "support/fake_lrclib_server.h"
 #include "support/run_task.h"
 
 using qlm::LyricsResolution;

@@ -22,7 +22,8 @@ class RepaintCoverTest : public QObject {
                "  Flow { anchors.fill: parent\n"
                "    Repeater { model: 80\n"
                "      QlmText { required property int index; width: 70\n"
-               "        text: Qlm.tr([\"Cancel\", \"Done\", \"Theme\", \"Appearance\", \"Larger\"][index % 5]) } } }\n") +
+               "        text: Qlm.tr([\"Cancel\", \"Done\", \"Theme\", \"Appearance\", \"Larger\"][index % "
+               "5]) } } }\n") +
            (withCover ? "  WholeWindowRepaint {}\n}" : "}");
   }
 

@@ -9,8 +9,8 @@
 
 using qlm::test::ArchiveContent;
 using qlm::test::ExtractionPlace;
-using qlm::test::filesBelow;
 using qlm::test::fileBytes;
+using qlm::test::filesBelow;
 using qlm::test::writeBytes;
 
 namespace {

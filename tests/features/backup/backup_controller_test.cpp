@@ -29,26 +29,34 @@ struct Rig {
   std::unique_ptr<BackupController> controller;
 
   Rig() {
-    BackupWork work{
-        .createBackup = [this](QString, ProgressFn progress) -> Task<qint64> {
-          lastProgress = progress;
-          co_await qCoro(&gate, &Gate::opened);
-          co_return 12;
-        },
-        .restore = [this](QString, ProgressFn progress) -> Task<RestoreSummary> {
-          calls << "restore";
-          lastProgress = progress;
-          co_await qCoro(&gate, &Gate::opened);
-          if (restoreFails) throw *restoreFails;
-          co_return summary;
-        }};
-    RestoreSurroundings around{
-        .holdImports = [this] { calls << "hold"; return !holdRefused; },
-        .releaseImports = [this] { calls << "release"; },
-        .stopPlayer = [this]() -> Task<void> { calls << "stop"; co_return; },
-        .releaseProber = [this]() -> Task<void> { calls << "letGo"; co_return; },
-        .clearQueue = [this] { calls << "clearQueue"; },
-        .probeMissing = [this] { calls << "probeMissing"; }};
+    BackupWork work{.createBackup = [this](QString, ProgressFn progress) -> Task<qint64> {
+                      lastProgress = progress;
+                      co_await qCoro(&gate, &Gate::opened);
+                      co_return 12;
+                    },
+                    .restore = [this](QString, ProgressFn progress) -> Task<RestoreSummary> {
+                      calls << "restore";
+                      lastProgress = progress;
+                      co_await qCoro(&gate, &Gate::opened);
+                      if (restoreFails) throw *restoreFails;
+                      co_return summary;
+                    }};
+    RestoreSurroundings around{.holdImports =
+                                   [this] {
+                                     calls << "hold";
+                                     return !holdRefused;
+                                   },
+                               .releaseImports = [this] { calls << "release"; },
+                               .stopPlayer = [this]() -> Task<void> {
+                                 calls << "stop";
+                                 co_return;
+                               },
+                               .releaseProber = [this]() -> Task<void> {
+                                 calls << "letGo";
+                                 co_return;
+                               },
+                               .clearQueue = [this] { calls << "clearQueue"; },
+                               .probeMissing = [this] { calls << "probeMissing"; }};
     controller = std::make_unique<BackupController>(std::move(work), std::move(around));
   }
 };
@@ -75,7 +83,8 @@ class BackupControllerTest : public QObject {
     test::runTask(std::move(restoring));
     QCOMPARE(rig.controller->state().phase, BackupPhase::done);
     QCOMPARE(rig.controller->restoredTracks(), 4);
-    QCOMPARE(rig.calls, (QStringList{"hold", "stop", "letGo", "restore", "release", "clearQueue", "probeMissing"}));
+    QCOMPARE(rig.calls,
+             (QStringList{"hold", "stop", "letGo", "restore", "release", "clearQueue", "probeMissing"}));
     rig.lastProgress(0.9);
     QCOMPARE(rig.controller->progress(), 0.4);
     rig.controller->reset();
@@ -124,10 +133,14 @@ class BackupControllerTest : public QObject {
   void theSourceOfARestoreIsNamedByItsExtension_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("from");
-    QTest::newRow("qlm") << "/a/b.qlm" << "qlm";
-    QTest::newRow("upper case") << "/a/b.QLM" << "qlm";
-    QTest::newRow("older desktop") << "/a/b.qlmbackup" << "old_desktop";
-    QTest::newRow("no extension") << "/a/qlm" << "old_desktop";
+    QTest::newRow("qlm") << "/a/b.qlm"
+                         << "qlm";
+    QTest::newRow("upper case") << "/a/b.QLM"
+                                << "qlm";
+    QTest::newRow("older desktop") << "/a/b.qlmbackup"
+                                   << "old_desktop";
+    QTest::newRow("no extension") << "/a/qlm"
+                                  << "old_desktop";
   }
   void theSourceOfARestoreIsNamedByItsExtension() {
     QFETCH(QString, path);

@@ -40,7 +40,8 @@ class BackupCreationTest : public QObject {
     writeAll(rig.path("outside/a/song.MP3"), "22");
     writeAll(rig.path("outside/a/SONG.mp3"), "333");
     writeAll(rig.path("outside/.DS_Store"), "4444");
-    const QStringList files{"outside/Song.mp3", "outside/a/song.MP3", "outside/a/SONG.mp3", "outside/.DS_Store"};
+    const QStringList files{"outside/Song.mp3", "outside/a/song.MP3", "outside/a/SONG.mp3",
+                            "outside/.DS_Store"};
     for (int i = 0; i < files.size(); ++i) {
       Track t = rig.addSong(QString("t%1").arg(i), QString("unused%1.mp3").arg(i));
       t.filePath = rig.path(files[i]);
@@ -72,7 +73,8 @@ class BackupCreationTest : public QObject {
       rig.setLyrics(id, R"({"source":"user","text":"la"})");
       rig.addPlay(PlayStat{.id = "play-" + id, .trackId = id, .playedAt = 10, .playedSec = 5});
     }
-    rig.addPlaylist(Playlist{.id = "p1", .name = "Mixed", .createdAt = 1}, {"gone", "kept", "missing", "kept"});
+    rig.addPlaylist(Playlist{.id = "p1", .name = "Mixed", .createdAt = 1},
+                    {"gone", "kept", "missing", "kept"});
     rig.addPlaylist(Playlist{.id = "p2", .name = "Left out", .createdAt = 2}, {"gone"});
     QCOMPARE(rig.service->backupTrackCount(), 1);
 
@@ -110,11 +112,15 @@ class BackupCreationTest : public QObject {
     QStringList names;
     const ZipArchiveReader reader(rig.path("b.qlm"));
     for (const ZipDirectoryEntry& entry : reader.entries()) names << entry.name;
-    QCOMPARE(names, (QStringList{"default.realm", "Lyrics/a_b.json", "songs/a.mp3", "AlbumArts/a:b.jpg", "songs/c.mp3",
-                                 "songs/d.mp3"}));
-    QCOMPARE(fileBytes(archive.rest("AlbumArts/a_b.jpg")), QByteArray("jpeg bytes"));  // unpacked under its clean name
+    QCOMPARE(names, (QStringList{"default.realm", "Lyrics/a_b.json", "songs/a.mp3", "AlbumArts/a:b.jpg",
+                                 "songs/c.mp3", "songs/d.mp3"}));
+    QCOMPARE(fileBytes(archive.rest("AlbumArts/a_b.jpg")),
+             QByteArray("jpeg bytes"));  // unpacked under its clean name
     QCOMPARE(QDir(archive.rest("Lyrics")).entryList(QDir::Files), QStringList{"a_b.json"});
-    QCOMPARE(fileBytes(archive.rest("Lyrics/a_b.json")), QByteArray(R"({"version":1,"source":"user","text":"words","isInstrumental":false,"isDismissed":false,"offsetMs":0,"updatedAt":"1970-01-01T00:00:00Z"})"));
+    QCOMPARE(
+        fileBytes(archive.rest("Lyrics/a_b.json")),
+        QByteArray(
+            R"({"version":1,"source":"user","text":"words","isInstrumental":false,"isDismissed":false,"offsetMs":0,"updatedAt":"1970-01-01T00:00:00Z"})"));
   }
 
   void historyGoesInAsTheKindsThePhoneKnows() {

@@ -61,12 +61,20 @@ struct Rig {
   int tracks = 3;
   bool library = true, scanning = false;
   QStringList jobs;
-  BackupController controller{
-      BackupWork{.createBackup = [this](QString d, ProgressFn) -> Task<qint64> { jobs << "backup " + d; co_return 3; },
-                 .restore = [this](QString p, ProgressFn) -> Task<RestoreSummary> { jobs << "restore " + p; co_return {}; }},
-      RestoreSurroundings{.holdImports = [] { return true; }, .releaseImports = [] {},
-                          .stopPlayer = []() -> Task<void> { co_return; }, .releaseProber = []() -> Task<void> { co_return; },
-                          .clearQueue = [] {}, .probeMissing = [] {}}};
+  BackupController controller{BackupWork{.createBackup = [this](QString d, ProgressFn) -> Task<qint64> {
+                                           jobs << "backup " + d;
+                                           co_return 3;
+                                         },
+                                         .restore = [this](QString p, ProgressFn) -> Task<RestoreSummary> {
+                                           jobs << "restore " + p;
+                                           co_return {};
+                                         }},
+                              RestoreSurroundings{.holdImports = [] { return true; },
+                                                  .releaseImports = [] {},
+                                                  .stopPlayer = []() -> Task<void> { co_return; },
+                                                  .releaseProber = []() -> Task<void> { co_return; },
+                                                  .clearQueue = [] {},
+                                                  .probeMissing = [] {}}};
   BackupFlows flows{BackupFlows::Parts{.controller = controller,
                                        .library = {.backupTrackCount = [this] { return tracks; },
                                                    .hasLibrary = [this] { return library; },
@@ -98,13 +106,15 @@ class BackupFlowsTest : public QObject {
     QCOMPARE(rig.dialogs.asked, QStringList{"folder from " + rig.dir.filePath("Documents")});
     QTRY_COMPARE(rig.jobs, QStringList{"backup " + destination});
     QCOMPARE(rig.sheets.progressShown, 1);
-    QTRY_COMPARE(rig.prefs->getString("backup_folder"), std::optional<QString>(rig.dir.filePath("elsewhere")));
+    QTRY_COMPARE(rig.prefs->getString("backup_folder"),
+                 std::optional<QString>(rig.dir.filePath("elsewhere")));
   }
 
   void anExistingBackupIsReplacedOnlyWhenConfirmed() {
     Rig rig;
     QFile(rig.dir.filePath("Documents/QuilmeraBackup_Dec 26.qlm")).open(QIODevice::WriteOnly);
-    BackupSaveSheet sheet("QuilmeraBackup_Dec 26.qlm", rig.dir.filePath("Documents"), 3, rig.dialogs, rig.questions);
+    BackupSaveSheet sheet("QuilmeraBackup_Dec 26.qlm", rig.dir.filePath("Documents"), 3, rig.dialogs,
+                          rig.questions);
     test::runTask(sheet.confirmAndSave());  // "Cancel": the sheet stays open
     QVERIFY(!sheet.isDone());
     QCOMPARE(rig.questions.requests.size(), 1);
@@ -140,9 +150,14 @@ class BackupFlowsTest : public QObject {
   void suggestedNamesFollowTheLanguage_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("en") << "en" << "QuilmeraBackup_Dec 26.qlm";
-    QTest::newRow("pt-BR") << "pt-BR" << "QuilmeraBackup_" + QLocale("pt_BR").toString(QDate(2026, 12, 1), "MMM yy") + ".qlm";
-    QTest::newRow("zh-Hant") << "zh-Hant" << "QuilmeraBackup_" + QLocale("zh_TW").toString(QDate(2026, 12, 1), "MMM yy") + ".qlm";
+    QTest::newRow("en") << "en"
+                        << "QuilmeraBackup_Dec 26.qlm";
+    QTest::newRow("pt-BR") << "pt-BR"
+                           << "QuilmeraBackup_" + QLocale("pt_BR").toString(QDate(2026, 12, 1), "MMM yy") +
+                                  ".qlm";
+    QTest::newRow("zh-Hant") << "zh-Hant"
+                             << "QuilmeraBackup_" + QLocale("zh_TW").toString(QDate(2026, 12, 1), "MMM yy") +
+                                    ".qlm";
   }
   void suggestedNamesFollowTheLanguage() {
     QFETCH(QString, code);
@@ -160,7 +175,8 @@ class BackupFlowsTest : public QObject {
     QCOMPARE(BackupTexts::percent(1.0), QString("100 %"));
     QCOMPARE(BackupTexts::percent(-1), QString("0 %"));
     QCOMPARE(BackupTexts::title("done", true, 0), QString("Nothing to restore"));
-    QCOMPARE(BackupTexts::detail("failed", false, "noSpace", 0, -1), QString("You Don't Have Enough Storage"));
+    QCOMPARE(BackupTexts::detail("failed", false, "noSpace", 0, -1),
+             QString("You Don't Have Enough Storage"));
   }
 };
 

@@ -6,16 +6,15 @@
 #include <limits>
 
 #include "core/db/library_event_queries.h"
-#include "core/lyrics/lyrics_store.h"
 #include "core/db/play_stat_queries.h"
 #include "core/db/playlist_queries.h"
 #include "core/db/sqlite_connection.h"
 #include "core/db/track_queries.h"
+#include "core/lyrics/lyrics_store.h"
 #include "features/library/scan/scanned_track.h"
 #include "support/run_task.h"
 
 namespace qlm::test {
-
 
 void writeAll(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
@@ -28,9 +27,9 @@ BackupRig::BackupRig()
     : storage(AppStorage::open(env.folders())), db(openAppRealm(env.folders().supportDir())) {
   artwork = runTask(ArtworkStore::open(QDir(env.folders().supportDir()).filePath("artwork")));
   QDir().mkpath(lyricsFolder());
-  service = std::make_unique<BackupService>(*db, *artwork, BackupLyrics(std::make_shared<LyricsStore>(lyricsFolder())), *storage,
-                                            [](QStringList paths) { return readTagsOf(std::move(paths)); },
-                                            &BackupService::templateFromAssets);
+  service = std::make_unique<BackupService>(
+      *db, *artwork, BackupLyrics(std::make_shared<LyricsStore>(lyricsFolder())), *storage,
+      [](QStringList paths) { return readTagsOf(std::move(paths)); }, &BackupService::templateFromAssets);
 }
 
 BackupRig::~BackupRig() { service.reset(); }
@@ -73,10 +72,11 @@ void BackupRig::addPlaylist(const Playlist& playlist, const QStringList& trackId
   db->write("playlist", [&] {
     playlist_queries::insert(db->connection(), playlist);
     for (qsizetype order = 0; order < trackIds.size(); ++order)
-      playlist_queries::insertEntry(db->connection(), PlaylistEntry{.id = playlist.id + "-" + QString::number(order),
-                                                                    .playlistId = playlist.id,
-                                                                    .trackId = trackIds[order],
-                                                                    .sortOrder = order});
+      playlist_queries::insertEntry(db->connection(),
+                                    PlaylistEntry{.id = playlist.id + "-" + QString::number(order),
+                                                  .playlistId = playlist.id,
+                                                  .trackId = trackIds[order],
+                                                  .sortOrder = order});
   });
 }
 
@@ -88,7 +88,9 @@ void BackupRig::addEvent(const LibraryEvent& event) {
   db->write("event", [&] { library_event_queries::insert(db->connection(), event); });
 }
 
-qint64 BackupRig::createBackup(const QString& destination) { return runTask(service->createBackup(destination, {})); }
+qint64 BackupRig::createBackup(const QString& destination) {
+  return runTask(service->createBackup(destination, {}));
+}
 
 RestoreSummary BackupRig::restore(const QString& archive, QList<double>* progress) {
   ProgressFn report;

@@ -16,8 +16,8 @@
 #include "core/storage/app_storage.h"
 #include "features/backup/backup_service.h"
 #include "features/library/artwork_store.h"
-#include "support/temp_app_env.h"
 #include "support/file_bytes.h"
+#include "support/temp_app_env.h"
 
 namespace qlm::test {
 
@@ -44,11 +44,11 @@ class BackupRig {
   qint64 createBackup(const QString& destination);
   RestoreSummary restore(const QString& archive, QList<double>* progress = nullptr);
 
-  QList<Track> tracks();                    ///< by id
-  QList<Playlist> playlists();              ///< by id
-  QList<PlaylistEntry> entries();           ///< by playlist, then order; ids blanked
-  QList<PlayStat> plays();                  ///< by id
-  QList<LibraryEvent> events();             ///< by time, then insertion
+  QList<Track> tracks();           ///< by id
+  QList<Playlist> playlists();     ///< by id
+  QList<PlaylistEntry> entries();  ///< by playlist, then order; ids blanked
+  QList<PlayStat> plays();         ///< by id
+  QList<LibraryEvent> events();    ///< by time, then insertion
   QStringList songNames() const;
 
   TempAppEnv env;

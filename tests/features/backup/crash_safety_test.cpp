@@ -24,9 +24,9 @@ int runRestoreChild(const QString& archive, const QString& step, int occurrence)
   auto storage = AppStorage::open(folders);
   auto db = openAppRealm(folders.supportDir());
   auto artwork = runTask(ArtworkStore::open(QDir(folders.supportDir()).filePath("artwork")));
-  BackupService service(*db, *artwork, BackupLyrics(LyricsStore::open(folders.supportDir())), *storage,
-                        [](QStringList paths) { return readTagsOf(std::move(paths)); },
-                        &BackupService::templateFromAssets);
+  BackupService service(
+      *db, *artwork, BackupLyrics(LyricsStore::open(folders.supportDir())), *storage,
+      [](QStringList paths) { return readTagsOf(std::move(paths)); }, &BackupService::templateFromAssets);
   int seen = 0;
   service.setCheckpoint([&](const QString& reached) {
     if (reached == step && ++seen == occurrence) ::raise(SIGKILL);
@@ -41,7 +41,8 @@ const QMap<QString, QByteArray> kNewSongs{{"a.mp3", "new a, longer"}, {"c.mp3", 
 
 QMap<QString, QByteArray> songsIn(const QString& folder) {
   QMap<QString, QByteArray> songs;
-  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) songs.insert(name, fileBytes(folder + "/" + name));
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    songs.insert(name, fileBytes(folder + "/" + name));
   return songs;
 }
 
@@ -52,7 +53,8 @@ class CrashSafetyTest : public QObject {
  private slots:
   void initTestCase() {
     BackupRig source;
-    for (auto it = kNewSongs.cbegin(); it != kNewSongs.cend(); ++it) source.addSong("new-" + it.key(), it.key(), it.value());
+    for (auto it = kNewSongs.cbegin(); it != kNewSongs.cend(); ++it)
+      source.addSong("new-" + it.key(), it.key(), it.value());
     archive_ = archiveDir_.filePath("new.qlm");
     source.createBackup(archive_);
   }
@@ -77,11 +79,13 @@ class CrashSafetyTest : public QObject {
     QFETCH(int, occurrence);
     QFETCH(bool, restored);
     BackupRig rig;
-    for (auto it = kOldSongs.cbegin(); it != kOldSongs.cend(); ++it) rig.addSong("old-" + it.key(), it.key(), it.value());
+    for (auto it = kOldSongs.cbegin(); it != kOldSongs.cend(); ++it)
+      rig.addSong("old-" + it.key(), it.key(), it.value());
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--restore-child", archive_, step, QString::number(occurrence)});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--restore-child", archive_, step, QString::number(occurrence)});
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
@@ -109,7 +113,8 @@ class CrashSafetyTest : public QObject {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc == 5 && QByteArray(argv[1]) == "--restore-child")
-    return runRestoreChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+    return runRestoreChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           QByteArray(argv[4]).toInt());
   CrashSafetyTest test;
   return QTest::qExec(&test, argc, argv);
 }

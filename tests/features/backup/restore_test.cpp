@@ -17,7 +17,8 @@ namespace {
 void fillLibrary(BackupRig& rig) {
   const QString cover = rig.addCover("cover one");
   for (int i = 0; i < 6; ++i) {
-    Track t = rig.addSong(QString("id-%1").arg(i), QString("Song %1.mp3").arg(i), QByteArray(100 + i, char('a' + i)));
+    Track t = rig.addSong(QString("id-%1").arg(i), QString("Song %1.mp3").arg(i),
+                          QByteArray(100 + i, char('a' + i)));
     t.durationMs = 215000 + i * 1000;
     t.playCount = i;
     t.lastPlayedAt = 1710000000 + i;
@@ -30,8 +31,18 @@ void fillLibrary(BackupRig& rig) {
   rig.setLyrics("id-1", R"({"source":"user","text":"words"})");
   rig.addPlaylist(Playlist{.id = "p1", .name = "Road", .createdAt = 1600000000}, {"id-2", "id-0", "id-2"});
   rig.addPlaylist(Playlist{.id = "p2", .name = "Empty", .createdAt = 1600000001}, {});
-  rig.addPlay(PlayStat{.id = "s1", .trackId = "id-1", .playedAt = 1700000100, .startSec = 0, .endSec = 30.5, .playedSec = 30.5});
-  rig.addPlay(PlayStat{.id = "s2", .trackId = "id-3", .playedAt = 1700000200, .startSec = 1.25, .endSec = 9, .playedSec = 7.75});
+  rig.addPlay(PlayStat{.id = "s1",
+                       .trackId = "id-1",
+                       .playedAt = 1700000100,
+                       .startSec = 0,
+                       .endSec = 30.5,
+                       .playedSec = 30.5});
+  rig.addPlay(PlayStat{.id = "s2",
+                       .trackId = "id-3",
+                       .playedAt = 1700000200,
+                       .startSec = 1.25,
+                       .endSec = 9,
+                       .playedSec = 7.75});
   rig.addEvent(LibraryEvent{.id = "e1", .kind = "import", .at = 1690000000, .count = 6});
 }
 
@@ -87,8 +98,12 @@ class RestoreTest : public QObject {
     once.removeAt(2);  // a playlist lists a track once after a restore
     QCOMPARE(after.entries(), once);
     QCOMPARE(after.plays(), plays);
-    QCOMPARE(after.songNames(), (QStringList{"Song 0.mp3", "Song 1.mp3", "Song 2.mp3", "Song 3.mp3", "Song 4.mp3", "Song 5.mp3"}));
-    QCOMPARE(fileBytes(after.lyricsFolder() + "/id-1.json"), QByteArray(R"({"version":1,"source":"user","text":"words","isInstrumental":false,"isDismissed":false,"offsetMs":0,"updatedAt":"1970-01-01T00:00:00Z"})"));
+    QCOMPARE(after.songNames(), (QStringList{"Song 0.mp3", "Song 1.mp3", "Song 2.mp3", "Song 3.mp3",
+                                             "Song 4.mp3", "Song 5.mp3"}));
+    QCOMPARE(
+        fileBytes(after.lyricsFolder() + "/id-1.json"),
+        QByteArray(
+            R"({"version":1,"source":"user","text":"words","isInstrumental":false,"isDismissed":false,"offsetMs":0,"updatedAt":"1970-01-01T00:00:00Z"})"));
     QCOMPARE(fileBytes(after.artwork->pathFor(after.tracks()[0].artworkId)), QByteArray("cover one"));
     QVERIFY(!QFileInfo::exists(after.restoreFolder()));
     QCOMPARE(progress.last(), 1.0);
@@ -189,21 +204,27 @@ class RestoreTest : public QObject {
   void anInfoZipArchiveWithTheOlderListRestores() {
     BackupRig rig;
     QTemporaryDir made;
-    const QJsonObject track{{"id", "t1"}, {"file", "Artist/Song.mp3"}, {"title", "Song"}, {"artist", "Artist"},
-                            {"durationMs", 1500}, {"isFavorite", true}, {"favoriteOrder", 2}, {"playCount", 4}};
-    const QJsonObject list{{"format", "quilmera-desktop-backup"}, {"version", 1},
-                           {"tracks", QJsonArray{track}},
-                           {"playlists", QJsonArray{QJsonObject{{"id", "p"}, {"name", "Old"}, {"tracks", QJsonArray{"t1"}}}}},
-                           {"plays", QJsonArray{QJsonObject{{"id", "s"}, {"trackId", "t1"}, {"playedAt", 9}, {"playedSec", 3.5}}}}};
+    const QJsonObject track{
+        {"id", "t1"},         {"file", "Artist/Song.mp3"}, {"title", "Song"},    {"artist", "Artist"},
+        {"durationMs", 1500}, {"isFavorite", true},        {"favoriteOrder", 2}, {"playCount", 4}};
+    const QJsonObject list{
+        {"format", "quilmera-desktop-backup"},
+        {"version", 1},
+        {"tracks", QJsonArray{track}},
+        {"playlists", QJsonArray{QJsonObject{{"id", "p"}, {"name", "Old"}, {"tracks", QJsonArray{"t1"}}}}},
+        {"plays",
+         QJsonArray{QJsonObject{{"id", "s"}, {"trackId", "t1"}, {"playedAt", 9}, {"playedSec", 3.5}}}}};
     writeAll(made.filePath("library.json"), QJsonDocument(list).toJson());
     writeAll(made.filePath("songs/Artist/Song.mp3"), "old desktop song");
     QProcess zip;
     zip.setWorkingDirectory(made.path());
-    zip.start("zip", {"-q", "-r", "-e", "-P", QString::fromLatin1(backupPassword()), "old.qlmbackup", "library.json", "songs"});
+    zip.start("zip", {"-q", "-r", "-e", "-P", QString::fromLatin1(backupPassword()), "old.qlmbackup",
+                      "library.json", "songs"});
     QVERIFY(zip.waitForFinished(30000));
     QCOMPARE(zip.exitCode(), 0);
 
-    QCOMPARE(rig.restore(made.filePath("old.qlmbackup")), (RestoreSummary{.restoredTracks = 1, .previousTracks = 0}));
+    QCOMPARE(rig.restore(made.filePath("old.qlmbackup")),
+             (RestoreSummary{.restoredTracks = 1, .previousTracks = 0}));
     const Track restored = rig.tracks().value(0);
     QCOMPARE(restored.filePath, QString("/songs/Song.mp3"));
     QCOMPARE(restored.durationMs, 1500);

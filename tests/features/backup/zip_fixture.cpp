@@ -100,6 +100,4 @@ QByteArray buildZip(const QList<FixtureEntry>& entries) {
   return archive;
 }
 
-
-
 }  // namespace qlm::test

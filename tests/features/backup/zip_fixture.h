@@ -34,5 +34,4 @@ QByteArray rawDeflate(const QByteArray& data);
 /// A complete archive of `entries`: local headers and data, central directory, end record.
 QByteArray buildZip(const QList<FixtureEntry>& entries);
 
-
 }  // namespace qlm::test

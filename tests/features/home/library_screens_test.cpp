@@ -17,8 +17,8 @@
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
-#include "features/library/library_tracks.h"
 #include "features/home/screen_flags.h"
+#include "features/library/library_tracks.h"
 #include "features/queue/queue_panel_model.h"
 #include "screenshots.h"
 #include "support/audio_fixtures.h"
@@ -30,7 +30,8 @@ using test::WindowSession;
 
 namespace {
 
-const QString kLongTitle = QStringLiteral("A title far too long for one line of the now playing screen, even at 1920");
+const QString kLongTitle =
+    QStringLiteral("A title far too long for one line of the now playing screen, even at 1920");
 
 // 40 tracks of one 60 s tone, each under its own stored name (hard links, no copies): "Song 01" ..
 // "Song 39" and the long title; the first three on the album "Aurora", the last one alone on
@@ -133,7 +134,7 @@ class LibraryScreensTest : public QObject {
     t.c().read(queuePanelVisibleProvider).set(true);
     QTRY_VERIFY(t.s->find("queueList") != nullptr);
     QQuickItem* list = t.s->find("queueList");
-    QTest::qWait(300);  // as a user looks at the opened panel before clicking
+    QTest::qWait(300);                    // as a user looks at the opened panel before clicking
     QCOMPARE(firstVisibleRow(list), 27);  // the current item (29) as the third row
     const qreal opened = list->property("contentY").toReal();
     t.c().read(queuePanelModelProvider).remove(30);  // the row after the current one
@@ -274,12 +275,14 @@ class LibraryScreensTest : public QObject {
     const QPointF from = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
     QTest::mousePress(&t.s->window(), Qt::LeftButton, {}, from.toPoint());
     const qreal bottom = t.s->window().height() - 2 - from.y();  // past the bar's end, inside the window
-    for (qreal dy = 10; dy <= bottom; dy += 20) QTest::mouseMove(&t.s->window(), (from + QPointF(0, dy)).toPoint());
+    for (qreal dy = 10; dy <= bottom; dy += 20)
+      QTest::mouseMove(&t.s->window(), (from + QPointF(0, dy)).toPoint());
     QTRY_VERIFY(t.s->find("fastScrollBubble") != nullptr);
     test::shoot(t.s->window(), "fast-scroll");
     QTest::mouseRelease(&t.s->window(), Qt::LeftButton, {}, (from + QPointF(0, bottom)).toPoint());
     // At the list's very end (the view counts from its own origin).
-    const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
+    const qreal end =
+        list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
     QCOMPARE(list->property("contentY").toReal(), end);
   }
 };

@@ -110,8 +110,8 @@ class LyricsWindowTest : public QObject {
   void syncedLyricsFromTheFileFollowPlayback() {
     QVERIFY(test::makeAudioFile(music_.filePath("Sung.mp3"), kSongSeconds,
                                 {{"title", "Sung"}, {"artist", "Mira Solenne"}, {"lyrics", kSynced}}));
-    QVERIFY(
-        test::makeAudioFile(music_.filePath("Quiet.mp3"), kSongSeconds, {{"title", "Quiet"}, {"artist", "Field Band"}}));
+    QVERIFY(test::makeAudioFile(music_.filePath("Quiet.mp3"), kSongSeconds,
+                                {{"title", "Quiet"}, {"artist", "Field Band"}}));
     test::prepareScreenshotLooks(env_.folders());
     WindowSession s(env_.folders());
     QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
@@ -240,7 +240,8 @@ class LyricsWindowTest : public QObject {
     QVERIFY(store.fileOf(id));
     Task<bool> deleting = s.c().read(trackDeletionProvider).confirmAndDelete({id});
     QTRY_VERIFY(std::ranges::any_of(s.window().findChildren<QObject*>(), [](QObject* o) {
-      return QString(o->metaObject()->className()).startsWith("ServiceDialog") && o->property("visible").toBool();
+      return QString(o->metaObject()->className()).startsWith("ServiceDialog") &&
+             o->property("visible").toBool();
     }));  // "Are you sure?"
     QTest::keyClick(&s.window(), Qt::Key_Return);
     QVERIFY(test::runTask(std::move(deleting)));

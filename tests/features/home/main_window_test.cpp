@@ -8,17 +8,17 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include "core/l10n/tr.h"
 #include "core/audio/player_status.h"
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
-#include "features/library/library_tracks.h"
+#include "core/l10n/tr.h"
 #include "features/home/screen_flags.h"
+#include "features/library/library_tracks.h"
 #include "features/library/track_sort_controller.h"
 #include "features/player/player_state.h"
 #include "features/queue/queue_panel_model.h"
-#include "shared/notices/notice_service.h"
 #include "screenshots.h"
+#include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
 #include "support/temp_app_env.h"
 #include "window_session.h"
@@ -186,7 +186,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(sqlite3_open(qPrintable(env_.folders().supportDir() + "/db/library.sqlite"), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     QSignalSpy notices(&s.c().read(noticeServiceProvider), &NoticeService::noticeShown);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^player: change the favourite mark failed: .*locked"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^player: change the favourite mark failed: .*locked"));
     s.click(s.find("favoriteButton"));
     QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 10000);
     QCOMPARE(notices.first().first().toString(), qlm::tr("The library could not be saved"));

@@ -75,7 +75,9 @@ class OnboardingWindowTest : public QObject {
  private slots:
   // Any warning fails, but the font engine's note that Roboto has no Devanagari tables (the Hindi
   // row is drawn with a fallback font).
-  void init() { QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")")); }
+  void init() {
+    QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+  }
 
   void welcomeThenPersonalize() {
     test::prepareScreenshotLooks(env_.folders());

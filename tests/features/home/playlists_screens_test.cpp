@@ -10,9 +10,9 @@
 #include "core/db/library_event_queries.h"
 #include "core/db/play_stat_queries.h"
 #include "core/db/playlist_queries.h"
+#include "core/db/playlist_repository.h"
 #include "core/db/record_values.h"
 #include "core/db/track_queries.h"
-#include "core/db/playlist_repository.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "features/home/screen_flags.h"
@@ -46,7 +46,8 @@ void makeLibrary(const AppFolders& folders) {
       t.lastPlayedAt = i <= 8 ? now - i * 1800 : 0;
       track_queries::insert(db->connection(), t);
       for (int k = 0; k < t.playCount; ++k)
-        play_stat_queries::insert(db->connection(), PlayStat{.id = newRecordId(), .trackId = t.id,
+        play_stat_queries::insert(db->connection(), PlayStat{.id = newRecordId(),
+                                                             .trackId = t.id,
                                                              .playedAt = now - (i * 5 + k) * 3600,
                                                              .playedSec = 150});
     }

@@ -63,7 +63,9 @@ class SettingsWindowTest : public QObject {
   test::TempAppEnv env_;
 
  private slots:
-  void init() { QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")")); }
+  void init() {
+    QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+  }
 
   void mainListAdvancedPageAndItsReset() {
     test::prepareScreenshotLooks(env_.folders());
@@ -165,8 +167,10 @@ class SettingsWindowTest : public QObject {
 
     s.click(s.find("aboutRow"));
     QTRY_VERIFY(s.typed("QlmAlert", "title", QString("Quilmera")) != nullptr);
-    QVERIFY(s.typed("QlmAlert", "title", QString("Quilmera"))->property("message").toString().contains(
-        appVersion()));
+    QVERIFY(s.typed("QlmAlert", "title", QString("Quilmera"))
+                ->property("message")
+                .toString()
+                .contains(appVersion()));
     test::shoot(s.window(), "settings-about");
     pressAlertButton(s, L10n::instance().lookup("Done"));
   }
@@ -176,7 +180,8 @@ class SettingsWindowTest : public QObject {
     WindowSession s(env_.folders());
     QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
     QList<QUrl> mailed;
-    s.c().override(mailLauncherProvider, std::make_shared<MailLauncher>(MailLauncher{[&mailed](QUrl uri) -> Task<bool> {
+    s.c().override(mailLauncherProvider,
+                   std::make_shared<MailLauncher>(MailLauncher{[&mailed](QUrl uri) -> Task<bool> {
                      mailed << uri;
                      co_return false;
                    }}));
@@ -188,7 +193,10 @@ class SettingsWindowTest : public QObject {
     const QString address = s.c().read(settingsStateProvider).supportAddress();
     QCOMPARE(mailed.first().scheme(), QString("mailto"));
     QCOMPARE(mailed.first().path(), address);
-    QVERIFY(s.typed("QlmAlert", "title", L10n::instance().lookup("Oops!"))->property("message").toString().endsWith(address));
+    QVERIFY(s.typed("QlmAlert", "title", L10n::instance().lookup("Oops!"))
+                ->property("message")
+                .toString()
+                .endsWith(address));
     test::shoot(s.window(), "settings-contact-oops");
     QGuiApplication::clipboard()->clear();
     pressAlertButton(s, L10n::instance().lookup("Copy"));

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/lyrics/lyrics_prefs.h"
 #include "features/home/open_tab.h"
 #include "features/home/shell_state.h"
-#include "core/lyrics/lyrics_prefs.h"
 #include "features/import/import_service.h"
 
 using namespace qlm;
@@ -18,7 +18,9 @@ namespace {
 // A container whose preferences live in a temporary folder.
 struct Container : ProviderContainer {
   QTemporaryDir dir;
-  Container() { override(sharedPreferencesProvider, PreferenceStore::open(dir.filePath("preferences.json"))); }
+  Container() {
+    override(sharedPreferencesProvider, PreferenceStore::open(dir.filePath("preferences.json")));
+  }
 };
 
 }  // namespace
@@ -31,9 +33,10 @@ class ShellStateTest : public QObject {
     c.read(openGroupProvider).set(GroupRef{AppSection::albums, "Abbey Road"});
     c.read(openPlaylistIdProvider).set(QString("p1"));
     c.read(openSmartListProvider).set(2);
-    for (const auto* flag : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
-                             &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider,
-                             &equalizerVisibleProvider, &queuePanelVisibleProvider, &selectionModeProvider}) {
+    for (const auto* flag :
+         {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider, &cloudBrowserOpenProvider,
+          &advancedSettingsOpenProvider, &nowPlayingVisibleProvider, &equalizerVisibleProvider,
+          &queuePanelVisibleProvider, &selectionModeProvider}) {
       c.read(*flag).set(true);
     }
     openTab(c, AppSection::playlists);
@@ -41,8 +44,9 @@ class ShellStateTest : public QObject {
     QVERIFY(!c.read(openGroupProvider).get());
     QVERIFY(!c.read(openPlaylistIdProvider).get());
     QVERIFY(!c.read(openSmartListProvider).get());
-    for (const auto* closed : {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider,
-                               &cloudBrowserOpenProvider, &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
+    for (const auto* closed :
+         {&favoritesOpenProvider, &phoneShareOpenProvider, &phoneLinkOpenProvider, &cloudBrowserOpenProvider,
+          &advancedSettingsOpenProvider, &nowPlayingVisibleProvider}) {
       QVERIFY2(!c.read(*closed).get(), closed->name());
     }
     for (const auto* kept : {&equalizerVisibleProvider, &queuePanelVisibleProvider, &selectionModeProvider}) {
@@ -117,13 +121,12 @@ class ShellStateTest : public QObject {
   void dropHandsOnLocalPathsInOrder() {
     Container c;
     QList<QPair<QStringList, QString>> drops;
-    c.override(importServiceProvider,
-               std::make_shared<ImportService>(
-                   [&](QStringList paths, QString source) -> qlm::Task<> {
-                     drops.append({paths, source});
-                     co_return;
-                   },
-                   nullptr));
+    c.override(importServiceProvider, std::make_shared<ImportService>(
+                                          [&](QStringList paths, QString source) -> qlm::Task<> {
+                                            drops.append({paths, source});
+                                            co_return;
+                                          },
+                                          nullptr));
     ShellState shell(c);
     shell.dragEntered();
     QVERIFY(c.read(dropHoverProvider).get());

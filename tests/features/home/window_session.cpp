@@ -65,7 +65,8 @@ QQuickItem* WindowSession::typed(const QString& type, const char* property, cons
     QQuickItem* item = pending.takeFirst();
     if (!item || !item->isVisible()) continue;
     const QString className = QString::fromLatin1(item->metaObject()->className());
-    if ((className == type || className.startsWith(type + "_QML")) && item->property(property) == value) return item;
+    if ((className == type || className.startsWith(type + "_QML")) && item->property(property) == value)
+      return item;
     pending.append(item->childItems());
   }
   return nullptr;

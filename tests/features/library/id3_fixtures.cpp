@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <stdexcept>
 
-#include "support/tone_files.h"
 #include "support/source_dir.h"
+#include "support/tone_files.h"
 
 namespace qlm::test {
 
@@ -25,9 +25,7 @@ QByteArray outputOf(const QString& program, const QStringList& args) {
   return p.readAllStandardOutput();
 }
 
-QString fixtureScript() {
-  return test::sourceDir() + "/tests/features/library/id3_fixture.py";
-}
+QString fixtureScript() { return test::sourceDir() + "/tests/features/library/id3_fixture.py"; }
 
 QJsonObject jsonOf(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 

@@ -60,7 +60,9 @@ class LibraryProvidersTest : public QObject {
     Library lib;
     lib.db->write("many", [&] {
       for (int i = 0; i < 300; ++i)
-        track_queries::insert(lib.db->connection(), makeTrack(QString::number(i), QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'))));
+        track_queries::insert(
+            lib.db->connection(),
+            makeTrack(QString::number(i), QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0'))));
     });
     LibraryTracks& all = lib.c.read(allTracksProvider);
     QSignalSpy changes(&all, &LibraryTracks::changed);

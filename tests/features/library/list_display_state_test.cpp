@@ -19,7 +19,8 @@ struct StoreFixture {
     std::shared_ptr<PreferenceStore> again;
     [&] {
       QTRY_VERIFY_WITH_TIMEOUT(
-          (again = PreferenceStore::open(dir.filePath("preferences.json")), again->value(key) == expected), 5000);
+          (again = PreferenceStore::open(dir.filePath("preferences.json")), again->value(key) == expected),
+          5000);
     }();
     return again;
   }
@@ -50,8 +51,10 @@ class ListDisplayStateTest : public QObject {
 
     auto again = f.reopened("sort_field_library", QString("mostPlayed"));
     QCOMPARE(again->getBool("sort_ascending_library"), std::optional(false));
-    QCOMPARE(TrackSortController(TrackListKind::library, again).state(), (SortChoice{SortField::mostPlayed, false}));
-    QCOMPARE(TrackSortController(TrackListKind::playlist, again).state(), (SortChoice{SortField::name, true}));
+    QCOMPARE(TrackSortController(TrackListKind::library, again).state(),
+             (SortChoice{SortField::mostPlayed, false}));
+    QCOMPARE(TrackSortController(TrackListKind::playlist, again).state(),
+             (SortChoice{SortField::name, true}));
   }
 
   void sortMenuOffersTheKindsFieldsAndDirections() {
@@ -66,7 +69,7 @@ class ListDisplayStateTest : public QObject {
     QVERIFY(!entries[12].toMap()["checked"].toBool());  // Descending
     album.choose("descending");
     album.choose(entries[1].toMap()["value"]);
-    album.choose(QVariant());  // dismissed
+    album.choose(QVariant());                                       // dismissed
     album.choose(QString("field:%1").arg(int(SortField::custom)));  // not offered
     QCOMPARE(album.state(), (SortChoice{SortField::title, false}));
 

@@ -16,14 +16,22 @@ class RowTextsTest : public QObject {
   void stripsOnlyAudioExtensions_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("mp3") << "Intro.mp3" << "Intro";
-    QTest::newRow("upper case") << "Song.FLAC" << "Song";
-    QTest::newRow("caf is wider than importable") << "a.caf" << "a";
-    QTest::newRow("wma kept") << "song.wma" << "song.wma";
-    QTest::newRow("only a leading dot") << ".mp3" << ".mp3";
-    QTest::newRow("dot in a folder") << "dir.mp3/readme" << "dir.mp3/readme";
-    QTest::newRow("last dot counts") << "a.mp3.txt" << "a.mp3.txt";
-    QTest::newRow("no extension") << "Plain" << "Plain";
+    QTest::newRow("mp3") << "Intro.mp3"
+                         << "Intro";
+    QTest::newRow("upper case") << "Song.FLAC"
+                                << "Song";
+    QTest::newRow("caf is wider than importable") << "a.caf"
+                                                  << "a";
+    QTest::newRow("wma kept") << "song.wma"
+                              << "song.wma";
+    QTest::newRow("only a leading dot") << ".mp3"
+                                        << ".mp3";
+    QTest::newRow("dot in a folder") << "dir.mp3/readme"
+                                     << "dir.mp3/readme";
+    QTest::newRow("last dot counts") << "a.mp3.txt"
+                                     << "a.mp3.txt";
+    QTest::newRow("no extension") << "Plain"
+                                  << "Plain";
   }
   void stripsOnlyAudioExtensions() {
     QFETCH(QString, name);
@@ -52,20 +60,22 @@ class RowTextsTest : public QObject {
     QCOMPARE(scrollLabel(t, SortField::date, en), QString("05 Mar"));
     QCOMPARE(rowDetail(t, SortField::date, en), QString("Mar 5, 2024 2:00\u202fPM").replace(u'\u202f', u' '));
     const QString german = formatAddedDate(t.addedAt, QLocale(QLocale::German, QLocale::Germany));
-    QVERIFY2(german.startsWith("5. M") && german.contains("2024") && german.endsWith("14:00"), qPrintable(german));
+    QVERIFY2(german.startsWith("5. M") && german.contains("2024") && german.endsWith("14:00"),
+             qPrintable(german));
   }
 
   void labelsTheScrollBubble_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("label");
-    QTest::newRow("accented capital") << QString::fromUtf8("été") << int(SortField::title) << QString::fromUtf8("É");
+    QTest::newRow("accented capital")
+        << QString::fromUtf8("été") << int(SortField::title) << QString::fromUtf8("É");
     QTest::newRow("empty title") << "" << int(SortField::title) << "#";
     QTest::newRow("name uses the file") << "zz" << int(SortField::name) << "F";
     QTest::newRow("artist") << "zz" << int(SortField::artist) << "P";
     QTest::newRow("other fields use the title") << "quiet" << int(SortField::size) << "Q";
-    QTest::newRow("surrogate pair kept whole") << QString::fromUtf8("𝄞 clef") << int(SortField::title)
-                                               << QString::fromUtf8("𝄞");
+    QTest::newRow("surrogate pair kept whole")
+        << QString::fromUtf8("𝄞 clef") << int(SortField::title) << QString::fromUtf8("𝄞");
   }
   void labelsTheScrollBubble() {
     QFETCH(QString, title);

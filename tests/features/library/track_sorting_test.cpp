@@ -15,9 +15,11 @@ class TrackSortingTest : public QObject {
  private slots:
   void sortsTitlesNaturallyAndStably() {
     const TrackList tracks = tracksTitled({"Track 10", "track 2", "Same", "Track 1", "same"});
-    QCOMPARE(idsOf(sortTracks(tracks, {SortField::title, true})), QStringList({"t2", "t4", "t3", "t1", "t0"}));
+    QCOMPARE(idsOf(sortTracks(tracks, {SortField::title, true})),
+             QStringList({"t2", "t4", "t3", "t1", "t0"}));
     // Descending reverses the whole result, so equal keys come in reverse given order.
-    QCOMPARE(idsOf(sortTracks(tracks, {SortField::title, false})), QStringList({"t0", "t1", "t3", "t4", "t2"}));
+    QCOMPARE(idsOf(sortTracks(tracks, {SortField::title, false})),
+             QStringList({"t0", "t1", "t3", "t4", "t2"}));
   }
 
   void sortsEveryFieldByItsKey_data() {
@@ -68,8 +70,8 @@ class TrackSortingTest : public QObject {
     QTest::addColumn<int>("field");
     QTest::addColumn<bool>("ascending");
     const QVariant none;
-    QTest::newRow("library default") << int(TrackListKind::library) << QString() << none << int(SortField::name)
-                                     << true;
+    QTest::newRow("library default") << int(TrackListKind::library) << QString() << none
+                                     << int(SortField::name) << true;
     QTest::newRow("album default") << int(TrackListKind::album) << QString() << none
                                    << int(SortField::trackNumber) << true;
     QTest::newRow("smart default") << int(TrackListKind::smart) << QString() << none << int(SortField::custom)
@@ -90,9 +92,9 @@ class TrackSortingTest : public QObject {
     QFETCH(int, field);
     QFETCH(bool, ascending);
     const auto k = static_cast<TrackListKind>(kind);
-    const auto choice = resolveSortChoice(k, storedField.isNull() ? std::nullopt : std::optional(storedField),
-                                          storedAscending.isValid() ? std::optional(storedAscending.toBool())
-                                                                    : std::nullopt);
+    const auto choice =
+        resolveSortChoice(k, storedField.isNull() ? std::nullopt : std::optional(storedField),
+                          storedAscending.isValid() ? std::optional(storedAscending.toBool()) : std::nullopt);
     QCOMPARE(int(choice.field), field);
     QCOMPARE(choice.ascending, ascending);
   }

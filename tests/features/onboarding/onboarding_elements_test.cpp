@@ -28,8 +28,9 @@ class OnboardingElementsTest : public QObject {
   void pressLookWithAndWithoutAnAction() {
     QFETCH(bool, active);
     QmlHarness h;
-    QQuickItem* button = h.load("import Quilmera\nOnboardingPrimaryButton { width: 300; label: \"Continue\"; active: " +
-                                QByteArray(active ? "true" : "false") + " }");
+    QQuickItem* button =
+        h.load("import Quilmera\nOnboardingPrimaryButton { width: 300; label: \"Continue\"; active: " +
+               QByteArray(active ? "true" : "false") + " }");
     QVERIFY2(button, qPrintable(h.warnings().join('\n')));
     QSignalSpy triggered(button, SIGNAL(triggered()));
     QQuickItem* look = face(button);
@@ -53,8 +54,9 @@ class OnboardingElementsTest : public QObject {
   void enterRunsThePagesAction() {
     QFETCH(bool, actionable);
     QmlHarness h;
-    QQuickItem* page = h.load("import Quilmera\nOnboardingPage { width: 600; height: 500; buttonLabel: \"Go\"; actionable: " +
-                              QByteArray(actionable ? "true" : "false") + " }");
+    QQuickItem* page = h.load(
+        "import Quilmera\nOnboardingPage { width: 600; height: 500; buttonLabel: \"Go\"; actionable: " +
+        QByteArray(actionable ? "true" : "false") + " }");
     QVERIFY2(page, qPrintable(h.warnings().join('\n')));
     QSignalSpy triggered(page, SIGNAL(triggered()));
     QTRY_VERIFY(page->hasActiveFocus());

@@ -166,10 +166,14 @@ class PlayerSheetsTest : public QObject {
     QVERIFY(blink);
     QTRY_VERIFY(blink->running());  // the start's second is counted by a real timer
     // At 200 ms of a half swing the ease-in-out curve stands at 2 x 0.4 x 0.4 = 0.32.
-    const struct { qint64 step; double opacity; } table[] = {{200, 0.68}, {300, 0.0}, {200, 0.32}, {300, 1.0}, {200, 0.68}};
+    const struct {
+      qint64 step;
+      double opacity;
+    } table[] = {{200, 0.68}, {300, 0.0}, {200, 0.32}, {300, 1.0}, {200, 0.68}};
     for (const auto& row : table) {
       rig.clock->advance(row.step);
-      QVERIFY2(qAbs(countdown->opacity() - row.opacity) < 1e-6, qPrintable(QString::number(countdown->opacity())));
+      QVERIFY2(qAbs(countdown->opacity() - row.opacity) < 1e-6,
+               qPrintable(QString::number(countdown->opacity())));
     }
     rig.timer().cancel();
     QCOMPARE(countdown->opacity(), 1.0);

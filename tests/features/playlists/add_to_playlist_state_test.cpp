@@ -31,11 +31,16 @@ class AddToPlaylistStateTest : public QObject {
     QTest::addColumn<int>("total");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("one of one") << 1 << 1 << "Track Added" << "check";
-    QTest::newRow("five of five") << 5 << 5 << "5 Tracks Added" << "check";
-    QTest::newRow("two of three") << 2 << 3 << "2 Track(s) Added\n1 Track(s) already exists." << "check";
-    QTest::newRow("none of one") << 0 << 1 << "Track Already Exists" << "close";
-    QTest::newRow("none of two") << 0 << 2 << "Duplicate Track(s)" << "close";
+    QTest::newRow("one of one") << 1 << 1 << "Track Added"
+                                << "check";
+    QTest::newRow("five of five") << 5 << 5 << "5 Tracks Added"
+                                  << "check";
+    QTest::newRow("two of three") << 2 << 3 << "2 Track(s) Added\n1 Track(s) already exists."
+                                  << "check";
+    QTest::newRow("none of one") << 0 << 1 << "Track Already Exists"
+                                 << "close";
+    QTest::newRow("none of two") << 0 << 2 << "Duplicate Track(s)"
+                                 << "close";
   }
 
   void addedNotice() {

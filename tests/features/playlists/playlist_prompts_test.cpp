@@ -20,19 +20,20 @@ class PlaylistPromptsTest : public QObject {
     QTest::addColumn<std::optional<QString>>("stored");
     QTest::addColumn<QString>("notice");
     const QString taken = "A playlist with this name already exists.";
-    QTest::newRow("blanks at both ends are dropped") << std::optional<QString>("  Gym  ") << false
-                                                     << std::optional<QString>("Gym") << QString();
-    QTest::newRow("another case of a used name") << std::optional<QString>("ROAD TRIP ") << false
-                                                 << std::optional<QString>() << taken;
-    QTest::newRow("a used name with outer blanks stored") << std::optional<QString>("mix") << false
-                                                          << std::optional<QString>() << taken;
-    QTest::newRow("renaming itself to another case") << std::optional<QString>("Road Trip") << true
-                                                     << std::optional<QString>("Road Trip") << QString();
-    QTest::newRow("renaming to another's name") << std::optional<QString>("Mix") << true
-                                                << std::optional<QString>() << taken;
+    QTest::newRow("blanks at both ends are dropped")
+        << std::optional<QString>("  Gym  ") << false << std::optional<QString>("Gym") << QString();
+    QTest::newRow("another case of a used name")
+        << std::optional<QString>("ROAD TRIP ") << false << std::optional<QString>() << taken;
+    QTest::newRow("a used name with outer blanks stored")
+        << std::optional<QString>("mix") << false << std::optional<QString>() << taken;
+    QTest::newRow("renaming itself to another case")
+        << std::optional<QString>("Road Trip") << true << std::optional<QString>("Road Trip") << QString();
+    QTest::newRow("renaming to another's name")
+        << std::optional<QString>("Mix") << true << std::optional<QString>() << taken;
     QTest::newRow("only blanks") << std::optional<QString>("   ") << false << std::optional<QString>()
                                  << "Enter a name.";
-    QTest::newRow("cancelled prompt") << std::optional<QString>() << false << std::optional<QString>() << QString();
+    QTest::newRow("cancelled prompt")
+        << std::optional<QString>() << false << std::optional<QString>() << QString();
   }
 
   void validatePlaylistName() {

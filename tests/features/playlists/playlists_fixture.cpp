@@ -31,7 +31,8 @@ QString PlaylistLibrary::playlist(const QString& name, const QStringList& trackI
 
 QStringList PlaylistLibrary::trackIdsOf(const QString& playlistId) const {
   QStringList ids;
-  for (const Track& t : const_cast<ProviderContainer&>(c).read(playlistRepositoryProvider).tracksOf(playlistId))
+  for (const Track& t :
+       const_cast<ProviderContainer&>(c).read(playlistRepositoryProvider).tracksOf(playlistId))
     ids.append(t.id);
   return ids;
 }

@@ -59,10 +59,14 @@ class PlaylistsQmlTest : public QObject {
     QTest::addColumn<bool>("rtl");
     for (bool rtl : {false, true}) {
       const char* side = rtl ? " rtl" : "";
-      QTest::newRow(QByteArray("overview") + side) << QByteArray("PlaylistsScreen { anchors.fill: parent }") << rtl;
-      QTest::newRow(QByteArray("smart") + side) << QByteArray("SmartPlaylistsScreen { anchors.fill: parent }") << rtl;
-      QTest::newRow(QByteArray("statistics") + side) << QByteArray("StatisticsScreen { anchors.fill: parent }") << rtl;
-      QTest::newRow(QByteArray("sheets") + side) << QByteArray("PlaylistSheetLayer { anchors.fill: parent }") << rtl;
+      QTest::newRow(QByteArray("overview") + side)
+          << QByteArray("PlaylistsScreen { anchors.fill: parent }") << rtl;
+      QTest::newRow(QByteArray("smart") + side)
+          << QByteArray("SmartPlaylistsScreen { anchors.fill: parent }") << rtl;
+      QTest::newRow(QByteArray("statistics") + side)
+          << QByteArray("StatisticsScreen { anchors.fill: parent }") << rtl;
+      QTest::newRow(QByteArray("sheets") + side)
+          << QByteArray("PlaylistSheetLayer { anchors.fill: parent }") << rtl;
     }
   }
 

@@ -70,8 +70,11 @@ class PlaylistsScreenTest : public QObject {
     QTest::qWait(20);
     QCOMPARE(rows.size(), 0);
     const Track before = *repo.byId("a");
-    QVERIFY(repo.applyTagEdit("a", TrackTagEdit{.title = "New Title", .artist = before.artist, .album = before.album,
-                                                .genre = before.genre, .artworkId = before.artworkId}));
+    QVERIFY(repo.applyTagEdit("a", TrackTagEdit{.title = "New Title",
+                                                .artist = before.artist,
+                                                .album = before.album,
+                                                .genre = before.genre,
+                                                .artworkId = before.artworkId}));
     QTRY_VERIFY(rows.size() > 0);
   }
 

@@ -21,8 +21,9 @@ Track track(const QString& id, const QString& title, const QString& artist, bool
 
 // Titles in no order; "Song 10" must come after "Song 2".
 TrackList library() {
-  return {track("s10", "Song 10", "Nova"), track("s2", "Song 2", "Ray"), track("gone", "Gone Song", "Nova", true),
-          track("blue", "Blue", "Nova"), track("nova", "Nova Dawn", "Kim")};
+  return {track("s10", "Song 10", "Nova"), track("s2", "Song 2", "Ray"),
+          track("gone", "Gone Song", "Nova", true), track("blue", "Blue", "Nova"),
+          track("nova", "Nova Dawn", "Kim")};
 }
 
 }  // namespace

@@ -24,11 +24,16 @@ class ThemeControllerTest : public QObject {
     QTest::addColumn<int>("expectedMode");
     QTest::addColumn<QString>("expectedAccentColorKey");
     QTest::addColumn<int>("expectedSize");
-    QTest::newRow("nothing stored") << QVariant() << QVariant() << QVariant() << int(ThemeSettings::System) << "appGreen" << 1;
-    QTest::newRow("dark") << QVariant("dark") << QVariant("blue") << QVariant(0) << int(ThemeSettings::Dark) << "blue" << 0;
-    QTest::newRow("unknown mode") << QVariant("blue") << QVariant() << QVariant() << int(ThemeSettings::System) << "appGreen" << 1;
-    QTest::newRow("size above") << QVariant("light") << QVariant() << QVariant(7) << int(ThemeSettings::Light) << "appGreen" << 2;
-    QTest::newRow("size below") << QVariant() << QVariant("nope") << QVariant(-3) << int(ThemeSettings::System) << "appGreen" << 0;
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << QVariant() << int(ThemeSettings::System)
+                                    << "appGreen" << 1;
+    QTest::newRow("dark") << QVariant("dark") << QVariant("blue") << QVariant(0) << int(ThemeSettings::Dark)
+                          << "blue" << 0;
+    QTest::newRow("unknown mode") << QVariant("blue") << QVariant() << QVariant()
+                                  << int(ThemeSettings::System) << "appGreen" << 1;
+    QTest::newRow("size above") << QVariant("light") << QVariant() << QVariant(7) << int(ThemeSettings::Light)
+                                << "appGreen" << 2;
+    QTest::newRow("size below") << QVariant() << QVariant("nope") << QVariant(-3)
+                                << int(ThemeSettings::System) << "appGreen" << 0;
   }
   void readingRules() {
     QFETCH(QVariant, mode);

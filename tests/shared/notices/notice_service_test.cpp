@@ -12,10 +12,18 @@ class NoticeServiceTest : public QObject {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("asset");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "" << "" << "";
-    QTest::newRow("glyph") << "check" << "" << "qrc:/Quilmera/assets/icons/check.svg";
-    QTest::newRow("asset wins") << "check" << "assets/icons/cloud.svg" << "qrc:/Quilmera/assets/icons/cloud.svg";
-    QTest::newRow("url kept") << "" << "file:///tmp/a.png" << "file:///tmp/a.png";
+    QTest::newRow("none") << ""
+                          << ""
+                          << "";
+    QTest::newRow("glyph") << "check"
+                           << ""
+                           << "qrc:/Quilmera/assets/icons/check.svg";
+    QTest::newRow("asset wins") << "check"
+                                << "assets/icons/cloud.svg"
+                                << "qrc:/Quilmera/assets/icons/cloud.svg";
+    QTest::newRow("url kept") << ""
+                              << "file:///tmp/a.png"
+                              << "file:///tmp/a.png";
   }
   void iconSources() {
     QFETCH(QString, icon);

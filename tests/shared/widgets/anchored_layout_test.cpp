@@ -12,7 +12,8 @@ class AnchoredLayoutTest : public QObject {
  private slots:
   void menuBelowAButtonInTheMiddle() {
     const QRectF button(380, 280, 40, 30);
-    const QRectF r = AnchoredLayout::place(window, button, AnchoredLayout::menuGap(button), false, false, {240, 120});
+    const QRectF r =
+        AnchoredLayout::place(window, button, AnchoredLayout::menuGap(button), false, false, {240, 120});
     QCOMPARE(r.topLeft(), QPointF(380, 316));  // 6 below, left edges aligned
   }
 
@@ -25,8 +26,8 @@ class AnchoredLayoutTest : public QObject {
   void contextMenuNearTheBottomRightFlipsUpAndLeft() {
     const QRectF point(790, 590, 0, 0);
     const QRectF r = AnchoredLayout::place(window, point, 0, false, false, {240, 200});
-    QCOMPARE(r.bottom(), 590.0);                 // above the pointer
-    QCOMPARE(r.right(), window.width() - 8);     // pushed left, 8 inside the window
+    QCOMPARE(r.bottom(), 590.0);              // above the pointer
+    QCOMPARE(r.right(), window.width() - 8);  // pushed left, 8 inside the window
   }
 
   void rightToLeftAlignsRightEdges() {

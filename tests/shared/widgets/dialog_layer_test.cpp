@@ -33,7 +33,9 @@ class DialogLayerTest : public QObject {
   // The dialog shown now (from open() until it has closed); null when none is.
   QObject* openDialog() {
     for (QObject* o : root->findChildren<QObject*>())
-      if (QString(o->metaObject()->className()).startsWith("ServiceDialog") && o->property("visible").toBool()) return o;
+      if (QString(o->metaObject()->className()).startsWith("ServiceDialog") &&
+          o->property("visible").toBool())
+        return o;
     return nullptr;
   }
 
@@ -57,7 +59,8 @@ class DialogLayerTest : public QObject {
     QList<QQuickItem*> pending{h->window()->contentItem()};
     while (!pending.isEmpty()) {
       QQuickItem* item = pending.takeFirst();
-      if (QString(item->metaObject()->className()).startsWith("AlertButton") && item->property("label") == label)
+      if (QString(item->metaObject()->className()).startsWith("AlertButton") &&
+          item->property("label") == label)
         return item;
       pending += item->childItems();
     }
@@ -82,7 +85,8 @@ class DialogLayerTest : public QObject {
   }
 
   void enterConfirms() {
-    QCOMPARE(answer(dialogs->confirm("Delete 2 songs?", "Delete"), [&] { key(h->window(), Qt::Key_Return); }), true);
+    QCOMPARE(answer(dialogs->confirm("Delete 2 songs?", "Delete"), [&] { key(h->window(), Qt::Key_Return); }),
+             true);
   }
 
   void heldEnterNeverConfirmsADelete() {
@@ -97,15 +101,17 @@ class DialogLayerTest : public QObject {
   }
 
   void heldEnterClosesAMessage() {
-    const auto result = answer(
-        closed(dialogs, "Saved", "All good"),
-        [&] { key(h->window(), Qt::Key_Return, true); });
+    const auto result =
+        answer(closed(dialogs, "Saved", "All good"), [&] { key(h->window(), Qt::Key_Return, true); });
     QCOMPARE(result, true);
   }
 
   void escapeAndClickOutsideDismiss() {
     QCOMPARE(answer(dialogs->confirm("Delete?", "Delete"), [&] { key(h->window(), Qt::Key_Escape); }), false);
-    QCOMPARE(answer(dialogs->confirm("Delete?", "Delete"), [&] { QTest::mouseClick(h->window(), Qt::LeftButton, {}, {5, 5}); }),
+    QCOMPARE(answer(dialogs->confirm("Delete?", "Delete"),
+                    [&] {
+                      QTest::mouseClick(h->window(), Qt::LeftButton, {}, {5, 5});
+                    }),
              false);
   }
 
@@ -134,8 +140,9 @@ class DialogLayerTest : public QObject {
   }
 
   void promptReplacesTheSelectedInitialTextAndValidates() {
-    TextPrompt prompt{"Rename", "Name", "Save", "Old name",
-                      [](const QString& t) { return t.trimmed().isEmpty() ? QString("Enter a name") : QString(); }};
+    TextPrompt prompt{"Rename", "Name", "Save", "Old name", [](const QString& t) {
+                        return t.trimmed().isEmpty() ? QString("Enter a name") : QString();
+                      }};
     const auto result = answer(dialogs->textPrompt(prompt), [&] {
       key(h->window(), Qt::Key_Delete);  // the selected initial text goes
       key(h->window(), Qt::Key_Return);  // empty: rejected, the dialog stays
@@ -148,9 +155,9 @@ class DialogLayerTest : public QObject {
   }
 
   void promptCancelGivesNoValue() {
-    const auto result = answer(
-        cancelled(dialogs, TextPrompt{"Rename", "", "", "x", {}}),
-        [&] { QTest::mouseClick(h->window(), Qt::LeftButton, {}, QmlHarness::centerOf(buttonLabeled("Cancel"))); });
+    const auto result = answer(cancelled(dialogs, TextPrompt{"Rename", "", "", "x", {}}), [&] {
+      QTest::mouseClick(h->window(), Qt::LeftButton, {}, QmlHarness::centerOf(buttonLabeled("Cancel")));
+    });
     QCOMPARE(result, true);
   }
 };

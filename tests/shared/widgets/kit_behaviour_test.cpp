@@ -12,7 +12,9 @@ using namespace qlm;
 class KitBehaviourTest : public QObject {
   Q_OBJECT
 
-  static QByteArray page(const QByteArray& body, bool rtl = false) { return QmlHarness::mirroredPage(body, rtl); }
+  static QByteArray page(const QByteArray& body, bool rtl = false) {
+    return QmlHarness::mirroredPage(body, rtl);
+  }
 
  private slots:
   void init() { QTest::failOnWarning(QRegularExpression(".+")); }
@@ -20,11 +22,12 @@ class KitBehaviourTest : public QObject {
   void sliderKeysClicksAndRtl() {
     for (const bool rtl : {false, true}) {
       QmlHarness h;
-      QQuickItem* root = h.load(page(
-          "property var moves: []; property var ends: []\n"
-          "QlmSlider { objectName: 'slider'; x: 50; y: 50; width: 216; height: 32; thumbSize: 16; to: 100; step: 1; value: 30\n"
-          "  onMoved: (v) => { page.moves.push(v); value = v }  onMoveEnded: (v) => page.ends.push(v) }",
-          rtl));
+      QQuickItem* root = h.load(
+          page("property var moves: []; property var ends: []\n"
+               "QlmSlider { objectName: 'slider'; x: 50; y: 50; width: 216; height: 32; thumbSize: 16; to: "
+               "100; step: 1; value: 30\n"
+               "  onMoved: (v) => { page.moves.push(v); value = v }  onMoveEnded: (v) => page.ends.push(v) }",
+               rtl));
       QQuickItem* slider = QmlHarness::find(root, "slider");
       QVERIFY(slider);
       QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(50 + 108, 66));
@@ -40,9 +43,10 @@ class KitBehaviourTest : public QObject {
 
   void emptySliderIgnoresEverything() {
     QmlHarness h;
-    QQuickItem* root = h.load(page(
-        "property int moves: 0\n"
-        "QlmSlider { objectName: 'slider'; width: 200; from: 3; to: 3; value: 3; wheel: true; onMoved: page.moves++ }"));
+    QQuickItem* root =
+        h.load(page("property int moves: 0\n"
+                    "QlmSlider { objectName: 'slider'; width: 200; from: 3; to: 3; value: 3; wheel: true; "
+                    "onMoved: page.moves++ }"));
     QQuickItem* slider = QmlHarness::find(root, "slider");
     QVERIFY(!slider->property("interactive").toBool());
     slider->forceActiveFocus();
@@ -53,13 +57,16 @@ class KitBehaviourTest : public QObject {
 
   void wheelNudgesOnlyWhenAsked() {
     QmlHarness h;
-    QQuickItem* root = h.load(page(
-        "QlmSlider { objectName: 'on'; y: 0; width: 200; from: 0.5; to: 2; step: 0.1; value: 1; wheel: true; onMoved: (v) => value = v }\n"
-        "QlmSlider { objectName: 'off'; y: 60; width: 200; from: 0.5; to: 2; step: 0.1; value: 1; onMoved: (v) => value = v }"));
+    QQuickItem* root =
+        h.load(page("QlmSlider { objectName: 'on'; y: 0; width: 200; from: 0.5; to: 2; step: 0.1; value: 1; "
+                    "wheel: true; onMoved: (v) => value = v }\n"
+                    "QlmSlider { objectName: 'off'; y: 60; width: 200; from: 0.5; to: 2; step: 0.1; value: "
+                    "1; onMoved: (v) => value = v }"));
     for (const char* name : {"on", "off"}) {
       QQuickItem* slider = QmlHarness::find(root, name);
       const QPointF at = QmlHarness::centerOf(slider);
-      QWheelEvent down(at, h.window()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QWheelEvent down(at, h.window()->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(h.window(), &down);
       QVERIFY(qFuzzyCompare(slider->property("value").toDouble(), QByteArray(name) == "on" ? 0.9 : 1.0));
     }
@@ -67,10 +74,12 @@ class KitBehaviourTest : public QObject {
 
   void pressableWithoutActionGivesNoFeedback() {
     QmlHarness h;
-    QQuickItem* root = h.load(page(
-        "property int taps: 0\n"
-        "Pressable { objectName: 'off'; enabled: false; width: 60; height: 60; Rectangle { width: 60; height: 60 } }\n"
-        "Pressable { objectName: 'on'; x: 100; width: 60; height: 60; onTapped: page.taps++; Rectangle { width: 60; height: 60 } }"));
+    QQuickItem* root =
+        h.load(page("property int taps: 0\n"
+                    "Pressable { objectName: 'off'; enabled: false; width: 60; height: 60; Rectangle { "
+                    "width: 60; height: 60 } }\n"
+                    "Pressable { objectName: 'on'; x: 100; width: 60; height: 60; onTapped: page.taps++; "
+                    "Rectangle { width: 60; height: 60 } }"));
     QQuickItem* off = QmlHarness::find(root, "off");
     QTest::mousePress(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(off));
     QCOMPARE(off->childItems().first()->scale(), 1.0);
@@ -85,11 +94,12 @@ class KitBehaviourTest : public QObject {
 
   void segmentPillsChooseAndShowTheSelection() {
     QmlHarness h;
-    QQuickItem* root = h.load(page(
-        "property var picked: []\n"
-        "SegmentPills { objectName: 'pills'; width: 300; selected: 'none'\n"
-        "  segments: [{value: 'day', label: 'Day'}, {value: 'week', label: 'Week'}, {value: 'year', label: 'Year'}]\n"
-        "  onChosen: (v) => page.picked.push(v) }"));
+    QQuickItem* root =
+        h.load(page("property var picked: []\n"
+                    "SegmentPills { objectName: 'pills'; width: 300; selected: 'none'\n"
+                    "  segments: [{value: 'day', label: 'Day'}, {value: 'week', label: 'Week'}, {value: "
+                    "'year', label: 'Year'}]\n"
+                    "  onChosen: (v) => page.picked.push(v) }"));
     QQuickItem* pills = QmlHarness::find(root, "pills");
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(250, 18));
     QCOMPARE(root->property("picked").toList(), QVariantList{"year"});
@@ -108,7 +118,7 @@ class KitBehaviourTest : public QObject {
     QCOMPARE(missing.pixelColor(10, 10), QColor(Qt::red));
     QCOMPARE(missing.pixelColor(0, 0).alpha(), 0);
     const QImage check = IconImageProvider::render("check", Qt::blue, 24);
-    QCOMPARE(check.pixelColor(12, 3).alpha(), 0);  // above the tick: empty
+    QCOMPARE(check.pixelColor(12, 3).alpha(), 0);    // above the tick: empty
     QVERIFY(check.pixelColor(9, 17).alpha() > 200);  // on the tick: drawn
     QCOMPARE(IconImageProvider::render("../etc/passwd", Qt::red, 8).pixelColor(4, 4), QColor(Qt::red));
   }
@@ -121,9 +131,9 @@ class KitBehaviourTest : public QObject {
       const QString file = dir.filePath(id + ".img");
       return QFile::exists(file) ? std::optional<QString>(file) : std::nullopt;
     });
-    QQuickItem* root = h.load(page(
-        "TrackArtwork { objectName: 'none'; artworkId: '' }\n"
-        "TrackArtwork { objectName: 'gone'; x: 100; artworkId: 'gone' }"));
+    QQuickItem* root =
+        h.load(page("TrackArtwork { objectName: 'none'; artworkId: '' }\n"
+                    "TrackArtwork { objectName: 'gone'; x: 100; artworkId: 'gone' }"));
     QTest::qWait(200);
     auto picture = [](QQuickItem* art) {
       for (QQuickItem* child : art->childItems())
@@ -155,9 +165,10 @@ class KitBehaviourTest : public QObject {
 
   void marqueeScrollsOnlyWhenTooLong() {
     QmlHarness h;
-    QQuickItem* root = h.load(page(
-        "MarqueeText { objectName: 'fits'; width: 300; height: 20; text: 'Short' }\n"
-        "MarqueeText { objectName: 'long'; y: 40; width: 60; height: 20; text: 'A title far too long for sixty pixels' }"));
+    QQuickItem* root =
+        h.load(page("MarqueeText { objectName: 'fits'; width: 300; height: 20; text: 'Short' }\n"
+                    "MarqueeText { objectName: 'long'; y: 40; width: 60; height: 20; text: 'A title far too "
+                    "long for sixty pixels' }"));
     QVERIFY(!QmlHarness::find(root, "fits")->property("overflows").toBool());
     QQuickItem* longOne = QmlHarness::find(root, "long");
     QVERIFY(longOne->property("overflows").toBool());
@@ -167,10 +178,11 @@ class KitBehaviourTest : public QObject {
   void fixedAndDefaultTextSizesIgnoreTheSetting() {
     QmlHarness h;
     QCoro::waitFor(h.preferences().setInt("text_size", 2));
-    QQuickItem* root = h.load(page(
-        "QlmText { objectName: 'scaled'; text: 'A'; size: 17 }\n"
-        "FixedTextSize { y: 40; QlmText { objectName: 'fixed'; text: 'A'; size: 17 } }\n"
-        "DefaultTextSize { y: 80; Column { Repeater { model: 1; QlmText { objectName: 'default'; text: 'A'; size: 17 } } } }"));
+    QQuickItem* root =
+        h.load(page("QlmText { objectName: 'scaled'; text: 'A'; size: 17 }\n"
+                    "FixedTextSize { y: 40; QlmText { objectName: 'fixed'; text: 'A'; size: 17 } }\n"
+                    "DefaultTextSize { y: 80; Column { Repeater { model: 1; QlmText { objectName: 'default'; "
+                    "text: 'A'; size: 17 } } } }"));
     auto pixels = [&](const char* name) {
       return QmlHarness::find(root, name)->property("font").value<QFont>().pixelSize();
     };
@@ -181,10 +193,10 @@ class KitBehaviourTest : public QObject {
 
   void noticesReplaceEachOtherAndLetClicksThrough() {
     QmlHarness h;
-    QQuickItem* root = h.load(page(
-        "property int clicks: 0\n"
-        "MouseArea { anchors.fill: parent; onClicked: page.clicks++ }\n"
-        "NoticeHost { objectName: 'host' }"));
+    QQuickItem* root =
+        h.load(page("property int clicks: 0\n"
+                    "MouseArea { anchors.fill: parent; onClicked: page.clicks++ }\n"
+                    "NoticeHost { objectName: 'host' }"));
     NoticeService& notices = h.container().read(noticeServiceProvider);
     QQuickItem* host = nullptr;
     for (QQuickItem* child : h.window()->contentItem()->childItems())

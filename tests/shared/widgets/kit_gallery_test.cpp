@@ -19,7 +19,8 @@ class KitGalleryTest : public QObject {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("language");
     for (const char* theme : {"light", "dark"})
-      for (const char* language : {"en", "ar"}) QTest::newRow(QByteArray(theme) + "-" + language) << theme << language;
+      for (const char* language : {"en", "ar"})
+        QTest::newRow(QByteArray(theme) + "-" + language) << theme << language;
   }
   void rendersEveryVariant() {
     QFETCH(QString, theme);

@@ -18,21 +18,26 @@ class KitLoadTest : public QObject {
     QTest::newRow("IconTile") << QByteArray("IconTile { icon: \"delete\"; destructive: true }");
     QTest::newRow("Pressable") << QByteArray("Pressable { width: 40; height: 40 }");
     QTest::newRow("PrimaryButton") << QByteArray("PrimaryButton { label: \"Go\" }");
-    QTest::newRow("SegmentPills") << QByteArray("SegmentPills { segments: [{value: 1, label: \"A\"}, {value: 2, label: \"B\"}]; selected: 2 }");
+    QTest::newRow("SegmentPills") << QByteArray(
+        "SegmentPills { segments: [{value: 1, label: \"A\"}, {value: 2, label: \"B\"}]; selected: 2 }");
     QTest::newRow("QlmSwitch") << QByteArray("QlmSwitch { checked: true }");
     QTest::newRow("QlmSlider") << QByteArray("QlmSlider { value: 3; to: 10; marker: 5 }");
-    QTest::newRow("TrackArtwork") << QByteArray("TrackArtwork { artworkId: \"\"; isCurrent: true; isPlaying: true }");
+    QTest::newRow("TrackArtwork") << QByteArray(
+        "TrackArtwork { artworkId: \"\"; isCurrent: true; isPlaying: true }");
     QTest::newRow("ArtworkTripleTile") << QByteArray("ArtworkTripleTile { artworkIds: [\"\"] }");
-    QTest::newRow("MarqueeText") << QByteArray("MarqueeText { width: 50; height: 20; text: \"A very long title that overflows\" }");
+    QTest::newRow("MarqueeText") << QByteArray(
+        "MarqueeText { width: 50; height: 20; text: \"A very long title that overflows\" }");
     QTest::newRow("EqualizerBars") << QByteArray("EqualizerBars { playing: true }");
     QTest::newRow("SheetCard") << QByteArray("SheetCard { padding: 8; QlmText { text: \"x\" } }");
     QTest::newRow("SheetHeader") << QByteArray("SheetHeader { title: \"Theme\"; width: 300 }");
     QTest::newRow("SheetCancelButton") << QByteArray("SheetCancelButton { width: 300 }");
     QTest::newRow("NoticeHost") << QByteArray("NoticeHost {}");
     QTest::newRow("DialogLayer") << QByteArray("DialogLayer {}");
-    QTest::newRow("QlmAlert") << QByteArray("QlmDialog { QlmAlert { title: \"T\"; actions: [{label: \"OK\", kind: \"plain\"}] } }");
+    QTest::newRow("QlmAlert") << QByteArray(
+        "QlmDialog { QlmAlert { title: \"T\"; actions: [{label: \"OK\", kind: \"plain\"}] } }");
     QTest::newRow("QlmSheet") << QByteArray("QlmSheet { SheetHeader { title: \"S\"; width: parent.width } }");
-    QTest::newRow("QlmMenu") << QByteArray("QlmMenu { entries: [{value: 1, label: \"One\"}, {divider: true}] }");
+    QTest::newRow("QlmMenu") << QByteArray(
+        "QlmMenu { entries: [{value: 1, label: \"One\"}, {divider: true}] }");
     QTest::newRow("QlmPopover") << QByteArray("QlmPopover { QlmText { text: \"x\" } }");
   }
   void loadsEveryElement() {

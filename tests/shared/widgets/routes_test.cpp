@@ -21,8 +21,9 @@ class RoutesTest : public QObject {
 
   void menuOpensBelowAButtonAndChoosesByKeyboard() {
     QmlHarness h({800, 600});
-    QQuickItem* root = h.load(page(menu + "Rectangle { id: button; objectName: 'button'; x: 380; y: 280; width: 40; height: 30 }\n"
-                                          "function openMenu() { m.openAt(Kit.anchorRectOf(button)) }"));
+    QQuickItem* root = h.load(
+        page(menu + "Rectangle { id: button; objectName: 'button'; x: 380; y: 280; width: 40; height: 30 }\n"
+                    "function openMenu() { m.openAt(Kit.anchorRectOf(button)) }"));
     QMetaObject::invokeMethod(root, "openMenu");
     QObject* m = child(root, "menu");
     QTRY_VERIFY(m->property("opened").toBool());
@@ -50,12 +51,13 @@ class RoutesTest : public QObject {
 
   void contextMenuNearTheCornerStaysInside() {
     QmlHarness h({800, 600});
-    QQuickItem* root = h.load(page(menu + "function openMenu() { m.openAt(Kit.anchorAtPoint(page, 795, 595)) }"));
+    QQuickItem* root =
+        h.load(page(menu + "function openMenu() { m.openAt(Kit.anchorAtPoint(page, 795, 595)) }"));
     QMetaObject::invokeMethod(root, "openMenu");
     QObject* m = child(root, "menu");
     QTRY_VERIFY(m->property("opened").toBool());
     const double x = m->property("x").toDouble(), y = m->property("y").toDouble();
-    QCOMPARE(x + m->property("width").toDouble(), 792.0);  // left of the pointer, 8 inside
+    QCOMPARE(x + m->property("width").toDouble(), 792.0);   // left of the pointer, 8 inside
     QCOMPARE(y + m->property("height").toDouble(), 592.0);  // above it, 8 inside
     QVERIFY(y > 300);
   }
@@ -64,7 +66,8 @@ class RoutesTest : public QObject {
     L10n::instance().load("ar");
     const auto english = qScopeGuard([] { L10n::instance().load("en"); });
     QmlHarness h({800, 600});
-    QQuickItem* root = h.load(page(menu + "function openMenu() { m.openAt(Qt.rect(380, 280, 40, 30)) }", true));
+    QQuickItem* root =
+        h.load(page(menu + "function openMenu() { m.openAt(Qt.rect(380, 280, 40, 30)) }", true));
     QMetaObject::invokeMethod(root, "openMenu");
     QObject* m = child(root, "menu");
     QTRY_VERIFY(m->property("opened").toBool());
@@ -73,9 +76,9 @@ class RoutesTest : public QObject {
 
   void sheetWidthHeightAndScrolling() {
     QmlHarness h({500, 400});
-    QQuickItem* root = h.load(page(
-        "QlmSheet { id: s; objectName: 'sheet'; maxWidth: 560; Rectangle { width: 10; height: 1000 } }\n"
-        "function openSheet() { s.open() }"));
+    QQuickItem* root = h.load(
+        page("QlmSheet { id: s; objectName: 'sheet'; maxWidth: 560; Rectangle { width: 10; height: 1000 } }\n"
+             "function openSheet() { s.open() }"));
     QMetaObject::invokeMethod(root, "openSheet");
     QObject* s = child(root, "sheet");
     QTRY_VERIFY(s->property("opened").toBool());
@@ -85,10 +88,12 @@ class RoutesTest : public QObject {
 
   void undismissibleSheetClosesOnlyByItsButton() {
     QmlHarness h({500, 400});
-    QQuickItem* root = h.load(page(
-        "QlmSheet { id: s; objectName: 'sheet'; barrierDismissible: false; onFinished: (v) => page.results.push(v)\n"
-        "  SheetHeader { objectName: 'header'; width: parent.width; title: 'A very long title that is cut before the close button' } }\n"
-        "function openSheet() { s.open() }"));
+    QQuickItem* root =
+        h.load(page("QlmSheet { id: s; objectName: 'sheet'; barrierDismissible: false; onFinished: (v) => "
+                    "page.results.push(v)\n"
+                    "  SheetHeader { objectName: 'header'; width: parent.width; title: 'A very long title "
+                    "that is cut before the close button' } }\n"
+                    "function openSheet() { s.open() }"));
     QMetaObject::invokeMethod(root, "openSheet");
     QObject* s = child(root, "sheet");
     QTRY_VERIFY(s->property("opened").toBool());
@@ -106,7 +111,8 @@ class RoutesTest : public QObject {
 const QByteArray RoutesTest::menu =
     "QlmMenu { id: m; objectName: 'menu'; onFinished: (v) => page.results.push(v)\n"
     "  entries: [{value: 1, label: 'One'}, {divider: true}, {value: 2, label: 'Two', enabled: false},\n"
-    "            {value: 3, label: 'Three', checked: true}, {value: 4, label: 'Delete', destructive: true, icon: 'delete'}] }\n";
+    "            {value: 3, label: 'Three', checked: true}, {value: 4, label: 'Delete', destructive: true, "
+    "icon: 'delete'}] }\n";
 
 QTEST_MAIN(RoutesTest)
 #include "routes_test.moc"

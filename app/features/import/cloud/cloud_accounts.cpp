@@ -3,19 +3,18 @@
 #include <QTimer>
 
 #include "core/prefs/preference_store.h"
-#include "core/utils/clock.h"
 #include "core/utils/background_task.h"
-#include "core/utils/log_categories.h"
-#include "features/import/cloud/cloud_errors.h"
+#include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/cloud_errors.h"
 
 namespace qlm {
 
 namespace {
 
 Task<> forwardRevoke(std::shared_ptr<CloudDrive> drive, std::shared_ptr<AuthorizedClient> api,
-                            HttpClient& http, CloudTokens tokens, OneShot<Done> done) {
+                     HttpClient& http, CloudTokens tokens, OneShot<Done> done) {
   try {
     co_await drive->revoke(*api, http, tokens);
     done.complete({});
@@ -26,9 +25,10 @@ Task<> forwardRevoke(std::shared_ptr<CloudDrive> drive, std::shared_ptr<Authoriz
 
 /// The drive's revocation, given up after `limitMs` (it goes on unobserved).
 Task<> revokeWithin(std::shared_ptr<CloudDrive> drive, std::shared_ptr<AuthorizedClient> api,
-                           HttpClient& http, CloudTokens tokens, Clock& clock, qint64 limitMs) {
+                    HttpClient& http, CloudTokens tokens, Clock& clock, qint64 limitMs) {
   OneShot<Done> done;
-  runInBackground(forwardRevoke(std::move(drive), std::move(api), http, std::move(tokens), done), lcCloud, QStringLiteral("cloud work"));
+  runInBackground(forwardRevoke(std::move(drive), std::move(api), http, std::move(tokens), done), lcCloud,
+                  QStringLiteral("cloud work"));
   std::unique_ptr<ClockTimer> limit = clock.startTimer(limitMs, [done, limitMs]() mutable {
     done.fail(std::runtime_error(QStringLiteral("no answer in %1 s").arg(limitMs / 1000).toStdString()));
   });
@@ -205,7 +205,7 @@ Task<> CloudAccountsController::markPendingSignOut(CloudDriveId drive, bool pend
     co_await services_.prefs.setStringList(pendingSignOutsKey, keys);
   } catch (const std::exception& e) {
     qCWarning(lcCloud).noquote() << "cloud: could not note the sign-out of" << cloudDriveDisplayName(drive)
-                                  << ":" << e.what();
+                                 << ":" << e.what();
   }
 }
 

@@ -14,11 +14,11 @@
 #include <functional>
 #include <memory>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_drive_factory.h"
 #include "features/import/cloud/oauth/authorized_client.h"
 #include "features/import/cloud/oauth/oauth_flow.h"
 #include "features/import/cloud/oauth/token_store.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

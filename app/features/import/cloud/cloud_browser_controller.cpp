@@ -93,7 +93,8 @@ void CloudBrowserController::load(const QString& folderId, bool refresh) {
 namespace {
 
 // The entries listed so far worked out anew only past those already known.
-QList<CloudListedEntry> extended(CloudDriveId drive, const CloudListedEntries& known, const QList<CloudEntry>& entries) {
+QList<CloudListedEntry> extended(CloudDriveId drive, const CloudListedEntries& known,
+                                 const QList<CloudEntry>& entries) {
   return known ? extendedEntries(drive, *known, entries) : listedEntries(drive, entries);
 }
 
@@ -122,13 +123,15 @@ Task<> CloudBrowserController::list(QString folderId, bool keepRows, int generat
                                           driveId](const QList<CloudEntry>& soFar) {
       if (keepRows || !current()) return;  // a refresh keeps the old rows until it is done
       Listing& listing = listings_[folderId];
-      listing.entries = std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, soFar));
+      listing.entries =
+          std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, soFar));
       scheduleUpdate();
     };
     const QList<CloudEntry> entries = co_await drive->list(*api, folderId, std::move(onPage));
     if (!current()) co_return;
     Listing& listing = listings_[folderId];
-    listing.entries = std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, entries));
+    listing.entries =
+        std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, entries));
     listing.failure.reset();
     listing.fetching = false;
     scheduleUpdate();

@@ -5,8 +5,8 @@
 
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
-#include "features/import/cloud/cloud_errors.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/cloud_errors.h"
 
 namespace qlm {
 

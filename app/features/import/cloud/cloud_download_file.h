@@ -11,9 +11,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/drives/cloud_drive.h"
 #include "features/import/cloud/one_shot.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -4,15 +4,14 @@
 #include <QThreadPool>
 
 #include "core/storage/app_storage.h"
-#include "core/utils/clock.h"
 #include "core/utils/background_task.h"
+#include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "core/utils/worker_task.h"
 #include "features/import/cloud/cloud_accounts.h"
 #include "features/import/cloud/cloud_download_file.h"
 #include "features/import/cloud/cloud_errors.h"
-#include "core/utils/log_categories.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -69,7 +68,8 @@ CloudDownloadController::CloudDownloadController(Services services, QObject* par
   QStringList folders;
   for (CloudDriveId drive : allCloudDrives()) folders.append(incomingFolder(drive));
   auto clean = [folders] { removeLeftoverDownloads(folders); };
-  runInBackground(runOnWorker(*QThreadPool::globalInstance(), std::move(clean)), lcCloud, QStringLiteral("cloud work"));
+  runInBackground(runOnWorker(*QThreadPool::globalInstance(), std::move(clean)), lcCloud,
+                  QStringLiteral("cloud work"));
 }
 
 CloudDownloadController::~CloudDownloadController() {
@@ -144,7 +144,7 @@ void CloudDownloadController::pump() {
 }
 
 Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& item, const QString& key,
-                                                      CancelSignal cancel) {
+                                               CancelSignal cancel) {
   CloudFileDownload job;
   job.drive = services_.accounts.driveOf(item.drive);
   job.api = services_.accounts.api(item.drive);
@@ -176,13 +176,14 @@ Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
     if (!failure) {
       finishedPaths_.append({key, path});
       update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::finished); });
-      importTimer_ = services_.clock.startTimer(
-          importDelayMs, [this] { runInBackground(importFinished(), lcCloud, QStringLiteral("cloud work")); });
+      importTimer_ = services_.clock.startTimer(importDelayMs, [this] {
+        runInBackground(importFinished(), lcCloud, QStringLiteral("cloud work"));
+      });
       break;
     }
     if (isCancelled(failure) || cancel.isDone()) break;
     qCWarning(lcCloud).noquote().nospace() << "cloud: download of " << item.entry.name << " failed (attempt "
-                                            << tries + 1 << "): " << textOf(failure);
+                                           << tries + 1 << "): " << textOf(failure);
     if (isLasting(failure) || tries == 2) {
       update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::failed); });
       break;

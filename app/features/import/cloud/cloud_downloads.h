@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_download_item.h"
 #include "features/import/cloud/one_shot.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -31,7 +31,9 @@ QList<CloudListedEntry> extendedEntries(CloudDriveId drive, const QList<CloudLis
                                         const QList<CloudEntry>& entries) {
   const bool prefix = known.size() <= entries.size() &&
                       std::equal(known.begin(), known.end(), entries.begin(),
-                                 [](const CloudListedEntry& listed, const CloudEntry& entry) { return listed.entry == entry; });
+                                 [](const CloudListedEntry& listed, const CloudEntry& entry) {
+                                   return listed.entry == entry;
+                                 });
   if (!prefix) return listedEntries(drive, entries);
   QList<CloudListedEntry> listed = known;
   appendListed(listed, drive, entries, known.size());

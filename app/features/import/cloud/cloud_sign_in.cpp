@@ -7,11 +7,11 @@
 
 #include "core/l10n/tr.h"
 #include "core/telemetry/analytics.h"
-#include "features/import/cloud/cloud_errors.h"
-#include "core/utils/log_categories.h"
-#include "shared/widgets/dialog_requests.h"
 #include "core/ui/dialog_service.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/cloud_errors.h"
+#include "shared/widgets/dialog_requests.h"
 
 namespace qlm {
 
@@ -38,7 +38,7 @@ struct LaterDelete {
 }  // namespace
 
 Task<bool> DialogLayerSignInPrompt::show(QString title, QString message, QString cancelLabel,
-                                                OneShot<Done> closeWhen) {
+                                         OneShot<Done> closeWhen) {
   if (closeWhen.isDone()) co_return true;
   if (!requests_.hasHost()) co_return false;  // no window to ask in: as if dismissed
   QList<AlertAction> actions;

@@ -28,7 +28,9 @@ HttpFailure::HttpFailure(const QString& message, const QUrl& url)
       message_(message),
       url_(url) {}
 
-QByteArray CloudHttpResponse::header(const QByteArray& name) const { return firstHeader(head_.headers, name); }
+QByteArray CloudHttpResponse::header(const QByteArray& name) const {
+  return firstHeader(head_.headers, name);
+}
 
 Task<QByteArray> CloudHttpResponse::readAll() {
   QByteArray body;

@@ -14,8 +14,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "features/import/cloud/one_shot.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/one_shot.h"
 
 namespace qlm {
 
@@ -94,7 +94,8 @@ class HttpClient {
 /// A response whose body is already in memory (given as one chunk).
 class BufferedResponse final : public CloudHttpResponse {
  public:
-  BufferedResponse(HttpHead head, QByteArray body) : CloudHttpResponse(std::move(head)), body_(std::move(body)) {}
+  BufferedResponse(HttpHead head, QByteArray body)
+      : CloudHttpResponse(std::move(head)), body_(std::move(body)) {}
   Task<std::optional<QByteArray>> nextChunk() override;
   void close() override { closed_ = true; }
 

@@ -3,8 +3,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
-#include "features/import/cloud/cloud_errors.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/cloud_errors.h"
 
 namespace qlm {
 

@@ -6,9 +6,9 @@
 
 #include <QNetworkAccessManager>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/http_client.h"
 #include "features/import/cloud/url_policy.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -1,7 +1,7 @@
 #include "features/import/cloud/patient_client.h"
 
-#include "core/utils/clock.h"
 #include "core/utils/background_task.h"
+#include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -15,7 +15,7 @@ QString limitText(const char* what, qint64 ms) {
 
 /// Hands the inner client's answer to `head`, unless the time limit came first.
 Task<> forwardHead(std::shared_ptr<HttpClient> inner, CloudHttpRequest request,
-                          OneShot<std::unique_ptr<CloudHttpResponse>> head) {
+                   OneShot<std::unique_ptr<CloudHttpResponse>> head) {
   try {
     std::unique_ptr<CloudHttpResponse> response = co_await inner->send(std::move(request));
     head.complete(std::move(response));  // too late: the response is dropped and its transfer ends

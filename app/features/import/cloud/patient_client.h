@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "features/import/cloud/http_client.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/http_client.h"
 
 namespace qlm {
 

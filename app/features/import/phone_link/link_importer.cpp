@@ -7,10 +7,10 @@
 #include "core/db/track_queries.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "features/import/phone_link/link_failure.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "features/library/artwork_store.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -49,8 +49,8 @@ void LinkImporter::addLeftovers(const QList<ReceivedSong>& songs) {
 void LinkImporter::restartTimer() {
   timer_.reset();
   if (disposed_) return;
-  timer_ =
-      clock_.startTimer(importDelayMs, [this] { runInBackground(importNow(), lcPhone, QStringLiteral("phone link work")); });
+  timer_ = clock_.startTimer(
+      importDelayMs, [this] { runInBackground(importNow(), lcPhone, QStringLiteral("phone link work")); });
 }
 
 void LinkImporter::dispose() {

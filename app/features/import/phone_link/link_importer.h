@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "core/utils/clock.h"
-#include "features/import/phone_link/phone_link_protocol.h"
 #include "core/utils/task.h"
+#include "features/import/phone_link/phone_link_protocol.h"
 
 namespace qlm {
 

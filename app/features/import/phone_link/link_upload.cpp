@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/net/bounded_read.h"
 #include "core/net/file_write_behind.h"
 #include "core/net/form_decoding.h"
 #include "core/net/http_request.h"
@@ -14,10 +15,9 @@
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
+#include "core/utils/task.h"
 #include "features/import/phone_link/link_failure.h"
 #include "features/import/phone_link/transfer_log.h"
-#include "core/utils/task.h"
-#include "core/net/bounded_read.h"
 
 namespace qlm {
 
@@ -34,7 +34,6 @@ QString extensionOf(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
-
 
 }  // namespace
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "features/import/phone_link/phone_link_host.h"
 #include "core/utils/task.h"
+#include "features/import/phone_link/phone_link_host.h"
 
 namespace qlm {
 

@@ -12,10 +12,10 @@
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
+#include "core/utils/task.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "features/library/artwork_store.h"
 #include "shared/notices/notice_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -70,7 +70,7 @@ namespace {
 
 // The guard is held until the server stopped: requests cut meanwhile still talk to it.
 Task<void> stopAndDrop(std::unique_ptr<PhoneLinkServer> server,
-                              [[maybe_unused]] std::shared_ptr<PhoneLinkHost> guard) {
+                       [[maybe_unused]] std::shared_ptr<PhoneLinkHost> guard) {
   co_await server->stop();
 }
 
@@ -98,7 +98,8 @@ PhoneLinkController::~PhoneLinkController() {
   checkTimer_.reset();
   importer_.dispose();
   guard_->release();
-  if (server_) runInBackground(stopAndDrop(std::move(server_), guard_), lcPhone, QStringLiteral("phone link work"));
+  if (server_)
+    runInBackground(stopAndDrop(std::move(server_), guard_), lcPhone, QStringLiteral("phone link work"));
 }
 
 void PhoneLinkController::publish(PhoneLinkState next) {

@@ -15,11 +15,11 @@
 #include <memory>
 #include <optional>
 
+#include "core/utils/task.h"
 #include "features/import/phone_link/link_importer.h"
 #include "features/import/phone_link/link_library.h"
 #include "features/import/phone_link/phone_link_server.h"
 #include "features/import/phone_link/phone_link_state.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "features/import/phone_link/phone_link_protocol.h"
 #include "core/utils/task.h"
+#include "features/import/phone_link/phone_link_protocol.h"
 
 namespace qlm {
 

@@ -6,19 +6,19 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include "core/net/bounded_read.h"
 #include "core/net/clock_wait.h"
 #include "core/net/constant_time.h"
 #include "core/net/form_decoding.h"
 #include "core/net/net_io_pool.h"
 #include "core/net/ordered_json.h"
 #include "core/utils/posix_io.h"
+#include "core/utils/task.h"
 #include "core/utils/worker_task.h"
 #include "features/import/phone_link/link_failure.h"
 #include "features/import/phone_link/link_media_types.h"
 #include "features/import/phone_link/link_upload.h"
 #include "features/import/phone_link/transfer_log.h"
-#include "core/utils/task.h"
-#include "core/net/bounded_read.h"
 
 namespace qlm {
 
@@ -44,7 +44,6 @@ qint64 countOf(const QJsonValue& value) {
   if (number < 0 || number != static_cast<double>(static_cast<qint64>(number))) return 0;
   return static_cast<qint64>(number);
 }
-
 
 QStringList segmentsOf(const QByteArray& path) {
   QStringList segments;
@@ -263,7 +262,7 @@ Task<void> PhoneLinkServer::sendInbox(HttpResponse& response) {
 }
 
 Task<void> PhoneLinkServer::finishBatch(const QString& batchId, HttpRequest& request,
-                                               HttpResponse& response) {
+                                        HttpResponse& response) {
   const std::optional<QByteArray> body = co_await readAtMost(request, kSmallJsonLimit);
   QJsonObject report;
   QStringDecoder strictUtf8(QStringDecoder::Utf8);

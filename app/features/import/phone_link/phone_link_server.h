@@ -19,9 +19,9 @@
 #include "core/net/http_server.h"
 #include "core/net/wrong_key_throttle.h"
 #include "core/utils/clock.h"
+#include "core/utils/task.h"
 #include "features/import/phone_link/link_library_answer.h"
 #include "features/import/phone_link/phone_link_host.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -1,8 +1,8 @@
 #include "features/import/phone_share/phone_search.h"
 
 #include "core/net/clock_wait.h"
-#include "features/import/phone_share/phone_share_client.h"
 #include "core/utils/task.h"
+#include "features/import/phone_share/phone_share_client.h"
 
 namespace qlm {
 
@@ -38,8 +38,7 @@ QStringList hotspotHosts(const QStringList& localAddresses) {
   return hosts;
 }
 
-Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses,
-                                              PhoneSearch search) {
+Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses, PhoneSearch search) {
   const QStringList candidates =
       typedAddress.isEmpty() ? hotspotHosts(localAddresses) : QStringList{typedAddress};
   for (int pass = 0; pass < search.passes; ++pass) {
@@ -57,8 +56,7 @@ Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAd
   co_return std::nullopt;
 }
 
-Task<void> uploadWithRetry(std::function<Task<void>()> attempt, bool first, Clock& clock,
-                                  qint64 retryGapMs) {
+Task<void> uploadWithRetry(std::function<Task<void>()> attempt, bool first, Clock& clock, qint64 retryGapMs) {
   int retries = 0;
   while (true) {
     std::exception_ptr failure;

@@ -33,13 +33,12 @@ struct PhoneSearch {
 
 /// Pings the typed address, or when it is empty the hotspot hosts of the local addresses, up to
 /// `passes` times with a pause after each pass; the address that answered, or none.
-Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses,
-                                              PhoneSearch search);
+Task<std::optional<QString>> findPhone(QString typedAddress, QStringList localAddresses, PhoneSearch search);
 
 /// Runs `attempt`; when it is the first upload of a run and it fails at the connection level,
 /// tries again up to 9 more times, `retryGapMs` apart. Any other failure, a refusal by status and
 /// a time-out go to the caller at once.
 Task<void> uploadWithRetry(std::function<Task<void>()> attempt, bool first, Clock& clock,
-                                  qint64 retryGapMs = 1000);
+                           qint64 retryGapMs = 1000);
 
 }  // namespace qlm

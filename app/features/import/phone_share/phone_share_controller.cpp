@@ -10,13 +10,13 @@
 #include "core/storage/app_storage.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "core/utils/worker_task.h"
 #include "features/import/phone_share/phone_search.h"
 #include "features/import/phone_share/phone_share_protocol.h"
 #include "features/import/phone_share/phone_share_server.h"
 #include "features/import/phone_share/track_zip.h"
 #include "features/library/artwork_store.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -55,7 +55,7 @@ void PhoneShareController::publish(PhoneShareState next) {
 }
 
 Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction, QString ssid,
-                                              QString password, QString phoneAddress, QStringList trackIds) {
+                                       QString password, QString phoneAddress, QStringList trackIds) {
   co_await stopRun();
   const int run = ++generation_;
   PhoneShareState next;
@@ -66,8 +66,8 @@ Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction,
   co_await runStart(run, std::move(ssid), std::move(password), std::move(phoneAddress), std::move(trackIds));
 }
 
-Task<void> PhoneShareController::runStart(int run, QString ssid, QString password,
-                                                 QString phoneAddress, QStringList trackIds) {
+Task<void> PhoneShareController::runStart(int run, QString ssid, QString password, QString phoneAddress,
+                                          QStringList trackIds) {
   std::optional<ShareProblem> problem;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-share"));
@@ -141,7 +141,8 @@ void PhoneShareController::startServer(int run, QStringList trackIds) {
                                         },
                                         [self, run](bool success) {
                                           if (self)
-                                            runInBackground(self->onFinished(run, success), lcPhone, QStringLiteral("phone share work"));
+                                            runInBackground(self->onFinished(run, success), lcPhone,
+                                                            QStringLiteral("phone share work"));
                                         }};
   auto server = std::make_shared<PhoneShareServer>(std::move(callbacks), uploadLimit, deps_.serverSettings);
   server->start();
@@ -162,7 +163,8 @@ void PhoneShareController::onHandshake(int run, const QHostAddress& caller, cons
   server_->setPeer(caller);
   notePeer(caller);
   if (state_.direction == ShareDirection::send) {
-    runInBackground(sendAll(run, caller.toString(), trackIds, false), lcPhone, QStringLiteral("phone share work"));
+    runInBackground(sendAll(run, caller.toString(), trackIds, false), lcPhone,
+                    QStringLiteral("phone share work"));
   } else {
     PhoneShareState next = state_;
     next.phase = SharePhase::transferring;
@@ -202,8 +204,7 @@ Task<void> PhoneShareController::onFinished(int run, bool success) {
   publish(std::move(next));
 }
 
-Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds,
-                                                bool android) {
+Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds, bool android) {
   QList<Track> tracks;
   int skipped = 0;
   for (const QString& id : trackIds) {
@@ -249,7 +250,7 @@ Task<void> PhoneShareController::sendAll(int run, QString address, QStringList t
 }
 
 Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks, bool android,
-                                                   std::shared_ptr<PhoneShareClient> client, QString folder) {
+                                            std::shared_ptr<PhoneShareClient> client, QString folder) {
   const QString field = android ? QStringLiteral("file.zip") : QStringLiteral("file");
   for (qsizetype i = 0; i < tracks.size(); ++i) {
     if (isStale(run)) co_return false;

@@ -17,9 +17,9 @@
 
 #include "core/net/http_server_settings.h"
 #include "core/utils/clock.h"
+#include "core/utils/task.h"
 #include "features/import/phone_share/phone_share_client.h"
 #include "features/import/phone_share/phone_share_state.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -59,7 +59,7 @@ class PhoneShareController : public QObject {
 
   /// Begins a new run after stopping the current one; failures end as the phase `failed`.
   Task<void> start(SharePeer peer, ShareDirection direction, QString ssid, QString password,
-                          QString phoneAddress, QStringList trackIds);
+                   QString phoneAddress, QStringList trackIds);
   /// Ends the current run at once, telling a phone that receives from us, and imports what came.
   Task<void> cancel();
   /// Back to the initial state, unless a run waits or transfers.
@@ -69,15 +69,14 @@ class PhoneShareController : public QObject {
   void stateChanged();
 
  private:
-  Task<void> runStart(int run, QString ssid, QString password, QString phoneAddress,
-                             QStringList trackIds);
+  Task<void> runStart(int run, QString ssid, QString password, QString phoneAddress, QStringList trackIds);
   void startServer(int run, QStringList trackIds);
   void onHandshake(int run, const QHostAddress& caller, const QStringList& trackIds);
   Task<void> onUpload(int run, QString path);
   Task<void> onFinished(int run, bool success);
   Task<void> sendAll(int run, QString address, QStringList trackIds, bool android);
   Task<bool> sendTracks(int run, const QList<Track>& tracks, bool android,
-                               std::shared_ptr<PhoneShareClient> client, QString folder);
+                        std::shared_ptr<PhoneShareClient> client, QString folder);
   Task<void> stopRun();
   Task<void> importInbox();
   void fail(int run, ShareProblem problem);

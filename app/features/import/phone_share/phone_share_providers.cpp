@@ -3,10 +3,10 @@
 #include "core/db/track_repository.h"
 #include "core/net/local_network_addresses.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/task.h"
 #include "features/import/phone_share/phone_share_server.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scan_providers.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -5,9 +5,9 @@
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
+#include "core/utils/safe_entry_parts.h"
 #include "features/import/phone_share/lib/zip_archive.h"
 #include "features/import/phone_share/phone_share_protocol.h"
-#include "core/utils/safe_entry_parts.h"
 
 namespace qlm {
 

@@ -7,18 +7,17 @@
 #include "core/db/record_values.h"
 #include "core/db/track_queries.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/task.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scanned_track.h"
 #include "features/library/scan/track_import.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
 BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork)
     : storage_(storage), db_(db), artwork_(artwork) {}
 
-Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored,
-                                        ImportCounts& counts) {
+Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts) {
   recorded_.clear();
   // Stored copy (absolute path) -> the track to relink to it, in the order of first storing.
   QStringList copies;
@@ -78,7 +77,8 @@ void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {
     try {
       used = track_queries::anyWithFilePath(db_.connection(), outcome.storedPath);
     } catch (const DbError& e) {
-      qWarning().noquote() << "import: cannot tell whether a track uses" << outcome.storedPath << ":" << e.what();
+      qWarning().noquote() << "import: cannot tell whether a track uses" << outcome.storedPath << ":"
+                           << e.what();
     }
     if (!used) storage_.deleteStored(outcome.storedPath);
   }
@@ -87,7 +87,8 @@ void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {
 void BatchRecorder::discardUnrecorded(const QList<SongStoreOutcome>& stored) {
   // A new copy took a name that was free before its batch: only this batch can have recorded it.
   for (const SongStoreOutcome& outcome : stored)
-    if (outcome.isNewCopy && !recorded_.contains(outcome.storedPath)) storage_.deleteStored(outcome.storedPath);
+    if (outcome.isNewCopy && !recorded_.contains(outcome.storedPath))
+      storage_.deleteStored(outcome.storedPath);
 }
 
 }  // namespace qlm

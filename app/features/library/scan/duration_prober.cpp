@@ -5,10 +5,10 @@
 #include "core/audio/lib/mpv_engine.h"
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
-#include "core/utils/clock.h"
-#include "core/utils/task.h"
 #include "core/utils/background_task.h"
+#include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 

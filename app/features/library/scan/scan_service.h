@@ -19,11 +19,11 @@
 #include <functional>
 #include <optional>
 
+#include "core/utils/task.h"
 #include "features/library/scan/batch_recorder.h"
 #include "features/library/scan/import_end_notices.h"
 #include "features/library/scan/scan_progress.h"
 #include "features/library/scan/scanned_track.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -57,9 +57,8 @@ class ScanService : public QObject {
   /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
   /// path of each input in order, none where it could not be stored; all none, with nothing
   /// stored, when `stop` says so while waiting for the service.
-  Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source,
-                                                            bool move = false,
-                                                            std::function<bool()> stop = {});
+  Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source, bool move = false,
+                                                     std::function<bool()> stop = {});
   /// Imports every stored song that no track uses and that is not waiting to be deleted.
   Task<void> importStrays();
   /// Asks the running scan to stop after its current batch.

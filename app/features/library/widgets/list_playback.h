@@ -2,12 +2,12 @@
 // What track lists need of playback: the id of the queue's current item and playing a sorted list
 // from one of its tracks. Playback provides the one value; tests give a stand-in.
 
-#include <QObject>
 #include <qcoro/qcorotask.h>
+#include <QObject>
 
 #include "core/di/provider.h"
-#include "features/library/track_sorting.h"
 #include "core/utils/task.h"
+#include "features/library/track_sorting.h"
 
 namespace qlm {
 

@@ -12,12 +12,11 @@
 #include "core/db/track_queries.h"
 #include "core/storage/app_storage.h"
 #include "core/storage/delete_later_list.h"
-#include "core/utils/clock.h"
-#include "features/library/artwork_store.h"
-#include "core/utils/log_categories.h"
 #include "core/utils/background_task.h"
+#include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
+#include "features/library/artwork_store.h"
 
 namespace qlm {
 
@@ -76,7 +75,7 @@ QSet<QString> runFileJob(const FileJob& files) {
     }
   } catch (const DbError& e) {
     qCWarning(lcLibrary).noquote() << "library: cannot tell which files deleted tracks leave unused:"
-                                    << e.what();
+                                   << e.what();
     return {};
   }
   unlist(files.list, settled);
@@ -133,9 +132,8 @@ Task<void> StoredFileRelease::release(QList<DeletedTrack> deleted, QStringList a
   co_await freeFiles(std::move(songs), std::move(pictureFiles), true);
 }
 
-Task<void> StoredFileRelease::freeFiles(QSet<QString> songs,
-                                               QList<std::pair<QString, QString>> pictures,
-                                               bool retryFailures) {
+Task<void> StoredFileRelease::freeFiles(QSet<QString> songs, QList<std::pair<QString, QString>> pictures,
+                                        bool retryFailures) {
   FileJob job{db_.connection().path(), list(), {}, std::move(pictures)};
   for (const QString& path : std::as_const(songs)) job.songs.append({path, storage_.resolve(path)});
   if (job.songs.isEmpty() && job.pictures.isEmpty()) co_return;

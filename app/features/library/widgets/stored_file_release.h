@@ -50,8 +50,7 @@ class StoredFileRelease {
  private:
   DeleteLaterList list() const;
   /// Frees the songs (stored paths) and the pictures (id, file) that no track uses any more.
-  Task<void> freeFiles(QSet<QString> songs, QList<std::pair<QString, QString>> pictures,
-                              bool retryFailures);
+  Task<void> freeFiles(QSet<QString> songs, QList<std::pair<QString, QString>> pictures, bool retryFailures);
   void retryLater(QSet<QString> paths);
 
   AppStorage& storage_;

@@ -4,12 +4,12 @@
 #include "core/db/db_error.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
-#include "features/import/phone_link_opening.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+#include "features/import/phone_link_opening.h"
 #include "features/library/widgets/track_deletion.h"
 #include "features/library/widgets/track_dialogs.h"
 #include "shared/notices/notice_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

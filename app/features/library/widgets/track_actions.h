@@ -9,9 +9,9 @@
 #include <QCoro/QCoroTask>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 #include "features/library/track_sorting.h"
 #include "features/library/widgets/track_menu.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -4,14 +4,14 @@
 #include "core/db/db_error.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
+#include "core/ui/dialog_service.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "features/library/lyrics_purge.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/widgets/stored_file_release.h"
 #include "features/library/widgets/track_delete_worker.h"
 #include "shared/notices/notice_service.h"
-#include "core/ui/dialog_service.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -58,15 +58,14 @@ Task<bool> TrackDeletion::deleteConfirmed(QStringList trackIds) {
 }
 
 template <class Ids>
-Task<void> TrackDeletion::release(const char* who,
-                                         const std::function<Task<void>(Ids)>& releaser, Ids ids) {
+Task<void> TrackDeletion::release(const char* who, const std::function<Task<void>(Ids)>& releaser, Ids ids) {
   if (!releaser) co_return;
   try {
     co_await releaser(std::move(ids));
   } catch (const std::exception& e) {
     // The records are gone already; a file still held is retried by the file release.
     qCWarning(lcLibrary).noquote() << "library: the" << who
-                                    << "did not let go of deleted tracks:" << e.what();
+                                   << "did not let go of deleted tracks:" << e.what();
   }
 }
 

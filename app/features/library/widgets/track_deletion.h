@@ -54,8 +54,7 @@ class TrackDeletion {
  private:
   Task<bool> deleteConfirmed(QStringList trackIds);
   template <class Ids>
-  static Task<void> release(const char* who, const std::function<Task<void>(Ids)>& releaser,
-                                   Ids ids);
+  static Task<void> release(const char* who, const std::function<Task<void>(Ids)>& releaser, Ids ids);
 
   DialogService& dialogs_;
   LibraryDatabase& db_;

@@ -19,7 +19,8 @@ TrackListModel::TrackListModel(QObject* parent)
     : QAbstractListModel(parent),
       sorter_([this](const SortUpdate& update) { show(update); }),
       dateLocale_(L10n::instance().dateLocale()) {
-  connect(&L10n::instance(), &L10n::changed, this, [this] { setDateLocale(QLocale(L10n::instance().dateLocale())); });
+  connect(&L10n::instance(), &L10n::changed, this,
+          [this] { setDateLocale(QLocale(L10n::instance().dateLocale())); });
 }
 
 int TrackListModel::rowCount(const QModelIndex& parent) const {
@@ -99,8 +100,9 @@ void TrackListModel::setQuery(const QString& query) {
 void TrackListModel::prepareSearch() { searchIndex(); }
 
 const TrackSearchIndex& TrackListModel::searchIndex() {
-  if (!searchIndex_) searchIndex_ = shown_.searchIndex ? shown_.searchIndex
-                                                       : std::make_shared<const TrackSearchIndex>(shown_.sorted);
+  if (!searchIndex_)
+    searchIndex_ =
+        shown_.searchIndex ? shown_.searchIndex : std::make_shared<const TrackSearchIndex>(shown_.sorted);
   return *searchIndex_;
 }
 

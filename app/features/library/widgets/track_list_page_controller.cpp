@@ -6,11 +6,11 @@
 #include "core/di/qml_container.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
-#include "shared/notices/notice_service.h"
+#include "core/utils/task.h"
 #include "features/home/screen_flags.h"
 #include "features/library/widgets/match_ranges.h"
 #include "features/library/widgets/track_actions.h"
-#include "core/utils/task.h"
+#include "shared/notices/notice_service.h"
 
 namespace qlm {
 
@@ -22,7 +22,8 @@ Task<> playContextOnly(Task<bool> play) { co_await std::move(play); }
 }  // namespace
 
 TrackListPageController::TrackListPageController(QObject* parent) : QObject(parent) {
-  connect(&selection_, &TrackListSelection::activeChanged, this, &TrackListPageController::noteReorderAllowed);
+  connect(&selection_, &TrackListSelection::activeChanged, this,
+          &TrackListPageController::noteReorderAllowed);
   connect(&selection_, &TrackListSelection::removeRequested, this, &TrackListPageController::removeRequested);
   connect(&model_, &TrackListModel::sortChoiceChanged, this, &TrackListPageController::noteReorderAllowed);
 }
@@ -46,7 +47,8 @@ void TrackListPageController::attach(ProviderContainer& c) {
   displayPrefs_ = c.shared(displayPrefsProvider);
   playback_ = c.shared(listPlaybackProvider);
   connect(playback_.get(), &ListPlayback::currentItemChanged, this, &TrackListPageController::followCurrent);
-  connect(playback_.get(), &ListPlayback::playingChanged, this, &TrackListPageController::currentPlayingChanged);
+  connect(playback_.get(), &ListPlayback::playingChanged, this,
+          &TrackListPageController::currentPlayingChanged);
   model_.setCurrentTrackId(playback_->currentItemId());
   setKindIndex(static_cast<int>(kind_));
   emit kindChanged();
@@ -184,7 +186,8 @@ void TrackListPageController::stopSearching() {
   setSearching(false);
 }
 
-QString TrackListPageController::highlighted(const QString& text, const QString& query, const QColor& color) const {
+QString TrackListPageController::highlighted(const QString& text, const QString& query,
+                                             const QColor& color) const {
   return highlightMarkup(text, searching_ ? query : QString(), color);
 }
 
@@ -225,7 +228,8 @@ void TrackListPageController::runTrackAction(const QString& trackId, const QVari
     return;
   }
   if (chosen == TrackAction::remove && !canDelete_) return;
-  runInBackground(c_->read(trackActionsProvider).run(chosen, *track), lcLibrary, QStringLiteral("library work"));
+  runInBackground(c_->read(trackActionsProvider).run(chosen, *track), lcLibrary,
+                  QStringLiteral("library work"));
 }
 
 }  // namespace qlm

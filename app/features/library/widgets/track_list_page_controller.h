@@ -4,12 +4,13 @@
 // current track), shuffling, following the current queue item, the rows' track menus, selection
 // mode, and dragging rows to a new place in lists that keep their own order.
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 
+#include "core/utils/task.h"
 #include "features/library/display_prefs.h"
 #include "features/library/library_tracks.h"
 #include "features/library/recent_searches.h"
@@ -17,7 +18,6 @@
 #include "features/library/widgets/list_playback.h"
 #include "features/library/widgets/track_list_model.h"
 #include "features/library/widgets/track_list_selection.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -5,10 +5,10 @@
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
 #include "features/library/widgets/track_actions.h"
 #include "features/library/widgets/track_dialogs.h"
 #include "features/library/widgets/track_list_model.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 #include "features/home/screen_flags.h"
 #include "features/library/track_sorting.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

@@ -33,10 +33,12 @@ QVariantList toVariants(const QStringList& texts) {
 
 AddedNotice addedNotice(int added, int total) {
   if (added <= 0)
-    return {total == 1 ? qlm::tr("Track Already Exists") : qlm::tr("Duplicate Track(s)"), QStringLiteral("close")};
+    return {total == 1 ? qlm::tr("Track Already Exists") : qlm::tr("Duplicate Track(s)"),
+            QStringLiteral("close")};
   const int skipped = total - added;
   if (skipped > 0)
-    return {qlm::tr("%@ Track(s) Added\n%@ Track(s) already exists.", QVariantList{QVariant(added), QVariant(skipped)}),
+    return {qlm::tr("%@ Track(s) Added\n%@ Track(s) already exists.",
+                    QVariantList{QVariant(added), QVariant(skipped)}),
             QStringLiteral("check")};
   return {added == 1 ? qlm::tr("Track Added") : qlm::tr("%@ Tracks Added", QVariantList{QVariant(added)}),
           QStringLiteral("check")};
@@ -55,7 +57,8 @@ QVariantMap AddToPlaylistState::songs() const {
   }
   // The tile shows the last three tracks, the last one first; the line names the first three.
   QStringList covers;
-  for (qsizetype i = tracks_.size() - 1; i >= 0 && covers.size() < 3; --i) covers.append(tracks_[i].artworkId);
+  for (qsizetype i = tracks_.size() - 1; i >= 0 && covers.size() < 3; --i)
+    covers.append(tracks_[i].artworkId);
   QStringList titles;
   for (qsizetype i = 0; i < tracks_.size() && i < 3; ++i) titles.append(tracks_[i].title);
   return {{"title", qlm::tr("%@ Tracks", QVariantList{QVariant(int(tracks_.size()))})},
@@ -71,7 +74,8 @@ void AddToPlaylistState::setSearch(const QString& search) {
 }
 
 bool AddToPlaylistState::searchShown() const {
-  return c_.read(playlistsProvider).playlists().size() > kPlaylistsWithoutSearch || !search_.trimmed().isEmpty();
+  return c_.read(playlistsProvider).playlists().size() > kPlaylistsWithoutSearch ||
+         !search_.trimmed().isEmpty();
 }
 
 void AddToPlaylistState::rebuild() {
@@ -161,7 +165,9 @@ class SheetAddToPlaylistDialog : public AddToPlaylistDialog {
  public:
   explicit SheetAddToPlaylistDialog(ProviderContainer& c) : c_(c) {}
   bool canAddToPlaylist() const override { return true; }
-  Task<void> addToPlaylist(TrackList tracks) override { return showAddToPlaylistDialog(c_, std::move(tracks)); }
+  Task<void> addToPlaylist(TrackList tracks) override {
+    return showAddToPlaylistDialog(c_, std::move(tracks));
+  }
 
  private:
   ProviderContainer& c_;

@@ -5,10 +5,10 @@
 // The counts follow the database while the sheet is open. Owned by showAddToPlaylistDialog,
 // shown by the layer's AddToPlaylistSheet; UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QSet>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"

@@ -4,10 +4,10 @@
 // state's close() when it goes. With no layer attached (tests, start-up) nobody can answer and
 // the sheets complete at once as closed.
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include "core/di/provider.h"
 #include "features/playlists/sheets/add_to_playlist_state.h"

@@ -40,11 +40,16 @@ QVariant TrackPickerState::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(visible_.size())) return {};
   const Choice& choice = all_[visible_[index.row()]];
   switch (role) {
-    case IdRole: return choice.id;
-    case TitleRole: return choice.title;
-    case ArtistRole: return choice.artist;
-    case SelectedRole: return selected_.contains(choice.id);
-    default: return {};
+    case IdRole:
+      return choice.id;
+    case TitleRole:
+      return choice.title;
+    case ArtistRole:
+      return choice.artist;
+    case SelectedRole:
+      return selected_.contains(choice.id);
+    default:
+      return {};
   }
 }
 
@@ -68,7 +73,8 @@ void TrackPickerState::setSearch(const QString& search) {
 
 bool TrackPickerState::allVisibleSelected() const {
   if (visible_.empty()) return false;
-  return std::all_of(visible_.begin(), visible_.end(), [this](int i) { return selected_.contains(all_[i].id); });
+  return std::all_of(visible_.begin(), visible_.end(),
+                     [this](int i) { return selected_.contains(all_[i].id); });
 }
 
 void TrackPickerState::toggle(int row) {
@@ -116,12 +122,14 @@ QStringList TrackPickerState::visibleIds() const {
   return ids;
 }
 
-Task<std::optional<QStringList>> showTrackPickerDialog(ProviderContainer& c, QSet<QString> initiallySelected) {
+Task<std::optional<QStringList>> showTrackPickerDialog(ProviderContainer& c,
+                                                       QSet<QString> initiallySelected) {
   PlaylistSheetRequests& requests = c.read(playlistSheetRequestsProvider);
   if (!requests.hasHost()) co_return std::nullopt;
   LibraryTracks& library = c.read(allTracksProvider);
   // The library's list is in memory once loaded; until then the database gives it.
-  const TrackList tracks = library.loading() ? c.read(trackRepositoryProvider).all()->toList() : library.tracks();
+  const TrackList tracks =
+      library.loading() ? c.read(trackRepositoryProvider).all()->toList() : library.tracks();
   auto* state = new TrackPickerState(tracks, std::move(initiallySelected));
   const auto release = qScopeGuard([state] { state->deleteLater(); });
   QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);

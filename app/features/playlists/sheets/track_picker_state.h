@@ -5,10 +5,10 @@
 // Deselect All over the visible rows only; and the chosen ids in list order when Done is pressed.
 // Owned by showTrackPickerDialog, shown by the layer's TrackPickerSheet; UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
 #include <QSet>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
 
@@ -81,6 +81,7 @@ class TrackPickerState : public QAbstractListModel {
 
 /// Opens the picker with `initiallySelected` chosen; the chosen ids in natural title order, or
 /// none when it was closed any other way than by "Done".
-Task<std::optional<QStringList>> showTrackPickerDialog(ProviderContainer& c, QSet<QString> initiallySelected = {});
+Task<std::optional<QStringList>> showTrackPickerDialog(ProviderContainer& c,
+                                                       QSet<QString> initiallySelected = {});
 
 }  // namespace qlm

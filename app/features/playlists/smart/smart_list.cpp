@@ -7,12 +7,18 @@ namespace qlm {
 
 QString smartListEnglishTitle(SmartList list) {
   switch (list) {
-    case SmartList::weeklyChart: return QLM_TR_NOOP("Weekly Chart");
-    case SmartList::recentlyPlayed: return QLM_TR_NOOP("Recently Played");
-    case SmartList::mostListened: return QLM_TR_NOOP("Most Listened");
-    case SmartList::recentlyAdded: return QLM_TR_NOOP("Recently Added");
-    case SmartList::recommended: return QLM_TR_NOOP("Recommended");
-    case SmartList::lessPlayed: return QLM_TR_NOOP("Less Played");
+    case SmartList::weeklyChart:
+      return QLM_TR_NOOP("Weekly Chart");
+    case SmartList::recentlyPlayed:
+      return QLM_TR_NOOP("Recently Played");
+    case SmartList::mostListened:
+      return QLM_TR_NOOP("Most Listened");
+    case SmartList::recentlyAdded:
+      return QLM_TR_NOOP("Recently Added");
+    case SmartList::recommended:
+      return QLM_TR_NOOP("Recommended");
+    case SmartList::lessPlayed:
+      return QLM_TR_NOOP("Less Played");
   }
   return {};
 }

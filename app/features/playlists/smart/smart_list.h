@@ -14,9 +14,9 @@ namespace qlm {
 
 enum class SmartList { weeklyChart, recentlyPlayed, mostListened, recentlyAdded, recommended, lessPlayed };
 
-inline constexpr std::array<SmartList, 6> kSmartLists{SmartList::weeklyChart,   SmartList::recentlyPlayed,
-                                                      SmartList::mostListened,  SmartList::recentlyAdded,
-                                                      SmartList::recommended,   SmartList::lessPlayed};
+inline constexpr std::array<SmartList, 6> kSmartLists{SmartList::weeklyChart,  SmartList::recentlyPlayed,
+                                                      SmartList::mostListened, SmartList::recentlyAdded,
+                                                      SmartList::recommended,  SmartList::lessPlayed};
 
 /// The English title ("Weekly Chart") and its translation.
 QString smartListEnglishTitle(SmartList list);

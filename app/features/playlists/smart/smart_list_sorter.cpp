@@ -38,17 +38,23 @@ bool keysOf(SmartList list, const Track& t, int weekly, Entry& e) {
       if (t.playCount < 1) return false;
       e.first = -t.playCount;
       return true;
-    case SmartList::recentlyAdded: e.first = -t.addedAt; return true;
-    case SmartList::recommended: e.first = t.addedAt; return true;
-    case SmartList::lessPlayed: e.first = t.playCount; return true;
+    case SmartList::recentlyAdded:
+      e.first = -t.addedAt;
+      return true;
+    case SmartList::recommended:
+      e.first = t.addedAt;
+      return true;
+    case SmartList::lessPlayed:
+      e.first = t.playCount;
+      return true;
   }
   return false;
 }
 
 }  // namespace
 
-TrackList SmartListSorter::sorted(SmartList list, const TrackList& tracks, const WeeklyPlayCounts& weeklyPlays,
-                                  int limit) {
+TrackList SmartListSorter::sorted(SmartList list, const TrackList& tracks,
+                                  const WeeklyPlayCounts& weeklyPlays, int limit) {
   const std::vector<int>& ranks = titles_.rank(tracks);
   const bool weekly = list == SmartList::weeklyChart;
   std::vector<Entry> entries;

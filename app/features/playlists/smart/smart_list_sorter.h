@@ -12,7 +12,8 @@ namespace qlm {
 class SmartListSorter {
  public:
   /// The first `limit` tracks of the list (all of them when `limit` is below 0).
-  TrackList sorted(SmartList list, const TrackList& tracks, const WeeklyPlayCounts& weeklyPlays, int limit = -1);
+  TrackList sorted(SmartList list, const TrackList& tracks, const WeeklyPlayCounts& weeklyPlays,
+                   int limit = -1);
 
  private:
   TitleOrder titles_;

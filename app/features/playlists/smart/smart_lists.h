@@ -50,10 +50,9 @@ class SmartLists : public QObject {
   bool changePending_ = false;
 };
 
-inline const Provider<SmartLists> smartTracksProvider{"smartTracksProvider", [](ProviderContainer& c) {
-                                                        return std::make_shared<SmartLists>(
-                                                            c.shared(allTracksProvider),
-                                                            c.shared(weeklyPlaysProvider));
-                                                      }};
+inline const Provider<SmartLists> smartTracksProvider{
+    "smartTracksProvider", [](ProviderContainer& c) {
+      return std::make_shared<SmartLists>(c.shared(allTracksProvider), c.shared(weeklyPlaysProvider));
+    }};
 
 }  // namespace qlm

@@ -48,12 +48,12 @@ QVariantList SmartListsScreenState::sections() const {
     if (tracks.isEmpty()) continue;
     QVariantList cards;
     for (const Track& t : tracks) {
-      cards.append(QVariantMap{
-          {"id", t.id},
-          {"title", rowTitle(t, SortField::name)},
-          {"artist", t.artist == QLatin1String("Unknown") ? qlm::tr("Unknown Artist") : t.artist},
-          {"artworkId", t.artworkId},
-          {"duration", formatDurationMs(t.durationMs)}});
+      cards.append(
+          QVariantMap{{"id", t.id},
+                      {"title", rowTitle(t, SortField::name)},
+                      {"artist", t.artist == QLatin1String("Unknown") ? qlm::tr("Unknown Artist") : t.artist},
+                      {"artworkId", t.artworkId},
+                      {"duration", formatDurationMs(t.durationMs)}});
     }
     // Lists at odd places show grid cards; the others list cards in columns.
     const bool grid = int(list) % 2 == 1;

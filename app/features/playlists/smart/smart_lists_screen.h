@@ -3,9 +3,9 @@
 // sections with the first tracks of each non-empty list as cards, playing from a card, "Show All",
 // and the whole list of one smart list as a track source for its track list page. UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <array>
 #include <memory>
 
@@ -82,6 +82,7 @@ class SmartListsScreenState : public QObject {
 };
 
 inline const Provider<SmartListsScreenState> smartListsScreenProvider{
-    "smartListsScreenProvider", [](ProviderContainer& c) { return std::make_shared<SmartListsScreenState>(c); }};
+    "smartListsScreenProvider",
+    [](ProviderContainer& c) { return std::make_shared<SmartListsScreenState>(c); }};
 
 }  // namespace qlm

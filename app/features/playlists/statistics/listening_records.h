@@ -15,12 +15,11 @@ using LibraryEventRecords = RecentRecords<EventRecord>;
 std::shared_ptr<PlayRecords> makePlayRecords(LibraryDatabase& db, qint64 cutoff);
 std::shared_ptr<LibraryEventRecords> makeLibraryEventRecords(LibraryDatabase& db, qint64 cutoff);
 
-inline const Provider<PlayRecords> playRecordsProvider{"playRecordsProvider", [](ProviderContainer& c) {
-                                                         return makePlayRecords(
-                                                             c.read(realmProvider),
-                                                             c.read(statsClockProvider).nowSeconds() -
-                                                                 kRecentRecordsSeconds);
-                                                       }};
+inline const Provider<PlayRecords> playRecordsProvider{
+    "playRecordsProvider", [](ProviderContainer& c) {
+      return makePlayRecords(c.read(realmProvider),
+                             c.read(statsClockProvider).nowSeconds() - kRecentRecordsSeconds);
+    }};
 
 inline const Provider<LibraryEventRecords> libraryEventsProvider{
     "libraryEventsProvider", [](ProviderContainer& c) {

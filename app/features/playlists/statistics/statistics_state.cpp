@@ -62,7 +62,8 @@ void StatisticsState::recompute() {
   labels_.clear();
   const QString locale = L10n::instance().dateLocale();
   for (int i = 0; i < result_.bucketStarts.size(); ++i)
-    labels_.append(statsLabelShown(period_, i) ? statsBucketLabel(period_, result_.bucketStarts[i], locale) : QString());
+    labels_.append(statsLabelShown(period_, i) ? statsBucketLabel(period_, result_.bucketStarts[i], locale)
+                                               : QString());
   emit changed();
 }
 

@@ -4,11 +4,11 @@
 // whenever the listens or library events change, the period or metric is chosen, or the
 // interface language changes; "now" is taken afresh each time. UI thread only.
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 #include "core/di/provider.h"

@@ -11,9 +11,7 @@ namespace qlm {
 namespace {
 
 // The start of `day` in `zone`: midnight, or the first valid instant when a change skips it.
-QDateTime startOf(QDate day, const QDateTime& now) {
-  return day.startOfDay(now.timeZone());
-}
+QDateTime startOf(QDate day, const QDateTime& now) { return day.startOfDay(now.timeZone()); }
 
 QList<QDateTime> dayStarts(const QDateTime& now, int daysBack) {
   const QDate today = now.date();
@@ -52,8 +50,10 @@ QList<QDateTime> statsBucketEdges(StatsPeriod period, const QDateTime& now) {
       for (int i = 0; i <= 24; ++i) edges.append(start.addSecs(i * 3600));
       return edges;
     }
-    case StatsPeriod::week: return dayStarts(now, 6);
-    case StatsPeriod::month: return dayStarts(now, 29);
+    case StatsPeriod::week:
+      return dayStarts(now, 6);
+    case StatsPeriod::month:
+      return dayStarts(now, 29);
     case StatsPeriod::year: {
       const QDate firstOfMonth(now.date().year(), now.date().month(), 1);
       QList<QDateTime> edges;
@@ -102,7 +102,8 @@ StatsResult computeStats(const QList<EventRecord>& events, const QDateTime& now,
     imported += result.importedSeries[j];
     removed += result.removedSeries[j];
     result.totalSeconds += result.totalSeries[j];
-    if (!bucketTracks[j].isEmpty()) result.averageSeries[j] = result.totalSeries[j] / double(bucketTracks[j].size());
+    if (!bucketTracks[j].isEmpty())
+      result.averageSeries[j] = result.totalSeries[j] / double(bucketTracks[j].size());
   }
   result.imported = qint64(std::llround(imported));
   result.removed = qint64(std::llround(removed));

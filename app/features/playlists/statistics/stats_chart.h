@@ -4,11 +4,11 @@
 // under the points. Drawn with QPainter; nothing is drawn when the plot area has no size or
 // there are no values.
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QStringList>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 namespace qlm {
 

@@ -13,7 +13,8 @@ namespace qlm {
 
 class StatsClock {
  public:
-  StatsClock(std::shared_ptr<Clock> clock, QTimeZone zone) : clock_(std::move(clock)), zone_(std::move(zone)) {}
+  StatsClock(std::shared_ptr<Clock> clock, QTimeZone zone)
+      : clock_(std::move(clock)), zone_(std::move(zone)) {}
 
   /// The current local date and time.
   QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(clock_->nowMs(), zone_); }
@@ -26,9 +27,9 @@ class StatsClock {
   QTimeZone zone_;
 };
 
-inline const Provider<StatsClock> statsClockProvider{"statsClockProvider", [](ProviderContainer& c) {
-                                                       return std::make_shared<StatsClock>(
-                                                           c.shared(clockProvider), QTimeZone::systemTimeZone());
-                                                     }};
+inline const Provider<StatsClock> statsClockProvider{
+    "statsClockProvider", [](ProviderContainer& c) {
+      return std::make_shared<StatsClock>(c.shared(clockProvider), QTimeZone::systemTimeZone());
+    }};
 
 }  // namespace qlm

@@ -8,7 +8,8 @@ namespace qlm {
 QString formatStatDuration(double seconds) {
   // Far beyond any listening time, and still exact in an integer.
   constexpr double kLargest = 1e15;
-  const qint64 s = std::isfinite(seconds) && seconds > 0 ? qint64(std::floor(std::min(seconds, kLargest))) : 0;
+  const qint64 s =
+      std::isfinite(seconds) && seconds > 0 ? qint64(std::floor(std::min(seconds, kLargest))) : 0;
   const qint64 h = s / 3600;
   const qint64 m = s % 3600 / 60;
   const qint64 r = s % 60;
@@ -18,10 +19,13 @@ QString formatStatDuration(double seconds) {
 
 bool statsLabelShown(StatsPeriod period, int index) {
   switch (period) {
-    case StatsPeriod::day: return (index + 1) % 3 == 0;
-    case StatsPeriod::week: return true;
+    case StatsPeriod::day:
+      return (index + 1) % 3 == 0;
+    case StatsPeriod::week:
+      return true;
     case StatsPeriod::month:
-    case StatsPeriod::year: return index % 2 == 1;
+    case StatsPeriod::year:
+      return index % 2 == 1;
   }
   return false;
 }
@@ -31,10 +35,14 @@ QString statsBucketLabel(StatsPeriod period, const QDateTime& start, const QStri
   if (locale.language() == QLocale::C) locale = QLocale();
   switch (period) {
     // The hour 1 to 12 and the locale's own day-period marker, as it stands.
-    case StatsPeriod::day: return locale.toString(start, QStringLiteral("haP"));
-    case StatsPeriod::week: return locale.toString(start, QStringLiteral("ddd"));
-    case StatsPeriod::month: return locale.toString(start, QStringLiteral("d"));
-    case StatsPeriod::year: return locale.toString(start, QStringLiteral("MMM"));
+    case StatsPeriod::day:
+      return locale.toString(start, QStringLiteral("haP"));
+    case StatsPeriod::week:
+      return locale.toString(start, QStringLiteral("ddd"));
+    case StatsPeriod::month:
+      return locale.toString(start, QStringLiteral("d"));
+    case StatsPeriod::year:
+      return locale.toString(start, QStringLiteral("MMM"));
   }
   return {};
 }
@@ -52,12 +60,18 @@ NiceAxis niceAxis(double largest) {
 QString axisLabel(std::optional<StatsUnit> unit, double value) {
   const double tenths = std::round(value * 10);
   QString text = std::fmod(tenths, 10) == 0 ? QString::number(qint64(tenths / 10))
-                                             : QString::number(tenths / 10, 'f', 1);
+                                            : QString::number(tenths / 10, 'f', 1);
   if (unit) {
     switch (*unit) {
-      case StatsUnit::hours: text += u'h'; break;
-      case StatsUnit::minutes: text += u'm'; break;
-      case StatsUnit::seconds: text += u's'; break;
+      case StatsUnit::hours:
+        text += u'h';
+        break;
+      case StatsUnit::minutes:
+        text += u'm';
+        break;
+      case StatsUnit::seconds:
+        text += u's';
+        break;
     }
   }
   return text;

@@ -43,10 +43,9 @@ class WeeklyPlays : public QObject {
   WeeklyPlayCounts counts_;
 };
 
-inline const Provider<WeeklyPlays> weeklyPlaysProvider{"weeklyPlaysProvider", [](ProviderContainer& c) {
-                                                         return std::make_shared<WeeklyPlays>(
-                                                             c.shared(playRecordsProvider),
-                                                             c.shared(statsClockProvider));
-                                                       }};
+inline const Provider<WeeklyPlays> weeklyPlaysProvider{
+    "weeklyPlaysProvider", [](ProviderContainer& c) {
+      return std::make_shared<WeeklyPlays>(c.shared(playRecordsProvider), c.shared(statsClockProvider));
+    }};
 
 }  // namespace qlm

@@ -76,8 +76,8 @@ class StallingResponse final : public CloudHttpResponse {
 
 void HoldingClient::answerPartly(const QString& path, qint64 length, qint64 sent) {
   const std::shared_ptr<Held> held = firstHeld(path);
-  held->answer = std::make_unique<StallingResponse>(HttpHead{200, length, {}, held->request.url}, QByteArray(sent, 'x'),
-                                                    held->request.abort);
+  held->answer = std::make_unique<StallingResponse>(HttpHead{200, length, {}, held->request.url},
+                                                    QByteArray(sent, 'x'), held->request.abort);
   held->decided.complete({});
 }
 

@@ -24,15 +24,16 @@ struct HeldFiles {
   QMap<QString, OneShot<std::unique_ptr<CloudHttpResponse>>> held;  // by file id
   QList<QString> asked;
 
-  test::ScriptedHttpClient client{[this](CloudHttpRequest r) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
-    const QString id = r.url.path().section('/', -2, -2);  // ".../files/<id>/content"
-    asked.append(id);
-    OneShot<std::unique_ptr<CloudHttpResponse>> answer;
-    held.insert(id, answer);
-    if (r.abort)
-      r.abort->onDone([answer, url = r.url]() mutable { answer.fail(HttpFailure("aborted", url)); });
-    co_return co_await answer;
-  }};
+  test::ScriptedHttpClient client{
+      [this](CloudHttpRequest r) -> qlm::Task<std::unique_ptr<CloudHttpResponse>> {
+        const QString id = r.url.path().section('/', -2, -2);  // ".../files/<id>/content"
+        asked.append(id);
+        OneShot<std::unique_ptr<CloudHttpResponse>> answer;
+        held.insert(id, answer);
+        if (r.abort)
+          r.abort->onDone([answer, url = r.url]() mutable { answer.fail(HttpFailure("aborted", url)); });
+        co_return co_await answer;
+      }};
   void answer(const QString& id, int status, QByteArray body = "audio", qint64 length = -2) {
     HttpHead head{status, length == -2 ? body.size() : length, {}, QUrl()};
     held.take(id).complete(std::make_unique<BufferedResponse>(head, body));

@@ -19,8 +19,8 @@ using test::boxItem;
 namespace {
 
 const QStringList kArtists{"Mira Solenne", "The Quiet Fields", "Orla Vey", "Harbour Lights", "Tamsin Roe"};
-const QStringList kTitles{"Northern Glass", "Low Tide", "Paper Moons", "Copper Skies", "Slow Rivers",
-                          "Afterglow",      "Night Bus", "Saltwater",  "Open Road",    "Last Light"};
+const QStringList kTitles{"Northern Glass", "Low Tide",  "Paper Moons", "Copper Skies", "Slow Rivers",
+                          "Afterglow",      "Night Bus", "Saltwater",   "Open Road",    "Last Light"};
 
 // A folder of 240 songs and three subfolders; every seventh song is already in the library.
 QJsonArray manySongs() {
@@ -44,7 +44,8 @@ struct ScreensRig {
   ScreensRig() {
     ProviderContainer& c = h.container();
     fakes.install(c, false);
-    c.override(artworkStoreProvider, QCoro::waitFor(ArtworkStore::open(fakes.library.dir.filePath("artwork"))));
+    c.override(artworkStoreProvider,
+               QCoro::waitFor(ArtworkStore::open(fakes.library.dir.filePath("artwork"))));
     fakes.accounts.store.entries = {
         {"cloud_box", R"({"tokens":{"access_token":"AT","refresh_token":"RT"},"email":"mira@example.org"})"}};
     fakes.signInsWait();
@@ -56,7 +57,8 @@ struct ScreensRig {
         "LayoutMirroring.enabled: L10n.isRtl; LayoutMirroring.childrenInherit: true\n"
         "ImportScreen { anchors.fill: parent }\nDialogLayer {}\nNoticeHost {}\n}");
     if (!page) qWarning().noquote() << h.warnings().join('\n');
-    return page && QTest::qWaitFor([this] { return h.container().read(cloudAccountsProvider).state().loaded; });
+    return page &&
+           QTest::qWaitFor([this] { return h.container().read(cloudAccountsProvider).state().loaded; });
   }
   QQuickItem* find(const QString& name) { return QmlHarness::find(h.window()->contentItem(), name); }
   void click(const QString& name) {
@@ -75,7 +77,8 @@ void shoot(QQuickWindow* window, const QString& view, const QString& theme, cons
   const QImage shot = window->grabWindow();
   QVERIFY(!shot.isNull());
   const QString folder = qEnvironmentVariable("QLM_SCREENSHOT_DIR");
-  if (!folder.isEmpty()) QVERIFY(shot.save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, view, theme, language)));
+  if (!folder.isEmpty())
+    QVERIFY(shot.save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, view, theme, language)));
 }
 
 }  // namespace
@@ -90,7 +93,8 @@ class CloudScreensTest : public QObject {
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("language");
     for (const char* theme : {"light", "dark"})
-      for (const char* language : {"en", "ar"}) QTest::newRow(QByteArray(theme) + "-" + language) << theme << language;
+      for (const char* language : {"en", "ar"})
+        QTest::newRow(QByteArray(theme) + "-" + language) << theme << language;
   }
   void everyViewRendersInEveryLook() {
     QFETCH(QString, theme);
@@ -99,8 +103,7 @@ class CloudScreensTest : public QObject {
     ScreensRig rig;
     QVERIFY(rig.load(theme));
     ProviderContainer& c = rig.h.container();
-    QTRY_VERIFY(rig.find("cloudTile_Box") &&
-                rig.find("cloudTile_Box")->property("connected").toBool());
+    QTRY_VERIFY(rig.find("cloudTile_Box") && rig.find("cloudTile_Box")->property("connected").toBool());
     shoot(rig.h.window(), "import-cloud-tiles", theme, language);
 
     // Signing in to Dropbox waits for the browser behind its dialog; Escape cancels it.

@@ -18,7 +18,7 @@ class FakePrompt final : public SignInPrompt {
   OneShot<Done> userCloses;
 
   qlm::Task<bool> show(QString title, QString message, QString cancelLabel,
-                         OneShot<Done> closeWhen) override {
+                       OneShot<Done> closeWhen) override {
     shown << title + " | " + message + " | " + cancelLabel;
     OneShot<bool> closed;
     closeWhen.onDone([closed]() mutable { closed.complete(true); });

@@ -59,7 +59,7 @@ qlm::Task<std::unique_ptr<CloudHttpResponse>> ScriptedHttpClient::send(CloudHttp
 }
 
 std::unique_ptr<CloudHttpResponse> answer(int status, QByteArray body,
-                                     QList<QPair<QByteArray, QByteArray>> headers) {
+                                          QList<QPair<QByteArray, QByteArray>> headers) {
   HttpHead head;
   head.status = status;
   head.contentLength = body.size();

@@ -55,7 +55,7 @@ class ScriptedHttpClient final : public HttpClient {
 };
 
 std::unique_ptr<CloudHttpResponse> answer(int status, QByteArray body = "{}",
-                                     QList<QPair<QByteArray, QByteArray>> headers = {});
+                                          QList<QPair<QByteArray, QByteArray>> headers = {});
 
 /// Every console line written while it lives.
 class LogCapture {

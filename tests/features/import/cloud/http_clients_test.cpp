@@ -46,9 +46,8 @@ struct AccountRig {
   QList<CloudTokens> renewed;
   OneShot<Done> tokenGate;  // the token endpoint answers once this completes
   bool gateTokens = false;
-  std::function<std::unique_ptr<CloudHttpResponse>(const CloudHttpRequest&)> apiAnswer = [](const CloudHttpRequest&) {
-    return answer(200, "{}");
-  };
+  std::function<std::unique_ptr<CloudHttpResponse>(const CloudHttpRequest&)> apiAnswer =
+      [](const CloudHttpRequest&) { return answer(200, "{}"); };
   std::unique_ptr<CloudHttpResponse> tokenAnswer() {
     return answer(200, R"({"access_token":"AT2","expires_in":3600})");
   }

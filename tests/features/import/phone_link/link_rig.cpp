@@ -16,7 +16,6 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   return path;
 }
 
-
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size) {
   LinkTrack t;
   t.id = id;

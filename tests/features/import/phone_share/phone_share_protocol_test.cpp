@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "features/import/phone_share/phone_share_protocol.h"
 #include "core/utils/safe_entry_parts.h"
+#include "features/import/phone_share/phone_share_protocol.h"
 
 using namespace qlm;
 

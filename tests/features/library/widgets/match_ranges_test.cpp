@@ -12,11 +12,16 @@ class MatchRangesTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("query");
     QTest::addColumn<Ranges>("ranges");
-    QTest::newRow("trimmed and without case") << "Beat It BEAT" << " Bea " << Ranges{{0, 3}, {8, 11}};
-    QTest::newRow("no overlap") << "aaa" << "aa" << Ranges{{0, 2}};
-    QTest::newRow("blank query") << "Beat" << "   " << Ranges{};
-    QTest::newRow("empty text") << "" << "a" << Ranges{};
-    QTest::newRow("longer query") << "ab" << "abc" << Ranges{};
+    QTest::newRow("trimmed and without case") << "Beat It BEAT"
+                                              << " Bea " << Ranges{{0, 3}, {8, 11}};
+    QTest::newRow("no overlap") << "aaa"
+                                << "aa" << Ranges{{0, 2}};
+    QTest::newRow("blank query") << "Beat"
+                                 << "   " << Ranges{};
+    QTest::newRow("empty text") << ""
+                                << "a" << Ranges{};
+    QTest::newRow("longer query") << "ab"
+                                  << "abc" << Ranges{};
   }
   void findsMatchesLeftToRight() {
     QFETCH(QString, text);

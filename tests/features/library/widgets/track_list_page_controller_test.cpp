@@ -159,7 +159,8 @@ class TrackListPageControllerTest : public QObject {
     Page p;
     p.page->sort()->setField(SortField::artist);
     QStringList ids;
-    for (int r = 0; r < 3; ++r) ids.append(p.page->model()->data(p.page->model()->index(r), TrackListModel::TrackIdRole).toString());
+    for (int r = 0; r < 3; ++r)
+      ids.append(p.page->model()->data(p.page->model()->index(r), TrackListModel::TrackIdRole).toString());
     QCOMPARE(ids, QStringList({"c", "b", "a"}));  // Rock and rock tie and keep their given order
   }
 

@@ -37,8 +37,8 @@ class SmartListTest : public QObject {
   void aLibraryNeverPlayedFillsOnlyTheListsOfAllTracks() {
     const TrackList tracks{track("a", 0, 0, 10), track("b", 0, 0, 20)};
     for (SmartList list : kSmartLists) {
-      const bool ofAll = list == SmartList::recentlyAdded || list == SmartList::recommended ||
-                         list == SmartList::lessPlayed;
+      const bool ofAll =
+          list == SmartList::recentlyAdded || list == SmartList::recommended || list == SmartList::lessPlayed;
       QCOMPARE(smartTracks(list, tracks, {}).size(), ofAll ? 2 : 0);
     }
   }
@@ -54,8 +54,8 @@ class SmartListTest : public QObject {
     QTest::addColumn<QStringList>("order");
     QTest::newRow("recently played") << int(SmartList::recentlyPlayed)
                                      << QStringList{"late", "mid", "early", "song2", "song10"};
-    QTest::newRow("most listened, ties by natural title") << int(SmartList::mostListened)
-                                                           << QStringList{"early", "song2", "song10", "mid", "late"};
+    QTest::newRow("most listened, ties by natural title")
+        << int(SmartList::mostListened) << QStringList{"early", "song2", "song10", "mid", "late"};
     QTest::newRow("recently added") << int(SmartList::recentlyAdded)
                                     << QStringList{"fresh", "late", "mid", "early", "song2", "song10"};
     QTest::newRow("recommended") << int(SmartList::recommended)
@@ -67,9 +67,12 @@ class SmartListTest : public QObject {
   void orders() {
     QFETCH(int, list);
     QFETCH(QStringList, order);
-    const TrackList tracks{track("song10", 4, 0, 1, "Song 10"), track("early", 9, 100, 3),
-                           track("mid", 3, 200, 4),           track("late", 1, 300, 5),
-                           track("song2", 4, 0, 2, "Song 2"), track("fresh", 0, 0, 6)};
+    const TrackList tracks{track("song10", 4, 0, 1, "Song 10"),
+                           track("early", 9, 100, 3),
+                           track("mid", 3, 200, 4),
+                           track("late", 1, 300, 5),
+                           track("song2", 4, 0, 2, "Song 2"),
+                           track("fresh", 0, 0, 6)};
     QCOMPARE(idsOf(smartTracks(SmartList(list), tracks, {})), order);
   }
 

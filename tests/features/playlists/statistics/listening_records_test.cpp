@@ -24,7 +24,8 @@ constexpr qint64 kDay = 86'400;
 
 void addListen(LibraryDatabase& db, const QString& id, const QString& track, qint64 at, double seconds = 10) {
   db.write("add listen", [&] {
-    play_stat_queries::insert(db.connection(), PlayStat{.id = id, .trackId = track, .playedAt = at, .playedSec = seconds});
+    play_stat_queries::insert(db.connection(),
+                              PlayStat{.id = id, .trackId = track, .playedAt = at, .playedSec = seconds});
   });
 }
 
@@ -75,7 +76,8 @@ class ListeningRecordsTest : public QObject {
     QCOMPARE(records->records().size(), 3);
 
     QSignalSpy changed(records.get(), &RecentRecordsBase::changed);
-    lib.db->write("drop", [&] { lib.db->connection().execute("DELETE FROM PlayStat WHERE id = ?", QString("a")); });
+    lib.db->write("drop",
+                  [&] { lib.db->connection().execute("DELETE FROM PlayStat WHERE id = ?", QString("a")); });
     QVERIFY(changed.wait());
     QStringList tracks;
     for (const PlayRecord& r : records->records()) tracks << r.trackId;
@@ -117,14 +119,14 @@ class ListeningRecordsTest : public QObject {
   void weeklyPlaysCountTheLastSevenDays() {
     TempLibrary lib;
     auto clock = std::make_shared<FakeClock>(kNow * 1000);
-    addListen(*lib.db, "edge", "a", kNow - kWeek);          // exactly a week ago: counts
-    addListen(*lib.db, "before", "b", kNow - kWeek - 1);    // a second earlier: does not
+    addListen(*lib.db, "edge", "a", kNow - kWeek);        // exactly a week ago: counts
+    addListen(*lib.db, "before", "b", kNow - kWeek - 1);  // a second earlier: does not
     for (int i = 0; i < 20; ++i) addListen(*lib.db, QString("m%1").arg(i), "b", kNow - 30 * kDay);
     addListen(*lib.db, "twice1", "c", kNow - kDay);
     addListen(*lib.db, "twice2", "c", kNow - 2 * kDay);
-    const auto weekly = std::make_shared<WeeklyPlays>(
-        makePlayRecords(*lib.db, kNow - kRecentRecordsSeconds),
-        std::make_shared<StatsClock>(clock, QTimeZone("Europe/Berlin")));
+    const auto weekly =
+        std::make_shared<WeeklyPlays>(makePlayRecords(*lib.db, kNow - kRecentRecordsSeconds),
+                                      std::make_shared<StatsClock>(clock, QTimeZone("Europe/Berlin")));
     QCOMPARE(weekly->counts(), (WeeklyPlayCounts{{"a", 1}, {"c", 2}}));
     QCOMPARE(playsOf(*weekly, "b"), 0);
   }

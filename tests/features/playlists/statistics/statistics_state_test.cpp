@@ -31,8 +31,9 @@ struct Screen {
   }
   void addListen(const QString& track, double seconds, qint64 at) {
     lib.db->write("listen", [&] {
-      play_stat_queries::insert(lib.db->connection(),
-                                PlayStat{.id = newRecordId(), .trackId = track, .playedAt = at, .playedSec = seconds});
+      play_stat_queries::insert(
+          lib.db->connection(),
+          PlayStat{.id = newRecordId(), .trackId = track, .playedAt = at, .playedSec = seconds});
     });
   }
   TempLibrary lib;

@@ -56,10 +56,10 @@ class StatsBucketsTest : public QObject {
     QTest::addColumn<int>("period");
     QTest::addColumn<QDate>("shortDay");
     QTest::addColumn<qint64>("shortLength");
-    QTest::newRow("week over spring forward") << inBerlin(2024, 4, 2, 12) << int(StatsPeriod::week)
-                                              << QDate(2024, 3, 31) << qint64(23 * 3600);
-    QTest::newRow("week over fall back") << inBerlin(2024, 10, 28, 9) << int(StatsPeriod::week)
-                                         << QDate(2024, 10, 27) << qint64(25 * 3600);
+    QTest::newRow("week over spring forward")
+        << inBerlin(2024, 4, 2, 12) << int(StatsPeriod::week) << QDate(2024, 3, 31) << qint64(23 * 3600);
+    QTest::newRow("week over fall back")
+        << inBerlin(2024, 10, 28, 9) << int(StatsPeriod::week) << QDate(2024, 10, 27) << qint64(25 * 3600);
     QTest::newRow("month over spring forward") << inBerlin(2024, 4, 20, 23, 59) << int(StatsPeriod::month)
                                                << QDate(2024, 3, 31) << qint64(23 * 3600);
     QTest::newRow("month over fall back") << inBerlin(2024, 11, 1, 0, 30) << int(StatsPeriod::month)
@@ -113,7 +113,8 @@ class StatsBucketsTest : public QObject {
     QCOMPARE(secs(third) - secs(edges[3]), 86400);  // 2 September ran its 24 hours to the jump
     QCOMPARE(secs(edges[5]) - secs(third), 23 * 3600);
     // A listen at 01:30 on the 3rd counts for the 3rd.
-    const StatsResult r = computeStats({}, now, StatsPeriod::week, {listen(at(santiago, 2023, 9, 3, 1, 30), "a", 60)});
+    const StatsResult r =
+        computeStats({}, now, StatsPeriod::week, {listen(at(santiago, 2023, 9, 3, 1, 30), "a", 60)});
     QCOMPARE(r.totalSeries[4], 60.0);
   }
 
@@ -158,9 +159,9 @@ class StatsBucketsTest : public QObject {
   void eventsSumPerKind() {
     const QDateTime now = inBerlin(2024, 3, 15, 10);
     const QList<EventRecord> events{
-        {secs(inBerlin(2024, 3, 1)), "import", 250},  {secs(inBerlin(2024, 3, 2)), "import", 3},
-        {secs(inBerlin(2023, 4, 30)), "remove", 7},   {secs(inBerlin(2024, 2, 29, 23)), "remove", 2},
-        {secs(inBerlin(2024, 3, 3)), "relink", 99},   {secs(inBerlin(2023, 3, 31, 23)), "import", 1000},
+        {secs(inBerlin(2024, 3, 1)), "import", 250}, {secs(inBerlin(2024, 3, 2)), "import", 3},
+        {secs(inBerlin(2023, 4, 30)), "remove", 7},  {secs(inBerlin(2024, 2, 29, 23)), "remove", 2},
+        {secs(inBerlin(2024, 3, 3)), "relink", 99},  {secs(inBerlin(2023, 3, 31, 23)), "import", 1000},
     };
     const StatsResult r = computeStats(events, now, StatsPeriod::year, {});
     QCOMPARE(r.imported, 253);

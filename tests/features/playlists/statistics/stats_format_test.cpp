@@ -52,14 +52,22 @@ class StatsFormatTest : public QObject {
     QTest::addColumn<int>("period");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("label");
-    QTest::newRow("hour") << int(StatsPeriod::day) << "en" << "2PM";
-    QTest::newRow("weekday") << int(StatsPeriod::week) << "en" << "Wed";
-    QTest::newRow("weekday pt_BR") << int(StatsPeriod::week) << "pt_BR" << QLocale("pt_BR").dayName(3, QLocale::ShortFormat);
-    QTest::newRow("weekday de") << int(StatsPeriod::week) << "de" << "Mi.";
-    QTest::newRow("day") << int(StatsPeriod::month) << "en" << "12";
-    QTest::newRow("month") << int(StatsPeriod::year) << "en" << "Jun";
-    QTest::newRow("month fr") << int(StatsPeriod::year) << "fr" << "juin";
-    QTest::newRow("no such locale") << int(StatsPeriod::week) << "xx" << QLocale().dayName(3, QLocale::ShortFormat);
+    QTest::newRow("hour") << int(StatsPeriod::day) << "en"
+                          << "2PM";
+    QTest::newRow("weekday") << int(StatsPeriod::week) << "en"
+                             << "Wed";
+    QTest::newRow("weekday pt_BR") << int(StatsPeriod::week) << "pt_BR"
+                                   << QLocale("pt_BR").dayName(3, QLocale::ShortFormat);
+    QTest::newRow("weekday de") << int(StatsPeriod::week) << "de"
+                                << "Mi.";
+    QTest::newRow("day") << int(StatsPeriod::month) << "en"
+                         << "12";
+    QTest::newRow("month") << int(StatsPeriod::year) << "en"
+                           << "Jun";
+    QTest::newRow("month fr") << int(StatsPeriod::year) << "fr"
+                              << "juin";
+    QTest::newRow("no such locale") << int(StatsPeriod::week) << "xx"
+                                    << QLocale().dayName(3, QLocale::ShortFormat);
   }
 
   void bucketLabels() {

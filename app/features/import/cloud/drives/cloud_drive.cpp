@@ -3,15 +3,15 @@
 #include <QJsonDocument>
 #include <QStringDecoder>
 
-#include "features/import/cloud/cloud_errors.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+#include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/drives/box_drive.h"
 #include "features/import/cloud/drives/drive_json.h"
 #include "features/import/cloud/drives/dropbox_drive.h"
 #include "features/import/cloud/drives/google_drive.h"
 #include "features/import/cloud/drives/onedrive_drive.h"
 #include "features/import/cloud/drives/yandex_drive.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

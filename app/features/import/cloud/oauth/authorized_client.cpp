@@ -1,10 +1,10 @@
 #include "features/import/cloud/oauth/authorized_client.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/cloud_hosts.h"
 #include "features/import/cloud/oauth/oauth_flow.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 

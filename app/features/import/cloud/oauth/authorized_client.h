@@ -10,10 +10,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_tokens.h"
 #include "features/import/cloud/http_client.h"
 #include "features/import/cloud/oauth/oauth_spec.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -43,7 +43,7 @@ class AuthorizedClient final : public HttpClient {
  private:
   Task<std::unique_ptr<CloudHttpResponse>> sendSigned(CloudHttpRequest request);
   Task<std::unique_ptr<CloudHttpResponse>> followRedirects(CloudHttpRequest request,
-                                                             std::unique_ptr<CloudHttpResponse> response);
+                                                           std::unique_ptr<CloudHttpResponse> response);
   Task<> renew();
   bool mayCarryToken(const QUrl& url) const;
 

@@ -5,8 +5,8 @@
 
 #include <QMap>
 
-#include "features/import/cloud/oauth/token_store.h"
 #include "core/utils/task.h"
+#include "features/import/cloud/oauth/token_store.h"
 
 namespace qlm {
 

@@ -11,13 +11,13 @@
 
 #include "core/l10n/tr.h"
 #include "core/utils/clock.h"
-#include "features/import/cloud/cloud_errors.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/task.h"
+#include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/drives/drive_json.h"
 #include "features/import/cloud/oauth/loopback_listener.h"
 #include "features/import/cloud/oauth/oauth_pages.h"
 #include "features/import/cloud/oauth/pkce.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -65,7 +65,7 @@ Task<bool> answersOnIpv6Loopback(quint16 port) {
 
 /// Binds the first free port of `ports`: 127.0.0.1, plus ::1 when it can be bound there too.
 Task<> bindListeners(QList<quint16> ports, LoopbackListener::Handler handler, Clock& clock,
-                            std::shared_ptr<SignInListeners> listeners) {
+                     std::shared_ptr<SignInListeners> listeners) {
   for (quint16 port : ports) {
     std::unique_ptr<LoopbackListener, SignInListeners::Later> ipv4(new LoopbackListener(handler, clock));
     if (!ipv4->listen(QHostAddress::LocalHost, port)) continue;
@@ -102,7 +102,7 @@ std::optional<QJsonObject> jsonOf(const CloudHttpResponse& response, const QByte
 }
 
 Task<std::pair<int, std::optional<QJsonObject>>> postForm(HttpClient& http, QUrl url,
-                                                                 QList<QPair<QString, QString>> form) {
+                                                          QList<QPair<QString, QString>> form) {
   CloudHttpRequest request;
   request.method = "POST";
   request.url = std::move(url);
@@ -113,8 +113,8 @@ Task<std::pair<int, std::optional<QJsonObject>>> postForm(HttpClient& http, QUrl
   co_return std::make_pair(response->status(), jsonOf(*response, body));
 }
 
-Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, QString code,
-                                      QString redirectUri, QString verifier, const Clock& clock) {
+Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, QString code, QString redirectUri,
+                               QString verifier, const Clock& clock) {
   QList<QPair<QString, QString>> form{{"grant_type", "authorization_code"},
                                       {"code", code},
                                       {"redirect_uri", redirectUri},
@@ -167,8 +167,7 @@ QUrl LoopbackOAuth::authorizationUrl(const OAuthSpec& spec, const QString& redir
   return QUrl::fromEncoded(url.toEncoded() + '?' + formEncode(params).toUtf8(), QUrl::StrictMode);
 }
 
-Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http,
-                                                  CancelSignal cancel) const {
+Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http, CancelSignal cancel) const {
   OneShot<QString> code;
   const QString state = randomUrlSafe(24);
   const QString verifier = randomUrlSafe(48);
@@ -226,7 +225,7 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http,
 }
 
 Task<CloudTokens> LoopbackOAuth::refresh(OAuthSpec spec, HttpClient& http, QString refreshToken,
-                                                const Clock& clock) {
+                                         const Clock& clock) {
   QList<QPair<QString, QString>> form{
       {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", spec.client.clientId}};
   if (!spec.client.clientSecret.isEmpty()) form.append({"client_secret", spec.client.clientSecret});

@@ -14,11 +14,11 @@
 #include <QList>
 #include <functional>
 
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_tokens.h"
 #include "features/import/cloud/http_client.h"
 #include "features/import/cloud/oauth/oauth_spec.h"
 #include "features/import/cloud/one_shot.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -49,7 +49,7 @@ class LoopbackOAuth {
 
   /// New tokens for a refresh token; a drive that sends no new refresh token keeps the old one.
   static Task<CloudTokens> refresh(OAuthSpec spec, HttpClient& http, QString refreshToken,
-                                          const Clock& clock);
+                                   const Clock& clock);
 
   /// The authorization page's URL for a sign-in (exposed for tests).
   static QUrl authorizationUrl(const OAuthSpec& spec, const QString& redirectUri, const QString& state,

@@ -8,9 +8,9 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
-#include "core/utils/worker_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 

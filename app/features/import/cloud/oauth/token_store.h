@@ -13,9 +13,9 @@
 #include <stdexcept>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 #include "features/import/cloud/cloud_drive_id.h"
 #include "features/import/cloud/cloud_tokens.h"
-#include "core/utils/task.h"
 
 namespace qlm {
 
