@@ -77,23 +77,6 @@ class LyricsWindowTest : public QObject {
     return nullptr;
   }
 
-  /// Clicks `item` once it has stopped moving: a sheet slides in before its rows stand still.
-  void clickWhenStill(WindowSession& s, QQuickItem* item) {
-    // Still: no item above it is fading or scaling in, and it stays in place between two looks
-    // (under load a slow animation can show the same frame twice).
-    const auto settled = [item] {
-      for (const QQuickItem* up = item; up; up = up->parentItem())
-        if (up->scale() != 1.0 || up->opacity() != 1.0) return false;
-      return true;
-    };
-    QPointF last(-1e9, -1e9);
-    QTRY_VERIFY([&] {
-      const QPointF now = item->mapToScene(QPointF(0, 0));
-      return settled() && std::exchange(last, now) == now;
-    }());
-    s.click(item);
-  }
-
   void chooseFromMenu(WindowSession& s, const QString& value) {
     s.click(s.find("lyricsMenuButton"));
     QObject* menu = s.window().findChild<QObject*>("lyricsMenu");
@@ -194,7 +177,7 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.all("lrclibRecordRow").size(), 2, 5000);
     test::shoot(s.window(), "lyrics-versions");
     QVERIFY(versionRow(s, "Quiet"));
-    clickWhenStill(s, versionRow(s, "Quiet"));
+    s.clickWhenStill(versionRow(s, "Quiet"));
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("plain"), 5000);
     QTRY_VERIFY(s.find("lyricsVersionDialog") == nullptr);
     QCOMPARE(panel(s).lines()->rowCount(), 3);

@@ -169,7 +169,7 @@ class PlaylistsScreensTest : public QObject {
     QQuickItem* first = nullptr;  // the top section's button
     for (QQuickItem* button : t.s->all("showAll"))
       if (!first || button->mapToScene({0, 0}).y() < first->mapToScene({0, 0}).y()) first = button;
-    t.s->click(first);
+    t.s->clickWhenStill(first);
     QTRY_VERIFY(t.s->all("trackRow").size() > 0);
     QVERIFY(t.c().read(openSmartListProvider).get().has_value());
     QVERIFY(t.s->all("sortButton").isEmpty());  // a smart list keeps its own order

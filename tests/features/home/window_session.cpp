@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QtTest>
+#include <utility>
 
 #include "core/prefs/preference_store.h"
 
@@ -47,6 +48,20 @@ QQuickItem* WindowSession::find(const QString& name) {
 void WindowSession::click(QQuickItem* item, double fraction) {
   const QPointF at = item->mapToScene(QPointF(item->width() * fraction, item->height() / 2));
   QTest::mouseClick(&window(), Qt::LeftButton, {}, at.toPoint());
+}
+
+void WindowSession::clickWhenStill(QQuickItem* item) {
+  const auto settled = [item] {
+    for (const QQuickItem* up = item; up; up = up->parentItem())
+      if (up->scale() != 1.0 || up->opacity() != 1.0) return false;
+    return true;
+  };
+  QPointF last(-1e9, -1e9);
+  QTRY_VERIFY([&] {
+    const QPointF now = item->mapToScene(QPointF(0, 0));
+    return settled() && std::exchange(last, now) == now;
+  }());
+  click(item);
 }
 
 void WindowSession::type(const QString& text) {

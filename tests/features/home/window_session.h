@@ -31,6 +31,9 @@ struct WindowSession {
   QQuickItem* find(const QString& name);
   /// A left click at `fraction` of the item's width, halfway down.
   void click(QQuickItem* item, double fraction = 0.5);
+  /// The same click once the item stands still: nothing above it fades or scales in, and it stays
+  /// in place between two looks (a sheet or a page slides in before its rows stand still).
+  void clickWhenStill(QQuickItem* item);
   /// Types `text` into whatever has the keyboard focus.
   void type(const QString& text);
   /// The visible track row at that list index, or null.
