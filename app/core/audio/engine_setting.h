@@ -15,7 +15,7 @@ namespace qlm {
 class EngineSetting : public QObject {
   Q_OBJECT
  public:
-  struct Spec {
+  struct Definition {
     const char* key;
     double fallback;  ///< the value when the key is absent; also the engines' own start value
     double min;
@@ -29,15 +29,15 @@ class EngineSetting : public QObject {
 
  protected:
   /// Reads the stored value; `store` is read here only, `writer` must outlive this object.
-  EngineSetting(const Spec& spec, const PreferenceStore& store, PrefsWriter& writer);
+  EngineSetting(const Definition& definition, const PreferenceStore& store, PrefsWriter& writer);
   /// Holds `value` to the range, keeps it, queues it for the preference file and notifies when it
   /// changed. Returns the kept value.
   double keep(double value);
   /// Whether start-up must send the stored value: the engines start at the fallback.
-  bool differsFromEngineStart() const { return value_ != spec_.fallback; }
+  bool differsFromEngineStart() const { return value_ != definition_.fallback; }
 
  private:
-  Spec spec_;
+  Definition definition_;
   PrefsWriter& writer_;
   double value_;
 };

@@ -96,8 +96,8 @@ Task<bool> CloudAccountsController::signIn(CloudDriveId drive, CancelSignal canc
   std::exception_ptr failure;
   bool cancelled = false;
   try {
-    const OAuthSpec spec = client->authSpec();
-    const CloudTokens tokens = co_await services_.oauth.authorize(spec, services_.http, cancel);
+    const OAuthSettings clientSettings = client->authSettings();
+    const CloudTokens tokens = co_await services_.oauth.authorize(clientSettings, services_.http, cancel);
     clients_.remove(drive);
     const std::shared_ptr<AuthorizedClient> api = authorized(drive, *client, CloudSession{tokens, QString()});
     QString email;
@@ -131,7 +131,7 @@ std::shared_ptr<AuthorizedClient> CloudAccountsController::authorized(CloudDrive
                                                                       const CloudSession& session) {
   const QPointer<CloudAccountsController> self(this);
   AuthorizedClient::Account account{
-      client.authSpec(), drive == CloudDriveId::yandex ? QStringLiteral("OAuth") : QStringLiteral("Bearer"),
+      client.authSettings(), drive == CloudDriveId::yandex ? QStringLiteral("OAuth") : QStringLiteral("Bearer"),
       client.tokenOrigins(), session.tokens};
   auto api = std::make_shared<AuthorizedClient>(
       services_.http, services_.clock, std::move(account),

@@ -27,7 +27,7 @@ struct DriveRig {
     const QString type = id == CloudDriveId::yandex ? "OAuth" : "Bearer";
     api = std::make_unique<AuthorizedClient>(
         net.http, net.clock,
-        AuthorizedClient::Account{drive->authSpec(), type, drive->tokenOrigins(), tokens},
+        AuthorizedClient::Account{drive->authSettings(), type, drive->tokenOrigins(), tokens},
         [](CloudTokens) -> qlm::Task<> { co_return; }, [] {});
   }
 

@@ -66,11 +66,11 @@ struct AccountRig {
   }};
 
   std::unique_ptr<AuthorizedClient> client(CloudTokens t, QString type = "Bearer") {
-    OAuthSpec spec;
-    spec.tokenUrl = tokenUrl;
-    spec.client = {"cid", ""};
+    OAuthSettings clientSettings;
+    clientSettings.tokenUrl = tokenUrl;
+    clientSettings.client = {"cid", ""};
     return std::make_unique<AuthorizedClient>(
-        inner, clock, AuthorizedClient::Account{spec, type, {"https://api.example:443"}, std::move(t)},
+        inner, clock, AuthorizedClient::Account{clientSettings, type, {"https://api.example:443"}, std::move(t)},
         [this](CloudTokens t) -> qlm::Task<> {
           renewed.append(t);
           co_return;

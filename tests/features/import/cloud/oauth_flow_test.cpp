@@ -83,7 +83,7 @@ class OAuthFlowTest : public QObject {
     LoopbackOAuth oauth(net_.clock, settings());
 
     const CloudTokens tokens =
-        test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
+        test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal()));
 
     QCOMPARE(tokens.accessToken, QString("AT"));
     QCOMPARE(tokens.refreshToken, std::optional<QString>("RT"));
@@ -123,7 +123,7 @@ class OAuthFlowTest : public QObject {
     serveTokens(*web_, "/dropbox-api/oauth2/token", WebAnswer::json({{"access_token", "AT"}}));
     LoopbackOAuth oauth(net_.clock, settings());
 
-    test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
+    test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal()));
 
     QCOMPARE(QUrlQuery(browser_->opened.value(0)).queryItemValue("redirect_uri", QUrl::FullyDecoded),
              QString("http://localhost:%1/callback").arg(ports_[1]));
@@ -137,7 +137,7 @@ class OAuthFlowTest : public QObject {
     }
     LoopbackOAuth oauth(net_.clock, settings());
     try {
-      test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
+      test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal()));
       QFAIL("no port was free");
     } catch (const OAuthFailed& e) {
       QCOMPARE(e.reason(), QString("no free port for the sign-in"));
@@ -154,7 +154,7 @@ class OAuthFlowTest : public QObject {
       return true;
     };
     LoopbackOAuth oauth(net_.clock, s);
-    auto signIn = oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal());
+    auto signIn = oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal());
     QTRY_VERIFY(authorizePage.isValid());
     const QUrl callback(QUrlQuery(authorizePage).queryItemValue("redirect_uri", QUrl::FullyDecoded));
     const QString state = QUrlQuery(authorizePage).queryItemValue("state");
@@ -178,7 +178,7 @@ class OAuthFlowTest : public QObject {
     serveAuthorizePage(*web_, "/dropbox-web/oauth2/authorize", QString());
     LoopbackOAuth oauth(net_.clock, settings());
     QVERIFY_THROWS_EXCEPTION(OAuthCancelled,
-                             test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal())));
+                             test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal())));
     QVERIFY(browser_->lastPage.contains("Sign-in was cancelled."));
     QVERIFY(web_->requestsTo("/dropbox-api/oauth2/token").isEmpty());
   }
@@ -190,13 +190,13 @@ class OAuthFlowTest : public QObject {
     LoopbackOAuth oauth(clock, s);
 
     CancelSignal cancel;
-    auto cancelled = oauth.authorize(dropbox_->authSpec(), net_.http, cancel);
+    auto cancelled = oauth.authorize(dropbox_->authSettings(), net_.http, cancel);
     QTRY_VERIFY(canConnect(ports_[0]));
     cancel.complete({});
     QVERIFY_THROWS_EXCEPTION(OAuthCancelled, test::runTask(std::move(cancelled)));
     QVERIFY(!canConnect(ports_[0]));
 
-    auto timedOut = oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal());
+    auto timedOut = oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal());
     QTRY_VERIFY(canConnect(ports_[0]));
     clock.advance(299'000);
     QVERIFY(canConnect(ports_[0]));
@@ -209,7 +209,7 @@ class OAuthFlowTest : public QObject {
     s.openBrowser = [](const QUrl&) { return false; };
     LoopbackOAuth oauth(net_.clock, s);
     try {
-      test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
+      test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal()));
       QFAIL("no browser");
     } catch (const OAuthFailed& e) {
       QCOMPARE(e.reason(), QString("could not open the browser"));
@@ -234,7 +234,7 @@ class OAuthFlowTest : public QObject {
     LoopbackOAuth oauth(net_.clock, settings());
     test::LogCapture log;
     try {
-      test::runTask(oauth.authorize(dropbox_->authSpec(), net_.http, CancelSignal()));
+      test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal()));
       QFAIL("the exchange was refused");
     } catch (const OAuthFailed& e) {
       QCOMPARE(e.reason(), QString("token: HTTP %1").arg(status));
@@ -245,8 +245,8 @@ class OAuthFlowTest : public QObject {
   void authorizationUrlsCarryEachDrivesParameters() {
     const CloudHosts hosts;
     auto query = [&](CloudDriveId id) {
-      const auto spec = CloudDrive::of(id, CloudClient{"cid", "secret"}, hosts)->authSpec();
-      return formQuery(LoopbackOAuth::authorizationUrl(spec, oauthRedirectUri(47913), "S", "V"));
+      const auto clientSettings = CloudDrive::of(id, CloudClient{"cid", "secret"}, hosts)->authSettings();
+      return formQuery(LoopbackOAuth::authorizationUrl(clientSettings, oauthRedirectUri(47913), "S", "V"));
     };
     const QUrlQuery google = query(CloudDriveId::googleDrive);
     QCOMPARE(google.queryItemValue("scope", QUrl::FullyDecoded),
@@ -266,7 +266,7 @@ class OAuthFlowTest : public QObject {
       QCOMPARE(query(id).queryItemValue("code_challenge"), pkceChallenge("V"));
     QCOMPARE(query(CloudDriveId::dropbox).queryItemValue("token_access_type"), QString("offline"));
 
-    OAuthSpec own;
+    OAuthSettings own;
     own.authorizeUrl = QUrl("https://auth.example/authorize?tenant=t1&state=old");
     own.extraParams = {{"prompt", "x y"}};
     const QUrl url = LoopbackOAuth::authorizationUrl(own, oauthRedirectUri(1), "S", "V");
@@ -301,7 +301,7 @@ class OAuthFlowTest : public QObject {
     QString result;
     try {
       const CloudTokens t =
-          test::runTask(LoopbackOAuth::refresh(box->authSpec(), net_.http, "RT", net_.clock));
+          test::runTask(LoopbackOAuth::refresh(box->authSettings(), net_.http, "RT", net_.clock));
       result = t.accessToken + "/" + t.refreshToken.value_or("-");
     } catch (const CloudSignedOut&) {
       result = "signed out";

@@ -20,13 +20,13 @@ void readEntries(const QJsonObject& page, QList<CloudEntry>& listed) {
 
 CloudDriveId BoxDrive::id() const { return CloudDriveId::box; }
 
-OAuthSpec BoxDrive::authSpec() const {
-  OAuthSpec spec;
-  spec.authorizeUrl = endpoint(hosts().boxAccount, "/api/oauth2/authorize");
-  spec.tokenUrl = endpoint(hosts().boxApi, "/oauth2/token");
-  spec.client = client();
-  spec.pkce = false;
-  return spec;
+OAuthSettings BoxDrive::authSettings() const {
+  OAuthSettings clientSettings;
+  clientSettings.authorizeUrl = endpoint(hosts().boxAccount, "/api/oauth2/authorize");
+  clientSettings.tokenUrl = endpoint(hosts().boxApi, "/oauth2/token");
+  clientSettings.client = client();
+  clientSettings.pkce = false;
+  return clientSettings;
 }
 
 QString BoxDrive::rootId() const { return QStringLiteral("0"); }

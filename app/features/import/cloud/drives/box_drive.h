@@ -12,7 +12,7 @@ class BoxDrive final : public CloudDrive {
   using CloudDrive::CloudDrive;
 
   CloudDriveId id() const override;
-  OAuthSpec authSpec() const override;
+  OAuthSettings authSettings() const override;
   QString rootId() const override;
   QStringList tokenOrigins() const override;
   Task<QList<CloudEntry>> list(HttpClient& api, QString folderId, ListingProgress onPage = {}) const override;

@@ -39,7 +39,7 @@ class CloudDrive {
   const CloudClient& client() const { return client_; }
   virtual CloudDriveId id() const = 0;
   /// The drive's OAuth endpoints, scopes, extra parameters and PKCE choice, with `client()`.
-  virtual OAuthSpec authSpec() const = 0;
+  virtual OAuthSettings authSettings() const = 0;
   /// The id of the drive's top folder.
   virtual QString rootId() const = 0;
   /// The origins (urlOrigin) of the drive's API hosts: the only places its token is sent to.

@@ -24,14 +24,14 @@ void readEntries(const QJsonObject& page, QList<CloudEntry>& listed) {
 
 CloudDriveId DropboxDrive::id() const { return CloudDriveId::dropbox; }
 
-OAuthSpec DropboxDrive::authSpec() const {
-  OAuthSpec spec;
-  spec.authorizeUrl = endpoint(hosts().dropboxWeb, "/oauth2/authorize");
-  spec.tokenUrl = endpoint(hosts().dropboxApi, "/oauth2/token");
-  spec.client = client();
-  spec.extraParams = {{"token_access_type", "offline"}};
-  spec.pkce = true;
-  return spec;
+OAuthSettings DropboxDrive::authSettings() const {
+  OAuthSettings clientSettings;
+  clientSettings.authorizeUrl = endpoint(hosts().dropboxWeb, "/oauth2/authorize");
+  clientSettings.tokenUrl = endpoint(hosts().dropboxApi, "/oauth2/token");
+  clientSettings.client = client();
+  clientSettings.extraParams = {{"token_access_type", "offline"}};
+  clientSettings.pkce = true;
+  return clientSettings;
 }
 
 QString DropboxDrive::rootId() const { return QString(""); }  // Dropbox's path of the top folder

@@ -35,16 +35,16 @@ void readFiles(const QJsonObject& page, QList<CloudEntry>& listed) {
 
 CloudDriveId GoogleDrive::id() const { return CloudDriveId::googleDrive; }
 
-OAuthSpec GoogleDrive::authSpec() const {
-  OAuthSpec spec;
-  spec.authorizeUrl = endpoint(hosts().googleAccounts, "/o/oauth2/v2/auth");
-  spec.tokenUrl = endpoint(hosts().googleOAuth, "/token");
-  spec.client = client();
+OAuthSettings GoogleDrive::authSettings() const {
+  OAuthSettings clientSettings;
+  clientSettings.authorizeUrl = endpoint(hosts().googleAccounts, "/o/oauth2/v2/auth");
+  clientSettings.tokenUrl = endpoint(hosts().googleOAuth, "/token");
+  clientSettings.client = client();
   // A scope names a permission, not a host: it stays Google's own value wherever the hosts point.
-  spec.scopes = {"https://www.googleapis.com/auth/drive.readonly", "email"};
-  spec.extraParams = {{"access_type", "offline"}, {"prompt", "consent"}};
-  spec.pkce = true;
-  return spec;
+  clientSettings.scopes = {"https://www.googleapis.com/auth/drive.readonly", "email"};
+  clientSettings.extraParams = {{"access_type", "offline"}, {"prompt", "consent"}};
+  clientSettings.pkce = true;
+  return clientSettings;
 }
 
 QString GoogleDrive::rootId() const { return QStringLiteral("root"); }

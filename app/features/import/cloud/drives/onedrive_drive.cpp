@@ -21,15 +21,15 @@ void readItems(const QJsonObject& page, QList<CloudEntry>& listed) {
 
 CloudDriveId OneDriveDrive::id() const { return CloudDriveId::oneDrive; }
 
-OAuthSpec OneDriveDrive::authSpec() const {
-  OAuthSpec spec;
-  spec.authorizeUrl = endpoint(hosts().microsoftLogin, "/common/oauth2/v2.0/authorize");
-  spec.tokenUrl = endpoint(hosts().microsoftLogin, "/common/oauth2/v2.0/token");
-  spec.client = client();
-  spec.scopes = {"Files.Read", "User.Read", "offline_access"};
-  spec.extraParams = {{"prompt", "select_account"}};
-  spec.pkce = true;
-  return spec;
+OAuthSettings OneDriveDrive::authSettings() const {
+  OAuthSettings clientSettings;
+  clientSettings.authorizeUrl = endpoint(hosts().microsoftLogin, "/common/oauth2/v2.0/authorize");
+  clientSettings.tokenUrl = endpoint(hosts().microsoftLogin, "/common/oauth2/v2.0/token");
+  clientSettings.client = client();
+  clientSettings.scopes = {"Files.Read", "User.Read", "offline_access"};
+  clientSettings.extraParams = {{"prompt", "select_account"}};
+  clientSettings.pkce = true;
+  return clientSettings;
 }
 
 QString OneDriveDrive::rootId() const { return QStringLiteral("root"); }

@@ -15,13 +15,13 @@ const QString listedFields = QStringLiteral(
 
 CloudDriveId YandexDrive::id() const { return CloudDriveId::yandex; }
 
-OAuthSpec YandexDrive::authSpec() const {
-  OAuthSpec spec;
-  spec.authorizeUrl = endpoint(hosts().yandexOAuth, "/authorize");
-  spec.tokenUrl = endpoint(hosts().yandexOAuth, "/token");
-  spec.client = client();
-  spec.pkce = true;
-  return spec;
+OAuthSettings YandexDrive::authSettings() const {
+  OAuthSettings clientSettings;
+  clientSettings.authorizeUrl = endpoint(hosts().yandexOAuth, "/authorize");
+  clientSettings.tokenUrl = endpoint(hosts().yandexOAuth, "/token");
+  clientSettings.client = client();
+  clientSettings.pkce = true;
+  return clientSettings;
 }
 
 QString YandexDrive::rootId() const { return QStringLiteral("disk:/"); }

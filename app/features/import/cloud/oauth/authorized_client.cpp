@@ -105,7 +105,7 @@ Task<> AuthorizedClient::renew() {
   bool signedOut = false;
   try {
     const CloudTokens renewed =
-        co_await LoopbackOAuth::refresh(account_.spec, inner_, *account_.tokens.refreshToken, clock_);
+        co_await LoopbackOAuth::refresh(account_.clientSettings, inner_, *account_.tokens.refreshToken, clock_);
     account_.tokens = renewed;
     co_await onTokens_(renewed);
   } catch (const CloudSignedOut&) {

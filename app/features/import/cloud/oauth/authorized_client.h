@@ -22,7 +22,7 @@ class Clock;
 class AuthorizedClient final : public HttpClient {
  public:
   struct Account {
-    OAuthSpec spec;            ///< for renewals
+    OAuthSettings clientSettings;            ///< for renewals
     QString tokenType;         ///< "Bearer", or "OAuth" for Yandex Disk
     QStringList tokenOrigins;  ///< where the token may be sent (urlOrigin form)
     CloudTokens tokens;

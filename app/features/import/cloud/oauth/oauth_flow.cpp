@@ -113,15 +113,15 @@ Task<std::pair<int, std::optional<QJsonObject>>> postForm(HttpClient& http, QUrl
   co_return std::make_pair(response->status(), jsonOf(*response, body));
 }
 
-Task<CloudTokens> exchangeCode(const OAuthSpec& spec, HttpClient& http, QString code, QString redirectUri,
+Task<CloudTokens> exchangeCode(const OAuthSettings& clientSettings, HttpClient& http, QString code, QString redirectUri,
                                QString verifier, const Clock& clock) {
   QList<QPair<QString, QString>> form{{"grant_type", "authorization_code"},
                                       {"code", code},
                                       {"redirect_uri", redirectUri},
-                                      {"client_id", spec.client.clientId}};
-  if (!spec.client.clientSecret.isEmpty()) form.append({"client_secret", spec.client.clientSecret});
-  if (spec.pkce) form.append({"code_verifier", verifier});
-  const auto [status, json] = co_await postForm(http, spec.tokenUrl, form);
+                                      {"client_id", clientSettings.client.clientId}};
+  if (!clientSettings.client.clientSecret.isEmpty()) form.append({"client_secret", clientSettings.client.clientSecret});
+  if (clientSettings.pkce) form.append({"code_verifier", verifier});
+  const auto [status, json] = co_await postForm(http, clientSettings.tokenUrl, form);
   if (status == 200 && json) co_return CloudTokens::fromResponse(*json, std::nullopt, clock.nowMs());
   const QString error = json ? jsonStringOrEmpty(*json, "error") : QString();
   const QString description =
@@ -140,9 +140,9 @@ LoopbackOAuth::LoopbackOAuth(Clock& clock, Settings settings)
   if (!settings_.openBrowser) settings_.openBrowser = openInDesktopBrowser;
 }
 
-QUrl LoopbackOAuth::authorizationUrl(const OAuthSpec& spec, const QString& redirectUri, const QString& state,
+QUrl LoopbackOAuth::authorizationUrl(const OAuthSettings& clientSettings, const QString& redirectUri, const QString& state,
                                      const QString& verifier) {
-  QList<QPair<QString, QString>> params = QUrlQuery(spec.authorizeUrl).queryItems(QUrl::FullyDecoded);
+  QList<QPair<QString, QString>> params = QUrlQuery(clientSettings.authorizeUrl).queryItems(QUrl::FullyDecoded);
   auto set = [&params](const QString& name, const QString& value) {
     for (auto& param : params) {
       if (param.first == name) {
@@ -153,21 +153,21 @@ QUrl LoopbackOAuth::authorizationUrl(const OAuthSpec& spec, const QString& redir
     params.append({name, value});
   };
   set("response_type", "code");
-  set("client_id", spec.client.clientId);
+  set("client_id", clientSettings.client.clientId);
   set("redirect_uri", redirectUri);
   set("state", state);
-  if (!spec.scopes.isEmpty()) set("scope", spec.scopes.join(' '));
-  if (spec.pkce) {
+  if (!clientSettings.scopes.isEmpty()) set("scope", clientSettings.scopes.join(' '));
+  if (clientSettings.pkce) {
     set("code_challenge", pkceChallenge(verifier));
     set("code_challenge_method", "S256");
   }
-  for (const auto& [name, value] : spec.extraParams) set(name, value);
-  QUrl url = spec.authorizeUrl;
+  for (const auto& [name, value] : clientSettings.extraParams) set(name, value);
+  QUrl url = clientSettings.authorizeUrl;
   url.setQuery(QString());
   return QUrl::fromEncoded(url.toEncoded() + '?' + formEncode(params).toUtf8(), QUrl::StrictMode);
 }
 
-Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http, CancelSignal cancel) const {
+Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpClient& http, CancelSignal cancel) const {
   OneShot<QString> code;
   const QString state = randomUrlSafe(24);
   const QString verifier = randomUrlSafe(48);
@@ -207,12 +207,12 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http, Can
   std::optional<CloudTokens> tokens;
   std::exception_ptr failure;
   try {
-    if (!code.isDone() && !settings_.openBrowser(authorizationUrl(spec, redirectUri, state, verifier)))
+    if (!code.isDone() && !settings_.openBrowser(authorizationUrl(clientSettings, redirectUri, state, verifier)))
       throw OAuthFailed(QStringLiteral("could not open the browser"));
     const QString received = co_await code;
     limit.reset();
     listeners->close();
-    tokens = co_await exchangeCode(spec, http, received, redirectUri, verifier, clock_);
+    tokens = co_await exchangeCode(clientSettings, http, received, redirectUri, verifier, clock_);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -224,12 +224,12 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSpec spec, HttpClient& http, Can
   co_return *tokens;
 }
 
-Task<CloudTokens> LoopbackOAuth::refresh(OAuthSpec spec, HttpClient& http, QString refreshToken,
+Task<CloudTokens> LoopbackOAuth::refresh(OAuthSettings clientSettings, HttpClient& http, QString refreshToken,
                                          const Clock& clock) {
   QList<QPair<QString, QString>> form{
-      {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", spec.client.clientId}};
-  if (!spec.client.clientSecret.isEmpty()) form.append({"client_secret", spec.client.clientSecret});
-  const auto [status, json] = co_await postForm(http, spec.tokenUrl, form);
+      {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", clientSettings.client.clientId}};
+  if (!clientSettings.client.clientSecret.isEmpty()) form.append({"client_secret", clientSettings.client.clientSecret});
+  const auto [status, json] = co_await postForm(http, clientSettings.tokenUrl, form);
   if (json && json->value("error") == QJsonValue(QStringLiteral("invalid_grant"))) throw CloudSignedOut();
   if (status == 200 && json) co_return CloudTokens::fromResponse(*json, refreshToken, clock.nowMs());
   throw OAuthFailed(QStringLiteral("refresh: HTTP %1").arg(status));

@@ -45,14 +45,14 @@ class LoopbackOAuth {
   explicit LoopbackOAuth(Clock& clock, Settings settings = {});
 
   /// Signs in; `http` is the plain (patient) client for the token exchange.
-  Task<CloudTokens> authorize(OAuthSpec spec, HttpClient& http, CancelSignal cancel) const;
+  Task<CloudTokens> authorize(OAuthSettings clientSettings, HttpClient& http, CancelSignal cancel) const;
 
   /// New tokens for a refresh token; a drive that sends no new refresh token keeps the old one.
-  static Task<CloudTokens> refresh(OAuthSpec spec, HttpClient& http, QString refreshToken,
+  static Task<CloudTokens> refresh(OAuthSettings clientSettings, HttpClient& http, QString refreshToken,
                                    const Clock& clock);
 
   /// The authorization page's URL for a sign-in (exposed for tests).
-  static QUrl authorizationUrl(const OAuthSpec& spec, const QString& redirectUri, const QString& state,
+  static QUrl authorizationUrl(const OAuthSettings& clientSettings, const QString& redirectUri, const QString& state,
                                const QString& verifier);
 
  private:

@@ -12,7 +12,7 @@
 
 namespace qlm {
 
-struct OAuthSpec {
+struct OAuthSettings {
   QUrl authorizeUrl;  ///< may carry query parameters of its own; they stay in the final URL
   QUrl tokenUrl;
   CloudClient client;
