@@ -87,8 +87,13 @@ int replaceLibrary(const LibraryReplacement& r) {
     db->exec(QStringLiteral(
         "DELETE FROM PlaylistEntry; DELETE FROM Playlist; DELETE FROM PlayStat; DELETE FROM Track;"));
     reached("cleared");
-    if (r.previousTrackCount >= 1)
-      library_event_queries::insert(*db, libraryEvent(QStringLiteral("remove"), r.previousTrackCount));
+    // The removal is stamped with the marker's time, so that it never sorts after the import that
+    // replaced it when the restore crossed a second.
+    if (r.previousTrackCount >= 1) {
+      LibraryEvent removal = libraryEvent(QStringLiteral("remove"), r.previousTrackCount);
+      removal.at = r.markerAt;
+      library_event_queries::insert(*db, removal);
+    }
     for (const RestoredTrack& t : r.tracks) track_queries::insert(*db, trackOf(t));
     library_event_queries::insert(*db, LibraryEvent{.id = r.markerId,
                                                     .kind = QStringLiteral("import"),

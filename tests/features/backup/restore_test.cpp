@@ -152,6 +152,26 @@ class RestoreTest : public QObject {
     QCOMPARE(kinds.mid(1), (QStringList{"remove:2", "import:1"}));
   }
 
+  void aRestoreThatCrossesASecondStillListsTheRemovalFirst() {
+    QTemporaryDir keep;
+    const QString archive = keep.filePath("b.qlm");
+    {
+      BackupRig source;
+      source.addSong("new", "new.mp3", "new song");
+      source.createBackup(archive);
+    }
+    BackupRig rig;
+    rig.addSong("old", "old.mp3", "old song");
+    // The songs are swapped after the marker's time was taken; a slow swap moves the clock on.
+    rig.service->setCheckpoint([](const QString& step) {
+      if (step == "journal") QThread::msleep(1100);
+    });
+    rig.restore(archive);
+    QStringList kinds;
+    for (const LibraryEvent& e : rig.events()) kinds << QString("%1:%2").arg(e.kind).arg(e.count);
+    QCOMPARE(kinds, (QStringList{"remove:1", "import:1"}));
+  }
+
   void aBackupWithoutUsableSongsChangesNothing() {
     QTemporaryDir keep;
     const QString archive = keep.filePath("b.qlm");
