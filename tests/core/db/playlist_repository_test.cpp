@@ -25,12 +25,14 @@ struct Library {
   }
   QStringList trackIdsOf(const QString& playlistId) {
     QStringList ids;
-    for (const PlaylistEntry& e : playlists.entriesQuery(playlistId)->items()) ids << e.trackId;
+    const auto entries = playlists.entriesQuery(playlistId);  // outlives the loop over its items
+    for (const PlaylistEntry& e : entries->items()) ids << e.trackId;
     return ids;
   }
   QList<qint64> ordersOf(const QString& playlistId) {
     QList<qint64> orders;
-    for (const PlaylistEntry& e : playlists.entriesQuery(playlistId)->items()) orders << e.sortOrder;
+    const auto entries = playlists.entriesQuery(playlistId);
+    for (const PlaylistEntry& e : entries->items()) orders << e.sortOrder;
     return orders;
   }
 };

@@ -79,7 +79,8 @@ struct Session {
   }
   QStringList trackIdsOf(const QString& name) {
     PlaylistRepository& repo = c().read(playlistRepositoryProvider);
-    for (const Playlist& p : repo.all()->items())
+    const auto playlists = repo.all();  // the live list must outlive the loop over its items
+    for (const Playlist& p : playlists->items())
       if (p.name == name) {
         QStringList ids;
         for (const Track& t : repo.tracksOf(p.id)) ids.append(t.id);

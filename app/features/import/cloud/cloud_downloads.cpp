@@ -157,7 +157,8 @@ Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& item, co
       update(key, [progress](const CloudDownloadItem& i) { return i.copyWith(std::nullopt, progress); });
   };
   job.nowMs = [&clock = services_.clock] { return clock.nowMs(); };
-  co_return co_await downloadCloudFile(std::move(job));
+  Task<QString> downloading = downloadCloudFile(std::move(job));  // named: see importFinished
+  co_return co_await downloading;
 }
 
 Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
@@ -210,8 +211,12 @@ Task<> CloudDownloadController::importFinished() {
   finishedPaths_.clear();
   QStringList paths;
   for (const auto& finished : batch) paths.append(finished.second);
+  // The job is named before it is awaited: GCC 12 destroys a co_await expression's temporaries
+  // twice, and this one holds a share of `alive`.
+  std::function<bool()> abandoned = [alive] { return !*alive; };
+  Task<> importing = services_.storeAndImport(paths, std::move(abandoned));
   try {
-    co_await services_.storeAndImport(paths, [alive] { return !*alive; });
+    co_await importing;
   } catch (const std::exception& e) {
     qCWarning(lcCloud).noquote() << "cloud: import failed:" << e.what();
   }
