@@ -4,7 +4,7 @@
 namespace qlm {
 
 PlaybackSpeed::PlaybackSpeed(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player)
-    : EngineSetting(kSpec, store, writer), player_(player) {
+    : EngineSetting(kDefinition, store, writer), player_(player) {
   connect(this, &EngineSetting::changed, this, &PlaybackSpeed::speedChanged);
 }
 

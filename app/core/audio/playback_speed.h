@@ -16,7 +16,7 @@ namespace qlm {
 class PlaybackSpeed : public EngineSetting {
   Q_OBJECT
  public:
-  static constexpr Definition kSpec{"playback_speed", 1.0, 0.25, 4.0};
+  static constexpr Definition kDefinition{"playback_speed", 1.0, 0.25, 4.0};
 
   /// Reads the stored speed; every collaborator must outlive this object.
   PlaybackSpeed(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player);

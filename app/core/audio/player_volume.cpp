@@ -3,7 +3,7 @@
 namespace qlm {
 
 PlayerVolume::PlayerVolume(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player)
-    : EngineSetting(kSpec, store, writer), player_(player) {
+    : EngineSetting(kDefinition, store, writer), player_(player) {
   connect(this, &EngineSetting::changed, this, &PlayerVolume::volumeChanged);
 }
 

@@ -12,7 +12,7 @@ namespace qlm {
 class PlayerVolume : public EngineSetting {
   Q_OBJECT
  public:
-  static constexpr Definition kSpec{"player_volume", 100, 0, 100};
+  static constexpr Definition kDefinition{"player_volume", 100, 0, 100};
 
   /// Reads the stored volume; every collaborator must outlive this object.
   PlayerVolume(const PreferenceStore& store, PrefsWriter& writer, AudioPlayerService& player);

@@ -39,10 +39,10 @@ QString makeBareMp3(const QString& dir, const QString& name, double seconds) {
   return mp3;
 }
 
-bool tagMp3(const QString& path, const QJsonObject& spec) {
+bool tagMp3(const QString& path, const QJsonObject& tag) {
   try {
     outputOf("/usr/bin/python3", {fixtureScript(), "make", path,
-                                  QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+                                  QString::fromUtf8(QJsonDocument(tag).toJson(QJsonDocument::Compact))});
     return true;
   } catch (const std::exception& e) {
     qWarning("%s", e.what());

@@ -14,7 +14,7 @@ namespace qlm::test {
 /// An MP3 of `seconds` of tone at dir/name with no tag at all (it starts with an MPEG frame).
 QString makeBareMp3(const QString& dir, const QString& name, double seconds = 1.5);
 /// Writes an ID3v2 tag into the MP3 at `path` (the "make" keys of id3_fixture.py).
-bool tagMp3(const QString& path, const QJsonObject& spec);
+bool tagMp3(const QString& path, const QJsonObject& tag);
 /// What mutagen reads of the file's ID3v2 tag (see id3_fixture.py "probe"); empty on failure.
 QJsonObject mutagenProbe(const QString& path);
 /// ffprobe's format tags of the file (title, artist, album, genre, track, ...).

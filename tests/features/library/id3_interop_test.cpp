@@ -152,13 +152,13 @@ class Id3InteropTest : public QObject {
 
   void framesWeDoNotKnowAndUnsynchronisedFramesStayByteForByte() {
     const QString path = copyOfBare("unknown.mp3");
-    const QJsonObject spec{
+    const QJsonObject tag{
         {"version", 4},
         {"texts", oldTexts()},
         {"txxx", QJsonObject{{"mood", "calm"}}},
         {"raw_frames", QJsonArray{QJsonObject{{"id", "XQLM"}, {"flags", 0x000C}, {"hex", "00ff10ffe0"}}}},
         {"unsync_txxx", QJsonObject{{"bytes", "\u00ff\u00e0\u00ff"}}}};
-    QVERIFY(tagMp3(path, spec));
+    QVERIFY(tagMp3(path, tag));
     const std::optional<qlm::Id3Tag> before = qlm::Id3Tag::read(path);
     QVERIFY(before);
     const QString audioBefore = decodedAudioMd5(path);

@@ -13,7 +13,7 @@
 
 namespace qlm {
 
-TrackMenuSpec TrackActions::specFor(const Track& track, bool hasRemove, bool canDelete) const {
+TrackMenuContext TrackActions::menuContextFor(const Track& track, bool hasRemove, bool canDelete) const {
   return {.track = track,
           .hasRemove = hasRemove,
           .canDelete = canDelete,

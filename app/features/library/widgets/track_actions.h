@@ -20,7 +20,7 @@ class TrackActions {
   explicit TrackActions(ProviderContainer& c) : c_(c) {}
 
   /// The facts of a row's menu for a track of a list with these rights.
-  TrackMenuSpec specFor(const Track& track, bool hasRemove, bool canDelete) const;
+  TrackMenuContext menuContextFor(const Track& track, bool hasRemove, bool canDelete) const;
 
   /// Runs one action of a track's menu; removeFromPlaylist does nothing here.
   Task<void> run(TrackAction action, Track track);

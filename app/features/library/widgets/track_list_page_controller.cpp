@@ -208,13 +208,13 @@ std::optional<Track> TrackListPageController::shownTrack(const QString& id) cons
 QVariantList TrackListPageController::menuEntries(const QString& trackId) const {
   const auto track = shownTrack(trackId);
   if (!track || !c_) return {};
-  return trackContextMenu(c_->read(trackActionsProvider).specFor(*track, hasRemove_, canDelete_));
+  return trackContextMenu(c_->read(trackActionsProvider).menuContextFor(*track, hasRemove_, canDelete_));
 }
 
 QVariantMap TrackListPageController::menuCards(const QString& trackId) const {
   const auto track = shownTrack(trackId);
   if (!track || !c_) return {};
-  return trackMenuCards(c_->read(trackActionsProvider).specFor(*track, hasRemove_, canDelete_));
+  return trackMenuCards(c_->read(trackActionsProvider).menuContextFor(*track, hasRemove_, canDelete_));
 }
 
 void TrackListPageController::runTrackAction(const QString& trackId, const QVariant& action) {

@@ -23,26 +23,26 @@ const QVariantMap kDivider{{"divider", true}};
 
 }  // namespace
 
-QList<TrackAction> quickActionsOf(const TrackMenuSpec& spec) {
+QList<TrackAction> quickActionsOf(const TrackMenuContext& context) {
   QList<TrackAction> quick;
-  if (spec.canAddToPlaylist) quick.append(TrackAction::addToPlaylist);
+  if (context.canAddToPlaylist) quick.append(TrackAction::addToPlaylist);
   quick.append(TrackAction::addToQueue);
   return quick;
 }
 
-QList<TrackAction> actionsOf(const TrackMenuSpec& spec) {
+QList<TrackAction> actionsOf(const TrackMenuContext& context) {
   QList<TrackAction> actions{TrackAction::playNext, TrackAction::favorite};
-  if (!spec.track.isMissing) {
-    if (spec.canEdit) actions.append(TrackAction::edit);
+  if (!context.track.isMissing) {
+    if (context.canEdit) actions.append(TrackAction::edit);
     actions.append(TrackAction::sendToDevice);
   }
   return actions;
 }
 
-QList<TrackAction> destructiveActionsOf(const TrackMenuSpec& spec) {
+QList<TrackAction> destructiveActionsOf(const TrackMenuContext& context) {
   QList<TrackAction> actions;
-  if (spec.hasRemove) actions.append(TrackAction::removeFromPlaylist);
-  if (spec.canDelete) actions.append(TrackAction::remove);
+  if (context.hasRemove) actions.append(TrackAction::removeFromPlaylist);
+  if (context.canDelete) actions.append(TrackAction::remove);
   return actions;
 }
 
@@ -99,25 +99,25 @@ QString trackActionIcon(TrackAction action, const Track& track) {
   return QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(name));
 }
 
-QVariantList trackContextMenu(const TrackMenuSpec& spec) {
-  QVariantList entries = entriesOf(quickActionsOf(spec), spec.track, false);
+QVariantList trackContextMenu(const TrackMenuContext& context) {
+  QVariantList entries = entriesOf(quickActionsOf(context), context.track, false);
   entries.append(kDivider);
-  entries.append(entriesOf(actionsOf(spec), spec.track, false));
-  const QList<TrackAction> destructive = destructiveActionsOf(spec);
+  entries.append(entriesOf(actionsOf(context), context.track, false));
+  const QList<TrackAction> destructive = destructiveActionsOf(context);
   if (!destructive.isEmpty()) {
     entries.append(kDivider);
-    entries.append(entriesOf(destructive, spec.track, true));
+    entries.append(entriesOf(destructive, context.track, true));
   }
   return entries;
 }
 
-QVariantMap trackMenuCards(const TrackMenuSpec& spec) {
-  return {{"title", spec.track.title},
-          {"artist", spec.track.artist},
-          {"artworkId", spec.track.artworkId},
-          {"quick", entriesOf(quickActionsOf(spec), spec.track, false)},
-          {"actions", entriesOf(actionsOf(spec), spec.track, false)},
-          {"destructive", entriesOf(destructiveActionsOf(spec), spec.track, true)}};
+QVariantMap trackMenuCards(const TrackMenuContext& context) {
+  return {{"title", context.track.title},
+          {"artist", context.track.artist},
+          {"artworkId", context.track.artworkId},
+          {"quick", entriesOf(quickActionsOf(context), context.track, false)},
+          {"actions", entriesOf(actionsOf(context), context.track, false)},
+          {"destructive", entriesOf(destructiveActionsOf(context), context.track, true)}};
 }
 
 }  // namespace qlm

@@ -24,7 +24,7 @@ enum class TrackAction {
 };
 
 /// The facts of one row that decide its menu.
-struct TrackMenuSpec {
+struct TrackMenuContext {
   Track track;
   bool hasRemove = false;  // the list removes tracks from itself (a playlist)
   bool canDelete = false;
@@ -33,11 +33,11 @@ struct TrackMenuSpec {
 };
 
 /// The two quick actions of the cards: add to playlist (when connected) and add to queue.
-QList<TrackAction> quickActionsOf(const TrackMenuSpec& spec);
+QList<TrackAction> quickActionsOf(const TrackMenuContext& context);
 /// Play next, favourite, then edit and send to another device unless the file is missing.
-QList<TrackAction> actionsOf(const TrackMenuSpec& spec);
+QList<TrackAction> actionsOf(const TrackMenuContext& context);
 /// Remove from playlist when the list has it, then delete when the list allows it.
-QList<TrackAction> destructiveActionsOf(const TrackMenuSpec& spec);
+QList<TrackAction> destructiveActionsOf(const TrackMenuContext& context);
 
 /// The translated label; the favourite's follows the track's state.
 QString trackActionLabel(TrackAction action, const Track& track);
@@ -45,9 +45,9 @@ QString trackActionIcon(TrackAction action, const Track& track);
 
 /// The right-click menu: the quick actions, a divider, the actions and, when there are any, a
 /// divider and the destructive ones.
-QVariantList trackContextMenu(const TrackMenuSpec& spec);
+QVariantList trackContextMenu(const TrackMenuContext& context);
 /// The cards of the "More" popover: {title, artist, artworkId, quick, actions, destructive}, each
 /// list of menu entries.
-QVariantMap trackMenuCards(const TrackMenuSpec& spec);
+QVariantMap trackMenuCards(const TrackMenuContext& context);
 
 }  // namespace qlm

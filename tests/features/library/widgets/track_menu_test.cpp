@@ -12,7 +12,7 @@
 
 using namespace qlm;
 
-Q_DECLARE_METATYPE(qlm::TrackMenuSpec)
+Q_DECLARE_METATYPE(qlm::TrackMenuContext)
 
 namespace {
 
@@ -27,7 +27,7 @@ QStringList labelsOf(const QVariantList& entries) {
   return labels;
 }
 
-TrackMenuSpec spec(bool missing, bool favorite, bool hasRemove, bool canDelete, bool dialogs) {
+TrackMenuContext menuContext(bool missing, bool favorite, bool hasRemove, bool canDelete, bool dialogs) {
   Track t;
   t.id = "a";
   t.isMissing = missing;
@@ -52,28 +52,28 @@ class TrackMenuTest : public QObject {
   Q_OBJECT
  private slots:
   void theContextMenuOffers_data() {
-    QTest::addColumn<TrackMenuSpec>("spec");
+    QTest::addColumn<TrackMenuContext>("context");
     QTest::addColumn<QStringList>("labels");
-    QTest::newRow("library") << spec(false, false, false, true, false)
+    QTest::newRow("library") << menuContext(false, false, false, true, false)
                              << QStringList({"Add to Queue", "|", "Play next", "Add to favorite",
                                              "Send to another device", "|", "Delete!"});
     QTest::newRow("missing favourite")
-        << spec(true, true, false, true, false)
+        << menuContext(true, true, false, true, false)
         << QStringList({"Add to Queue", "|", "Play next", "Remove from favorite", "|", "Delete!"});
-    QTest::newRow("smart list") << spec(false, false, false, false, false)
+    QTest::newRow("smart list") << menuContext(false, false, false, false, false)
                                 << QStringList({"Add to Queue", "|", "Play next", "Add to favorite",
                                                 "Send to another device"});
     QTest::newRow("playlist, dialogs connected")
-        << spec(false, false, true, true, true)
+        << menuContext(false, false, true, true, true)
         << QStringList({"Add to Playlist", "Add to Queue", "|", "Play next", "Add to favorite", "Edit",
                         "Send to another device", "|", "Remove from playlist!", "Delete!"});
   }
   void theContextMenuOffers() {
-    QFETCH(TrackMenuSpec, spec);
+    QFETCH(TrackMenuContext, context);
     QFETCH(QStringList, labels);
-    QCOMPARE(labelsOf(trackContextMenu(spec)), labels);
+    QCOMPARE(labelsOf(trackContextMenu(context)), labels);
     // The cards hold the same actions, split the same way.
-    const QVariantMap cards = trackMenuCards(spec);
+    const QVariantMap cards = trackMenuCards(context);
     const QStringList cardLabels = labelsOf(cards["quick"].toList()) + QStringList{"|"} +
                                    labelsOf(cards["actions"].toList()) +
                                    (cards["destructive"].toList().isEmpty()

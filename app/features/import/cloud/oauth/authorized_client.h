@@ -13,7 +13,7 @@
 #include "core/utils/task.h"
 #include "features/import/cloud/cloud_tokens.h"
 #include "features/import/cloud/http_client.h"
-#include "features/import/cloud/oauth/oauth_spec.h"
+#include "features/import/cloud/oauth/oauth_settings.h"
 
 namespace qlm {
 
