@@ -167,9 +167,15 @@ class PlaylistsScreensTest : public QObject {
     QTRY_VERIFY(t.s->find("smartPlaylists") != nullptr);
     QTRY_VERIFY(t.s->all("showAll").size() >= 4);
     test::shoot(t.s->window(), "smart-lists");
-    QQuickItem* first = nullptr;  // the top section's button
+    // The top section's button: the sections come in the lists' order, and the list places them
+    // one by one, so a section's place says nothing until all are laid out.
+    const auto listOf = [](QQuickItem* item) {
+      while (item && !item->property("section").isValid()) item = item->parentItem();
+      return item ? item->property("section").toMap().value("list").toInt() : INT_MAX;
+    };
+    QQuickItem* first = nullptr;
     for (QQuickItem* button : t.s->all("showAll"))
-      if (!first || button->mapToScene({0, 0}).y() < first->mapToScene({0, 0}).y()) first = button;
+      if (!first || listOf(button) < listOf(first)) first = button;
     t.s->clickWhenStill(first);
     QTRY_VERIFY(t.s->all("trackRow").size() > 0);
     QVERIFY(t.c().read(openSmartListProvider).get().has_value());

@@ -12,17 +12,11 @@
 #include "shared/widgets/kit_installation.h"
 #include "support/library_fixture.h"
 #include "support/qml_harness.h"
+#include "support/still_playback.h"
 
 using namespace qlm;
 
 namespace {
-
-class StillPlayback : public ListPlayback {
- public:
-  QString currentItemId() const override { return {}; }
-  bool isPlaying() const override { return false; }
-  qlm::Task<bool> playContext(TrackList, int, bool) override { co_return false; }
-};
 
 struct Screens {
   test::TempLibrary library;
@@ -39,7 +33,7 @@ struct Screens {
     ProviderContainer& c = h.container();
     c.override(realmProvider, library.db);
     c.override(artworkStoreProvider, std::make_shared<ArtworkStore>(folder.filePath("artwork")));
-    c.override<ListPlayback>(listPlaybackProvider, std::make_shared<StillPlayback>());
+    c.override<ListPlayback>(listPlaybackProvider, std::make_shared<test::StillPlayback>());
     connectKitServices(c);
     const Playlist p = c.read(playlistRepositoryProvider).create("Road Trip");
     c.read(playlistRepositoryProvider).addTracks(p.id, {"t1", "t2"});

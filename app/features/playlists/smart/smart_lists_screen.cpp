@@ -1,8 +1,10 @@
 #include "features/playlists/smart/smart_lists_screen.h"
 
 #include <QJSEngine>
+#include <QMetaMethod>
 
 #include "core/di/qml_container.h"
+#include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/background_task.h"
@@ -31,7 +33,8 @@ int smartListCardRows(int trackCount) {
 
 SmartListsScreenState::SmartListsScreenState(ProviderContainer& c)
     : c_(c), lists_(c.shared(smartTracksProvider)), playback_(c.shared(listPlaybackProvider)) {
-  connect(lists_.get(), &SmartLists::changed, this, &SmartListsScreenState::changed);
+  connect(lists_.get(), &SmartLists::changed, this, &SmartListsScreenState::follow);
+  connect(&L10n::instance(), &L10n::changed, this, &SmartListsScreenState::follow);  // titles are ours
   connect(playback_.get(), &ListPlayback::currentItemChanged, this, &SmartListsScreenState::playbackChanged);
   connect(playback_.get(), &ListPlayback::playingChanged, this, &SmartListsScreenState::playbackChanged);
 }
@@ -40,9 +43,29 @@ SmartListsScreenState* SmartListsScreenState::create(QQmlEngine*, QJSEngine* js)
   return qmlSingletonFrom(js, smartListsScreenProvider);
 }
 
-QVariantList SmartListsScreenState::sections() const {
-  QVariantList sections;
-  if (lists_->loading()) return sections;
+const SmartListsScreenState::Shown& SmartListsScreenState::shown() const {
+  if (!shown_) shown_ = read();
+  return *shown_;
+}
+
+void SmartListsScreenState::follow() {
+  // Nobody shows the overview: it is read again when it is next shown, not on every change.
+  if (shown_ && !isSignalConnected(QMetaMethod::fromSignal(&SmartListsScreenState::changed))) {
+    shown_.reset();
+    return;
+  }
+  if (shown_) {
+    Shown next = read();
+    if (next == *shown_) return;
+    shown_ = std::move(next);
+  }
+  emit changed();
+}
+
+SmartListsScreenState::Shown SmartListsScreenState::read() const {
+  Shown shown{.loading = lists_->loading(), .libraryEmpty = lists_->libraryEmpty(), .sections = {}};
+  if (shown.loading) return shown;
+  QVariantList& sections = shown.sections;
   for (SmartList list : kSmartLists) {
     const TrackList tracks = lists_->first(list, SmartLists::kOverviewCount);
     if (tracks.isEmpty()) continue;
@@ -63,7 +86,7 @@ QVariantList SmartListsScreenState::sections() const {
                                 {"rows", grid ? 1 : smartListCardRows(int(tracks.size()))},
                                 {"cards", cards}});
   }
-  return sections;
+  return shown;
 }
 
 QString SmartListsScreenState::currentId() const { return playback_->currentItemId(); }

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "core/di/provider.h"
 #include "features/library/track_source.h"
@@ -49,7 +50,8 @@ class SmartListsScreenState : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(bool libraryEmpty READ libraryEmpty NOTIFY changed)
   /// [{list, title, grid, rows, cards: [{id, title, artist, artworkId, duration}]}] of the
-  /// non-empty lists in their order.
+  /// non-empty lists in their order. A library change that alters nothing shown here announces
+  /// nothing, so the overview keeps its sections, their scroll positions and the pointer's target.
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
   Q_PROPERTY(QString currentId READ currentId NOTIFY playbackChanged)
   Q_PROPERTY(bool playing READ playing NOTIFY playbackChanged)
@@ -58,9 +60,9 @@ class SmartListsScreenState : public QObject {
   explicit SmartListsScreenState(ProviderContainer& c);
   static SmartListsScreenState* create(QQmlEngine*, QJSEngine* js);
 
-  bool loading() const { return lists_->loading(); }
-  bool libraryEmpty() const { return lists_->libraryEmpty(); }
-  QVariantList sections() const;
+  bool loading() const { return shown().loading; }
+  bool libraryEmpty() const { return shown().libraryEmpty; }
+  QVariantList sections() const { return shown().sections; }
   QString currentId() const;
   bool playing() const;
 
@@ -75,8 +77,19 @@ class SmartListsScreenState : public QObject {
   void playbackChanged();
 
  private:
+  struct Shown {
+    bool loading = true;
+    bool libraryEmpty = false;
+    QVariantList sections;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown read() const;
+  const Shown& shown() const;
+  void follow();
+
   ProviderContainer& c_;
   std::shared_ptr<SmartLists> lists_;
+  mutable std::optional<Shown> shown_;  ///< what was last read; none: read again when asked
   std::shared_ptr<ListPlayback> playback_;
   std::array<std::unique_ptr<SmartListSource>, kSmartLists.size()> sources_;
 };

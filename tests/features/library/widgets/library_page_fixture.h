@@ -10,17 +10,9 @@
 #include "shared/notices/notice_service.h"
 #include "support/fake_dialog_service.h"
 #include "support/library_fixture.h"
+#include "support/still_playback.h"
 
 namespace qlm::test {
-
-/// The list playback of a page: plays nothing, reports one current item.
-class StillPlayback : public ListPlayback {
- public:
-  QString current;
-  QString currentItemId() const override { return current; }
-  bool isPlaying() const override { return false; }
-  qlm::Task<bool> playContext(TrackList, int, bool) override { co_return false; }
-};
 
 struct LibraryPage {
   /// A library of tracks with these titles: ids "t0", "t1", ..., files "/songs/<title>.mp3".
