@@ -94,9 +94,9 @@ class LyricsControllerTest : public QObject {
     rig.settle();
     // The exact lookup, the search by title and artist, by title alone, then the two version lists.
     QTRY_COMPARE(rig.server.requests().size(), 5);
-    const LyricsEmpty* empty = rig.panelAs<LyricsEmpty>();
-    QVERIFY(empty && empty->searchedOnline);
-    QCOMPARE(rig.controller->state().candidates, std::optional<QList<LrclibRecord>>(QList<LrclibRecord>{}));
+    // The last answer may still be on its way when the server has counted its request.
+    QTRY_VERIFY(rig.panelAs<LyricsEmpty>() && rig.panelAs<LyricsEmpty>()->searchedOnline);
+    QTRY_COMPARE(rig.controller->state().candidates, std::optional<QList<LrclibRecord>>(QList<LrclibRecord>{}));
 
     rig.queue.jumpTo(1);
     rig.settle();
