@@ -13,6 +13,15 @@ using namespace qlm::test;
 
 namespace {
 
+// A backup of a library of one song, "new.mp3", written into `folder`.
+QString backupOfOneNewSong(const QTemporaryDir& folder) {
+  const QString archive = folder.filePath("b.qlm");
+  BackupRig source;
+  source.addSong("new", "new.mp3", "new song");
+  source.createBackup(archive);
+  return archive;
+}
+
 // A library as a user has it: favourites, covers, lyrics, playlists, plays and history.
 void fillLibrary(BackupRig& rig) {
   const QString cover = rig.addCover("cover one");
@@ -154,12 +163,7 @@ class RestoreTest : public QObject {
 
   void aRestoreThatCrossesASecondStillListsTheRemovalFirst() {
     QTemporaryDir keep;
-    const QString archive = keep.filePath("b.qlm");
-    {
-      BackupRig source;
-      source.addSong("new", "new.mp3", "new song");
-      source.createBackup(archive);
-    }
+    const QString archive = backupOfOneNewSong(keep);
     BackupRig rig;
     rig.addSong("old", "old.mp3", "old song");
     // The songs are swapped after the marker's time was taken; a slow swap moves the clock on.
@@ -256,12 +260,7 @@ class RestoreTest : public QObject {
 
   void aFailedReplacementPutsThePreviousSongsBack() {
     QTemporaryDir keep;
-    const QString archive = keep.filePath("b.qlm");
-    {
-      BackupRig source;
-      source.addSong("new", "new.mp3", "new song");
-      source.createBackup(archive);
-    }
+    const QString archive = backupOfOneNewSong(keep);
     BackupRig rig;
     rig.addSong("old", "old.mp3", "old song");
     rig.service->setCheckpoint([](const QString& step) {
