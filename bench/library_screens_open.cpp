@@ -19,10 +19,7 @@ struct Screens {
   qlm::bench::ScreenOpening opening{*data};
 };
 
-qlm::bench::ScreenOpening& screens() {
-  static Screens s;
-  return s.opening;
-}
+qlm::bench::ScreenOpening& screens() { return qlm::bench::screenFixture<Screens>().opening; }
 
 void BM_OpenTracksScreen(benchmark::State& state) {
   for (auto _ : state)

@@ -55,10 +55,7 @@ struct Library {
   }
 };
 
-Library& library() {
-  static Library l;
-  return l;
-}
+Library& library() { return qlm::bench::screenFixture<Library>(); }
 
 void BM_PlainSortByTitle(benchmark::State& state) {
   const qlm::TrackList& tracks = library().tracks;

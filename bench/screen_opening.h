@@ -3,8 +3,9 @@
 // (bench_library.h): the provider container over the library's data folder with nothing to play,
 // the kit's QML engine, a shown window, and the time from making a screen until the first frame
 // that shows its rows. The library's list is loaded before the first screen, as in the running
-// program. Also the main function of such a benchmark binary.
+// program. Also the main function of such a benchmark binary, and the one fixture it keeps.
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -12,7 +13,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/db/library_database.h"
 #include "core/di/qml_container.h"
@@ -20,7 +23,6 @@
 #include "features/library/artwork_store.h"
 #include "features/library/library_tracks.h"
 #include "features/library/widgets/list_playback.h"
-#include "qt_benchmark_main.h"
 #include "shared/widgets/kit_installation.h"
 
 namespace qlm::bench {
@@ -102,13 +104,37 @@ class ScreenOpening {
   QQuickWindow window_;
 };
 
+namespace detail {
+inline std::vector<std::function<void()>>& fixtureReleases() {
+  static std::vector<std::function<void()>> releases;
+  return releases;
+}
+}  // namespace detail
+
+/// The binary's one `T` (a library with its screens), made at its first use and released before
+/// the application object goes: its window and engine cannot outlive that.
+template <class T>
+T& screenFixture() {
+  static std::unique_ptr<T> made;
+  if (!made) {
+    made = std::make_unique<T>();
+    detail::fixtureReleases().push_back([] { made.reset(); });
+  }
+  return *made;
+}
+
 /// The main function of a benchmark that shows screens: off screen unless QT_QPA_PLATFORM says
 /// otherwise, drawn in software, with no sound device.
 inline int runScreenBenchmarks(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   qputenv("QLM_AUDIO_OUTPUT", "null");
-  return runBenchmarksIn<QApplication>(argc, argv);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& release : detail::fixtureReleases()) release();
+  return 0;
 }
 
 }  // namespace qlm::bench

@@ -40,6 +40,12 @@ class FileDialogTaskTest : public QObject {
     }
   }
 
+  // A check that failed left its dialog open: close it, so that the next test sees its own.
+  void cleanup() {
+    if (QFileDialog* dialog = shownDialog()) dialog->reject();
+    QTRY_VERIFY(!shownDialog());
+  }
+
   void opensTheDialogTheRequestAsksFor_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("extensions");
@@ -72,7 +78,6 @@ class FileDialogTaskTest : public QObject {
     QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(path("inner")).canonicalPath());
     dialog->reject();
     QCOMPARE(test::runTask(std::move(running)), QStringList());
-    QTRY_VERIFY(!shownDialog());
   }
 
   void anAcceptedDialogGivesTheChosenFiles() {
@@ -83,6 +88,7 @@ class FileDialogTaskTest : public QObject {
     QTRY_VERIFY(shownDialog());
     shownDialog()->selectFile(path("b.flac"));
     pressOpen(shownDialog());
+    QTRY_VERIFY(!shownDialog());  // it took the choice
     const QStringList chosen = test::runTask(std::move(running));
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(QFileInfo(chosen.first()).canonicalFilePath(), QFileInfo(path("b.flac")).canonicalFilePath());
@@ -93,6 +99,7 @@ class FileDialogTaskTest : public QObject {
         runFileDialogForOne({.mode = FileDialogMode::folder, .startFolder = path("inner")});
     QTRY_VERIFY(shownDialog());
     pressOpen(shownDialog());  // the folder it shows
+    QTRY_VERIFY(!shownDialog());
     const std::optional<QString> folder = test::runTask(std::move(accepted));
     QVERIFY(folder);
     QCOMPARE(QDir(*folder).canonicalPath(), QDir(path("inner")).canonicalPath());
