@@ -7,30 +7,18 @@
 //    the same listens.
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTimeZone>
 #include <algorithm>
 #include <numeric>
 
 #include "bench_library.h"
 #include "core/db/play_stat_queries.h"
-#include "core/di/qml_container.h"
-#include "core/prefs/preference_store.h"
-#include "features/library/artwork_store.h"
-#include "features/library/library_tracks.h"
-#include "features/library/widgets/list_playback.h"
 #include "features/playlists/sheets/track_picker_state.h"
 #include "features/playlists/smart/smart_list_sorter.h"
 #include "features/playlists/statistics/listening_records.h"
 #include "features/playlists/statistics/stats_buckets.h"
 #include "features/playlists/statistics/weekly_plays.h"
-#include "qt_benchmark_main.h"
-#include "shared/widgets/kit_installation.h"
+#include "screen_opening.h"
 
 namespace {
 
@@ -38,98 +26,36 @@ constexpr int kTracks = 100000;
 constexpr int kListens = 200000;
 constexpr qint64 kNow = 1'720'000'000;
 
-class NoPlayback final : public qlm::ListPlayback {
- public:
-  QString currentItemId() const override { return {}; }
-  bool isPlaying() const override { return false; }
-  qlm::Task<bool> playContext(qlm::TrackList, int, bool) override { co_return false; }
-};
-
-bool showsItemNamed(QQuickItem* from, const QString& name) {
-  if (!from || !from->isVisible()) return false;
-  if (from->objectName() == name) return true;
-  for (QQuickItem* child : from->childItems())
-    if (showsItemNamed(child, name)) return true;
-  return false;
+// Listens over the last year, spread over the tracks.
+std::shared_ptr<qlm::LibraryDatabase> withListens(std::shared_ptr<qlm::LibraryDatabase> db) {
+  db->write(QStringLiteral("bench listens"), [&] {
+    for (int i = 0; i < kListens; ++i) {
+      qlm::play_stat_queries::insert(
+          db->connection(),
+          qlm::PlayStat{.id = QStringLiteral("10000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')),
+                        .trackId = QStringLiteral("00000000-0000-4000-8000-%1")
+                                       .arg(i * 31 % kTracks, 12, 10, QLatin1Char('0')),
+                        .playedAt = kNow - qint64(i) * 157,
+                        .playedSec = double(60 + i % 200)});
+    }
+  });
+  return db;
 }
 
 struct Library {
   std::unique_ptr<QTemporaryDir> data = qlm::bench::libraryWith(kTracks);
-  qlm::ProviderContainer c;
-  QQmlEngine engine;
-  QQuickWindow window;
+  qlm::bench::ScreenOpening screens{
+      *data, withListens(qlm::openAppRealm(data->filePath("roaming/com.tessaran/Quilmera")))};
+  qlm::ProviderContainer& c = screens.container();
   qlm::TrackList tracks;
 
   Library() {
-    auto db = qlm::openAppRealm(data->filePath("roaming/com.tessaran/Quilmera"));
-    // Listens over the last year, spread over the tracks.
-    db->write(QStringLiteral("bench listens"), [&] {
-      for (int i = 0; i < kListens; ++i) {
-        qlm::play_stat_queries::insert(
-            db->connection(),
-            qlm::PlayStat{.id = QStringLiteral("10000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0')),
-                          .trackId = QStringLiteral("00000000-0000-4000-8000-%1")
-                                         .arg(i * 31 % kTracks, 12, 10, QLatin1Char('0')),
-                          .playedAt = kNow - qint64(i) * 157,
-                          .playedSec = double(60 + i % 200)});
-      }
-    });
-    c.override(qlm::realmProvider, db);
-    c.override(qlm::sharedPreferencesProvider,
-               qlm::PreferenceStore::open(data->filePath("preferences.json")));
-    c.override(qlm::artworkStoreProvider, std::make_shared<qlm::ArtworkStore>(data->filePath("artwork")));
-    c.override<qlm::ListPlayback>(qlm::listPlaybackProvider, std::make_shared<NoPlayback>());
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    qlm::installKit(engine, c);
-    window.resize(1100, 700);
-    window.show();
-    qlm::LibraryTracks& all = c.read(qlm::allTracksProvider);
-    while (all.loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    tracks = all.tracks();
+    tracks = c.read(qlm::allTracksProvider).tracks();
     for (int i = 0; i < int(tracks.size()); ++i) tracks[i].playCount = i % 50;
-  }
-
-  /// Seconds from making `source` (with `state` given to it) until the first frame drawn with an
-  /// item named `shown`.
-  double openUntilShown(const QByteArray& source, const QString& shown, QObject* state = nullptr) {
-    bool drawn = false;
-    bool ready = false;
-    auto frames = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { drawn = ready; });
-    QElapsedTimer clock;
-    clock.start();
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Quilmera\n" + source,
-                      QUrl(QStringLiteral("qrc:/bench/Open.qml")));
-    QObject* made = component.createWithInitialProperties(
-        state ? QVariantMap{{"state", QVariant::fromValue(state)}} : QVariantMap{});
-    if (!made) qFatal("%s", qPrintable(component.errorString()));
-    auto* item = qobject_cast<QQuickItem*>(made);
-    if (item) {
-      item->setParentItem(window.contentItem());
-      item->setSize(window.size());
-    } else {
-      made->setProperty("parent", QVariant::fromValue(window.contentItem()));
-      QMetaObject::invokeMethod(made, "open");
-    }
-    QQuickItem* root =
-        window.contentItem()->parentItem() ? window.contentItem()->parentItem() : window.contentItem();
-    while (!drawn && clock.elapsed() < 60000) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-      ready = ready || showsItemNamed(root, shown);
-      if (ready) window.update();
-    }
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    QObject::disconnect(frames);
-    delete made;
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    return seconds;
   }
 };
 
-Library& library() {
-  static Library l;
-  return l;
-}
+Library& library() { return qlm::bench::screenFixture<Library>(); }
 
 void BM_PlainSortByTitle(benchmark::State& state) {
   const qlm::TrackList& tracks = library().tracks;
@@ -167,7 +93,7 @@ BENCHMARK(BM_SixSmartListsWhole)->Unit(benchmark::kMillisecond);
 
 void BM_OpenTracksScreen(benchmark::State& state) {
   for (auto _ : state)
-    state.SetIterationTime(library().openUntilShown(
+    state.SetIterationTime(library().screens.openUntilShown(
         "TrackListPage { kind: 0; source: Library.allTracks; canDelete: true }", QStringLiteral("trackRow")));
 }
 BENCHMARK(BM_OpenTracksScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -179,8 +105,8 @@ void BM_OpenTrackPicker(benchmark::State& state) {
     // What showTrackPickerDialog does before it hands the state to the sheet.
     auto* picker = new qlm::TrackPickerState(library().c.read(qlm::allTracksProvider).tracks(), {});
     const double choosing = clock.nsecsElapsed() / 1e9;
-    state.SetIterationTime(
-        choosing + library().openUntilShown("TrackPickerSheet {}", QStringLiteral("pickerList"), picker));
+    state.SetIterationTime(choosing + library().screens.openUntilShown("TrackPickerSheet {}",
+                                                                       QStringLiteral("pickerList"), picker));
     delete picker;
   }
 }
@@ -211,9 +137,4 @@ BENCHMARK(BM_YearOfStatistics)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  qputenv("QT_QUICK_BACKEND", "software");
-  qputenv("QLM_AUDIO_OUTPUT", "null");
-  return qlm::bench::runBenchmarksIn<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return qlm::bench::runScreenBenchmarks(argc, argv); }

@@ -15,7 +15,7 @@
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlist_tracks.h"
 #include "features/playlists/playlists_list.h"
-#include "features/playlists/sheets/track_picker_state.h"
+#include "features/playlists/sheets/track_picker_dialog.h"
 
 namespace qlm {
 

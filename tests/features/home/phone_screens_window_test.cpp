@@ -1,9 +1,10 @@
 // The phone screens in the real window: the now-playing More menu opens phone link with the
 // playing track; the invitation's QR code on screen reads back as the invitation; a phone (curl
 // and a raw socket on loopback) connects, downloads a queued track and uploads a song, and the
-// screen follows each step; a computer without a network shows the failure and "Try Again"; the
-// older way opens phone share, whose iPhone form shows its own QR code. Screenshots of each step
-// when QLM_SCREENSHOT_DIR is set (scripts/shell-screenshots).
+// screen follows each step; "Send to Phone" sends what the track picker chose; a computer without
+// a network shows the failure and "Try Again"; the older way opens phone share, whose iPhone form
+// shows its own QR code. Screenshots of each step when QLM_SCREENSHOT_DIR is set
+// (scripts/shell-screenshots).
 
 #include <QProcess>
 #include <QtTest>
@@ -192,6 +193,27 @@ class PhoneScreensWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.c().read(allTracksProvider).count(), 4, 20000);
     QTRY_VERIFY(!link.state().importing);
     test::shoot(s.window(), "phone-link-received");
+
+    // Once the phone has the queued batch, "Send to Phone" opens the track picker; its choice is
+    // the next batch.
+    const QString batch = link.state().outbox->batchId;
+    QCOMPARE(
+        test::runCurl(withKey + QStringList{"-X", "POST", "--data-binary", "{\"received\":1,\"skipped\":0}",
+                                            base + "/v1/inbox/" + batch + "/done"})
+            .out,
+        QByteArray("200"));
+    QTRY_VERIFY(s.find("sendToPhoneButton") != nullptr && s.find("sendToPhoneButton")->isEnabled());
+    s.click(inView(s.find("sendToPhoneButton")));
+    QTRY_VERIFY(s.find("pickerList") != nullptr);
+    QTRY_COMPARE(s.find("pickerList")->property("count").toInt(), 4);
+    QTest::qWait(400);  // the sheet's opening transition
+    s.click(s.find("pickerSelectAll"));
+    QTRY_COMPARE(s.find("pickerCount")->property("text").toString(), qlm::tr("%@ selected", {4}));
+    test::shoot(s.window(), "phone-link-picker");
+    s.click(s.find("pickerDone"));
+    QTRY_COMPARE(link.state().outbox->trackIds.size(), 4);
+    QTRY_VERIFY(s.find("pickerList") == nullptr);
+    QVERIFY(link.state().outbox->batchId != batch);
 
     // Without a network the next link fails; "Try Again" with one back shows a new invitation.
     *addresses = {};

@@ -1,6 +1,7 @@
 // The track picker: what it offers, its search, Select All / Deselect All over the visible rows,
 // and what Done returns.
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,8 +38,15 @@ class TrackPickerStateTest : public QObject {
     QCOMPARE(picker.visibleIds(), (QStringList{"blue", "nova", "s2", "s10"}));
   }
 
+  void titlesSortWithoutRegardToCase() {
+    TrackPickerState picker({track("z", "Zephyr", "A"), track("b", "ballad", "A"), track("o", "Ode", "A")},
+                            {});
+    QCOMPARE(picker.visibleIds(), (QStringList{"b", "o", "z"}));
+  }
+
   void searchMatchesTitleOrArtistIgnoringCaseAndOuterBlanks() {
     TrackPickerState picker(library(), {});
+    QAbstractItemModelTester tester(&picker, QAbstractItemModelTester::FailureReportingMode::QtTest);
     picker.setSearch("  NOVA ");
     QCOMPARE(picker.visibleIds(), (QStringList{"blue", "nova", "s10"}));
     picker.setSearch("zzz");
@@ -48,6 +56,7 @@ class TrackPickerStateTest : public QObject {
 
   void selectAllTouchesOnlyTheVisibleTracks() {
     TrackPickerState picker(library(), {});
+    QAbstractItemModelTester tester(&picker, QAbstractItemModelTester::FailureReportingMode::QtTest);
     picker.setSearch("nova");
     QVERIFY(!picker.allVisibleSelected());
     picker.toggleAll();

@@ -49,10 +49,7 @@ Rectangle {
                 width: parent.width
                 visible: linkState.view.content === "connected"
                 link: linkState
-                onPickTracks: {
-                    picker.preselected = []
-                    picker.open()
-                }
+                onPickTracks: linkState.pickTracks()
             }
             LinkFailureCard {
                 width: parent.width
@@ -61,9 +58,5 @@ Rectangle {
                 onRetry: linkState.retry()
             }
         }
-    }
-    PhoneTrackPickerSheet {
-        id: picker
-        onPicked: (trackIds) => linkState.sendToPhone(trackIds)
     }
 }

@@ -1,5 +1,6 @@
 #include "features/import/phone_link/phone_link_screen_state.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "features/home/screen_flags.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_share/phone_share_opening.h"
+#include "features/playlists/sheets/track_picker_dialog.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {
@@ -18,6 +20,13 @@ namespace {
 // Keeps the controller alive until the link is down, whatever happens to the container meanwhile.
 Task<void> stopLink(std::shared_ptr<PhoneLinkController> controller, const void* owner) {
   co_await controller->stop(owner);
+}
+
+// The picker may outlive the screen (it lies above every screen): a screen that went gets nothing.
+Task<void> pickAndSend(ProviderContainer& c, QPointer<PhoneLinkScreenState> screen) {
+  Task<std::optional<QStringList>> picking = showTrackPickerDialog(c);
+  const std::optional<QStringList> picked = co_await picking;
+  if (screen && picked) screen->sendToPhone(*picked);
 }
 
 }  // namespace
@@ -75,6 +84,10 @@ void PhoneLinkScreenState::disconnect() {
   if (controller_)
     runInBackground(controller_->disconnect(), lcPhone, QStringLiteral("disconnect the phone"),
                     &c_->read(noticeServiceProvider));
+}
+
+void PhoneLinkScreenState::pickTracks() {
+  if (c_) runInBackground(pickAndSend(*c_, this), lcPhone, QStringLiteral("pick the tracks to send"));
 }
 
 void PhoneLinkScreenState::sendToPhone(const QStringList& trackIds) {

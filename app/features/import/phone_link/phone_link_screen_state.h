@@ -42,8 +42,10 @@ class PhoneLinkScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void close();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void disconnect();
-  /// The track picker's choice; an empty one changes nothing.
-  Q_INVOKABLE void sendToPhone(const QStringList& trackIds);
+  /// "Send to Phone": the track picker, whose choice goes to the phone.
+  Q_INVOKABLE void pickTracks();
+  /// Sends the tracks to the phone; an empty choice changes nothing.
+  void sendToPhone(const QStringList& trackIds);
   /// "Phone app not updated yet?": phone share with the queued (or the requested) tracks.
   Q_INVOKABLE void useOlderWay();
 

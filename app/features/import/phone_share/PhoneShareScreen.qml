@@ -43,10 +43,7 @@ Rectangle {
                 width: parent.width
                 visible: shareState.view.content === "form"
                 share: shareState
-                onPickTracks: {
-                    picker.preselected = shareState.trackIds
-                    picker.open()
-                }
+                onPickTracks: shareState.pickTracks()
             }
             ShareRunCards {
                 width: parent.width
@@ -54,9 +51,5 @@ Rectangle {
                 share: shareState
             }
         }
-    }
-    PhoneTrackPickerSheet {
-        id: picker
-        onPicked: (trackIds) => shareState.pickedTracks(trackIds)
     }
 }

@@ -1,5 +1,6 @@
 #include "features/import/phone_share/phone_share_screen_state.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 
 #include "core/di/qml_container.h"
@@ -11,6 +12,7 @@
 #include "features/import/phone_share/phone_share_form.h"
 #include "features/import/phone_share/phone_share_opening.h"
 #include "features/import/phone_share/phone_share_providers.h"
+#include "features/playlists/sheets/track_picker_dialog.h"
 
 namespace qlm {
 
@@ -18,6 +20,15 @@ namespace {
 
 // Keeps the controller alive until the run is cancelled, whatever happens to the container.
 Task<void> cancelRun(std::shared_ptr<PhoneShareController> controller) { co_await controller->cancel(); }
+
+// The picker may outlive the screen (it lies above every screen): a screen that went gets nothing.
+Task<void> pickIntoForm(ProviderContainer& c, QPointer<PhoneShareScreenState> screen) {
+  const QStringList current = screen->trackIds();
+  Task<std::optional<QStringList>> picking =
+      showTrackPickerDialog(c, QSet<QString>(current.begin(), current.end()));
+  const std::optional<QStringList> picked = co_await picking;
+  if (screen && picked) screen->pickedTracks(*picked);
+}
 
 }  // namespace
 
@@ -107,6 +118,10 @@ void PhoneShareScreenState::choosePeer(bool iphone) {
 void PhoneShareScreenState::chooseSending(bool sending) {
   direction_ = sending ? ShareDirection::send : ShareDirection::receive;
   emit formChanged();
+}
+
+void PhoneShareScreenState::pickTracks() {
+  if (c_) runInBackground(pickIntoForm(*c_, this), lcPhone, QStringLiteral("pick the tracks to send"));
 }
 
 void PhoneShareScreenState::pickedTracks(const QStringList& trackIds) {

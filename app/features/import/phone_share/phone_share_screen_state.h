@@ -69,8 +69,11 @@ class PhoneShareScreenState : public QObject, public QQmlParserStatus {
   /// The phone segments; choosing one also clears the form's message.
   Q_INVOKABLE void choosePeer(bool iphone);
   Q_INVOKABLE void chooseSending(bool sending);
+  /// "Select Tracks": the track picker with the form's tracks chosen; "Done" makes its choice the
+  /// form's, any other way out keeps the form's.
+  Q_INVOKABLE void pickTracks();
   /// The track picker's confirmed choice.
-  Q_INVOKABLE void pickedTracks(const QStringList& trackIds);
+  void pickedTracks(const QStringList& trackIds);
   /// The main button: checks an iPhone's Wi-Fi fields, stores the choices and starts the run.
   Q_INVOKABLE void start();
   Q_INVOKABLE void cancel();

@@ -3,7 +3,8 @@
 // was when the picker opened, filtered in memory by title or artist on each keystroke; a selection
 // that may hold ids the list does not (a preselected track that is now missing); Select All and
 // Deselect All over the visible rows only; and the chosen ids in list order when Done is pressed.
-// Owned by showTrackPickerDialog, shown by the layer's TrackPickerSheet; UI thread only.
+// Owned by showTrackPickerDialog (track_picker_dialog.h), shown by the layer's TrackPickerSheet;
+// UI thread only.
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -12,8 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/di/provider.h"
-#include "core/utils/task.h"
 #include "features/library/library_tracks.h"
 
 namespace qlm {
@@ -78,10 +77,5 @@ class TrackPickerState : public QAbstractListModel {
   bool closed_ = false;
   std::optional<QStringList> result_;
 };
-
-/// Opens the picker with `initiallySelected` chosen; the chosen ids in natural title order, or
-/// none when it was closed any other way than by "Done".
-Task<std::optional<QStringList>> showTrackPickerDialog(ProviderContainer& c,
-                                                       QSet<QString> initiallySelected = {});
 
 }  // namespace qlm

@@ -1,6 +1,7 @@
 // The phone-link screen's state over a real controller on loopback: a shown screen starts a link
 // after the current turn, a screen that goes stops only the link it started, the buttons reach
-// the controller, and the older way hands the right tracks to phone share.
+// the controller, "Send to Phone" sends what the track picker chose, and the older way hands the
+// right tracks to phone share.
 
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 #include "support/library_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
+#include "support/track_picker_host.h"
 
 using namespace qlm;
 
@@ -48,6 +50,7 @@ struct ScreenRig {
                       },
                       [this] { return addresses; }, [] { return QStringLiteral("Desk"); }, settings});
     c.override(phoneLinkControllerProvider, controller);
+    c.override(realmProvider, db);
   }
   // A screen that went stops its link in the background: let that end before the library goes.
   ~ScreenRig() {
@@ -129,6 +132,50 @@ class PhoneLinkScreenStateTest : public QObject {
 
     screen.close();
     QVERIFY(!rig.c.read(phoneLinkOpenProvider).get());
+  }
+
+  void sendToPhoneSendsWhatThePickerChoseAndNothingWhenItIsCancelled() {
+    ScreenRig rig;
+    for (const QString id : {"y", "x"}) rig.addTrack(id);
+    rig.open(PhoneLinkOpening{SharePeer::android, {}});
+    PhoneLinkScreenState screen(rig.c);
+    QTRY_VERIFY(rig.state().qrText.has_value());
+    QCOMPARE(test::LinkPhonePeer(rig.port(), rig.key()).hello("Ana", "ios").status, 200);
+    test::TrackPickerHost pickers(rig.c);
+
+    screen.pickTracks();
+    QTRY_VERIFY(pickers.latest());
+    QCOMPARE(pickers.latest()->visibleIds(), QStringList({"x", "y"}));
+    QCOMPARE(pickers.latest()->selectedCount(), 0);
+    pickers.latest()->toggleAll();
+    pickers.latest()->cancel();
+    QTRY_VERIFY(!pickers.latest());
+    QVERIFY(!rig.state().outbox);
+
+    screen.pickTracks();
+    QTRY_COMPARE(pickers.opened.size(), 2);
+    QCOMPARE(pickers.latest()->selectedCount(), 0);  // a new picker: nothing kept from the last
+    pickers.latest()->toggleAll();
+    pickers.latest()->done();
+    QTRY_VERIFY(rig.state().outbox.has_value());
+    QCOMPARE(rig.state().outbox->trackIds, QStringList({"x", "y"}));
+  }
+
+  // The picker lies above every screen: a screen that goes while it is open gets no answer.
+  void aPickerThatOutlivesItsScreenSendsNothing() {
+    ScreenRig rig;
+    rig.addTrack("x");
+    rig.open(PhoneLinkOpening{SharePeer::android, {}});
+    auto screen = std::make_unique<PhoneLinkScreenState>(rig.c);
+    QTRY_VERIFY(rig.state().qrText.has_value());
+    test::TrackPickerHost pickers(rig.c);
+    screen->pickTracks();
+    QTRY_VERIFY(pickers.latest());
+    screen.reset();
+    pickers.latest()->toggleAll();
+    pickers.latest()->done();
+    QTRY_VERIFY(!pickers.latest());
+    QVERIFY(!rig.state().outbox);
   }
 
   void tryAgainStartsAgainWithoutANetworkAndFailsTheSameWay() {

@@ -1,6 +1,7 @@
 // The phone-share screen's state over a real controller on loopback: the form as the opening and
-// the stored choices set it up, the iPhone's field check, the stored choices of a start, the form
-// kept through "Try Again", and a screen that goes cancelling its run.
+// the stored choices set it up, the track picker over the form's tracks, the iPhone's field check,
+// the stored choices of a start, the form kept through "Try Again", and a screen that goes
+// cancelling its run.
 
 #include <QtTest>
 
@@ -16,6 +17,7 @@
 #include "support/library_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
+#include "support/track_picker_host.h"
 
 using namespace qlm;
 
@@ -43,6 +45,7 @@ struct ScreenRig {
                        PhoneShareLimits{500, 5000, 500}, 10});
     c.override(phoneShareControllerProvider, controller);
     c.override(sharedPreferencesProvider, prefs);
+    c.override(realmProvider, db);
   }
   ~ScreenRig() { test::runTask(controller->cancel()); }
 
@@ -94,6 +97,32 @@ class PhoneShareScreenStateTest : public QObject {
     screen.pickedTracks({"x", "y"});
     QVERIFY(screen.canStart());
     QCOMPARE(screen.trackIds(), QStringList({"x", "y"}));
+  }
+
+  void selectTracksOffersThePickerWithTheFormsTracksChosenAndDoneReplacesThem() {
+    ScreenRig rig;
+    for (const QString id : {"a", "b", "c"}) test::addTrack(*rig.db, test::givenTrack(id, id.toUpper()));
+    rig.open(PhoneShareOpening{SharePeer::android, ShareDirection::send, {"c", "a"}});
+    PhoneShareScreenState screen(rig.c);
+    test::TrackPickerHost pickers(rig.c);
+
+    screen.pickTracks();
+    QTRY_VERIFY(pickers.latest());
+    QCOMPARE(pickers.latest()->selectedCount(), 2);
+    pickers.latest()->toggleAll();  // Deselect All
+    pickers.latest()->cancel();
+    QTRY_VERIFY(!pickers.latest());
+    QCOMPARE(screen.trackIds(), QStringList({"c", "a"}));  // the form as it was
+
+    screen.pickTracks();
+    QTRY_COMPARE(pickers.opened.size(), 2);
+    pickers.latest()->toggle(0);  // A out
+    pickers.latest()->toggle(1);  // B in
+    QSignalSpy form(&screen, &PhoneShareScreenState::formChanged);
+    pickers.latest()->done();
+    QTRY_COMPARE(screen.trackIds(), QStringList({"b", "c"}));
+    QVERIFY(!form.isEmpty());
+    QCOMPARE(screen.selectedText(), QString("2 selected"));
   }
 
   void anIphoneStartChecksTheWifiFieldsAndStoresTheChoices() {
