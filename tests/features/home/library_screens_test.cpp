@@ -242,6 +242,34 @@ class LibraryScreensTest : public QObject {
     QTRY_VERIFY(t.s->find("selectionBar") == nullptr);
   }
 
+  void aRowsMoreButtonShowsItsCardsAndTheirQuickActionsAct() {
+    Session t;
+    // The first item below those given that `matches`, breadth first.
+    const auto below = [](QList<QQuickItem*> pending, auto matches) -> QQuickItem* {
+      while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (matches(item)) return item;
+        pending.append(item->childItems());
+      }
+      return nullptr;
+    };
+    QQuickItem* more = below({t.s->row(0)}, [](QQuickItem* i) { return i->objectName() == "trackMoreButton"; });
+    QVERIFY(more);
+    t.s->clickWhenStill(more);
+    const auto quickButton = [&](const QString& label) {
+      return below({t.s->window().contentItem()}, [&](QQuickItem* i) {
+        return i->isVisible() &&
+               QByteArray(i->metaObject()->className()).startsWith("TrackMenuQuickButton") &&
+               i->property("entry").toMap().value("label").toString() == label;
+      });
+    };
+    QTRY_VERIFY(quickButton(qlm::tr("Add to Queue")) != nullptr);
+    test::shoot(t.s->window(), "track-cards");
+    t.s->clickWhenStill(quickButton(qlm::tr("Add to Queue")));
+    QTRY_COMPARE(t.queue().state().items.size(), 1);
+    QTRY_VERIFY(quickButton(qlm::tr("Add to Queue")) == nullptr);
+  }
+
   void theAlbumsScreenOpensAGroupAndClosesItOnceEmpty() {
     Session t;
     QTest::keyClick(&t.s->window(), Qt::Key_3, Qt::ControlModifier);

@@ -15,6 +15,9 @@ Pressable {
 
     SheetCard {
         anchors.fill: parent
+        // Its own size, not its content's: the row is centred in the card, so measuring the
+        // content would ask the card's height of itself.
+        implicitHeight: button.contentHeight
         Row {
             x: 11
             anchors.verticalCenter: parent.verticalCenter
