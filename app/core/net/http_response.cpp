@@ -13,6 +13,8 @@ namespace {
 // Pieces of a streamed file: large enough that a fast peer is not held back by the hand-over
 // between worker and UI thread, small enough to keep a few in memory.
 constexpr qint64 kFilePiece = 1024 * 1024;
+// Bodies up to this size are joined to the head and sent in one piece.
+constexpr qsizetype kCopiedBody = 16 * 1024;
 
 }  // namespace
 
@@ -82,9 +84,16 @@ QByteArray HttpResponse::head(qint64 length) {
 Task<void> HttpResponse::send(int status, QByteArray body) {
   status_ = status;
   QByteArray bytes = head(body.size());
-  bytes += body;
   finished_ = true;
+  if (body.size() <= kCopiedBody) {
+    bytes += body;
+    co_await connection_->write(std::move(bytes));
+    co_return;
+  }
+  // A large body goes out as it is: an answer shared by many connections (the library list) is
+  // never copied once per connection.
   co_await connection_->write(std::move(bytes));
+  co_await connection_->write(std::move(body));
 }
 
 Task<void> HttpResponse::sendJson(const QJsonDocument& json) {

@@ -20,8 +20,8 @@ void settle(QPromise<QByteArray>& promise, const QByteArray& answer, const std::
 
 }  // namespace
 
-LinkLibraryAnswer::LinkLibraryAnswer(Read read, Write write)
-    : read_(std::move(read)), write_(std::move(write)) {
+LinkLibraryAnswer::LinkLibraryAnswer(Read read, Write write, Version version)
+    : read_(std::move(read)), write_(std::move(write)), version_(std::move(version)) {
   nextTurn_.setInterval(0);
   connect(&nextTurn_, &QTimer::timeout, this, &LinkLibraryAnswer::answerSome);
 }
@@ -39,13 +39,20 @@ Task<QByteArray> LinkLibraryAnswer::next() {
   auto promise = std::make_shared<Promise>();
   promise->start();
   QFuture<QByteArray> answer = promise->future();
-  if (!running_) {
+  const std::optional<quint64> now = versionNow();
+  if (kept_ && now != kept_->version) kept_.reset();  // the library changed since: free it now
+  if (kept_) {
+    answering_.emplace_back(std::move(promise), Outcome{kept_->answer, {}});
+    if (!nextTurn_.isActive()) nextTurn_.start();  // with the others of this turn, a few at a time
+  } else if (!running_) {
     running_ = std::make_shared<Build>();
-    running_->waiters.push_back(promise);
+    running_->waiters.push_back(std::move(promise));
     build(running_);
+  } else if (now && running_->version == now) {
+    running_->waiters.push_back(std::move(promise));  // the running build read this very library
   } else {
     if (!queued_) queued_ = std::make_shared<Build>();
-    queued_->waiters.push_back(promise);
+    queued_->waiters.push_back(std::move(promise));
   }
   QByteArray bytes = co_await answer;
   co_return bytes;
@@ -54,6 +61,7 @@ Task<QByteArray> LinkLibraryAnswer::next() {
 void LinkLibraryAnswer::build(std::shared_ptr<Build> build) {
   QList<LinkTrack> tracks;
   try {
+    build->version = versionNow();  // taken with the read: nothing can change in between
     tracks = read_();
   } catch (...) {
     built(build, Outcome{{}, std::current_exception()});
@@ -72,10 +80,13 @@ void LinkLibraryAnswer::build(std::shared_ptr<Build> build) {
 }
 
 void LinkLibraryAnswer::built(const std::shared_ptr<Build>& build, Outcome outcome) {
+  if (!outcome.error && build->version) kept_ = Kept{*build->version, outcome.answer};
   for (std::shared_ptr<Promise>& promise : build->waiters)
     answering_.emplace_back(std::move(promise), outcome);
   answerSome();
   if (running_ == build) running_.reset();
+  // Requests wait behind a build only when the library changed after it read it (or its version
+  // is not known): they need a build of their own.
   if (queued_) {
     running_ = std::exchange(queued_, nullptr);
     this->build(running_);

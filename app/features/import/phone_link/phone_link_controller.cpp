@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
@@ -30,6 +31,9 @@ class PhoneLinkController::GuardedHost : public PhoneLinkHost {
   }
 
   QList<LinkTrack> library() override { return target_ ? target_->library() : QList<LinkTrack>(); }
+  std::optional<quint64> libraryVersion() override {
+    return target_ ? target_->libraryVersion() : std::nullopt;
+  }
   std::optional<LinkTrack> track(const QString& id) override {
     return target_ ? target_->track(id) : std::nullopt;
   }
@@ -90,7 +94,12 @@ PhoneLinkController::PhoneLinkController(PhoneLinkDeps deps)
                   next.importing = importing;
                   publish(std::move(next));
                 }),
-      guard_(std::make_shared<GuardedHost>(this)) {}
+      guard_(std::make_shared<GuardedHost>(this)) {
+  // Right after each commit, so that a request that comes after a change never gets the old list.
+  connect(&deps_.db.hub(), &ChangeHub::committed, this, [this](const LibraryChanges& changes) {
+    if (changes.touchesTrackLists()) ++libraryVersion_;
+  });
+}
 
 PhoneLinkController::~PhoneLinkController() {
   disposed_ = true;
@@ -238,6 +247,8 @@ void PhoneLinkController::takeLeftovers(const QString& inbox) {
 
 QList<LinkTrack> PhoneLinkController::library() { return library_.library(); }
 
+std::optional<quint64> PhoneLinkController::libraryVersion() { return libraryVersion_; }
+
 std::optional<LinkTrack> PhoneLinkController::track(const QString& id) { return library_.track(id); }
 
 std::optional<QString> PhoneLinkController::artwork(const QString& id) { return library_.artwork(id); }
@@ -328,8 +339,12 @@ void PhoneLinkController::receivingEnded() {
 Task<void> PhoneLinkController::received(ReceivedSong song) {
   const QString name = song.path.mid(song.path.lastIndexOf(QLatin1Char('/')) + 1);
   importer_.received(std::move(song));
+  // Taken out of the current state first: a list that nobody else shares grows in place instead
+  // of being copied whole for every song of a long transfer.
+  QStringList names = std::exchange(state_.received, {});
+  names.prepend(name);
   PhoneLinkState next = state_;
-  next.received.prepend(name);
+  next.received = std::move(names);
   next.moving.reset();
   publish(std::move(next));
   co_return;

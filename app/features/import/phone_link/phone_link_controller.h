@@ -72,6 +72,7 @@ class PhoneLinkController : public QObject, public PhoneLinkHost {
 
   // What the server asks (PhoneLinkHost).
   QList<LinkTrack> library() override;
+  std::optional<quint64> libraryVersion() override;
   std::optional<LinkTrack> track(const QString& id) override;
   std::optional<QString> artwork(const QString& id) override;
   std::optional<LinkBatch> outbox() override;
@@ -113,6 +114,7 @@ class PhoneLinkController : public QObject, public PhoneLinkHost {
   const void* owner_ = nullptr;
   int generation_ = 0;
   int batchSequence_ = 0;
+  quint64 libraryVersion_ = 0;  ///< raised by every commit that changes what track lists show
   bool leftoversTaken_ = false;
   bool disposed_ = false;
 };

@@ -17,6 +17,9 @@ class PhoneLinkHost {
 
   /// The whole library offer, in the order the phone shows it.
   virtual QList<LinkTrack> library() = 0;
+  /// A number that moves whenever the library offer may have changed, so that one answer serves
+  /// every request until then; none when the host cannot tell (the offer is then read anew).
+  virtual std::optional<quint64> libraryVersion() { return std::nullopt; }
   virtual std::optional<LinkTrack> track(const QString& id) = 0;
   /// The cover image file of a track, when it has one.
   virtual std::optional<QString> artwork(const QString& id) = 0;

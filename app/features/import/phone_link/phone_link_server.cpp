@@ -76,7 +76,8 @@ PhoneLinkServer::PhoneLinkServer(QString key, QString name, QString inbox, Phone
       clock_(clock),
       settings_(std::move(settings)),
       throttle_(clock),
-      libraryAnswer_([this] { return host_.library(); }, tracksJson),
+      libraryAnswer_([this] { return host_.library(); }, tracksJson,
+                     [this] { return host_.libraryVersion(); }),
       lastSeen_(clock.monotonicMs()) {
   // The upload counts its own limit; the server's bound only backs it up.
   settings_.http.maxBodyBytes = settings_.maxUploadBytes + 1;

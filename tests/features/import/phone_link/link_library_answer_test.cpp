@@ -1,7 +1,8 @@
 // The library answer under many requests: requests that come while a build runs share the next
-// build, which reads the library after they came; a crowd is answered a few per turn; a failed read or write
-// fails only the requests of its build; the answer going away fails the requests that still wait instead of
-// leaving them hanging.
+// build, which reads the library after they came; told the library's version, the answer is kept
+// and shared until the library changes; a crowd is answered a few per turn; a failed read or write
+// fails only the requests of its build; the answer going away fails the requests that still wait
+// instead of leaving them hanging.
 
 #include <QSemaphore>
 #include <QtTest>
@@ -40,8 +41,11 @@ std::shared_ptr<Asked> start(LinkLibraryAnswer& library) {
 }
 
 // A library of tracks named after a counter the test moves, read and written on demand; writes
-// wait on `gate` until the test lets them through.
+// wait on `gate` until the test lets them through. When `tellsVersion`, the answer is told the
+// counter as the library's version.
 struct Library {
+  explicit Library(bool tellsVersion = false) : tellsVersion(tellsVersion) {}
+  bool tellsVersion;
   std::atomic<int> version = 1;
   int reads = 0;
   bool failRead = false;
@@ -58,6 +62,10 @@ struct Library {
                              gate->acquire();
                              if (*failWrite) throw std::runtime_error("no JSON");
                              return tracks.first().title.toUtf8();
+                           },
+                           [this]() -> std::optional<quint64> {
+                             if (!tellsVersion) return std::nullopt;
+                             return quint64(version);
                            }};
 };
 
@@ -90,6 +98,40 @@ class LinkLibraryAnswerTest : public QObject {
     library.gate->release();
     QTRY_VERIFY(fourth->ended());
     QCOMPARE(fourth->answer, std::optional(QByteArray("3")));
+    QCOMPARE(library.reads, 3);
+  }
+
+  void anUnchangedLibraryIsReadOnceForEveryRequestOfItsVersion() {
+    Library library(true);
+    auto first = start(library.answer);
+    auto joined = start(library.answer);  // the running build read this very library
+    library.gate->release();
+    QTRY_VERIFY(first->ended() && joined->ended());
+    QCOMPARE(joined->answer, std::optional(QByteArray("1")));
+    QCOMPARE(library.reads, 1);
+
+    // Later requests of the same version share the kept answer: nothing is read or written.
+    std::vector<std::shared_ptr<Asked>> later;
+    for (int i = 0; i < 2 * LinkLibraryAnswer::kAnswersPerTurn; ++i) later.push_back(start(library.answer));
+    QTRY_VERIFY(std::all_of(later.begin(), later.end(), [](const auto& a) { return a->ended(); }));
+    for (const auto& asked : later) QCOMPARE(asked->answer, std::optional(QByteArray("1")));
+    QCOMPARE(library.reads, 1);
+
+    // A change: the next request reads the library again, and one that comes while that build
+    // runs at the same version joins it.
+    library.version = 2;
+    auto afterChange = start(library.answer);
+    auto alongside = start(library.answer);
+    QCOMPARE(library.reads, 2);
+    library.version = 3;  // changes while the build runs: the next request waits for a new build
+    auto afterSecondChange = start(library.answer);
+    library.gate->release();
+    QTRY_VERIFY(afterChange->ended() && alongside->ended());
+    QCOMPARE(afterChange->answer, std::optional(QByteArray("2")));
+    QCOMPARE(alongside->answer, std::optional(QByteArray("2")));
+    library.gate->release();
+    QTRY_VERIFY(afterSecondChange->ended());
+    QCOMPARE(afterSecondChange->answer, std::optional(QByteArray("3")));
     QCOMPARE(library.reads, 3);
   }
 

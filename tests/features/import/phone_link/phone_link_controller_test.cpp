@@ -170,6 +170,31 @@ class PhoneLinkControllerTest : public QObject {
     QCOMPARE(rig.state().phase, LinkPhase::connected);
   }
 
+  void thePhonesLibraryListFollowsEveryChange() {
+    ControllerRig rig;
+    rig.addLibraryTrack("a", "Alpha");
+    test::runTask(rig.controller->start(owner, {}));
+    test::LinkPhonePeer phone = rig.phone();
+    phone.hello();
+    const auto titles = [&] {
+      QStringList found;
+      for (const QJsonValue& t : QJsonDocument::fromJson(phone.get("/v1/library").body).array())
+        found << t.toObject().value("title").toString();
+      return found;
+    };
+    QCOMPARE(titles(), QStringList({"Alpha"}));
+    QCOMPARE(titles(), QStringList({"Alpha"}));  // the same answer again
+    rig.addLibraryTrack("b", "Beta");
+    QCOMPARE(titles(), QStringList({"Alpha", "Beta"}));
+    std::optional<Track> renamed = rig.tracks.byId("a");
+    renamed->title = "Gamma";
+    rig.db->write("rename", [&] { track_queries::update(rig.db->connection(), *renamed); });
+    QCOMPARE(titles(), QStringList({"Beta", "Gamma"}));
+    // Saved playback progress is not part of the list: the kept answer stays.
+    rig.tracks.saveProgress("b", 12);
+    QCOMPARE(titles(), QStringList({"Beta", "Gamma"}));
+  }
+
   void growsTheBatchAndCountsWhatThePhoneTook() {
     ControllerRig rig;
     for (const QString id : {"a", "b", "c", "other"}) rig.addLibraryTrack(id, id.toUpper());
