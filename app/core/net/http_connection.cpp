@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+
+#include "core/net/resume_queue.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -54,9 +56,9 @@ void HttpConnection::Wait::await_suspend(std::coroutine_handle<> handle) noexcep
 
 void HttpConnection::wake(std::coroutine_handle<>& slot) {
   if (!slot) return;
-  // Resume from the event loop: the waker may be a socket signal or a caller that goes on.
-  QMetaObject::invokeMethod(
-      this, [handle = std::exchange(slot, {})] { handle.resume(); }, Qt::QueuedConnection);
+  // Resume from the event loop: the waker may be a socket signal or a caller that goes on. The
+  // queue shares each turn between all the connections that are ready.
+  ResumeQueue::instance().post(this, std::exchange(slot, {}));
 }
 
 void HttpConnection::wakeAll() {

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "core/net/descriptor_room.h"
 #include "core/net/http_connection.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
@@ -11,6 +12,9 @@
 namespace qlm {
 
 namespace {
+
+// Descriptors that a crowd of peers may take at once (connections and the files they stream).
+constexpr int kDescriptorRoom = 1024;
 
 // A refusal the server writes itself, before or instead of a handler's answer.
 QByteArray plainAnswer(int status) {
@@ -56,6 +60,7 @@ HttpServer::~HttpServer() {
 void HttpServer::listen() {
   if (!listener_.listen(shared_->settings.address, shared_->settings.port))
     throw HttpBindError(listener_.serverError(), listener_.errorString());
+  reserveDescriptorRoomInBackground(kDescriptorRoom);
 }
 
 int HttpServer::openConnections() const { return shared_->running; }

@@ -1,0 +1,45 @@
+#pragma once
+// The coroutines of the server connections that became ready, resumed from the event loop in the
+// order they became ready, as many per turn of the loop as fit in a few milliseconds; the rest go
+// on in the next turn, after the window has drawn and taken its input. Hundreds of phones that
+// send at the same moment therefore never hold the UI thread for longer than a frame at once.
+//
+// One queue per process, used on the UI thread only. A coroutine whose owner is gone before its
+// turn comes is not resumed.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <coroutine>
+#include <deque>
+
+namespace qlm {
+
+class ResumeQueue : public QObject {
+ public:
+  /// How long one turn of the event loop may spend resuming before it yields.
+  static constexpr qint64 kTurnBudgetNs = 4'000'000;
+
+  /// The queue of the UI thread.
+  static ResumeQueue& instance();
+
+  /// Resumes `handle` in a later turn, unless `owner` is destroyed first.
+  void post(QObject* owner, std::coroutine_handle<> handle);
+  /// Coroutines waiting for their turn.
+  qsizetype waiting() const { return ready_.size(); }
+
+ private:
+  ResumeQueue();
+  void resumeSome();
+
+  struct Ready {
+    QPointer<QObject> owner;
+    std::coroutine_handle<> handle;
+  };
+  std::deque<Ready> ready_;
+  QTimer turn_;
+  QElapsedTimer clock_;
+};
+
+}  // namespace qlm
