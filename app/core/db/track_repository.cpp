@@ -41,6 +41,36 @@ std::unique_ptr<LiveTrackResults> TrackRepository::recentlyAdded() const {
                .limit = kRecentlyAddedLimit});
 }
 
+QStringList TrackRepository::recentWithoutDuration() const {
+  if (!db_.tracksLoaded()) return {};  // as recentlyAdded: empty until the library is read
+  const TrackCache& cache = db_.trackCache();
+  // recentlyAdded's order: the newest first, then in the order they were added.
+  const auto newer = [](const CachedTrack* a, const CachedTrack* b) {
+    if (a->track->addedAt != b->track->addedAt) return a->track->addedAt > b->track->addedAt;
+    return a->rowId < b->rowId;
+  };
+  const CachedTrack* oldestListed = nullptr;
+  if (cache.size() > kRecentlyAddedLimit) {
+    std::vector<const CachedTrack*> all;
+    all.reserve(std::size_t(cache.size()));
+    cache.forEach([&](const CachedTrack& entry) { all.push_back(&entry); });
+    std::nth_element(all.begin(), all.begin() + (kRecentlyAddedLimit - 1), all.end(), newer);
+    oldestListed = all[kRecentlyAddedLimit - 1];
+  }
+  // The tracks without a duration are few: only they are sorted, not the library.
+  std::vector<const CachedTrack*> unmeasured;
+  cache.forEach([&](const CachedTrack& entry) {
+    if (entry.track->durationMs > 0 || entry.track->isMissing) return;
+    if (oldestListed && newer(oldestListed, &entry)) return;
+    unmeasured.push_back(&entry);
+  });
+  std::sort(unmeasured.begin(), unmeasured.end(), newer);
+  QStringList ids;
+  ids.reserve(qsizetype(unmeasured.size()));
+  for (const CachedTrack* entry : unmeasured) ids.append(entry->track->id);
+  return ids;
+}
+
 std::unique_ptr<LiveTrackResults> TrackRepository::favorites() const {
   return live({.where = [](const Track& t) { return t.isFavorite; },
                .compare =
@@ -162,8 +192,12 @@ bool TrackRepository::applyTagEdit(const QString& trackId, const TrackTagEdit& e
 
 ImportResult TrackRepository::recordImport(const Track& added, const std::optional<QString>& relinkId,
                                            const std::function<void(Track&)>& refresh) {
-  return db_.write(QStringLiteral("import track"), [&] {
-    DbConnection& c = db_.connection();
+  return recordImportOn(db_.connection(), added, relinkId, refresh);
+}
+
+ImportResult recordImportOn(DbConnection& c, const Track& added, const std::optional<QString>& relinkId,
+                            const std::function<void(Track&)>& refresh) {
+  return c.write(QStringLiteral("import track"), [&] {
     if (std::optional<Track> existing = relinkId ? track_queries::byId(c, *relinkId) : std::nullopt) {
       refresh(*existing);
       track_queries::update(c, *existing);

@@ -60,6 +60,9 @@ class TrackRepository {
   std::unique_ptr<LiveTrackResults> recentlyAdded() const;
   /// The favourites by favoriteOrder, then title.
   std::unique_ptr<LiveTrackResults> favorites() const;
+  /// The ids of the tracks of recentlyAdded, in its order, whose duration is 0 or less and that
+  /// are not marked missing: what the duration prober measures, found without sorting the library.
+  QStringList recentWithoutDuration() const;
   /// True when a track has exactly this stored path (Linux file names are case-sensitive).
   bool fileInUse(const QString& storedPath) const;
   /// Calls `onChange` (in `context`) whenever `results` change in a way lists show: saved playback
@@ -102,6 +105,11 @@ class TrackRepository {
 /// The body of deleteTracks inside a write transaction of `connection` (any connection: a worker
 /// deleting on a connection of its own runs the same statements).
 QList<DeletedTrack> deleteTracksOn(DbConnection& connection, const QStringList& trackIds);
+/// recordImport on `connection` (any connection: an import recording on a worker's own connection
+/// runs the same transaction).
+ImportResult recordImportOn(DbConnection& connection, const Track& added,
+                            const std::optional<QString>& relinkId,
+                            const std::function<void(Track&)>& refresh);
 
 inline const Provider<TrackRepository> trackRepositoryProvider{
     "trackRepositoryProvider",

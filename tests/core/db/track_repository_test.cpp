@@ -3,6 +3,7 @@
 #include "core/db/library_event_queries.h"
 #include "core/db/play_stat_queries.h"
 #include "core/db/playlist_queries.h"
+#include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
 #include "support/library_fixture.h"
 
@@ -49,6 +50,35 @@ class TrackRepositoryTest : public QObject {
     QCOMPARE(idsOf(*favorites), (QStringList{"b"}));
     repo.deleteTracks({"a"});
     QCOMPARE(idsOf(*all), (QStringList{"c", "b"}));
+  }
+
+  // What the duration prober measures: recentlyAdded filtered, found without sorting the library.
+  void recentWithoutDurationIsRecentlyAddedsUnmeasuredTracks() {
+    test::TempLibrary lib;
+    TrackRepository repo(*lib.db);
+    const auto add = [&](const QString& id, qint64 addedAt, qint64 durationMs, bool missing = false) {
+      Track t = test::givenTrack(id, id);
+      t.addedAt = addedAt;
+      t.durationMs = durationMs;
+      t.isMissing = missing;
+      track_queries::insert(lib.db->connection(), t);
+    };
+    lib.db->write("seed", [&] {
+      add("old", 10, 0);
+      add("tie-first", 20, 0);
+      add("measured", 20, 1000);
+      add("tie-second", 20, -1);
+      add("missing", 30, 0, true);
+      add("newest", 40, 0);
+    });
+    QCOMPARE(repo.recentWithoutDuration(), (QStringList{"newest", "tie-first", "tie-second", "old"}));
+    // Beyond the newest 100 000, a track is not listed, so not measured either.
+    lib.db->write("many", [&] {
+      for (int i = 0; i < 100'000; ++i) add(QString("n%1").arg(i), 100 + i, i == 5 ? 0 : 200);
+    });
+    QCOMPARE(repo.recentWithoutDuration(), QStringList{"n5"});
+    const auto recent = repo.recentlyAdded();
+    QCOMPARE(recent->at(recent->size() - 1).id, QString("n0"));
   }
 
   void fileInUseComparesStoredPathsExactly() {

@@ -51,12 +51,12 @@ inline const Provider<CloudAccountsController> cloudAccountsProvider{
 inline const Provider<CloudDownloadController> cloudDownloadsProvider{
     "cloudDownloadsProvider", [](ProviderContainer& c) {
       CloudAccountsController& accounts = c.read(cloudAccountsProvider);
-      // The library's scan service is read when the first files are handed over, not before.
+      // The library's scan service is read when the first files are handed over, not before. It is
+      // not kept alive by the import: when the container goes, the import gives up.
       auto importer = [&c](QStringList paths, std::function<bool()> stop) -> Task<> {
-        return
-            [](std::shared_ptr<ScanService> scan, QStringList paths, std::function<bool()> stop) -> Task<> {
-              co_await scan->storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
-            }(c.shared(scanServiceProvider), std::move(paths), std::move(stop));
+        return [](ScanService& scan, QStringList paths, std::function<bool()> stop) -> Task<> {
+          co_await scan.storeAndImport(std::move(paths), QStringLiteral("cloud"), true, std::move(stop));
+        }(c.read(scanServiceProvider), std::move(paths), std::move(stop));
       };
       auto downloads = std::make_shared<CloudDownloadController>(CloudDownloadController::Services{
           accounts, c.read(cloudHttpProvider), c.read(appStorageProvider), c.read(clockProvider), importer});

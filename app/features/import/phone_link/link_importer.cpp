@@ -2,9 +2,11 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
+#include "core/db/worker_write.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
@@ -19,6 +21,21 @@ namespace {
 // The phone's value, unless it says nothing.
 QString chosen(const QString& fromPhone, const QString& current) {
   return fromPhone.isEmpty() || fromPhone == QLatin1String("Unknown") ? current : fromPhone;
+}
+
+// The phone's details written over the track that the import made of a song, in one transaction.
+void writeDetails(DbConnection& connection, const LinkImporter::Details& details) {
+  connection.write(QStringLiteral("phoneLinkDetails"), [&] {
+    std::optional<Track> track = track_queries::byFilePath(connection, details.storedPath);
+    if (!track) return;
+    track->title = chosen(details.title, track->title);
+    track->artist = chosen(details.artist, track->artist);
+    track->album = chosen(details.album, track->album);
+    track->searchText =
+        (track->title + QLatin1Char(' ') + track->artist + QLatin1Char(' ') + track->album).toLower();
+    if (!details.artworkId.isEmpty()) track->artworkId = details.artworkId;
+    track_queries::update(connection, *track);
+  });
 }
 
 }  // namespace
@@ -58,9 +75,12 @@ void LinkImporter::dispose() {
   timer_.reset();
 }
 
+LinkImporter::~LinkImporter() { *alive_ = false; }
+
 Task<void> LinkImporter::importNow() {
   timer_.reset();
   if (pending_.isEmpty()) co_return;
+  const std::shared_ptr<const bool> alive = alive_;
   const QList<ReceivedSong> songs = std::exchange(pending_, {});
   log_.note(QStringLiteral("host: importing %1 song(s)").arg(songs.size()));
   ++running_;
@@ -69,18 +89,23 @@ Task<void> LinkImporter::importNow() {
   try {
     QStringList paths;
     for (const ReceivedSong& song : songs) paths << song.path;
-    const QList<std::optional<QString>> stored = co_await storeAndImport_(paths);
+    auto importing = storeAndImport_(paths);
+    const QList<std::optional<QString>> stored = co_await importing;
+    if (!*alive) co_return;  // the link went meanwhile: nobody is left to tell
     QList<QPair<ReceivedSong, QString>> pairs;
     for (qsizetype i = 0; i < songs.size() && i < stored.size(); ++i)
       if (stored[i]) pairs.append({songs[i], *stored[i]});
     if (pairs.size() < songs.size())
       log_.note(
           QStringLiteral("host: %1 song(s) could not move into the store").arg(songs.size() - pairs.size()));
-    co_await applyDetails(pairs);
+    auto applying = applyDetails(pairs);
+    co_await applying;
+    if (!*alive) co_return;
     log_.note(QStringLiteral("host: imported %1 song(s)").arg(songs.size()));
   } catch (...) {
     failure = std::current_exception();
   }
+  if (!*alive) co_return;
   if (failure) {
     const QString text = describeFailure(failure);
     qWarning().noquote() << QStringLiteral("phone link: import failed: ") + text;
@@ -91,22 +116,28 @@ Task<void> LinkImporter::importNow() {
 }
 
 Task<void> LinkImporter::applyDetails(const QList<QPair<ReceivedSong, QString>>& pairs) {
-  for (const auto& [song, storedPath] : pairs) {
-    if (!track_queries::byFilePath(db_.connection(), storedPath)) continue;
-    QString artworkId;
-    if (song.artwork) artworkId = co_await artwork_.put(*song.artwork);
-    db_.write(QStringLiteral("phoneLinkDetails"), [&] {
-      // Read again inside the transaction: the import may have changed the track meanwhile.
-      std::optional<Track> track = track_queries::byFilePath(db_.connection(), storedPath);
-      if (!track) return;
-      track->title = chosen(song.title, track->title);
-      track->artist = chosen(song.artist, track->artist);
-      track->album = chosen(song.album, track->album);
-      track->searchText =
-          (track->title + QLatin1Char(' ') + track->artist + QLatin1Char(' ') + track->album).toLower();
-      if (!artworkId.isEmpty()) track->artworkId = artworkId;
-      track_queries::update(db_.connection(), *track);
-    });
+  const std::shared_ptr<const bool> alive = alive_;
+  for (qsizetype start = 0; start < pairs.size(); start += kDetailsPerWrite) {
+    QList<Details> part;
+    for (qsizetype i = start; i < std::min(start + kDetailsPerWrite, pairs.size()); ++i) {
+      const auto& [song, storedPath] = pairs[i];
+      QString artworkId;
+      // A cover is stored only for a song that became a track.
+      if (song.artwork && track_queries::anyWithFilePath(db_.connection(), storedPath)) {
+        auto putting = artwork_.put(*song.artwork);
+        artworkId = co_await putting;
+        if (!*alive) co_return;
+      }
+      part.append(Details{storedPath, song.title, song.artist, song.album, artworkId});
+    }
+    // Written on a worker, one transaction per song: thousands of songs sent at once would hold
+    // the window for seconds in commits.
+    std::function<void(DbConnection&)> writing = [part](DbConnection& connection) {
+      for (const Details& details : part) writeDetails(connection, details);
+    };
+    auto written = writeOnWorker(db_, std::move(writing));
+    co_await written;
+    if (!*alive) co_return;
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Hands the songs that phone link received to the library's import: arrivals are gathered for
 // 1.5 s after the last one, so that a burst becomes one import, then moved into the song store
-// and written over with the phone's title, artist, album and cover. Imports may overlap; the
-// count of running ones tells the link when the library may not have linked a song yet.
-// Owned by the phone-link controller. UI thread only.
+// and written over with the phone's title, artist, album and cover (on a worker's connection, a
+// part of the songs at a time). Imports may overlap; the count of running ones tells the link
+// when the library may not have linked a song yet. Owned by the phone-link controller; an import
+// still running when it goes ends at its next step without touching it. UI thread only.
 
 #include <qcoro/qcorotask.h>
 #include <QList>
@@ -24,12 +25,26 @@ class LibraryDatabase;
 class LinkImporter {
  public:
   static constexpr qint64 importDelayMs = 1500;
+  /// Songs whose details one worker job writes.
+  static constexpr qsizetype kDetailsPerWrite = 100;
   /// The library's import: the stored path of each file in order, none where it could not be
   /// stored (moving the files, source "phone_link").
   using StoreAndImport = std::function<Task<QList<std::optional<QString>>>(QStringList paths)>;
 
   LinkImporter(LibraryDatabase& db, ArtworkStore& artwork, CurrentTransferLog& log, Clock& clock,
                StoreAndImport storeAndImport, std::function<void(bool importing)> onImporting);
+  ~LinkImporter();
+  LinkImporter(const LinkImporter&) = delete;
+  LinkImporter& operator=(const LinkImporter&) = delete;
+
+  /// What the phone said of one imported song.
+  struct Details {
+    QString storedPath;
+    QString title;
+    QString artist;
+    QString album;
+    QString artworkId;  ///< the stored cover's; empty for none
+  };
 
   /// A song arrived: it waits, and the gathering delay starts again.
   void received(ReceivedSong song);
@@ -57,6 +72,7 @@ class LinkImporter {
   std::unique_ptr<ClockTimer> timer_;
   int running_ = 0;
   bool disposed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qlm

@@ -6,9 +6,11 @@
 #include "core/db/library_database.h"
 #include "core/db/record_values.h"
 #include "core/db/track_queries.h"
+#include "core/db/worker_write.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/task.h"
 #include "features/library/artwork_store.h"
+#include "features/library/scan/import_abandoned.h"
 #include "features/library/scan/scanned_track.h"
 #include "features/library/scan/track_import.h"
 
@@ -17,7 +19,10 @@ namespace qlm {
 BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork)
     : storage_(storage), db_(db), artwork_(artwork) {}
 
+BatchRecorder::~BatchRecorder() { *alive_ = false; }
+
 Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts) {
+  const std::shared_ptr<const bool> alive = alive_;
   recorded_.clear();
   // Stored copy (absolute path) -> the track to relink to it, in the order of first storing.
   QStringList copies;
@@ -44,28 +49,45 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
   }
 
   auto reading = readTagsOf(copies);
-  const QList<ScannedTrack> scanned = co_await reading;
+  QList<ScannedTrack> scanned = co_await reading;
+  ImportAbandoned::throwIfGone(alive);
   counts.failed += static_cast<int>(copies.size() - scanned.size());
   const qint64 addedAt = unixSecondsNow();
 
-  // Pictures first, then every record in the same event-loop turn.
-  QStringList artworkIds;
-  for (const ScannedTrack& s : scanned) {
-    QString id;
+  // Pictures first, then every record of the batch, each in its own transaction, on a worker.
+  QList<Record> records;
+  for (ScannedTrack& s : scanned) {
+    QString artworkId;
     if (s.artwork) {
       auto putting = artwork_.put(*s.artwork);
-      id = co_await putting;
+      artworkId = co_await putting;
+      ImportAbandoned::throwIfGone(alive);
     }
-    artworkIds.append(id);
-  }
-  for (qsizetype i = 0; i < scanned.size(); ++i) {
-    const std::optional<QString> storedPath = storage_.storedFormOf(scanned[i].path);
+    s.artwork.reset();  // stored; the worker needs only the text fields
+    const std::optional<QString> storedPath = storage_.storedFormOf(s.path);
     if (!storedPath) continue;
-    const ImportResult r =
-        importScanned(db_, scanned[i], *storedPath, artworkIds[i], relinkOf.value(scanned[i].path), addedAt);
-    recorded_.insert(*storedPath);
-    ++(r == ImportResult::Added ? counts.added : counts.updated);
+    std::optional<QString> relink = relinkOf.value(s.path);
+    records.append(Record{std::move(s), *storedPath, artworkId, std::move(relink)});
   }
+  auto results = std::make_shared<QList<ImportResult>>();
+  std::function<void(DbConnection&)> recordAll = [records, addedAt, results](DbConnection& connection) {
+    for (const Record& r : records)
+      results->append(importScanned(connection, r.scanned, r.storedPath, r.artworkId, r.relink, addedAt));
+  };
+  std::exception_ptr failure;
+  try {
+    auto writing = writeOnWorker(db_, std::move(recordAll));
+    co_await writing;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  ImportAbandoned::throwIfGone(alive);
+  // The tracks written before a failure stay recorded.
+  for (qsizetype i = 0; i < results->size(); ++i) {
+    recorded_.insert(records[i].storedPath);
+    ++((*results)[i] == ImportResult::Added ? counts.added : counts.updated);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {

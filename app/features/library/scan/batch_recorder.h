@@ -2,16 +2,21 @@
 // The library side of one batch of an import, once the song storage has stored it: songs already
 // in the library are skipped, tracks known by their source path are relinked to the stored copy,
 // tags are read on a worker, pictures go into the artwork store, and each track is written in its
-// own transaction with its "import" event. A batch's records are written in one event-loop turn,
-// so open lists hear of the whole batch at once. UI thread only.
+// own transaction with its "import" event, on a worker's own connection, so that the commits (and
+// the checkpoints with their fsync that they bring) never hold the window. Open lists hear of the
+// whole batch at once, when the worker is done. Destroyed mid-batch, it ends the batch with
+// ImportAbandoned without touching anything of its own. UI thread only.
 
 #include <QCoroTask>
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 #include "core/storage/song_store_job.h"
 #include "core/utils/task.h"
+#include "features/library/scan/scanned_track.h"
 
 namespace qlm {
 
@@ -30,9 +35,13 @@ struct ImportCounts {
 class BatchRecorder {
  public:
   BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork);
+  ~BatchRecorder();
+  BatchRecorder(const BatchRecorder&) = delete;
+  BatchRecorder& operator=(const BatchRecorder&) = delete;
 
   /// Records the batch `sources`, whose store outcomes are `stored` (one per source in order; fewer
-  /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures.
+  /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures (the
+  /// tracks written before the failure stay recorded), ImportAbandoned when destroyed meanwhile.
   Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
   /// cancel or a failure), except those a track uses.
@@ -43,9 +52,18 @@ class BatchRecorder {
   void discardUnrecorded(const QList<SongStoreOutcome>& stored);
 
  private:
+  /// One track of the batch, as the worker records it.
+  struct Record {
+    ScannedTrack scanned;
+    QString storedPath;
+    QString artworkId;
+    std::optional<QString> relink;
+  };
+
   AppStorage& storage_;
   LibraryDatabase& db_;
   ArtworkStore& artwork_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   /// The stored paths that the last `record` wrote records for.
   QSet<QString> recorded_;
 };

@@ -26,13 +26,7 @@ DurationProber::DurationProber(TrackRepository& tracks, Clock& clock, TrackFile 
 
 DurationProber::~DurationProber() = default;
 
-void DurationProber::probeMissing() {
-  QStringList ids;
-  const auto recent = tracks_.recentlyAdded();
-  for (const TrackPtr& track : recent->snapshot())
-    if (track->durationMs <= 0 && !track->isMissing) ids << track->id;
-  probe(ids);
-}
+void DurationProber::probeMissing() { probe(tracks_.recentWithoutDuration()); }
 
 void DurationProber::probe(const QStringList& ids) {
   if (closed_) return;

@@ -12,6 +12,7 @@
 #include "core/utils/task.h"
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
+#include "features/library/scan/import_abandoned.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {
@@ -40,6 +41,8 @@ ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore&
       recorder_(storage, db, artwork),
       endNotices_(notices) {}
 
+ScanService::~ScanService() { *alive_ = false; }
+
 void ScanService::setState(ScanProgress next) {
   if (next == state_) return;
   state_ = std::move(next);
@@ -57,6 +60,7 @@ Task<void> ScanService::waitUntilFreeOrASecond() {
 }
 
 Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
+  const std::shared_ptr<const bool> alive = alive_;
   while (true) {
     auto scanning = scanPaths(paths, source);
     bool accepted = false;
@@ -70,6 +74,7 @@ Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
     if (accepted) co_return;
     auto waiting = waitUntilFreeOrASecond();
     co_await waiting;
+    if (!*alive) co_return;  // the service went while this import waited for it
   }
 }
 
@@ -79,6 +84,7 @@ Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
 
 Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skippedBefore) {
   if (!isFree()) co_return false;
+  const std::shared_ptr<const bool> alive = alive_;
   cancel_ = false;
   setState(ScanProgress{.scanning = true});
   ImportCounts counts;
@@ -88,6 +94,7 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
   try {
     auto listing = listImportFiles(paths);
     const ImportFileList list = co_await listing;
+    ImportAbandoned::throwIfGone(alive);
     for (const QString& unnamed : list.unnamed)
       qWarning().noquote() << "import: could not import " + unnamed + ": its name is not valid UTF-8";
     counts.skipped += static_cast<int>(list.unnamed.size());
@@ -97,6 +104,7 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
   } catch (...) {
     failure = std::current_exception();
   }
+  ImportAbandoned::throwIfGone(alive);  // nothing of the service is touched once it is gone
   ScanProgress end = state_;
   end.scanning = end.cancelling = false;
   end.currentPath.clear();
@@ -112,6 +120,7 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
 }
 
 Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
+  const std::shared_ptr<const bool> alive = alive_;
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
@@ -122,6 +131,8 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
     StoreTask storing = std::move(*ahead);
     ahead.reset();
     const QList<SongStoreOutcome> stored = co_await storing;
+    // Gone: the batch stays in the song folder without records, and the next start imports it.
+    ImportAbandoned::throwIfGone(alive);
     const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
       return o.failure && o.failure->isDiskFull();
     });
@@ -135,6 +146,11 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       co_await recording;
     } catch (...) {
       failure = std::current_exception();
+    }
+    if (!*alive) {
+      auto finishing = finishStoring(ahead);
+      co_await finishing;
+      throw ImportAbandoned();
     }
     if (failure) {
       auto dropping = dropStoredAhead(ahead);
@@ -162,6 +178,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
 
 Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
   if (!ahead) co_return;
+  const std::shared_ptr<const bool> alive = alive_;
   StoreTask storing = std::move(*ahead);
   ahead.reset();
   QList<SongStoreOutcome> stored;
@@ -171,7 +188,19 @@ Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
     // Nothing of it is recorded, and the scan ends anyway with its own cause.
     qWarning().noquote() << "import: storing the next batch failed:" << e.what();
   }
+  ImportAbandoned::throwIfGone(alive);
   recorder_.discard(stored);
+}
+
+Task<void> ScanService::finishStoring(std::optional<StoreTask>& ahead) {
+  if (!ahead) co_return;
+  StoreTask storing = std::move(*ahead);
+  ahead.reset();
+  try {
+    co_await storing;
+  } catch (const std::exception& e) {
+    qWarning().noquote() << "import: storing the next batch failed:" << e.what();
+  }
 }
 
 void ScanService::cancelScan() {
@@ -195,10 +224,12 @@ void ScanService::releaseImports() {
 
 Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source, bool move,
                                                                 std::function<bool()> stop) {
+  const std::shared_ptr<const bool> alive = alive_;
   while (!isFree()) {
     if (stop && stop()) co_return QList<std::optional<QString>>(paths.size());
     auto waiting = waitUntilFreeOrASecond();
     co_await waiting;
+    ImportAbandoned::throwIfGone(alive);
   }
   held_ = true;
   bool diskFull = false;
@@ -211,6 +242,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   } catch (...) {
     failure = std::current_exception();
   }
+  ImportAbandoned::throwIfGone(alive);  // what was moved in stays in the song folder for the next start
   held_ = false;
   fireFree();
   if (failure) {
@@ -241,11 +273,13 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
 }
 
 Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move, bool& diskFull) {
+  const std::shared_ptr<const bool> alive = alive_;
   QList<std::optional<QString>> stored;
   for (qsizetype start = 0; start < paths.size() && !diskFull; start += batchSize) {
     const QStringList batch = paths.mid(start, batchSize);
     auto storing = storage_.addAll(batch, move);
     const QList<SongStoreOutcome> outcomes = co_await storing;
+    ImportAbandoned::throwIfGone(alive);
     for (qsizetype i = 0; i < outcomes.size(); ++i) {
       if (const auto& failure = outcomes[i].failure) {
         qWarning().noquote() << "import: could not store " + batch[i] + ":" << failure->what();
@@ -261,6 +295,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, boo
 }
 
 Task<void> ScanService::importStrays() {
+  const std::shared_ptr<const bool> alive = alive_;
   const QSet<QString> waiting = storage_.waitingToBeDeleted();
   QStringList strays;
   auto collect = [&](const QString& file) {
@@ -273,7 +308,10 @@ Task<void> ScanService::importStrays() {
     for (const QString& file : storage_.storedSongs()) collect(file);
     auto renaming = storage_.renameUnstorableSongs();
     const QList<RenamedSong> renamed = co_await renaming;
+    ImportAbandoned::throwIfGone(alive);
     for (const RenamedSong& song : renamed) collect(storage_.songsDir() + QLatin1Char('/') + song.to);
+  } catch (const ImportAbandoned&) {
+    throw;
   } catch (const std::exception&) {
     endNotices_.showFailure(std::current_exception(), ImportCounts{});
     throw;

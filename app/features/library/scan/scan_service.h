@@ -11,12 +11,16 @@
 //
 // At most one scan runs at a time; other imports wait until the service is free (woken by the
 // free signal, or every second). A restore holds imports off with holdImports/releaseImports.
-// One long-lived object (scanServiceProvider), UI thread only.
+// One long-lived object (scanServiceProvider), UI thread only. Destroyed while an import runs
+// (its provider container went), the import gives up at its next step: its coroutines end with
+// ImportAbandoned without touching the service or its collaborators, and songs already moved into
+// the song folder without a record are imported at the next start.
 
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/utils/task.h"
@@ -42,6 +46,7 @@ class ScanService : public QObject {
 
   ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork, NoticeService& notices,
               DurationProber& prober);
+  ~ScanService() override;
 
   const ScanProgress& state() const { return state_; }
   bool isFree() const { return !state_.scanning && !held_; }
@@ -78,6 +83,9 @@ class ScanService : public QObject {
   Task<bool> importFiles(QStringList files, ImportCounts& counts);
   /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
   Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
+  /// Waits for a batch stored ahead and leaves its copies (the service is gone: it cannot ask the
+  /// library which of them a track uses; the next start imports those that none does).
+  static Task<void> finishStoring(std::optional<StoreTask>& ahead);
   Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
   /// scanPaths, with `skippedBefore` files that could not be stored already counted as not
   /// imported (its end notice names them even when nothing else is left to scan).
@@ -94,6 +102,7 @@ class ScanService : public QObject {
   ScanProgress state_;
   bool cancel_ = false;
   bool held_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qlm

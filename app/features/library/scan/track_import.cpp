@@ -42,13 +42,13 @@ void applyScanned(Track& track, const ScannedTrack& s, const QString& artworkId)
   track.isMissing = false;
 }
 
-ImportResult importScanned(LibraryDatabase& db, const ScannedTrack& scanned, const QString& storedPath,
+ImportResult importScanned(DbConnection& connection, const ScannedTrack& scanned, const QString& storedPath,
                            const QString& artworkId, const std::optional<QString>& relinkId, qint64 addedAt) {
-  return TrackRepository(db).recordImport(trackFrom(scanned, storedPath, artworkId, addedAt), relinkId,
-                                          [&](Track& existing) {
-                                            existing.filePath = storedPath;
-                                            applyScanned(existing, scanned, artworkId);
-                                          });
+  return recordImportOn(connection, trackFrom(scanned, storedPath, artworkId, addedAt), relinkId,
+                        [&](Track& existing) {
+                          existing.filePath = storedPath;
+                          applyScanned(existing, scanned, artworkId);
+                        });
 }
 
 }  // namespace qlm

@@ -17,6 +17,7 @@
 #include "support/damaged_library.h"
 #include "support/fake_http_server.h"
 #include "support/file_size_limit.h"
+#include "support/full_disk_vfs.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
 
@@ -222,8 +223,9 @@ class ScanServiceTest : public QObject {
     ImportRig rig;
     QTemporaryDir source;
     copiesOfATone(source.filePath("many"), 25);
+    // In the file itself, so that the connection that records the import meets it too.
     rig.db->connection().exec(
-        "CREATE TEMP TRIGGER crash BEFORE INSERT ON Track WHEN (SELECT count(*) FROM Track) >= 5 "
+        "CREATE TRIGGER crash BEFORE INSERT ON Track WHEN (SELECT count(*) FROM Track) >= 5 "
         "BEGIN SELECT RAISE(ABORT, 'simulated crash'); END");
     QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
     QCOMPARE(rig.noticeTexts(),
@@ -276,16 +278,9 @@ class ScanServiceTest : public QObject {
   void aFullLibraryDiskIsToldAsFullAndLeavesNoSongWithoutItsRecord() {
     ImportRig rig;
     QTemporaryDir source;
-    copiesOfATone(source.filePath("many"), 72);  // more records than the free room of a page
-    // The library may not grow, and its free room is taken: the first records that need a page
-    // find the "disk" full.
-    DbConnection& c = rig.db->connection();
-    c.exec("CREATE TABLE filler (bytes BLOB); PRAGMA max_page_count = 1");
-    try {
-      for (;;) c.exec("INSERT INTO filler VALUES (randomblob(600))");
-    } catch (const DbError& e) {
-      QVERIFY2(e.isDiskFull(), e.what());
-    }
+    copiesOfATone(source.filePath("many"), 72);
+    // The library's files may not grow: the first records that need room find the "disk" full.
+    test::FullDiskVfs fullDisk;
     QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
     QCOMPARE(rig.noticeTexts(), QStringList{"You don't have enough storage"});
     QVERIFY(rig.songFiles().size() < 72);
