@@ -10,17 +10,20 @@
 namespace qlm {
 
 namespace {
-// Beyond this many changed tracks, sorting the whole cache again is cheaper than moving each one.
-constexpr qsizetype kMaxSingleMoves = 64;
+// Beyond this many changed tracks, one pass over the whole list is cheaper than moving each one.
+constexpr qsizetype kMaxSingleMoves = 1000;
 // From this many tracks a full sort runs in parts on workers.
 constexpr qsizetype kParallelSortFrom = 20000;
 constexpr int kMaxSortParts = 8;
 }  // namespace
 
 LiveTrackResults::LiveTrackResults(const TrackCache& cache, ChangeHub& hub, TrackQuery query, QObject* parent)
-    : QObject(parent), cache_(cache), query_(std::move(query)) {
+    : QObject(parent),
+      cache_(cache),
+      query_(std::move(query)),
+      before_([this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); }) {
   rebuild();
-  for (const CachedTrack& entry : items_) members_.insert(entry.track->id);
+  for (const TrackPtr& track : items_.snapshot()) members_.insert(track->id);
   connect(&hub, &ChangeHub::committed, this, &LiveTrackResults::noteCommit);
   connect(&hub, &ChangeHub::changed, this, &LiveTrackResults::notify);
 }
@@ -37,20 +40,14 @@ const Track& LiveTrackResults::at(int index) const {
 }
 
 QList<Track> LiveTrackResults::toList() const {
+  const TrackSnapshot all = snapshot();
   QList<Track> tracks;
-  const int n = size();
-  tracks.reserve(n);
-  for (int i = 0; i < n; ++i) tracks.append(*items_[i].track);
+  tracks.reserve(all.size());
+  for (const TrackPtr& track : all) tracks.append(*track);
   return tracks;
 }
 
-std::vector<TrackPtr> LiveTrackResults::snapshot() const {
-  std::vector<TrackPtr> tracks;
-  const int n = size();
-  tracks.reserve(n);
-  for (int i = 0; i < n; ++i) tracks.push_back(items_[i].track);
-  return tracks;
-}
+TrackSnapshot LiveTrackResults::snapshot() const { return items_.snapshot(size()); }
 
 void LiveTrackResults::noteCommit(const LibraryChanges& changes) {
   if (changes.everything) {
@@ -91,20 +88,20 @@ void LiveTrackResults::refresh() const {
   pending_.clear();
 }
 
-// Many changed tracks (a large deletion, an import): each one's old place is found by its old
+// Very many changed tracks (a restore's reload aside): each one's old place is found by its old
 // key, one pass closes the gaps, and those that still belong are sorted among themselves and
-// merged back, instead of sorting the whole list again.
+// merged back, instead of moving each one or sorting the whole list again.
 void LiveTrackResults::reinsertMany() const {
-  auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
+  std::vector<CachedTrack> items = items_.flattened();
   std::vector<qsizetype> gone;
   std::vector<CachedTrack> back;
   for (const QString& id : std::as_const(pending_)) {
     if (auto old = placed_.constFind(id); old != placed_.constEnd()) {
-      auto pos = std::lower_bound(items_.begin(), items_.end(), old.value(), cmp);
-      if (pos == items_.end() || pos->track != old->track)
-        pos = std::find_if(items_.begin(), items_.end(),
-                           [&](const CachedTrack& e) { return e.track->id == id; });
-      if (pos != items_.end()) gone.push_back(pos - items_.begin());
+      auto pos = std::lower_bound(items.begin(), items.end(), old.value(), before_);
+      if (pos == items.end() || pos->track != old->track)
+        pos =
+            std::find_if(items.begin(), items.end(), [&](const CachedTrack& e) { return e.track->id == id; });
+      if (pos != items.end()) gone.push_back(pos - items.begin());
       placed_.erase(old);
     }
     const CachedTrack* now = cache_.find(id);
@@ -116,39 +113,40 @@ void LiveTrackResults::reinsertMany() const {
   std::sort(gone.begin(), gone.end());
   qsizetype kept = 0;
   auto next = gone.begin();
-  for (qsizetype i = 0; i < qsizetype(items_.size()); ++i) {
+  for (qsizetype i = 0; i < qsizetype(items.size()); ++i) {
     if (next != gone.end() && *next == i) {
       while (next != gone.end() && *next == i) ++next;
       continue;
     }
-    if (kept != i) items_[kept] = std::move(items_[i]);
+    if (kept != i) items[kept] = std::move(items[i]);
     ++kept;
   }
-  items_.resize(kept);
-  if (back.empty()) return;
-  std::sort(back.begin(), back.end(), cmp);
-  items_.insert(items_.end(), back.begin(), back.end());
-  std::inplace_merge(items_.begin(), items_.begin() + kept, items_.end(), cmp);
+  items.resize(kept);
+  std::sort(back.begin(), back.end(), before_);
+  items.insert(items.end(), back.begin(), back.end());
+  std::inplace_merge(items.begin(), items.begin() + kept, items.end(), before_);
+  items_.assign(std::move(items));
 }
 
 void LiveTrackResults::rebuild() const {
-  items_.clear();
+  std::vector<CachedTrack> items;
   placed_.clear();
-  cache_.forEach([this](const CachedTrack& entry) {
+  cache_.forEach([&](const CachedTrack& entry) {
     if (!matches(*entry.track)) return;
-    items_.push_back(entry);
+    items.push_back(entry);
     placed_.insert(entry.track->id, entry);
   });
-  sortItems();
+  sortItems(items);
+  items_.assign(std::move(items));
   pending_.clear();
   rebuildPending_ = false;
 }
 
-void LiveTrackResults::sortItems() const {
+void LiveTrackResults::sortItems(std::vector<CachedTrack>& items) const {
   auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
-  const qsizetype n = qsizetype(items_.size());
+  const qsizetype n = qsizetype(items.size());
   const int parts = n < kParallelSortFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxSortParts);
-  if (parts == 1) return std::sort(items_.begin(), items_.end(), cmp);
+  if (parts == 1) return std::sort(items.begin(), items.end(), cmp);
   // A large list sorts in parts on workers (the tracks are immutable snapshots), then merges here.
   std::vector<qsizetype> bounds;
   for (int i = 0; i <= parts; ++i) bounds.push_back(n * i / parts);
@@ -157,30 +155,23 @@ void LiveTrackResults::sortItems() const {
   std::vector<QFuture<void>> sorting;
   for (int i = 0; i < parts; ++i)
     sorting.push_back(QtConcurrent::run(
-        &pool, [&, i] { std::sort(items_.begin() + bounds[i], items_.begin() + bounds[i + 1], cmp); }));
+        &pool, [&, i] { std::sort(items.begin() + bounds[i], items.begin() + bounds[i + 1], cmp); }));
   for (auto& part : sorting) part.waitForFinished();
   for (int width = 1; width < parts; width *= 2)
     for (int i = 0; i + width < parts; i += 2 * width)
-      std::inplace_merge(items_.begin() + bounds[i], items_.begin() + bounds[i + width],
-                         items_.begin() + bounds[std::min(i + 2 * width, parts)], cmp);
+      std::inplace_merge(items.begin() + bounds[i], items.begin() + bounds[i + width],
+                         items.begin() + bounds[std::min(i + 2 * width, parts)], cmp);
 }
 
 void LiveTrackResults::reinsert(const QString& id) const {
-  auto old = placed_.constFind(id);
-  if (old != placed_.constEnd()) {
+  if (auto old = placed_.constFind(id); old != placed_.constEnd()) {
     // The old snapshot still sits where its old sort key put it.
-    auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
-    auto pos = std::lower_bound(items_.begin(), items_.end(), old.value(), cmp);
-    if (pos == items_.end() || pos->track != old->track)
-      pos =
-          std::find_if(items_.begin(), items_.end(), [&](const CachedTrack& e) { return e.track->id == id; });
-    if (pos != items_.end()) items_.erase(pos);
+    if (!items_.erase(old.value(), before_)) items_.eraseId(id);
     placed_.erase(old);
   }
   const CachedTrack* now = cache_.find(id);
   if (!now || !matches(*now->track)) return;
-  auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
-  items_.insert(std::upper_bound(items_.begin(), items_.end(), *now, cmp), *now);
+  items_.insert(*now, before_);
   placed_.insert(id, *now);
 }
 

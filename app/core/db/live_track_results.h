@@ -1,9 +1,10 @@
 #pragma once
 // A live list of tracks: the tracks of the cache that match a filter, in a sort order, that
 // follows every later write. It reads the result again on first access after a commit, touching
-// only the changed tracks (or re-sorting the cache when a commit changed many), and notifies at
-// most once per event-loop turn. Owned by its caller; lives on the UI thread and must not outlive
-// the LibraryDatabase it came from.
+// only the changed tracks (or merging them in one pass when a commit changed very many), and
+// notifies at most once per event-loop turn. The sorted tracks are kept in shared blocks
+// (TrackBlocks), so a change and a snapshot cost little however long the list. Owned by its
+// caller; lives on the UI thread and must not outlive the LibraryDatabase it came from.
 
 #include <QList>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/db/track_blocks.h"
 #include "core/db/track_cache.h"
 
 namespace qlm {
@@ -37,8 +39,8 @@ class LiveTrackResults : public QObject {
   const Track& at(int index) const;
   /// The tracks as they are now, as values.
   QList<Track> toList() const;
-  /// The tracks as they are now, as shared snapshots.
-  std::vector<TrackPtr> snapshot() const;
+  /// The tracks as they are now, as one shared snapshot (cheap: the list's blocks are shared).
+  TrackSnapshot snapshot() const;
 
  signals:
   /// The results changed in any way (saved playback progress included).
@@ -53,7 +55,7 @@ class LiveTrackResults : public QObject {
   void refresh() const;
   void rebuild() const;
   void reinsertMany() const;
-  void sortItems() const;
+  void sortItems(std::vector<CachedTrack>& items) const;
   void reinsert(const QString& id) const;
   bool matches(const Track& track) const { return !query_.where || query_.where(track); }
   bool less(const CachedTrack& a, const CachedTrack& b) const;
@@ -63,7 +65,8 @@ class LiveTrackResults : public QObject {
   // Which tracks belong, as of the last commit.
   QSet<QString> members_;
   // The sorted results and the snapshot of each as placed there; brought up to date lazily.
-  mutable std::vector<CachedTrack> items_;
+  mutable TrackBlocks items_;
+  TrackBlocks::Less before_;
   mutable QHash<QString, CachedTrack> placed_;
   mutable QSet<QString> pending_;
   mutable bool rebuildPending_ = false;

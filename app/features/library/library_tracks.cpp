@@ -12,9 +12,9 @@ namespace {
 // copy freed there: for 100 000 tracks either takes tens of milliseconds.
 constexpr int kWorkerCopyFrom = 3000;
 
-TrackList copyOf(const std::vector<TrackPtr>& snapshot) {
+TrackList copyOf(const TrackSnapshot& snapshot) {
   TrackList tracks;
-  tracks.reserve(qsizetype(snapshot.size()));
+  tracks.reserve(snapshot.size());
   for (const TrackPtr& t : snapshot) tracks.append(*t);
   return tracks;
 }
@@ -47,8 +47,10 @@ void LibraryTracks::load() {
 
 void LibraryTracks::reread() {
   ++generation_;
-  if (copying_.isRunning()) return;                       // its end reads the newest list
-  std::vector<TrackPtr> snapshot = results_->snapshot();  // shared snapshots: cheap to take
+  // Taken at every change, also while a copy runs: the results then take in each change in the
+  // turn it comes, a few tracks at a time, instead of thousands at once when the copy ends.
+  TrackSnapshot snapshot = results_->snapshot();  // shared blocks: cheap to take
+  if (copying_.isRunning()) return;               // its end copies the newest list
   if (int(snapshot.size()) < kWorkerCopyFrom && tracks_.size() < kWorkerCopyFrom) {
     show(copyOf(snapshot));
     return;

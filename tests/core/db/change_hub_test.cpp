@@ -153,6 +153,17 @@ class ChangeHubTest : public QObject {
     QCOMPARE(tracks.size(), 301);
     QCOMPARE(tracks.first().id, QStringLiteral("x"));
     for (int i = 1; i < tracks.size(); ++i) QVERIFY(tracks[i - 1].title <= tracks[i].title);
+    // More changes in one commit than are moved one by one: merged in a single pass.
+    lib.db->write("rename many", [&] {
+      lib.db->connection().exec("UPDATE Track SET title = substr('000' || (rowid * 7919 % 1301), -4)");
+      for (int i = 300; i < 2000; ++i)
+        track_queries::insert(lib.db->connection(),
+                              test::givenTrack(QString::number(i), QString::number(i % 97)));
+    });
+    QStringList expected;
+    Cursor cursor = lib.db->connection().query("SELECT id FROM Track ORDER BY title, rowid");
+    while (cursor.next()) expected << cursor.text(0);
+    QCOMPARE(test::idsOf(*all), expected);
   }
 };
 
