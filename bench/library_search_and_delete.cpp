@@ -1,6 +1,7 @@
 // The first character typed into the search of a shown 100 000-track list, beside a bare substring
 // scan of the same titles; and the UI thread's longest stall while 1 000 selected tracks of a
 // 100 000-track library are deleted, with the library's list and a sorted list model following.
+// QLM_BENCH_TURNS prints what each long turn of the UI thread was made of (turn_profile.h).
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include "features/library/widgets/track_list_model.h"
 #include "qt_benchmark_main.h"
 #include "shared/notices/notice_service.h"
+#include "turn_profile.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ double longestStallSeconds(const std::function<void()>& start, const std::functi
   ticker.setInterval(0);
   QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
     const qint64 now = clock.nsecsElapsed();
+    if (auto* profile = qlm::bench::TurnProfile::instance()) profile->endTurn((now - last) / 1e6);
     longest = std::max(longest, now - last);
     last = now;
     if (done()) loop.quit();
@@ -137,6 +140,7 @@ void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
   waitUntilSorted(model);
 
   int next = 0;
+  double longestMs = 0;
   for (auto _ : state) {
     QStringList ids;
     for (int i = 0; i < 1000; ++i, next += 97)
@@ -152,11 +156,13 @@ void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
         },
         [&] { return finished && !model.sorting() && model.rowCount() < before; });
     state.SetIterationTime(stall);
+    longestMs = std::max(longestMs, stall * 1e3);
   }
   state.counters["rows_left"] = model.rowCount();
+  state.counters["longest_ms"] = longestMs;  // the time column is the mean of the iterations
 }
 BENCHMARK(BM_UiStallDeleting1000Of100kTracks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<qlm::bench::TurnProfile>(argc, argv); }

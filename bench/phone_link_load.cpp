@@ -9,7 +9,8 @@
 //
 // QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000),
 // QLM_BENCH_LOAD_UPLOADERS the upload connections (20; "none" for downloads alone, which tells
-// the server's own stalls from those of the imports that the uploads bring).
+// the server's own stalls from those of the imports that the uploads bring). QLM_BENCH_TURNS
+// prints what each long turn of the UI thread was made of (turn_profile.h).
 // Needs wrk, curl and ffmpeg.
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 
 #include "phone_link_rig.h"
 #include "qt_benchmark_main.h"
+#include "turn_profile.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ class StallMonitor {
     timer_.setInterval(4);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.nsecsElapsed();
+      if (auto* profile = bench::TurnProfile::instance()) profile->endTurn((now - lastNs_ - 4'000'000) / 1e6);
       worstNs_ = std::max(worstNs_, now - lastNs_ - 4'000'000);
       lastNs_ = now;
     });
@@ -160,13 +163,16 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
         if (--running == 0) loop.quit();
       });
     elapsed.start();
-    stalls.start();
     sampler.start(500);
     library.start("wrk", {"-t4", "-c200", "-d" + duration, "--timeout", "5s", "-H", "X-QLM-Key: " + rig.key(),
                           rig.url("/v1/library")});
     if (uploaders > 0)
       uploads.start("wrk", {"-t2", QStringLiteral("-c%1").arg(uploaders), "-d" + duration, "--timeout", "10s",
                             "-s", script, rig.url("/v1/upload")});
+    // Starting the two load programs (fork and exec) is the measurement's, not the server's.
+    for (QProcess* p : {&library, &uploads})
+      if (p->state() != QProcess::NotRunning) p->waitForStarted();
+    stalls.start();
     loop.exec();
     const double loadStallMs = stalls.stopMs();
     sampler.stop();
@@ -241,4 +247,4 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
 
 BENCHMARK(BM_PhoneLinkUnderLoad)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 
-int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<bench::TurnProfile>(argc, argv); }

@@ -102,7 +102,9 @@ struct PhoneLinkRig {
     return runServing("curl", {"-sS", "-f", "-o", "/dev/null", "-H", "X-QLM-Key: " + key(),
                                url("/v1/hello?device=bench&platform=android")});
   }
-  int libraryCount() const { return tracks->all()->size(); }
+  /// From the track cache: a live list of every track would be sorted anew at each call, a cost of
+  /// the measurement that the library itself never pays.
+  int libraryCount() const { return db->trackCache().size(); }
 };
 
 }  // namespace qlm::bench

@@ -1,0 +1,83 @@
+#pragma once
+// Where the UI thread's time goes in its longest event-loop turns: an application object that
+// times every event it delivers, by receiver class and event type, between two ticks of a
+// monitor. For finding what a stall is made of; benchmarks that measure stalls use it when
+// QLM_BENCH_TURNS is set, and print the make-up of each long turn to stderr, and each event over
+// 8 ms with its interval on the monotonic clock (for `perf script --time` of a run recorded with
+// `perf record -k CLOCK_MONOTONIC`).
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QMetaObject>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace qlm::bench {
+
+class TurnProfile : public QCoreApplication {
+ public:
+  TurnProfile(int& argc, char** argv)
+      : QCoreApplication(argc, argv), enabled_(qEnvironmentVariableIsSet("QLM_BENCH_TURNS")) {
+    clock_.start();
+  }
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!enabled_ || depth_ > 0) return QCoreApplication::notify(receiver, event);
+    ++depth_;
+    const qint64 start = clock_.nsecsElapsed();
+    const char* kind = receiver->metaObject()->className();
+    const int type = event->type();
+    const bool done = QCoreApplication::notify(receiver, event);
+    Slot& slot = turn_[QByteArray(kind) + ' ' + QByteArray::number(type)];
+    const qint64 took = clock_.nsecsElapsed() - start;
+    if (took > kLongEventNs) {
+      // On the monotonic clock, as perf records it with -k CLOCK_MONOTONIC.
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const double end = double(now.tv_sec) + now.tv_nsec / 1e9;
+      fprintf(stderr, "EVENT %s %d took %.1f ms, %.6f to %.6f\n", kind, type, took / 1e6, end - took / 1e9,
+              end);
+    }
+    slot.ns += took;
+    slot.longestNs = std::max(slot.longestNs, took);
+    ++slot.count;
+    --depth_;
+    return done;
+  }
+
+  /// Called by the monitor at each tick: prints the turn that ends now when it took over `limitMs`
+  /// (two thirds of a 60 Hz frame by default, to see what comes close).
+  void endTurn(double gapMs, double limitMs = 11.0) {
+    if (enabled_ && gapMs > limitMs) {
+      QList<std::pair<QByteArray, Slot>> ranked;
+      for (auto it = turn_.cbegin(); it != turn_.cend(); ++it) ranked.append({it.key(), it.value()});
+      std::sort(ranked.begin(), ranked.end(),
+                [](const auto& a, const auto& b) { return a.second.ns > b.second.ns; });
+      fprintf(stderr, "TURN %.1f ms:", gapMs);
+      for (qsizetype i = 0; i < std::min<qsizetype>(6, ranked.size()); ++i)
+        fprintf(stderr, " [%s x%d %.1f ms, longest %.1f]", ranked[i].first.constData(),
+                ranked[i].second.count, ranked[i].second.ns / 1e6, ranked[i].second.longestNs / 1e6);
+      fprintf(stderr, "\n");
+    }
+    turn_.clear();
+  }
+
+  static TurnProfile* instance() { return dynamic_cast<TurnProfile*>(QCoreApplication::instance()); }
+
+ private:
+  static constexpr qint64 kLongEventNs = 8'000'000;
+  struct Slot {
+    qint64 ns = 0;
+    qint64 longestNs = 0;
+    int count = 0;
+  };
+  bool enabled_;
+  int depth_ = 0;
+  QElapsedTimer clock_;
+  QHash<QByteArray, Slot> turn_;
+};
+
+}  // namespace qlm::bench
