@@ -11,11 +11,13 @@
 #include "core/net/http_response.h"
 #include "core/net/http_stream_error.h"
 #include "core/net/multipart_reader.h"
+#include "core/net/net_io_pool.h"
 #include "core/net/ordered_json.h"
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 #include "features/import/phone_link/link_failure.h"
 #include "features/import/phone_link/transfer_log.h"
 
@@ -180,24 +182,37 @@ Task<void> LinkUpload::takeFile(MultipartReader& reader, const QByteArray& dispo
 Task<bool> LinkUpload::complete() {
   // The temporary file stays pending until it is dropped or renamed, so a failure deletes it.
   const Pending pending = *pending_;
-  const qint64 length = QFileInfo(pending.temporary).size();
-  const QFileInfo same(context_.inbox + QLatin1Char('/') + pending.name);
-  if ((same.isFile() && same.size() == length) || context_.isKnownSong(pending.name, length)) {
+  // Every look at the inbox runs on a worker: the folder holds thousands of files that other
+  // uploads write meanwhile, and a lookup may wait there for the disk.
+  Task<InboxLook> looking = runOnWorker(netIoPool(), [pending, inbox = context_.inbox] {
+    const qint64 length = QFileInfo(pending.temporary).size();
+    const QFileInfo same(inbox + QLatin1Char('/') + pending.name);
+    return InboxLook{length, same.isFile() && same.size() == length};
+  });
+  const InboxLook look = co_await std::move(looking);
+  if (look.sameHere || context_.isKnownSong(pending.name, look.length)) {
     context_.log.note(QStringLiteral("upload: \"%1\" already here (%2 B), kept the first copy")
                           .arg(pending.name)
-                          .arg(length));
-    posix::removeQuietly(pending.temporary);
+                          .arg(look.length));
+    Task<void> dropping =
+        runOnWorker(netIoPool(), [temporary = pending.temporary] { posix::removeQuietly(temporary); });
+    co_await std::move(dropping);
     pending_.reset();
     context_.host.receivingEnded();
     co_return false;
   }
-  // The name is decided and taken at once, so two uploads of one name end as two files.
-  const QString target = freeFilePath(context_.inbox, pending.name);
+  // The name is decided and taken in one job of the inbox's serial chain, so two uploads of one
+  // name end as two files.
+  Task<QString> taking = runOnWorker(context_.inboxChain, [pending, inbox = context_.inbox] {
+    const QString target = freeFilePath(inbox, pending.name);
+    posix::renameFile(pending.temporary, target);
+    return target;
+  });
+  const QString target = co_await std::move(taking);
   context_.log.note(QStringLiteral("upload: saved \"%1\" (%2 B) as %3")
                         .arg(pending.name)
-                        .arg(length)
+                        .arg(look.length)
                         .arg(QFileInfo(target).fileName()));
-  posix::renameFile(pending.temporary, target);
   pending_.reset();
   ReceivedSong song{target, texts_.value("title"), texts_.value("artist"), texts_.value("album"), artwork_};
   Task<void> handing = context_.host.received(std::move(song));

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 #include <QHash>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ class LinkUpload {
     PhoneLinkHost& host;
     const std::function<bool(const QString&, qint64)>& isKnownSong;
     const QString& inbox;
+    /// One worker thread: the serial chain on which received files take their names.
+    QThreadPool& inboxChain;
     qint64 maxBytes;
     CurrentTransferLog& log;
     std::function<void()> heard;  ///< every piece of the body counts as hearing from the phone
@@ -48,6 +51,11 @@ class LinkUpload {
   struct Pending {
     QString temporary;
     QString name;
+  };
+  /// What the inbox says of a received file.
+  struct InboxLook {
+    qint64 length = 0;
+    bool sameHere = false;  ///< a file of its name and length is in the inbox already
   };
   Task<void> readParts(MultipartReader& reader);
   Task<void> takeFile(MultipartReader& reader, const QByteArray& disposition);

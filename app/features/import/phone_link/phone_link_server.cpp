@@ -81,6 +81,7 @@ PhoneLinkServer::PhoneLinkServer(QString key, QString name, QString inbox, Phone
       lastSeen_(clock.monotonicMs()) {
   // The upload counts its own limit; the server's bound only backs it up.
   settings_.http.maxBodyBytes = settings_.maxUploadBytes + 1;
+  inboxChain_.setMaxThreadCount(1);
 }
 
 PhoneLinkServer::~PhoneLinkServer() = default;
@@ -278,7 +279,7 @@ Task<void> PhoneLinkServer::finishBatch(const QString& batchId, HttpRequest& req
 }
 
 Task<void> PhoneLinkServer::receive(HttpRequest& request, HttpResponse& response) {
-  LinkUpload upload({host_, isKnownSong_, inbox_, settings_.maxUploadBytes, log_,
+  LinkUpload upload({host_, isKnownSong_, inbox_, inboxChain_, settings_.maxUploadBytes, log_,
                      [this] { lastSeen_ = clock_.monotonicMs(); }},
                     request, response);
   co_await upload.run();

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +82,7 @@ class PhoneLinkServer {
   PhoneLinkServerSettings settings_;
   WrongKeyThrottle throttle_;
   LinkLibraryAnswer libraryAnswer_;
+  QThreadPool inboxChain_;  ///< one thread: received files take their names one at a time
   std::unique_ptr<HttpServer> http_;
   std::optional<LinkPhone> phone_;
   int activeRequests_ = 0;
