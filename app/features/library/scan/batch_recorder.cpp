@@ -74,6 +74,7 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
     for (const Record& r : records)
       results->append(importScanned(connection, r.scanned, r.storedPath, r.artworkId, r.relink, addedAt));
   };
+  if (records.isEmpty()) co_return;  // nothing new in this batch
   std::exception_ptr failure;
   try {
     auto writing = writeOnWorker(db_, std::move(recordAll));

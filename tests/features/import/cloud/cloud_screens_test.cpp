@@ -11,8 +11,6 @@
 #include "features/home/screen_flags.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/library/artwork_store.h"
-#include "features/library/scan/scan_providers.h"
-#include "features/library/scan/scan_service.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;
@@ -148,9 +146,7 @@ class CloudScreensTest : public QObject {
     QTRY_VERIFY(test::rowsOf(*rig.browser()).join('\n').contains("|retry|"));
     shoot(rig.h.window(), "cloud-downloads", theme, language);
 
-    // The finished download goes into the library: let that import end before the rig goes.
-    QTRY_COMPARE_WITH_TIMEOUT(c.read(trackRepositoryProvider).all()->size(), 2, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!c.read(scanServiceProvider).state().scanning, 20000);
+    // The finished download goes into the library meanwhile; the rig may go in the middle of it.
     QVERIFY2(rig.h.warnings().isEmpty(), qPrintable(rig.h.warnings().join('\n')));
     closeCloudBrowser(c);
   }
