@@ -1,6 +1,6 @@
 #include "features/library/scan/scan_service.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
 #include <QDebug>
 #include <QFileInfo>
 #include <QTimer>
@@ -39,9 +39,14 @@ ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore&
       notices_(notices),
       prober_(prober),
       recorder_(storage, db, artwork),
-      endNotices_(notices) {}
+      endNotices_(notices) {
+  connect(this, &ScanService::nowFree, this, &ScanService::wakeWaiters);
+}
 
-ScanService::~ScanService() { *alive_ = false; }
+ScanService::~ScanService() {
+  *alive_ = false;
+  wakeWaiters();  // they find the service gone
+}
 
 void ScanService::setState(ScanProgress next) {
   if (next == state_) return;
@@ -55,8 +60,23 @@ void ScanService::fireFree() {
 }
 
 Task<void> ScanService::waitUntilFreeOrASecond() {
-  auto woken = qCoro(this, &ScanService::nowFree, std::chrono::seconds(1));
-  co_await woken;
+  // Woken by the free signal, by the service going, or after a second: the timer needs nothing of
+  // the service, so the wait ends even when it is gone.
+  auto woken = std::make_shared<QPromise<void>>();
+  woken->start();
+  std::erase_if(freeWaiters_, [](const auto& waiter) { return waiter->future().isFinished(); });
+  freeWaiters_.push_back(woken);
+  QTimer::singleShot(std::chrono::seconds(1), [woken] { wake(*woken); });
+  QFuture<void> done = woken->future();
+  co_await done;
+}
+
+void ScanService::wake(QPromise<void>& waiter) {
+  if (!waiter.future().isFinished()) waiter.finish();
+}
+
+void ScanService::wakeWaiters() {
+  for (const auto& waiter : std::exchange(freeWaiters_, {})) wake(*waiter);
 }
 
 Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {

@@ -18,10 +18,12 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPromise>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/utils/task.h"
 #include "features/library/scan/batch_recorder.h"
@@ -92,6 +94,8 @@ class ScanService : public QObject {
   Task<bool> scanCounting(QStringList paths, QString source, int skippedBefore);
   void setState(ScanProgress next);
   void fireFree();
+  static void wake(QPromise<void>& waiter);
+  void wakeWaiters();
 
   AppStorage& storage_;
   LibraryDatabase& db_;
@@ -103,6 +107,8 @@ class ScanService : public QObject {
   bool cancel_ = false;
   bool held_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  /// The imports that wait for the free signal.
+  std::vector<std::shared_ptr<QPromise<void>>> freeWaiters_;
 };
 
 }  // namespace qlm

@@ -143,6 +143,24 @@ class ScanServiceLifetimeTest : public QObject {
       if (!move) QVERIFY(QFile::exists(path));
     }
   }
+
+  void anImportWaitingForTheServiceEndsWhenItGoes() {
+    Library library;
+    QTemporaryDir source;
+    const QStringList paths = songsIn(source.filePath("many"));
+    auto first = std::make_shared<Outcome>();
+    auto waiting = std::make_shared<Outcome>();
+    {
+      Container container(library);
+      ScanService& scan = container.c.read(scanServiceProvider);
+      runInBackground(importInto(scan, paths, false, first), lcImport, QStringLiteral("import"));
+      runInBackground(importInto(scan, {source.filePath("many/t01.wav")}, false, waiting), lcImport,
+                      QStringLiteral("import"));
+      QVERIFY(!waiting->ended);  // it waits for the free service
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(first->ended && waiting->ended, 20000);
+    QCOMPARE(waiting->error, QString("the import stopped: the library closed"));
+  }
 };
 
 QTEST_GUILESS_MAIN(ScanServiceLifetimeTest)
