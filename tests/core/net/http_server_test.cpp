@@ -296,6 +296,29 @@ class HttpServerTest : public QObject {
              QByteArray("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: 5242883\r\n\r\n"));
   }
 
+  // A large answer shared by many requests (the phone's library list) goes out as it is: whole,
+  // after its head, on every connection, and unchanged for the next one.
+  void sendsOneSharedLargeBodyWholeToEveryRequest() {
+    QTemporaryDir dir;
+    const QByteArray shared = randomBytes(300'001);
+    HttpServer server(loopback(), [&](HttpRequest& request, HttpResponse& response) -> qlm::Task<void> {
+      co_await request.drain();
+      response.headers().set("Content-Type", "application/octet-stream");
+      co_await response.send(200, shared);
+    });
+    server.listen();
+    QStringList args{"-sS"};
+    for (int i = 0; i < 3; ++i) args << "-o" << dir.filePath(QString("out%1").arg(i)) << url(server, "/l");
+    const test::CurlResult curl = test::runCurl(args);  // one connection, kept alive
+    QCOMPARE(curl.exitCode, 0);
+    for (int i = 0; i < 3; ++i) {
+      QFile got(dir.filePath(QString("out%1").arg(i)));
+      QVERIFY(got.open(QIODevice::ReadOnly));
+      QVERIFY(got.readAll() == shared);
+    }
+    QCOMPARE(shared, randomBytes(300'001));
+  }
+
   void streamsMultipartUploadsToDisk() {
     QTemporaryDir dir;
     const QByteArray song = randomBytes(3 * 1024 * 1024 + 1);
