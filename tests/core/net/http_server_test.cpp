@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <QtTest>
 
 #include <QRandomGenerator>
@@ -317,6 +318,24 @@ class HttpServerTest : public QObject {
       QVERIFY(got.readAll() == shared);
     }
     QCOMPARE(shared, randomBytes(300'001));
+  }
+
+  // A crowd of peers must not find the descriptor table full: growing it then waits for the
+  // kernel on whichever thread opens the next descriptor, the UI thread among them.
+  void aListeningServerHasMadeRoomForACrowdOfDescriptors() {
+    const auto tableSize = [] {
+      QFile status("/proc/self/status");
+      if (!status.open(QIODevice::ReadOnly)) return 0;
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("FDSize:")) return line.mid(7).trimmed().toInt();
+      return 0;
+    };
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 1024) QSKIP("the process may not open 1024 descriptors");
+    HttpServer server(loopback(), [](HttpRequest&, HttpResponse& response) { return response.send(204); });
+    server.listen();
+    QTRY_VERIFY2(tableSize() >= 1024, qPrintable(QString::number(tableSize())));
   }
 
   void streamsMultipartUploadsToDisk() {
