@@ -1,6 +1,7 @@
 #include "core/db/track_blocks.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace qlm {
 
@@ -61,7 +62,13 @@ const CachedTrack& TrackBlocks::at(qsizetype index) const {
 }
 
 TrackBlock& TrackBlocks::writable(std::size_t i) {
-  if (blocks_[i].use_count() > 1) blocks_[i] = std::make_shared<TrackBlock>(*blocks_[i]);
+  if (blocks_[i].use_count() > 1) {
+    blocks_[i] = std::make_shared<TrackBlock>(*blocks_[i]);
+  } else {
+    // The last snapshot that held this block may have been dropped on a worker: what it read
+    // there happens before the change here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
   return *blocks_[i];
 }
 
