@@ -1,5 +1,6 @@
 #include "core/audio/eq_controller.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -112,11 +113,13 @@ Task<EqPreset> EqController::saveUserPreset(QString title) {
   const EqPreset preset{
       QStringLiteral("p_%1_%2").arg(title, QUuid::createUuid().toString(QUuid::WithoutBraces)), title,
       state_.customGains, EqPreset::user, double(parts_.clock.nowMs())};
+  const QPointer<EqController> self(this);
   try {
     co_await userPresets_.save(userPresets_.load() << preset);
   } catch (const std::exception& e) {
     qCWarning(lcAudio).noquote() << "equalizer: writing the user presets failed:" << e.what();
   }
+  if (!self) co_return preset;
   EqState next = state_;
   next.presetId = preset.id;
   replace(next);
@@ -127,11 +130,13 @@ Task<EqPreset> EqController::saveUserPreset(QString title) {
 Task<> EqController::deleteUserPreset(QString id) {
   QList<EqPreset> kept = userPresets_.load();
   kept.removeIf([&](const EqPreset& p) { return p.id == id; });
+  const QPointer<EqController> self(this);
   try {
     co_await userPresets_.save(kept);
   } catch (const std::exception& e) {
     qCWarning(lcAudio).noquote() << "equalizer: writing the user presets failed:" << e.what();
   }
+  if (!self) co_return;
   EqState next = state_;
   if (next.presetId == id) next.presetId = kFlatPresetId;
   replace(next);
@@ -152,8 +157,10 @@ Task<> EqController::persistAndApplyNow() {
   const QString key = QString::fromLatin1(kStateKey);
   // An older copy still waiting in the writer must not overwrite this one later.
   parts_.writer.drop(key);
+  // The write runs on a worker; a controller closed meanwhile has nothing left to send.
+  const QPointer<EqController> self(this);
   co_await writeNow(parts_.store, key, state_.toJsonText());
-  co_await applyNow();
+  if (self) co_await applyNow();
 }
 
 void EqController::persistAndApplyLater() {

@@ -19,12 +19,14 @@ namespace {
 
 struct EqRig {
   explicit EqRig(const QString& file) : store(PreferenceStore::open(file)) {
-    container.override(sharedPreferencesProvider, store);
-    container.override<Clock>(clockProvider, clock);
-    container.override<AudioPlayerService>(playerServiceProvider, player);
+    container->override(sharedPreferencesProvider, store);
+    container->override<Clock>(clockProvider, clock);
+    container->override<AudioPlayerService>(playerServiceProvider, player);
   }
-  EqController& eq() { return container.read(eqControllerProvider); }
-  bool available() { return container.read(eqAvailableProvider).get(); }
+  EqController& eq() { return container->read(eqControllerProvider); }
+  bool available() { return container->read(eqAvailableProvider).get(); }
+  // Ends the controller, as closing the player does, while the store and the engines stay.
+  void closeEqualizer() { container.reset(); }
   // The sends to the engines since the last look.
   QStringList takeCalls() { return std::exchange(player->calls, {}); }
   // Lets the preference writer's timer write, then reads the file back as a new start would.
@@ -40,7 +42,7 @@ struct EqRig {
   std::shared_ptr<PreferenceStore> store;
   std::shared_ptr<test::FakeClock> clock = std::make_shared<test::FakeClock>();
   std::shared_ptr<test::FakeAudioPlayerService> player = std::make_shared<test::FakeAudioPlayerService>();
-  ProviderContainer container;
+  std::unique_ptr<ProviderContainer> container = std::make_unique<ProviderContainer>();
 };
 
 EqGains gainsOf(EqController& eq, const QString& id) { return eq.presetById(id).gains; }
@@ -211,7 +213,7 @@ class EqControllerTest : public QObject {
     if (throws) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("equalizer: the engine refused"));
     runTask(rig.eq().applyAtStartup());
     QVERIFY(!rig.available());
-    QCOMPARE(rig.container.read(playbackSpeedProvider).speed(), 4.0);
+    QCOMPARE(rig.container->read(playbackSpeedProvider).speed(), 4.0);
     QCOMPARE(rig.player->calls.filter(QRegularExpression("^(rate|volume|pregain)")), QStringList{"rate 4"});
 
     // Still stored, never sent.
@@ -233,6 +235,18 @@ class EqControllerTest : public QObject {
     runTask(rig.eq().setEnabled(true));
     QCOMPARE(rig.takeCalls(), QStringList{});
     QVERIFY(rig.eq().state().isOn);
+  }
+
+  void aControllerClosedWhileItsWritesRunSendsNothingAfterwards() {
+    EqRig rig(newFile());
+    runTask(rig.eq().applyAtStartup());
+    rig.takeCalls();
+    Task<> switching = rig.eq().setEnabled(true);
+    Task<EqPreset> saving = rig.eq().saveUserPreset("Warm");
+    rig.closeEqualizer();
+    runTask(rig.store->setMany({}));  // the writes end and their tasks go on
+    QTRY_VERIFY(switching.isReady() && saving.isReady());
+    QCOMPARE(rig.takeCalls(), QStringList{});
   }
 
   void damagedStoredUserPresetsKeepTheReadableOnesAndDoNotStopStartup() {
