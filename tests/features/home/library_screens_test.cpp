@@ -253,7 +253,8 @@ class LibraryScreensTest : public QObject {
       }
       return nullptr;
     };
-    QQuickItem* more = below({t.s->row(0)}, [](QQuickItem* i) { return i->objectName() == "trackMoreButton"; });
+    QQuickItem* more =
+        below({t.s->row(0)}, [](QQuickItem* i) { return i->objectName() == "trackMoreButton"; });
     QVERIFY(more);
     t.s->clickWhenStill(more);
     const auto quickButton = [&](const QString& label) {

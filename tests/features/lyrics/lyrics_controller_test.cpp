@@ -96,7 +96,8 @@ class LyricsControllerTest : public QObject {
     QTRY_COMPARE(rig.server.requests().size(), 5);
     // The last answer may still be on its way when the server has counted its request.
     QTRY_VERIFY(rig.panelAs<LyricsEmpty>() && rig.panelAs<LyricsEmpty>()->searchedOnline);
-    QTRY_COMPARE(rig.controller->state().candidates, std::optional<QList<LrclibRecord>>(QList<LrclibRecord>{}));
+    QTRY_COMPARE(rig.controller->state().candidates,
+                 std::optional<QList<LrclibRecord>>(QList<LrclibRecord>{}));
 
     rig.queue.jumpTo(1);
     rig.settle();

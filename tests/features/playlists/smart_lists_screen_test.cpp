@@ -28,7 +28,8 @@ struct Overview {
     QSignalSpy seen(&lists(), &SmartLists::changed);
     Track t = *TrackRepository(*l.library.db).byId(id);
     edit(t);
-    l.library.db->write(QStringLiteral("edit"), [&] { track_queries::update(l.library.db->connection(), t); });
+    l.library.db->write(QStringLiteral("edit"),
+                        [&] { track_queries::update(l.library.db->connection(), t); });
     QTRY_COMPARE(seen.size(), 1);
   }
 };

@@ -131,7 +131,8 @@ std::shared_ptr<AuthorizedClient> CloudAccountsController::authorized(CloudDrive
                                                                       const CloudSession& session) {
   const QPointer<CloudAccountsController> self(this);
   AuthorizedClient::Account account{
-      client.authSettings(), drive == CloudDriveId::yandex ? QStringLiteral("OAuth") : QStringLiteral("Bearer"),
+      client.authSettings(),
+      drive == CloudDriveId::yandex ? QStringLiteral("OAuth") : QStringLiteral("Bearer"),
       client.tokenOrigins(), session.tokens};
   auto api = std::make_shared<AuthorizedClient>(
       services_.http, services_.clock, std::move(account),

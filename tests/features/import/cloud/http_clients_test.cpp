@@ -70,7 +70,8 @@ struct AccountRig {
     clientSettings.tokenUrl = tokenUrl;
     clientSettings.client = {"cid", ""};
     return std::make_unique<AuthorizedClient>(
-        inner, clock, AuthorizedClient::Account{clientSettings, type, {"https://api.example:443"}, std::move(t)},
+        inner, clock,
+        AuthorizedClient::Account{clientSettings, type, {"https://api.example:443"}, std::move(t)},
         [this](CloudTokens t) -> qlm::Task<> {
           renewed.append(t);
           co_return;

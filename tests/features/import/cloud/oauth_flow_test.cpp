@@ -177,8 +177,8 @@ class OAuthFlowTest : public QObject {
   void aPageWithoutCodeCancelsTheSignIn() {
     serveAuthorizePage(*web_, "/dropbox-web/oauth2/authorize", QString());
     LoopbackOAuth oauth(net_.clock, settings());
-    QVERIFY_THROWS_EXCEPTION(OAuthCancelled,
-                             test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal())));
+    QVERIFY_THROWS_EXCEPTION(
+        OAuthCancelled, test::runTask(oauth.authorize(dropbox_->authSettings(), net_.http, CancelSignal())));
     QVERIFY(browser_->lastPage.contains("Sign-in was cancelled."));
     QVERIFY(web_->requestsTo("/dropbox-api/oauth2/token").isEmpty());
   }

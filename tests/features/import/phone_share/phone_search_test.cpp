@@ -49,7 +49,7 @@ class PhoneSearchTest : public QObject {
     QTest::addColumn<QStringList>("local");
     QTest::addColumn<QStringList>("hosts");
     QTest::addRow("three networks") << QStringList{"192.168.43.20", "10.0.0.1", "172.20.1.5"}
-                          << QStringList{"192.168.43.1", "172.20.1.1"};
+                                    << QStringList{"192.168.43.1", "172.20.1.1"};
     QTest::addRow("repeat and odd") << QStringList{"10.1.2.3", "10.1.2.4", "fe80::1", "1.2.3"}
                                     << QStringList{"10.1.2.1"};
   }

@@ -104,8 +104,8 @@ Task<> AuthorizedClient::renew() {
   std::exception_ptr failure;
   bool signedOut = false;
   try {
-    const CloudTokens renewed =
-        co_await LoopbackOAuth::refresh(account_.clientSettings, inner_, *account_.tokens.refreshToken, clock_);
+    const CloudTokens renewed = co_await LoopbackOAuth::refresh(account_.clientSettings, inner_,
+                                                                *account_.tokens.refreshToken, clock_);
     account_.tokens = renewed;
     co_await onTokens_(renewed);
   } catch (const CloudSignedOut&) {

@@ -22,9 +22,9 @@ class Clock;
 class AuthorizedClient final : public HttpClient {
  public:
   struct Account {
-    OAuthSettings clientSettings;            ///< for renewals
-    QString tokenType;         ///< "Bearer", or "OAuth" for Yandex Disk
-    QStringList tokenOrigins;  ///< where the token may be sent (urlOrigin form)
+    OAuthSettings clientSettings;  ///< for renewals
+    QString tokenType;             ///< "Bearer", or "OAuth" for Yandex Disk
+    QStringList tokenOrigins;      ///< where the token may be sent (urlOrigin form)
     CloudTokens tokens;
   };
   using TokensRenewed = std::function<Task<>(CloudTokens)>;

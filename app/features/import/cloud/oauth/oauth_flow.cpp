@@ -113,13 +113,14 @@ Task<std::pair<int, std::optional<QJsonObject>>> postForm(HttpClient& http, QUrl
   co_return std::make_pair(response->status(), jsonOf(*response, body));
 }
 
-Task<CloudTokens> exchangeCode(const OAuthSettings& clientSettings, HttpClient& http, QString code, QString redirectUri,
-                               QString verifier, const Clock& clock) {
+Task<CloudTokens> exchangeCode(const OAuthSettings& clientSettings, HttpClient& http, QString code,
+                               QString redirectUri, QString verifier, const Clock& clock) {
   QList<QPair<QString, QString>> form{{"grant_type", "authorization_code"},
                                       {"code", code},
                                       {"redirect_uri", redirectUri},
                                       {"client_id", clientSettings.client.clientId}};
-  if (!clientSettings.client.clientSecret.isEmpty()) form.append({"client_secret", clientSettings.client.clientSecret});
+  if (!clientSettings.client.clientSecret.isEmpty())
+    form.append({"client_secret", clientSettings.client.clientSecret});
   if (clientSettings.pkce) form.append({"code_verifier", verifier});
   const auto [status, json] = co_await postForm(http, clientSettings.tokenUrl, form);
   if (status == 200 && json) co_return CloudTokens::fromResponse(*json, std::nullopt, clock.nowMs());
@@ -140,9 +141,10 @@ LoopbackOAuth::LoopbackOAuth(Clock& clock, Settings settings)
   if (!settings_.openBrowser) settings_.openBrowser = openInDesktopBrowser;
 }
 
-QUrl LoopbackOAuth::authorizationUrl(const OAuthSettings& clientSettings, const QString& redirectUri, const QString& state,
-                                     const QString& verifier) {
-  QList<QPair<QString, QString>> params = QUrlQuery(clientSettings.authorizeUrl).queryItems(QUrl::FullyDecoded);
+QUrl LoopbackOAuth::authorizationUrl(const OAuthSettings& clientSettings, const QString& redirectUri,
+                                     const QString& state, const QString& verifier) {
+  QList<QPair<QString, QString>> params =
+      QUrlQuery(clientSettings.authorizeUrl).queryItems(QUrl::FullyDecoded);
   auto set = [&params](const QString& name, const QString& value) {
     for (auto& param : params) {
       if (param.first == name) {
@@ -167,7 +169,8 @@ QUrl LoopbackOAuth::authorizationUrl(const OAuthSettings& clientSettings, const 
   return QUrl::fromEncoded(url.toEncoded() + '?' + formEncode(params).toUtf8(), QUrl::StrictMode);
 }
 
-Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpClient& http, CancelSignal cancel) const {
+Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpClient& http,
+                                           CancelSignal cancel) const {
   OneShot<QString> code;
   const QString state = randomUrlSafe(24);
   const QString verifier = randomUrlSafe(48);
@@ -207,7 +210,8 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpCli
   std::optional<CloudTokens> tokens;
   std::exception_ptr failure;
   try {
-    if (!code.isDone() && !settings_.openBrowser(authorizationUrl(clientSettings, redirectUri, state, verifier)))
+    if (!code.isDone() &&
+        !settings_.openBrowser(authorizationUrl(clientSettings, redirectUri, state, verifier)))
       throw OAuthFailed(QStringLiteral("could not open the browser"));
     const QString received = co_await code;
     limit.reset();
@@ -226,9 +230,11 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpCli
 
 Task<CloudTokens> LoopbackOAuth::refresh(OAuthSettings clientSettings, HttpClient& http, QString refreshToken,
                                          const Clock& clock) {
-  QList<QPair<QString, QString>> form{
-      {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", clientSettings.client.clientId}};
-  if (!clientSettings.client.clientSecret.isEmpty()) form.append({"client_secret", clientSettings.client.clientSecret});
+  QList<QPair<QString, QString>> form{{"grant_type", "refresh_token"},
+                                      {"refresh_token", refreshToken},
+                                      {"client_id", clientSettings.client.clientId}};
+  if (!clientSettings.client.clientSecret.isEmpty())
+    form.append({"client_secret", clientSettings.client.clientSecret});
   const auto [status, json] = co_await postForm(http, clientSettings.tokenUrl, form);
   if (json && json->value("error") == QJsonValue(QStringLiteral("invalid_grant"))) throw CloudSignedOut();
   if (status == 200 && json) co_return CloudTokens::fromResponse(*json, refreshToken, clock.nowMs());

@@ -52,8 +52,8 @@ class LoopbackOAuth {
                                    const Clock& clock);
 
   /// The authorization page's URL for a sign-in (exposed for tests).
-  static QUrl authorizationUrl(const OAuthSettings& clientSettings, const QString& redirectUri, const QString& state,
-                               const QString& verifier);
+  static QUrl authorizationUrl(const OAuthSettings& clientSettings, const QString& redirectUri,
+                               const QString& state, const QString& verifier);
 
  private:
   Clock& clock_;
