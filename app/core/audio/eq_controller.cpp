@@ -38,6 +38,21 @@ Task<> writeNow(PreferenceStore& store, QString key, QString text) {
   }
 }
 
+// Whether the engine takes the filter graph the equalizer needs; the graph is cleared again.
+Task<bool> acceptsTheEqualizerGraph(AudioPlayerService& player) {
+  const QPointer<AudioPlayerService> alive(&player);
+  bool accepted = false;
+  try {
+    co_await player.setAudioFilterChain(kEqProbeChain);
+    if (!alive) co_return false;
+    accepted = player.audioFilterChain().contains(QLatin1String("lavfi"));
+    co_await player.setAudioFilterChain(QString());
+  } catch (const std::exception& e) {
+    qCWarning(lcAudio).noquote() << "equalizer: the engine refused the probe graph:" << e.what();
+  }
+  co_return accepted;
+}
+
 }  // namespace
 
 EqController::EqController(Collaborators parts)
@@ -184,34 +199,27 @@ void EqController::applyLater() {
   });
 }
 
-Task<> EqController::probe() {
-  bool accepted = false;
-  try {
-    co_await parts_.player.setAudioFilterChain(kEqProbeChain);
-    accepted = parts_.player.audioFilterChain().contains(QLatin1String("lavfi"));
-    co_await parts_.player.setAudioFilterChain(QString());
-  } catch (const std::exception& e) {
-    qCWarning(lcAudio).noquote() << "equalizer: the engine refused the probe graph:" << e.what();
-  }
-  parts_.available.set(accepted);
-}
-
 Task<> EqController::applyAtStartup() {
   if (!watchingFilterFailures_) {
     watchingFilterFailures_ = true;
     connect(&parts_.player, &AudioPlayerService::audioFilterFailed, this,
             [this] { parts_.available.set(false); });
   }
-  co_await probe();
-  if (parts_.available.get()) {
+  // A player closed while start-up still talks to its engines leaves nothing to apply.
+  const QPointer<EqController> self(this);
+  const bool accepted = co_await acceptsTheEqualizerGraph(parts_.player);
+  if (!self) co_return;
+  parts_.available.set(accepted);
+  if (accepted) {
     try {
       co_await applyNow();
     } catch (const std::exception& e) {
       qCWarning(lcAudio).noquote() << "equalizer: applying the stored equalizer failed:" << e.what();
     }
+    if (!self) co_return;
   }
   co_await parts_.speed.applyAtStartup();
-  parts_.volume.applyAtStartup();
+  if (self) parts_.volume.applyAtStartup();
 }
 
 }  // namespace qlm

@@ -82,7 +82,6 @@ class EqController : public QObject {
   void persistAndApplyLater();
   Task<> applyNow();
   void applyLater();
-  Task<> probe();
 
   Collaborators parts_;
   EqUserPresetStore userPresets_;

@@ -249,6 +249,17 @@ class EqControllerTest : public QObject {
     QCOMPARE(rig.takeCalls(), QStringList{});
   }
 
+  void aControllerClosedDuringTheStartupProbeAppliesNothing() {
+    EqRig rig(newFile());
+    runTask(rig.store->setDouble("player_volume", 40));
+    rig.player->answerFiltersLater = true;
+    Task<> starting = rig.eq().applyAtStartup();
+    rig.closeEqualizer();
+    QTRY_VERIFY(starting.isReady());
+    // The probe's graph is taken and cleared; nothing is applied after it, the volume neither.
+    QCOMPARE(rig.takeCalls(), (QStringList{"chain " + kEqProbeChain, "chain "}));
+  }
+
   void damagedStoredUserPresetsKeepTheReadableOnesAndDoNotStopStartup() {
     EqRig rig(newFile());
     const EqPreset kept{"p_Kept_1", "Kept", EqGains{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, EqPreset::user, 1.7e12};

@@ -1,5 +1,7 @@
 #include "fake_audio_player_service.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include "core/audio/lib/mpv_engine.h"
 
 namespace qlm::test {
@@ -42,6 +44,7 @@ qlm::Task<void> FakeAudioPlayerService::setRate(double rate) {
 
 qlm::Task<void> FakeAudioPlayerService::setAudioFilterChain(QString chain) {
   if (failFilters) throw AudioEngineError("the engine refused the graph", -1);
+  if (answerFiltersLater) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   calls << "chain " + chain;
   chainNow = chain;
   co_return;

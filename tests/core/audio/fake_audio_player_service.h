@@ -28,6 +28,8 @@ class FakeAudioPlayerService : public AudioPlayerService {
   QString chainNow;
   bool refuseFilters = false;
   bool failFilters = false;
+  /// The engine takes a graph in a later turn of the event loop, as the real engines do.
+  bool answerFiltersLater = false;
   bool failCrossfade = false;
   Micros positionNow{0}, durationNow{0};
   bool playingNow = false;
