@@ -15,6 +15,10 @@ namespace {
 
 // Descriptors that a crowd of peers may take at once (connections and the files they stream).
 constexpr int kDescriptorRoom = 1024;
+// Connections the system completes and holds until the server accepts them. With the usual 50, a
+// crowd of phones that connects at once overflows the queue and most of it must retry a second
+// later, or is reset.
+constexpr int kListenBacklog = 1024;
 
 // A refusal the server writes itself, before or instead of a handler's answer.
 QByteArray plainAnswer(int status) {
@@ -58,6 +62,7 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::listen() {
+  listener_.setListenBacklogSize(kListenBacklog);
   if (!listener_.listen(shared_->settings.address, shared_->settings.port))
     throw HttpBindError(listener_.serverError(), listener_.errorString());
   reserveDescriptorRoomInBackground(kDescriptorRoom);

@@ -1,4 +1,9 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QtTest>
 
 #include <QRandomGenerator>
@@ -336,6 +341,44 @@ class HttpServerTest : public QObject {
     HttpServer server(loopback(), [](HttpRequest&, HttpResponse& response) { return response.send(204); });
     server.listen();
     QTRY_VERIFY2(tableSize() >= 1024, qPrintable(QString::number(tableSize())));
+  }
+
+  // Peers that connect while the server is busy are held by the system, not turned away: without
+  // the event loop running, every one of a crowd completes its handshake at once.
+  void aCrowdConnectingAtOnceIsHeldUntilTheServerAcceptsIt() {
+    constexpr int kCrowd = 300;
+    HttpServer server(loopback(), [](HttpRequest&, HttpResponse& response) { return response.send(204); });
+    server.listen();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::vector<int> peers;
+    for (int i = 0; i < kCrowd; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      QVERIFY(fd >= 0);
+      peers.push_back(fd);
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    // A peer the system turned away sends its handshake again only after a second.
+    QElapsedTimer clock;
+    clock.start();
+    int connected = 0;
+    while (clock.elapsed() < 500) {
+      connected = 0;
+      for (const int peer : peers) {
+        pollfd writable{peer, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::poll(&writable, 1, 0) == 1 && ::getsockopt(peer, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+            error == 0)
+          ++connected;
+      }
+      if (connected == kCrowd) break;
+      QThread::msleep(10);
+    }
+    for (const int peer : peers) ::close(peer);
+    QCOMPARE(connected, kCrowd);
   }
 
   void streamsMultipartUploadsToDisk() {
