@@ -34,11 +34,18 @@ bool isErrorReport(const QString& prefix, const QString& level, const QString& t
   return prefixes.contains(prefix) || (prefix == QLatin1String("ffmpeg") && text.startsWith("tcp:"));
 }
 
-// Sets a property and notes it when libmpv took long to apply it.
+// Sets a property and notes it when libmpv took long to apply it. An engine closed before it
+// took the setting has no use for it: that is not a failure.
 Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
+  const QPointer<MpvEngine> alive(engine);
   QElapsedTimer timer;
   timer.start();
-  co_await engine->setProperty(name, value);
+  try {
+    co_await engine->setProperty(name, value);
+  } catch (const AudioEngineError&) {
+    if (!alive || alive->isShutDown()) co_return;
+    throw;
+  }
   if (timer.elapsed() > kSlowProperty)
     PlaybackLog::note(QString("setting %1 took %2 ms").arg(name).arg(timer.elapsed()));
 }

@@ -67,6 +67,18 @@ class MpvAudioPlayerServiceTest : public QObject {
     QVERIFY(player.duration() > 400ms);
   }
 
+  // An engine takes its settings after it starts; one closed before it took them (a player made
+  // and closed at once, as a short run or a test does) has nothing to report.
+  void aPlayerClosedBeforeItsEngineTookItsSettingsReportsNoFailure() {
+    QTest::failOnWarning(QRegularExpression("failed"));
+    {
+      qlm::MpvAudioPlayerService player(untimed(), clock);
+      qlm::test::runTask(player.dispose());
+    }
+    { qlm::MpvAudioPlayerService closedAtOnce(untimed(), clock); }
+    QTest::qWait(100);  // the closed engines' settings come back in later turns
+  }
+
   void completionWaitsUntilTheOutputHasPlayedTheEnd() {
     // A simulated device with a one-second buffer takes the whole half-second file at once; the
     // track has ended only when the device has played it, else the next open cuts its end off.
