@@ -9,7 +9,9 @@
 #include <QtTest>
 #include <utility>
 
+#include "core/platform/app_exit.h"
 #include "core/prefs/preference_store.h"
+#include "support/run_task.h"
 
 namespace qlm::test {
 
@@ -25,6 +27,11 @@ WindowSession::WindowSession(const AppFolders& folders, Start start) {
 
 WindowSession::~WindowSession() {
   engine.window().setSource(QUrl());
+  // The exit sequence's stop: what the engines still have under way (a skip a test set off, say)
+  // ends before they go, and the settings are written while their folder is still there.
+  if (ProviderContainer* container = app ? app->container() : nullptr;
+      container && container->has(appExitProvider))
+    runTask(container->read(appExitProvider).stopAudioEngines());
   app.reset();
 }
 

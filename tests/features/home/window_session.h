@@ -19,7 +19,8 @@ struct WindowSession {
 
   explicit WindowSession(const AppFolders& folders, Start start = Start::mainWindow);
   /// Closes the screens before the application, as the real program does: the window's items
-  /// go first, so no binding reads a service that is already gone.
+  /// go first, so no binding reads a service that is already gone, and the engines stop before
+  /// the application goes.
   ~WindowSession();
   ProviderContainer& c() { return *app->container(); }
   QQuickWindow& window() { return engine.window(); }
