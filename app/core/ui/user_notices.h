@@ -6,6 +6,7 @@
 // UI thread only; showing a notice never fails and never blocks.
 
 #include <QString>
+#include <memory>
 
 #include "core/di/provider.h"
 
@@ -18,6 +19,12 @@ class UserNotices {
   /// Shows `text` (already translated) with an optional icon name of the kit's icon set, or a
   /// picture's asset path or URL in `asset`, which wins over `icon`.
   virtual void showNotice(const QString& text, const QString& icon = {}, const QString& asset = {}) = 0;
+
+  /// Expires when these notices are destroyed: work that reports a failure later looks first.
+  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
+ private:
+  std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 /// Fixed: start-up (or a test) fills it; the running application holds the kit's NoticeService.

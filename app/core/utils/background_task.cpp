@@ -9,12 +9,15 @@ namespace qlm {
 namespace {
 
 Task<> awaitReporting(Task<> task, LogCategory category, QString operation, UserNotices* notices) {
+  // The notices may go while the task runs (their window closed); a failure is then only logged.
+  const std::weak_ptr<const void> noticesLive = notices ? notices->lifetime() : std::weak_ptr<const void>();
+  const auto liveNotices = [&] { return noticesLive.expired() ? nullptr : notices; };
   try {
     co_await std::move(task);
   } catch (const std::exception& e) {
-    reportFailure(e, category, operation, notices);
+    reportFailure(e, category, operation, liveNotices());
   } catch (...) {
-    reportFailure(std::runtime_error("unknown error"), category, operation, notices);
+    reportFailure(std::runtime_error("unknown error"), category, operation, liveNotices());
   }
 }
 
