@@ -69,12 +69,12 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
     std::optional<QString> relink = relinkOf.value(s.path);
     records.append(Record{std::move(s), *storedPath, artworkId, std::move(relink)});
   }
+  if (records.isEmpty()) co_return;  // nothing new in this batch
   auto results = std::make_shared<QList<ImportResult>>();
   std::function<void(DbConnection&)> recordAll = [records, addedAt, results](DbConnection& connection) {
     for (const Record& r : records)
       results->append(importScanned(connection, r.scanned, r.storedPath, r.artworkId, r.relink, addedAt));
   };
-  if (records.isEmpty()) co_return;  // nothing new in this batch
   std::exception_ptr failure;
   try {
     auto writing = writeOnWorker(db_, std::move(recordAll));

@@ -197,30 +197,24 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
 }
 
 Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
-  if (!ahead) co_return;
   const std::shared_ptr<const bool> alive = alive_;
-  StoreTask storing = std::move(*ahead);
-  ahead.reset();
-  QList<SongStoreOutcome> stored;
-  try {
-    stored = co_await storing;
-  } catch (const std::exception& e) {
-    // Nothing of it is recorded, and the scan ends anyway with its own cause.
-    qWarning().noquote() << "import: storing the next batch failed:" << e.what();
-  }
+  // Nothing of it is recorded, and the scan ends anyway with its own cause.
+  auto finishing = finishStoring(ahead);
+  const QList<SongStoreOutcome> stored = co_await finishing;
   ImportAbandoned::throwIfGone(alive);
   recorder_.discard(stored);
 }
 
-Task<void> ScanService::finishStoring(std::optional<StoreTask>& ahead) {
-  if (!ahead) co_return;
+Task<QList<SongStoreOutcome>> ScanService::finishStoring(std::optional<StoreTask>& ahead) {
+  if (!ahead) co_return {};
   StoreTask storing = std::move(*ahead);
   ahead.reset();
   try {
-    co_await storing;
+    co_return co_await storing;
   } catch (const std::exception& e) {
     qWarning().noquote() << "import: storing the next batch failed:" << e.what();
   }
+  co_return {};
 }
 
 void ScanService::cancelScan() {

@@ -85,9 +85,10 @@ class ScanService : public QObject {
   Task<bool> importFiles(QStringList files, ImportCounts& counts);
   /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
   Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
-  /// Waits for a batch stored ahead and leaves its copies (the service is gone: it cannot ask the
-  /// library which of them a track uses; the next start imports those that none does).
-  static Task<void> finishStoring(std::optional<StoreTask>& ahead);
+  /// Waits for a batch stored ahead and returns its outcomes (none when storing it failed), its
+  /// copies left in place: alone it serves a service that is gone, which cannot ask the library
+  /// which of them a track uses (the next start imports those that none does).
+  static Task<QList<SongStoreOutcome>> finishStoring(std::optional<StoreTask>& ahead);
   Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
   /// scanPaths, with `skippedBefore` files that could not be stored already counted as not
   /// imported (its end notice names them even when nothing else is left to scan).
