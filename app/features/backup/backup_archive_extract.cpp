@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/utils/file_error.h"
+#include "core/utils/posix_io.h"
 #include "core/utils/safe_entry_parts.h"
 #include "features/backup/archive_bounds.h"
 #include "features/backup/backup_archive.h"
@@ -74,15 +75,16 @@ QString restTarget(const QString& restFolder, const QStringList& parts) {
   return target;
 }
 
-ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, const ProgressFn& progress,
-                       const QString& songsFolder, const QString& restFolder) {
+// Writes every kept entry and appends what it wrote to `written`.
+ExtractedBackup unpackEach(ZipArchiveReader& archive, const std::vector<KeptEntry>& kept,
+                           const ProgressFn& progress, const QString& songsFolder, const QString& restFolder,
+                           QStringList& written) {
   ExtractedBackup result;
   // The bounds have held every size and their sum below the free space.
   qint64 total = 0;
   for (const KeptEntry& k : kept) total += qint64(k.entry.size);
   BackupProgress share(total, progress);
   SongTargets songTargets(songsFolder);
-  QStringList written;
   for (const KeptEntry& k : kept) {
     if (k.isSong()) {
       const QStringList relative = k.parts.mid(1);
@@ -104,6 +106,19 @@ ExtractedBackup unpack(ZipArchiveReader& archive, std::vector<KeptEntry>& kept, 
   // must be on the disk by then. Waiting once at the end lets the disk work on all of them.
   for (const QString& path : written) flushToDisk(path);
   return result;
+}
+
+// A failure part-way takes what was already written with it: a one-byte entry can pass under
+// another password by chance, and the entry after it then fails.
+ExtractedBackup unpack(ZipArchiveReader& archive, const std::vector<KeptEntry>& kept,
+                       const ProgressFn& progress, const QString& songsFolder, const QString& restFolder) {
+  QStringList written;
+  try {
+    return unpackEach(archive, kept, progress, songsFolder, restFolder, written);
+  } catch (...) {
+    for (const QString& path : written) posix::removeQuietly(path);
+    throw;
+  }
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ class HostileArchiveTest : public QObject {
       QCOMPARE(error.error(), qlm::BackupError::notABackup);
       QCOMPARE(error.message(), message);
     }
+    // The library list before the damaged song was written whole, and goes with the failure.
     QVERIFY(filesBelow(place.songs()).isEmpty());
-    QVERIFY(filesBelow(place.rest()).filter(".part").isEmpty());
+    QVERIFY(filesBelow(place.rest()).isEmpty());
   }
 
   // A few kilobytes that say they unpack to more than the disk has free are refused before a
