@@ -25,6 +25,8 @@ bool available = false;
 
 // A position further than this from where playing on would have taken it is a jump.
 constexpr qint64 kJumpToleranceUs = 1'500'000;
+// How long the engine may go on reporting where it was before it lands on a jump we asked for.
+constexpr qint64 kJumpSettleMs = 2'000;
 
 // Without a session bus (a bare X server, a test) the player simply runs without them.
 void reportUnavailable(const QString& why) {
@@ -133,6 +135,7 @@ void SmtcService::jumpTo(Micros position) {
   parts_.actions.seek(position);
   lastPosition_ = position;
   lastPositionAtMs_ = parts_.clock.monotonicMs();
+  jumpSettlesByMs_ = lastPositionAtMs_ + kJumpSettleMs;
   emit seeked(position.count());
 }
 
@@ -148,7 +151,10 @@ void SmtcService::onQueueChanged() {
       current->artworkId.isEmpty() ? std::nullopt : parts_.artworkFile(current->artworkId);
   QVariantMap next = mprisMetadata(*current, lengthUs, artwork);
   if (sameTrack && next == metadata_) return;
-  if (!sameTrack) lastPositionAtMs_ = 0;  // the new track's first position is no jump
+  if (!sameTrack) {
+    lastPositionAtMs_ = 0;  // the new track's first position is no jump
+    jumpSettlesByMs_ = 0;
+  }
   publishedId_ = current->id;
   published_ = true;
   metadata_ = std::move(next);
@@ -156,9 +162,10 @@ void SmtcService::onQueueChanged() {
 }
 
 void SmtcService::onPlayingChanged(bool) {
+  announce({{QStringLiteral("PlaybackStatus"), playbackStatus()}});
+  if (parts_.clock.monotonicMs() < jumpSettlesByMs_) return;  // the engine may not be there yet
   lastPosition_ = parts_.player.position();
   lastPositionAtMs_ = parts_.clock.monotonicMs();
-  announce({{QStringLiteral("PlaybackStatus"), playbackStatus()}});
 }
 
 void SmtcService::onDurationChanged() {
@@ -174,7 +181,10 @@ void SmtcService::onPositionChanged(Micros position) {
     const qint64 elapsedUs =
         parts_.player.isPlaying() ? qint64(double(now - lastPositionAtMs_) * 1000 * parts_.player.rate()) : 0;
     const qint64 expected = lastPosition_.count() + elapsedUs;
-    if (std::abs(position.count() - expected) > kJumpToleranceUs) emit seeked(position.count());
+    const bool away = std::abs(position.count() - expected) > kJumpToleranceUs;
+    if (away && now < jumpSettlesByMs_) return;  // reported before the engine took our jump
+    jumpSettlesByMs_ = 0;
+    if (away) emit seeked(position.count());
   }
   lastPosition_ = position;
   lastPositionAtMs_ = now;

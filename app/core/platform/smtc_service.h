@@ -104,6 +104,8 @@ class SmtcService : public QObject {
   // Where the position should be now if nobody seeks: for Seeked.
   Micros lastPosition_{0};
   qint64 lastPositionAtMs_ = 0;
+  // Until then, reports away from a jump the controls asked for are the engine's old position.
+  qint64 jumpSettlesByMs_ = 0;
 };
 
 /// Wired to the player, queue, playback controller, window, exit sequence and artwork store.

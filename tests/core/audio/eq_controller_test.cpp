@@ -8,7 +8,7 @@
 
 #include "core/audio/eq_controller.h"
 #include "core/audio/eq_filter_chain.h"
-#include "fake_audio_player_service.h"
+#include "support/fake_audio_player_service.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 

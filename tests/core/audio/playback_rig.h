@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "core/audio/playback_controller.h"
-#include "fake_audio_player_service.h"
 #include "shared/notices/notice_service.h"
+#include "support/fake_audio_player_service.h"
 #include "support/fake_clock.h"
 #include "support/fake_dialog_service.h"
 

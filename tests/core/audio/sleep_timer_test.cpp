@@ -6,7 +6,7 @@
 
 #include "core/audio/sleep_timer_controller.h"
 #include "core/audio/sleep_timer_format.h"
-#include "fake_audio_player_service.h"
+#include "support/fake_audio_player_service.h"
 #include "support/fake_clock.h"
 
 using namespace qlm;

@@ -7,7 +7,7 @@
 
 #include "core/audio/playback_speed.h"
 #include "core/audio/player_volume.h"
-#include "fake_audio_player_service.h"
+#include "support/fake_audio_player_service.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 

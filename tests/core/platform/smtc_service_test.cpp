@@ -8,6 +8,8 @@
 #include "core/platform/smtc_service.h"
 #include "core/utils/background_task.h"
 #include "private_session_bus.h"
+#include "support/fake_audio_player_service.h"
+#include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/tone_files.h"
 
@@ -81,7 +83,35 @@ struct Rig {
   }
 };
 
+// The media controls over an engine whose position reports the test sends, on a clock of its own.
+struct ReportRig {
+  qlm::test::PrivateSessionBus bus;
+  qlm::test::FakeClock clock;
+  qlm::test::FakeAudioPlayerService player;
+  qlm::QueueController queue;
+  std::unique_ptr<qlm::SmtcService> service;
+
+  ReportRig() {
+    qlm::SmtcActions actions;
+    actions.seek = [](qlm::Micros) {};
+    qlm::SmtcService::ensureInitialized(bus.connection());
+    service = std::make_unique<qlm::SmtcService>(
+        qlm::SmtcParts{player, queue, clock, std::move(actions), [](const QString&) { return std::nullopt; }},
+        bus.connection());
+    service->start();
+    queue.setQueue({item("t-1", "Title")}, std::nullopt, 0);
+  }
+};
+
+// A position the engine reports, `afterMs` after the one before it.
+struct Report {
+  qint64 afterMs;
+  qint64 positionUs;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<Report>)
 
 class SmtcServiceTest : public QObject {
   Q_OBJECT
@@ -152,6 +182,38 @@ class SmtcServiceTest : public QObject {
 
     rig.playerctl({"stop"});
     QCOMPARE(rig.seeks.last(), qlm::Micros(0));
+  }
+
+  // The controls announce their own jump at once; the engine's reports then tell them whether
+  // anything else moved the position.
+  void seekedFollowsTheEngineReports_data() {
+    QTest::addColumn<QList<Report>>("reports");
+    QTest::addColumn<QList<qint64>>("announced");
+    QTest::newRow("old positions until the engine lands")
+        << QList<Report>{{0, 400'000}, {100, 600'000}, {200, 5'100'000}, {300, 5'400'000}}
+        << QList<qint64>{5'000'000};
+    QTest::newRow("an engine that never lands is announced where it is")
+        << QList<Report>{{300, 700'000}, {2'000, 2'700'000}} << QList<qint64>{5'000'000, 2'700'000};
+    QTest::newRow("a jump of its own after ours landed")
+        << QList<Report>{{100, 5'100'000}, {300, 12'000'000}} << QList<qint64>{5'000'000, 12'000'000};
+    QTest::newRow("a jump back to where it was, after ours landed")
+        << QList<Report>{{100, 5'100'000}, {300, 600'000}} << QList<qint64>{5'000'000, 600'000};
+  }
+  void seekedFollowsTheEngineReports() {
+    QFETCH(QList<Report>, reports);
+    QFETCH(QList<qint64>, announced);
+    ReportRig rig;
+    QVERIFY2(rig.bus.isUp(), "dbus-daemon did not start");
+    rig.player.play(300ms, 20s);
+    QSignalSpy seeked(rig.service.get(), &qlm::SmtcService::seeked);
+    rig.service->setPosition(qlm::mprisTrackPath("t-1"), 5'000'000);
+    for (const Report& r : reports) {
+      rig.clock.advance(r.afterMs);
+      rig.player.play(qlm::Micros(r.positionUs), 20s);
+    }
+    QList<qint64> got;
+    for (const QList<QVariant>& signal : seeked) got << signal.first().toLongLong();
+    QCOMPARE(got, announced);
   }
 
   void theControlsKeepTheLastTrackWhenTheQueueEmpties() {

@@ -1,4 +1,4 @@
-#include "fake_audio_player_service.h"
+#include "support/fake_audio_player_service.h"
 
 #include <qcoro/qcorotimer.h>
 
