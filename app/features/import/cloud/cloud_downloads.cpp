@@ -50,6 +50,20 @@ QString textOf(const std::exception_ptr& failure) {
   }
 }
 
+// Downloads wait for this whether it succeeds or not: a part it could not remove stays.
+Task<> cleanLeftovers(QStringList folders, OneShot<Done> cleaned) {
+  Task<> cleaning =
+      runOnWorker(*QThreadPool::globalInstance(), [folders] { removeLeftoverDownloads(folders); });
+  std::exception_ptr failure;
+  try {
+    co_await cleaning;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  cleaned.complete({});
+  if (failure) std::rethrow_exception(failure);
+}
+
 }  // namespace
 
 void removeLeftoverDownloads(const QStringList& folders) {
@@ -67,9 +81,8 @@ CloudDownloadController::CloudDownloadController(Services services, QObject* par
     : QObject(parent), services_(std::move(services)) {
   QStringList folders;
   for (CloudDriveId drive : allCloudDrives()) folders.append(incomingFolder(drive));
-  auto clean = [folders] { removeLeftoverDownloads(folders); };
-  runInBackground(runOnWorker(*QThreadPool::globalInstance(), std::move(clean)), lcCloud,
-                  QStringLiteral("cloud work"));
+  runInBackground(cleanLeftovers(std::move(folders), leftoversCleaned_), lcCloud,
+                  QStringLiteral("clean up unfinished cloud downloads"));
 }
 
 CloudDownloadController::~CloudDownloadController() {
@@ -164,7 +177,10 @@ Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& item, co
 Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
   const std::shared_ptr<bool> alive = alive_;
   const CloudDownloadItem item = *state_.find(key);
-  for (int tries = 0;; ++tries) {
+  const OneShot<Done> cleaned = leftoversCleaned_;
+  co_await cleaned;
+  if (!*alive) co_return;
+  for (int tries = 0; !cancel.isDone(); ++tries) {  // cancelled while it waited: no attempt
     update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::downloading); });
     std::exception_ptr failure;
     QString path;

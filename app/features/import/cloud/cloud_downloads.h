@@ -63,6 +63,9 @@ class CloudDownloadController : public QObject {
   /// The drive's incoming folder.
   QString incomingFolder(CloudDriveId drive) const;
 
+  /// Done once downloads can start: the parts an earlier run left behind are gone.
+  OneShot<Done> ready() const { return leftoversCleaned_; }
+
  signals:
   void stateChanged();
 
@@ -81,6 +84,9 @@ class CloudDownloadController : public QObject {
   QList<QPair<QString, QString>> finishedPaths_;  ///< key and final path, in the order they finished
   std::unique_ptr<ClockTimer> importTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Downloads start writing once the parts an earlier run left behind are gone, so the clean-up
+  // never takes a part that is being written.
+  OneShot<Done> leftoversCleaned_;
 };
 
 /// Removes the ".incoming_*.part" files directly in each drive's incoming folder; other files

@@ -1,7 +1,9 @@
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "accounts_rig.h"
@@ -52,9 +54,17 @@ struct DownloadRig {
   explicit DownloadRig(QString boxSession = test::sessionJson("AT")) {
     accounts.store.entries = {{"cloud_box", boxSession}, {"cloud_dropbox", test::sessionJson("DT")}};
   }
+  /// Starts both controllers and waits until downloads can start.
   void start(HttpClient* http = nullptr) {
+    startAccounts(http);
+    startDownloads();
+    test::runTask([](OneShot<Done> ready) -> qlm::Task<> { co_await ready; }(downloads->ready()));
+  }
+  void startAccounts(HttpClient* http = nullptr) {
     if (http) accounts.http = http;
     controller = accounts.start();
+  }
+  void startDownloads() {
     downloads = std::make_unique<CloudDownloadController>(
         CloudDownloadController::Services{*controller, *accounts.http, storage, clock,
                                           [this](QStringList paths, std::function<bool()>) -> qlm::Task<> {
@@ -70,6 +80,28 @@ struct DownloadRig {
   QStringList filesIn(CloudDriveId drive) const {
     return QDir(folder(drive)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
+};
+
+/// Keeps every thread of the shared pool busy until it is let go, as a large import does.
+class BusyPool {
+ public:
+  BusyPool() {
+    for (int i = 0; i < threads_; ++i) QThreadPool::globalInstance()->start([this] { free_.acquire(); });
+  }
+  ~BusyPool() {
+    letGo();
+    QThreadPool::globalInstance()->waitForDone();
+  }
+  void letGo() {
+    if (!held_) return;
+    held_ = false;
+    free_.release(threads_);
+  }
+
+ private:
+  const int threads_ = QThreadPool::globalInstance()->maxThreadCount();
+  QSemaphore free_;
+  bool held_ = true;
 };
 
 /// A drive host whose file answer sends its head and a first part of the body, then stalls.
@@ -255,6 +287,32 @@ class CloudDownloadsTest : public QObject {
     rig.start();
     QTRY_COMPARE(rig.filesIn(CloudDriveId::dropbox), QStringList({".incoming_2_2.tmp", "Finished.mp3"}));
     QTRY_COMPARE(rig.filesIn(CloudDriveId::yandex), QStringList({".incoming_2_2.tmp", "Finished.mp3"}));
+  }
+
+  // The clean-up of an earlier run's parts waits for a free worker; a download that started
+  // meanwhile would write a part that the clean-up then takes away under it.
+  void downloadsStartOnceTheLeftoversAreGone() {
+    HeldFiles files;
+    DownloadRig rig;
+    const QString folder = rig.storageDir.path() + "/incoming/cloud/Box";
+    QDir().mkpath(folder);
+    QFile leftover(folder + "/.incoming_1_1.part");
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    rig.startAccounts(&files.client);
+    BusyPool busy;
+    rig.startDownloads();
+    rig.downloads->enqueue(CloudDriveId::box, {song("a")});
+    QTest::qWait(200);
+    QVERIFY(files.asked.isEmpty());
+    QCOMPARE(rig.phaseOf(CloudDriveId::box, song("a")), CloudDownloadPhase::queued);
+
+    busy.letGo();
+    QTRY_COMPARE(files.asked, QStringList({"a"}));
+    QCOMPARE(rig.filesIn(CloudDriveId::box), QStringList());
+    files.answer("a", 200);
+    QTRY_COMPARE(rig.phaseOf(CloudDriveId::box, song("a")), CloudDownloadPhase::finished);
+    QCOMPARE(rig.filesIn(CloudDriveId::box), QStringList({"a.mp3"}));
   }
 
   void stoppedDownloadsLeaveNoPartialFile_data() {
