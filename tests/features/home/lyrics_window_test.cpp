@@ -158,8 +158,8 @@ class LyricsWindowTest : public QObject {
 
     // No network: the panel says so and offers to try again.
     server_.answer(FakeAnswer::reset());
-    server_.answer(FakeAnswer::reset());  // Qt tries a reset request once more
-    s.click(s.find("lyricsSearchButton"));
+    server_.answer(FakeAnswer::reset());             // Qt tries a reset request once more
+    s.clickWhenStill(s.find("lyricsSearchButton"));  // the now-playing screen may still be coming in
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("failed"), 5000);
     test::shoot(s.window(), "lyrics-failed");
 
