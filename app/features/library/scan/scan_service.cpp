@@ -71,6 +71,17 @@ Task<void> ScanService::waitUntilFreeOrASecond() {
   co_await done;
 }
 
+Task<bool> ScanService::waitUntilFree(std::function<bool()> stop) {
+  const std::shared_ptr<const bool> alive = alive_;
+  while (!isFree()) {
+    if (stop && stop()) co_return false;
+    auto waiting = waitUntilFreeOrASecond();
+    co_await waiting;
+    ImportAbandoned::throwIfGone(alive);
+  }
+  co_return true;
+}
+
 void ScanService::wake(QPromise<void>& waiter) {
   if (!waiter.future().isFinished()) waiter.finish();
 }
@@ -239,12 +250,8 @@ void ScanService::releaseImports() {
 Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source, bool move,
                                                                 std::function<bool()> stop) {
   const std::shared_ptr<const bool> alive = alive_;
-  while (!isFree()) {
-    if (stop && stop()) co_return QList<std::optional<QString>>(paths.size());
-    auto waiting = waitUntilFreeOrASecond();
-    co_await waiting;
-    ImportAbandoned::throwIfGone(alive);
-  }
+  auto waiting = waitUntilFree(std::move(stop));
+  if (!co_await waiting) co_return QList<std::optional<QString>>(paths.size());
   held_ = true;
   bool diskFull = false;
   QList<std::optional<QString>> stored;
@@ -310,6 +317,9 @@ Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, boo
 
 Task<void> ScanService::importStrays() {
   const std::shared_ptr<const bool> alive = alive_;
+  // An import under way has songs in the store whose records are still to be written.
+  auto free = waitUntilFree();
+  co_await free;
   const QSet<QString> waiting = storage_.waitingToBeDeleted();
   QStringList strays;
   auto collect = [&](const QString& file) {

@@ -66,7 +66,8 @@ class ScanService : public QObject {
   /// stored, when `stop` says so while waiting for the service.
   Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source, bool move = false,
                                                      std::function<bool()> stop = {});
-  /// Imports every stored song that no track uses and that is not waiting to be deleted.
+  /// Imports every stored song that no track uses and that is not waiting to be deleted, once
+  /// the imports under way have recorded theirs.
   Task<void> importStrays();
   /// Asks the running scan to stop after its current batch.
   void cancelScan();
@@ -82,6 +83,9 @@ class ScanService : public QObject {
  private:
   using StoreTask = Task<QList<SongStoreOutcome>>;
   Task<void> waitUntilFreeOrASecond();
+  /// True once the service is free, in the turn it is found free; false when `stop` says so first.
+  /// Ends with ImportAbandoned when the service goes meanwhile.
+  Task<bool> waitUntilFree(std::function<bool()> stop = {});
   Task<bool> importFiles(QStringList files, ImportCounts& counts);
   /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
   Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);

@@ -74,6 +74,13 @@ struct ImportRig {
   }
 };
 
+// A song in its place in the song folder (not one being copied there) that no track uses yet.
+bool songStoredWithoutRecord(const ImportRig& rig) {
+  for (const QString& name : QDir(rig.storage->songsDir()).entryList(QDir::Files))
+    if (!track_queries::anyWithFilePath(rig.db->connection(), "/songs/" + name)) return true;
+  return false;
+}
+
 QString makeDir(const QString& path) {
   QDir().mkpath(path);
   return path;
@@ -201,6 +208,29 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().size(), 12);
     QCOMPARE(rig.scan.state(), (ScanProgress{.processed = 12, .total = 25, .added = 12}));
     QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 12 tracks were already added"});
+  }
+
+  // The songs of an import under way lie in the song folder before their records are written;
+  // the strays of a start that comes meanwhile are not these.
+  void straysWaitForTheImportUnderWay() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 25);
+    QTest::failOnWarning(QRegularExpression("in the store had no track"));
+    std::optional<Task<void>> strays;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      if (!strays && songStoredWithoutRecord(rig)) strays.emplace(rig.scan.importStrays());
+    });
+    poll.start(0);
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    poll.stop();
+    QVERIFY(strays);
+    test::runTask(std::move(*strays));
+    QCOMPARE(rig.all().size(), 25);
+    QCOMPARE(rig.songFiles().size(), 25);
+    QCOMPARE(rig.importEvents(), 25);
+    QCOMPARE(rig.noticeTexts(), QStringList{"25 Tracks Added"});
   }
 
   void aCancelWhileTheNextBatchIsStoredAheadRemovesItsCopies() {
