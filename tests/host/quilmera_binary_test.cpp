@@ -108,7 +108,7 @@ class QuilmeraBinaryTest : public QObject {
     onTheBus.insert("DBUS_SESSION_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
     QuilmeraProcess quilmera(home, onTheBus);
     quilmera.start({first, second});
-    QVERIFY(quilmera.waitForOutput("first frame drawn"));
+    QVERIFY2(quilmera.waitForOutput("first frame drawn"), quilmera.output().constData());
     const auto playerctl = [&bus](const QStringList& arguments) {
       return bus.run("playerctl", QStringList{"--player=quilmera"} + arguments);
     };
@@ -147,7 +147,7 @@ class QuilmeraBinaryTest : public QObject {
     {
       QuilmeraProcess killed(home);
       killed.start();
-      QVERIFY(killed.waitForOutput("first frame drawn"));
+      QVERIFY2(killed.waitForOutput("first frame drawn"), killed.output().constData());
       ::kill(pid_t(killed.process().processId()), SIGKILL);
       QVERIFY(killed.waitForExit());
     }
@@ -167,7 +167,7 @@ class QuilmeraBinaryTest : public QObject {
     selfTest.insert("QLM_HANG_SELFTEST", "1");
     QuilmeraProcess quilmera(home, selfTest);
     quilmera.start();
-    QVERIFY(quilmera.waitForOutput("first frame drawn"));
+    QVERIFY2(quilmera.waitForOutput("first frame drawn"), quilmera.output().constData());
     const QString log = home.logs() + "/hang.log";
     QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("answers again"), 60000);
     quilmera.process().terminate();
