@@ -24,7 +24,7 @@
 #include "support/audio_fixtures.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 

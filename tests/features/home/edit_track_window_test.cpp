@@ -22,11 +22,11 @@
 #include "features/library/cover_picker.h"
 #include "features/library/library_tracks.h"
 #include "features/library/track_sort_controller.h"
-#include "screenshots.h"
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

@@ -20,10 +20,10 @@
 #include "features/home/screen_flags.h"
 #include "features/library/library_tracks.h"
 #include "features/queue/queue_panel_model.h"
-#include "screenshots.h"
 #include "support/audio_fixtures.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

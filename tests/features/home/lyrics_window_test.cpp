@@ -15,12 +15,12 @@
 #include "features/library/library_tracks.h"
 #include "features/library/widgets/track_deletion.h"
 #include "features/lyrics/lyrics_panel_model.h"
-#include "screenshots.h"
 #include "support/audio_fixtures.h"
 #include "support/fake_lrclib_server.h"
 #include "support/run_task.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::FakeAnswer;

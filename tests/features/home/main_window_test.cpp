@@ -17,11 +17,11 @@
 #include "features/library/track_sort_controller.h"
 #include "features/player/player_state.h"
 #include "features/queue/queue_panel_model.h"
-#include "screenshots.h"
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

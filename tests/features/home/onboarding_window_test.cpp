@@ -12,9 +12,9 @@
 #include "features/onboarding/onboarding_controller.h"
 #include "features/themes/theme_controller.h"
 #include "features/themes/theme_state.h"
-#include "screenshots.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

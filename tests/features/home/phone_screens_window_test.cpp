@@ -25,13 +25,13 @@
 #include "features/library/scan/scan_service.h"
 #include "features/library/widgets/track_menu.h"
 #include "features/player/player_state.h"
-#include "screenshots.h"
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
 #include "support/curl_runner.h"
 #include "support/raw_http_client.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

@@ -16,9 +16,9 @@
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "features/home/screen_flags.h"
-#include "screenshots.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

@@ -15,10 +15,10 @@
 #include "features/settings/app_version.h"
 #include "features/settings/mail_launcher.h"
 #include "features/settings/settings_state.h"
-#include "screenshots.h"
 #include "shared/notices/notice_service.h"
+#include "support/screenshots.h"
 #include "support/temp_app_env.h"
-#include "window_session.h"
+#include "support/window_session.h"
 
 using namespace qlm;
 using test::WindowSession;

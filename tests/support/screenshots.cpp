@@ -1,4 +1,4 @@
-#include "screenshots.h"
+#include "support/screenshots.h"
 
 #include <QDir>
 #include <QJsonDocument>

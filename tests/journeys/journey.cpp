@@ -1,0 +1,82 @@
+#include "journey.h"
+
+#include <sqlite3.h>
+#include <QtTest>
+
+namespace qlm::test {
+
+void failOnAnyWarning() {
+  QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+}
+
+QQuickItem* waitForItem(WindowSession& s, const QString& name, int timeoutMs) {
+  QQuickItem* item = nullptr;
+  const bool shown = QTest::qWaitFor([&] { return (item = s.find(name)) != nullptr; }, timeoutMs);
+  if (!shown) qWarning("journey: no single visible item named \"%s\" showed", qPrintable(name));
+  return shown ? item : nullptr;
+}
+
+void clickOn(WindowSession& s, const QString& name) {
+  if (QQuickItem* item = waitForItem(s, name)) s.clickWhenStill(item);
+}
+
+void pressKey(WindowSession& s, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(&s.window(), key, modifiers);
+}
+
+bool showsText(WindowSession& s, const QString& text) {
+  QList<QQuickItem*> pending{s.window().contentItem()};
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeLast();
+    if (!item || !item->isVisible() || item->opacity() == 0.0) continue;
+    if (item->property("text").toString() == text) return true;
+    pending.append(item->childItems());
+  }
+  return false;
+}
+
+QRectF sceneRect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+LibraryFile::LibraryFile(const AppFolders& folders)
+    : path_(folders.supportDir() + QStringLiteral("/db/library.sqlite")) {}
+
+QVariantList LibraryFile::column(const QString& sql) const {
+  QVariantList values;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path_.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        switch (sqlite3_column_type(statement, 0)) {
+          case SQLITE_INTEGER:
+            values.append(qint64(sqlite3_column_int64(statement, 0)));
+            break;
+          case SQLITE_FLOAT:
+            values.append(sqlite3_column_double(statement, 0));
+            break;
+          case SQLITE_NULL:
+            values.append(QVariant());
+            break;
+          default:
+            values.append(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+        }
+      }
+    } else {
+      qWarning("journey: the library file refused \"%s\": %s", qPrintable(sql), sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return values;
+}
+
+QVariant LibraryFile::scalar(const QString& sql) const {
+  const QVariantList values = column(sql);
+  return values.isEmpty() ? QVariant() : values.first();
+}
+
+}  // namespace qlm::test

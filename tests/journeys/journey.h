@@ -1,0 +1,48 @@
+#pragma once
+// A journey: the real program in its window, worked only as a person works it. Input reaches the
+// window as mouse and key events at items found by their objectName; a journey looks only at
+// what a person sees (the texts and visibility of items, the item's place in the window) and at
+// what lands on disk (the library's rows, files). It never sets a property or calls an invokable
+// to move the program on. Any warning fails the journey.
+
+#include <QQuickItem>
+#include <QVariant>
+
+#include "support/window_session.h"
+
+namespace qlm::test {
+
+/// Call from a journey's init(): every warning fails it, but the one the software renderer gives
+/// for fonts without OpenType tables.
+void failOnAnyWarning();
+
+/// The one visible item of that object name, once it shows; fails the test after `timeoutMs`.
+QQuickItem* waitForItem(WindowSession& s, const QString& name, int timeoutMs = 10000);
+
+/// Clicks the item of that object name once it shows and stands still.
+void clickOn(WindowSession& s, const QString& name);
+
+/// Presses one key (with modifiers) in the window.
+void pressKey(WindowSession& s, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+/// Whether a visible item in the window shows exactly `text` (its `text` property).
+bool showsText(WindowSession& s, const QString& text);
+
+/// The item's rectangle in window coordinates.
+QRectF sceneRect(const QQuickItem* item);
+
+/// A read-only look at the library file that the program writes, as another program would take
+/// it: each call opens the file, asks, and closes it again.
+class LibraryFile {
+ public:
+  explicit LibraryFile(const AppFolders& folders);
+  /// The first column of the first row that `sql` returns; invalid when there is none.
+  QVariant scalar(const QString& sql) const;
+  /// The first column of every row that `sql` returns.
+  QVariantList column(const QString& sql) const;
+
+ private:
+  QString path_;
+};
+
+}  // namespace qlm::test
