@@ -3,23 +3,40 @@
 // ("local") under one temporary folder, with a library of as many generated tracks as asked.
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>
+#include <stdexcept>
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
+#include "core/prefs/preference_store.h"
+#include "features/onboarding/onboarding_controller.h"
 
 namespace qlm::bench {
 
+/// Stores first-run onboarding as finished in a support folder, so the program opens on its main
+/// window as it does for everyone past their first start.
+inline void finishOnboardingIn(const QString& supportDir) {
+  QFile prefs(PreferenceStore::filePathIn(supportDir));
+  const QJsonObject values{{OnboardingController::kCompletedKey, QJsonObject{{"bool", true}}}};
+  if (!prefs.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      prefs.write(QJsonDocument(values).toJson()) < 0)
+    throw std::runtime_error("the preferences could not be written");
+}
+
 /// A temporary folder whose "roaming" support folder holds a library of `tracks` tracks, spread
-/// over `albums` albums. Their files do not exist unless `songFile` is given, which then stands
-/// behind every track.
+/// over `albums` albums, with onboarding finished. Their files do not exist unless `songFile` is given, which
+/// then stands behind every track.
 inline std::unique_ptr<QTemporaryDir> libraryWith(int tracks, int albums = 4999,
                                                   const QString& songFile = {}) {
   auto dir = std::make_unique<QTemporaryDir>();
   const QString support = dir->filePath("roaming/com.tessaran/Quilmera");
   QDir().mkpath(support);
   QDir().mkpath(dir->filePath("local"));
+  finishOnboardingIn(support);
   auto db = openAppRealm(support);
   db->write(QStringLiteral("bench tracks"), [&] {
     for (int i = 0; i < tracks; ++i) {

@@ -130,6 +130,7 @@ void PlayerCpu(benchmark::State& state) {
     clickInWindow(display.name(), kFirstRowX, kFirstRowY);
     idleFor(1000);
     if (screen == NowPlaying) clickInWindow(display.name(), kFirstRowX, kFirstRowY);
+    if (!player.isPlaying()) return state.SkipWithError("the click on the first row played nothing");
     if (screen == Paused) xdotool(display.name(), {"key", "space"});
     std::optional<CoveringWindow> cover;
     if (screen == Covered) cover.emplace(display.name());
@@ -139,6 +140,9 @@ void PlayerCpu(benchmark::State& state) {
     const auto switchesBefore = contextSwitchesOf(player.pid());
     idleFor(measuredSeconds() * 1000);
     const double cpuPercent = 100 * (cpuSecondsOf(player.pid()) - cpuBefore) / measuredSeconds();
+    if (player.isPlaying() != (screen != Paused))
+      return state.SkipWithError(screen == Paused ? "Space did not pause"
+                                                  : "playback stopped while measured");
     state.counters["cpu_pct"] = cpuPercent;
     state.counters["mpv_pct"] = mpvPercent;
     state.counters["ratio"] = mpvPercent > 0 ? cpuPercent / mpvPercent : 0;

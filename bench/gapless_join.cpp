@@ -13,15 +13,18 @@
 #include <QCoroFuture>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 
 #include "audio_tools.h"
 #include "core/audio/mpv_audio_player_service.h"
 #include "core/audio/playback_controller.h"
 #include "core/db/library_database.h"
 #include "core/prefs/preference_store.h"
+#include "core/ui/user_notices.h"
 #include "core/utils/clock.h"
 #include "pulse_sink.h"
 #include "qt_benchmark_main.h"
+#include "support/fake_dialog_service.h"
 
 namespace {
 
@@ -36,6 +39,13 @@ qlm::Track trackOf(const QString& id, const QString& file) {
   return t;
 }
 
+// Notices have no window to show in: they go to the log, where a failure to play is seen.
+struct LoggedNotices : qlm::UserNotices {
+  void showNotice(const QString& text, const QString&, const QString&) override {
+    qWarning("notice: %s", qPrintable(text));
+  }
+};
+
 struct PlayedBoth {
   bool bothEnded = false;
   int engineJoins = 0;
@@ -43,8 +53,9 @@ struct PlayedBoth {
 
 // Plays `first` then `second` through the application's controller to `audioOutput` (a
 // QLM_AUDIO_OUTPUT form); bothEnded is false when the second track's end was not reported in time.
-PlayedBoth playBoth(const QString& folder, const QString& first, const QString& second,
-                    const QString& audioOutput) {
+// Throws what the controller throws.
+PlayedBoth playBothOrThrow(const QString& folder, const QString& first, const QString& second,
+                           const QString& audioOutput) {
   qlm::ProviderContainer c;
   c.override(qlm::sharedPreferencesProvider, qlm::PreferenceStore::open(folder + "/preferences.json"));
   c.override(qlm::realmProvider, qlm::openAppRealm(folder));
@@ -54,6 +65,9 @@ PlayedBoth playBoth(const QString& folder, const QString& first, const QString& 
   settings.audioOutput = audioOutput;
   auto player = std::make_shared<qlm::MpvAudioPlayerService>(settings, c.read(qlm::clockProvider));
   c.override<qlm::AudioPlayerService>(qlm::playerServiceProvider, player);
+  // No window: dialogs are dismissed and notices logged.
+  c.override<qlm::DialogService>(qlm::dialogServiceProvider, std::make_shared<qlm::FakeDialogService>());
+  c.override<qlm::UserNotices>(qlm::userNoticesProvider, std::make_shared<LoggedNotices>());
 
   int ended = 0, engineJoins = 0;
   QObject::connect(player.get(), &qlm::AudioPlayerService::completed, [&ended] { ++ended; });
@@ -66,6 +80,20 @@ PlayedBoth playBoth(const QString& folder, const QString& first, const QString& 
   return PlayedBoth{bothEnded, engineJoins};
 }
 
+// The same, with a failure reported on the benchmark (and the helper processes stopped as the
+// stack unwinds) instead of ending the process; nullopt then.
+std::optional<PlayedBoth> playBoth(benchmark::State& state, const QString& folder, const QString& first,
+                                   const QString& second, const QString& audioOutput) {
+  try {
+    PlayedBoth played = playBothOrThrow(folder, first, second, audioOutput);
+    if (!played.bothEnded) state.SkipWithError("the second track's end was not reported");
+    return played.bothEnded ? std::optional(played) : std::nullopt;
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return std::nullopt;
+  }
+}
+
 void GaplessJoin(benchmark::State& state) {
   QTemporaryDir dir;
   const QString first = dir.filePath("first.wav"), second = dir.filePath("second.flac");
@@ -74,11 +102,9 @@ void GaplessJoin(benchmark::State& state) {
   const QString capture = dir.filePath("joined.wav");
   PlayedBoth played;
   for (auto _ : state) {
-    played = playBoth(dir.path(), first, second, "pcm:" + capture);
-    if (!played.bothEnded) {
-      state.SkipWithError("the second track's end was not reported");
-      return;
-    }
+    const auto both = playBoth(state, dir.path(), first, second, "pcm:" + capture);
+    if (!both) return;
+    played = *both;
   }
   state.counters["engine_joins"] = played.engineJoins;
   const qint64 inputs = qlm::bench::sampleCount(first) + qlm::bench::sampleCount(second);
@@ -126,12 +152,10 @@ void RealTimeJoin(benchmark::State& state) {
     const auto sink = qlm::bench::startSinkFor(state, qlm::bench::PulseSink::Kind::pipe, kRate);
     if (!sink) return;
     qlm::bench::SinkRecording recording(*sink, recorded);
-    played = playBoth(dir.path(), first, second, "pulse");
+    const auto both = playBoth(state, dir.path(), first, second, "pulse");
     recording.finish();
-    if (!played.bothEnded) {
-      state.SkipWithError("the second track's end was not reported");
-      return;
-    }
+    if (!both) return;
+    played = *both;
   }
   const Join join = measureJoin(qlm::bench::firstChannel(recorded, dir.filePath("left.raw")));
   state.counters["engine_joins"] = played.engineJoins;

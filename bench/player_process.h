@@ -13,12 +13,15 @@
 #include <QThread>
 #include <stdexcept>
 
+#include "child_process.h"
+
 namespace qlm::bench {
 
 /// A private X server ("Xvfb -displayfd"), stopped when this goes.
 class VirtualDisplay {
  public:
   explicit VirtualDisplay(const QString& screen = QStringLiteral("1600x1000x24")) {
+    endWithTheBenchmark(server_);
     server_.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
     QByteArray number;
     while (!number.contains('\n') && server_.waitForReadyRead(10000))
@@ -83,7 +86,8 @@ inline double residentMiBOf(qint64 pid) {
 /// (QSG_RHI_BACKEND=opengl forces OpenGL); a QT_QUICK_BACKEND of the caller's is dropped.
 class PlayerProcess {
  public:
-  PlayerProcess(const QString& display, const QString& dataDir, const QStringList& extraEnv = {}) {
+  PlayerProcess(const QString& display, const QString& dataDir, const QStringList& extraEnv = {})
+      : dataDir_(dataDir) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QUICK_BACKEND"));
     env.remove(QStringLiteral("QSG_RHI_BACKEND"));
@@ -102,6 +106,7 @@ class PlayerProcess {
       env.insert(variable.section('=', 0, 0), variable.section('=', 1));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheBenchmark(process_);
     process_.start(programDir() + QStringLiteral("/quilmera"), {});
     if (!process_.waitForStarted()) throw std::runtime_error(process_.errorString().toStdString());
     QDeadlineTimer deadline(60000);
@@ -133,7 +138,20 @@ class PlayerProcess {
     return output_;
   }
 
+  /// The program's playback log so far ("playing", "paused", opened files, engine warnings).
+  QString playbackLog() const {
+    QFile log(QDir(dataDir_).filePath(QStringLiteral("local/com.tessaran/Quilmera/logs/player.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
+
+  /// Whether the playback log's last play or pause line says "playing".
+  bool isPlaying() const {
+    const QString log = playbackLog();
+    return log.lastIndexOf(QStringLiteral(" playing\n")) > log.lastIndexOf(QStringLiteral(" paused\n"));
+  }
+
  private:
+  QString dataDir_;
   QProcess process_;
   QByteArray output_;
 };
@@ -163,6 +181,7 @@ class CoveringWindow {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
     viewer_.setProcessEnvironment(env);
+    endWithTheBenchmark(viewer_);
     viewer_.start(QStringLiteral("display"), {"-size", size, "-geometry", "+0+0", "xc:gray"});
     if (!viewer_.waitForStarted()) throw std::runtime_error("display did not start");
     xdotool(display, {"search", "--sync", "--onlyvisible", "--class", "Display"});

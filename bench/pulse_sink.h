@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "audio_tools.h"
+#include "child_process.h"
 
 namespace qlm::bench {
 
@@ -55,6 +56,7 @@ class PulseSink {
     env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
     daemon_.setProcessEnvironment(env);
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTheBenchmark(daemon_);
     daemon_.start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                                  "--realtime=no", "--high-priority=no", "--log-target=stderr",
                                  "--log-level=error", "-n", "-F", config.fileName()});
@@ -116,6 +118,7 @@ inline std::unique_ptr<PulseSink> startSinkFor(benchmark::State& state, PulseSin
 class SinkRecording {
  public:
   SinkRecording(const PulseSink& sink, const QString& wav) : sink_(sink), wav_(wav) {
+    endWithTheBenchmark(recorder_);
     if (sink.kind() == PulseSink::Kind::null) {
       recorder_.start("parecord", {"--server=" + sink.server(), "--device=" + sink.monitor(),
                                    "--rate=" + QString::number(sink.rate()), "--channels=2",
