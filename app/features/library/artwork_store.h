@@ -3,9 +3,11 @@
 // (40 lower-case hex digits + ".img"), so that all tracks of an album share one file. A track
 // names its image by that id in `Track::artworkId`; the empty id is no image.
 //
-// Opened once by start-up and handed to the provider container; never closed. UI thread only:
-// `open` and `put` do their file work on a worker and resume on the caller's thread, one put at a
-// time; `fileFor` checks the disk at once (screens call it while they are built).
+// Opened once by start-up and handed to the provider container; never closed. `open` and `put`
+// are called on the UI thread: they do their file work on a worker and resume on the caller's
+// thread, one put at a time. `pathFor`, `fileFor`, `idOf` and `isValidId` may be called from any
+// thread (QML's image provider asks for files from its own): they read only the folder, which is
+// fixed at construction, and `fileFor` checks the disk at once.
 
 #include <QCoro/QCoroTask>
 #include <QString>
