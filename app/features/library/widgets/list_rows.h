@@ -1,10 +1,10 @@
 #pragma once
-// The rows of a track list stand a fixed pitch apart (a 64 px row and its 0.5 px divider), so a
-// row's place follows from its index. A list view counts its scroll position from an origin that
-// it moves when rows come or go above the ones it shows (an import of songs that sort first), so
-// every position here is in the list's own coordinates: the first row's top is `originY`, the
-// viewport's top `contentY`, and the list scrolls from `originY` to `originY + contentHeight -
-// height`. QML reads the pitch and the rule through the singleton ListRows.
+// The rows of the library's lists (tracks, and the albums, artists, genres and playlists) stand a
+// fixed pitch apart (a 64 px row and its 0.5 px divider), so a row's place follows from its index. A list
+// view counts its scroll position from an origin that it moves when rows come or go above the ones it shows
+// (an import of songs that sort first), so every position here is in the list's own coordinates: the first
+// row's top is `originY`, the viewport's top `contentY`, and the list scrolls from `originY` to `originY +
+// contentHeight - height`. QML reads the pitch and the rule through the singleton ListRows.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
