@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <functional>
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
@@ -45,28 +46,27 @@ void makeLibrary(const AppFolders& folders) {
   });
 }
 
-// The visible item of that name inside `item` (the visual tree, as WindowSession::all walks it).
-QQuickItem* childNamed(QQuickItem* item, const QString& name) {
+// The first visible item inside `item` (its visual tree, nearest first) that `wanted` accepts.
+QQuickItem* firstInside(QQuickItem* item, const std::function<bool(const QQuickItem*)>& wanted) {
   QList<QQuickItem*> pending = item->childItems();
   while (!pending.isEmpty()) {
     QQuickItem* child = pending.takeFirst();
     if (!child->isVisible()) continue;
-    if (child->objectName() == name) return child;
+    if (wanted(child)) return child;
     pending.append(child->childItems());
   }
   return nullptr;
 }
 
+QQuickItem* childNamed(QQuickItem* item, const QString& name) {
+  return firstInside(item, [&](const QQuickItem* child) { return child->objectName() == name; });
+}
+
 // The text that `item` shows (its first visible item with a text).
 QString textIn(QQuickItem* item) {
-  QList<QQuickItem*> pending = item->childItems();
-  while (!pending.isEmpty()) {
-    QQuickItem* child = pending.takeFirst();
-    if (!child->isVisible()) continue;
-    if (const QString text = child->property("text").toString(); !text.isEmpty()) return text;
-    pending.append(child->childItems());
-  }
-  return {};
+  const auto hasText = [](const QQuickItem* child) { return !child->property("text").toString().isEmpty(); };
+  QQuickItem* text = firstInside(item, hasText);
+  return text ? text->property("text").toString() : QString();
 }
 
 // Opens the cards of the first row's "More" button and chooses the favourite entry, whose label
