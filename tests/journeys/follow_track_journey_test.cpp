@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,9 +16,10 @@
 #include "support/audio_fixtures.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
+#include "track_list_sight.h"
 
 using namespace qlm;
-using test::WindowSession;
+using namespace qlm::test;
 
 namespace {
 
@@ -63,97 +63,6 @@ void makeSongs(const AppFolders& folders, const QString& dropDir) {
       track_queries::insert(db->connection(), t);
     }
   });
-}
-
-// The title a track row shows.
-QString shownTitle(QQuickItem* row) {
-  for (QQuickItem* title : row->findChildren<QQuickItem*>(QStringLiteral("rowTitle")))
-    return title->property("text").toString();
-  return {};
-}
-
-// The visible track row that shows `title`.
-QQuickItem* rowTitled(WindowSession& s, const QString& title) {
-  for (QQuickItem* row : s.all("trackRow"))
-    if (shownTitle(row) == title) return row;
-  return nullptr;
-}
-
-bool whollyInside(const QQuickItem* row, const QQuickItem* list) {
-  if (!row) return false;
-  const QRectF r = test::sceneRect(row), area = test::sceneRect(list);
-  return r.top() >= area.top() - 0.5 && r.bottom() <= area.bottom() + 0.5;
-}
-
-// Whether the window's picture shows something in `item`'s place: pixels that stand out from the
-// colour most of its place has (a list scrolled off its rows shows only its background there,
-// though its rows still stand in place as items).
-bool drawnIn(QQuickWindow& window, const QQuickItem* item) {
-  if (!item) return false;
-  const QImage picture = window.grabWindow();
-  const qreal scale = picture.width() / qreal(window.width());
-  const QRect area = QRectF(test::sceneRect(item).topLeft() * scale, test::sceneRect(item).size() * scale)
-                         .toAlignedRect()
-                         .intersected(picture.rect());
-  QHash<QRgb, int> counts;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y)];
-  QRgb background = 0;
-  int most = 0;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-    if (it.value() > most) most = it.value(), background = it.key();
-  int standingOut = 0;
-  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-    const QRgb c = it.key();
-    const int distance = qAbs(qRed(c) - qRed(background)) + qAbs(qGreen(c) - qGreen(background)) +
-                         qAbs(qBlue(c) - qBlue(background));
-    if (distance > 90) standingOut += it.value();
-  }
-  return standingOut > 100;
-}
-
-// The titles in sight from top to bottom, for failure messages and for seeing that the list stands.
-QString sightLine(WindowSession& s, const QQuickItem* list) {
-  QMap<qreal, QString> rows;
-  const QRectF area = test::sceneRect(list);
-  for (QQuickItem* row : s.all("trackRow"))
-    if (test::sceneRect(row).intersects(area)) rows.insert(test::sceneRect(row).top(), shownTitle(row));
-  return QStringList(rows.values()).join(", ");
-}
-
-// One notch of the mouse wheel over the list: up (+1) or down (-1). A list takes the speed of its
-// scroll from the time between notches, so each carries the time it is sent at, as a real one does.
-void wheel(WindowSession& s, const QQuickItem* list, int direction) {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  const QPointF at = test::sceneRect(list).center();
-  QWheelEvent event(at, s.window().mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  event.setTimestamp(ulong(1000 + clock.elapsed()));
-  QCoreApplication::sendEvent(&s.window(), &event);
-}
-
-// Waits until the rows in sight stay the same for longer than the list takes to scroll to a row.
-void waitUntilStill(WindowSession& s, const QQuickItem* list) {
-  QString last;
-  QTRY_VERIFY_WITH_TIMEOUT(
-      [&] {
-        QTest::qWait(400);
-        const QString now = sightLine(s, list);
-        return std::exchange(last, now) == now;
-      }(),
-      10000);
-}
-
-// Turns the wheel until the row titled `edge` stands wholly in the list, then waits until the
-// list stands still.
-void wheelUntilShown(WindowSession& s, const QQuickItem* list, const QString& edge, int direction) {
-  for (int notch = 0; notch < 200 && !whollyInside(rowTitled(s, edge), list); ++notch) {
-    wheel(s, list, direction);
-    QTest::qWait(30);
-  }
-  waitUntilStill(s, list);
-  QVERIFY2(whollyInside(rowTitled(s, edge), list), qPrintable("in sight: " + sightLine(s, list)));
 }
 
 bool opened(const AppFolders& folders, const QString& song) {
