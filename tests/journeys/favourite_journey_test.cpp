@@ -157,8 +157,13 @@ class FavouriteJourney : public QObject {
     storeFavouritesInTheirOwnOrder(env.folders());
     WindowSession s(env.folders());
     const test::LibraryFile library(env.folders());
-    test::pressKey(s, Qt::Key_2, Qt::ControlModifier);
-    test::clickOn(s, "favoriteRow");
+    QQuickItem* playlists = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((playlists = s.typed("SidebarItem", "label", qlm::tr("Playlist"))) != nullptr,
+                             10000);
+    s.clickWhenStill(playlists);
+    QQuickItem* favourites = test::waitForItem(s, "favoriteRow", 20000);
+    QVERIFY(favourites);
+    s.clickWhenStill(favourites);
     QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, songName(1)) != nullptr, 10000);
     QQuickItem* list = test::waitForItem(s, "trackList");
     QVERIFY(list);
