@@ -19,7 +19,7 @@ Item {
     signal tapped()
     signal secondaryTapped(rect anchor)
 
-    height: 64.5
+    height: ListRows.pitch
 
     Rectangle {
         width: parent.width

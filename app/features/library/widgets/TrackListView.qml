@@ -14,25 +14,27 @@ Item {
     readonly property alias count: list.count
     readonly property alias list: list
 
-    // Rows stand 64.5 apart; a row outside the viewport is brought one third down.
+    /// The rows and the footer, exactly (a list view estimates the rows it has not built).
+    readonly property real contentExtent: list.count * ListRows.pitch + (list.footerItem ? list.footerItem.height : 0)
+
+    // Brings a row into view, one third down (ListRows says where).
     function showRow(index, onlyIfHidden) {
-        const top = index * 64.5
-        if (onlyIfHidden && top >= list.contentY && top + 64.5 <= list.contentY + list.height) return
-        scroller.to = Math.max(0, Math.min(top - list.height / 3, list.contentHeight - list.height))
+        const to = ListRows.scrollTarget(index, onlyIfHidden, list.originY, list.contentY, list.height, list.contentHeight)
+        if (to === undefined) return
+        scroller.to = to
         scroller.restart()
     }
 
     // Puts the list `offset` pixels from its top. The view only estimates where rows it has not
     // built stand, so the row is placed by index and the rest of the way added.
     function jumpTo(offset) {
-        const end = list.count * 64.5 + (list.footerItem ? list.footerItem.height : 0) - list.height
-        if (offset >= end) {
+        if (offset >= contentExtent - list.height) {
             list.positionViewAtEnd()
             return
         }
-        const index = Math.floor(offset / 64.5)
+        const index = Math.floor(offset / ListRows.pitch)
         list.positionViewAtIndex(index, ListView.Beginning)
-        list.contentY += offset - index * 64.5
+        list.contentY += offset - index * ListRows.pitch
     }
 
     ListView {
@@ -53,6 +55,8 @@ Item {
             property: "contentY"
             duration: 350
             easing.type: Easing.OutCubic
+            // Rows that came or went on the way leave the target outside the list: never stop there.
+            onFinished: list.returnToBounds()
         }
 
         delegate: TrackRow {
@@ -85,9 +89,9 @@ Item {
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
                 onActiveChanged: {
                     if (active) return
-                    const to = Math.max(0, Math.min(list.count - 1, Math.round(row.y / 64.5)))
+                    const to = ListRows.rowAt(row.y, list.originY, list.count)
                     const from = row.index
-                    row.y = from * 64.5
+                    row.y = list.originY + from * ListRows.pitch
                     view.page.reorder(from, to)
                 }
             }
@@ -120,7 +124,7 @@ Item {
         sourceComponent: FastScrollBar {
             list: view.list
             itemCount: view.count
-            contentExtent: view.count * 64.5 + (view.list.footerItem ? view.list.footerItem.height : 0)
+            contentExtent: view.contentExtent
             jumpTo: (offset) => view.jumpTo(offset)
             labelFor: (index) => view.page.model.scrollLabelAt(index)
         }

@@ -31,8 +31,8 @@ Item {
     signal cardsRequested(string trackId, rect anchor)
     signal selectionMenuRequested(rect anchor)
 
-    // A fixed pitch: scroll offsets and the fast scroll bar count on 64.5 per row.
-    height: 64.5
+    // A fixed pitch: scroll offsets and the fast scroll bar count on it.
+    height: ListRows.pitch
     // A row the list keeps for reuse is hidden, not only left undrawn.
     ListView.onPooled: visible = false
     ListView.onReused: visible = true

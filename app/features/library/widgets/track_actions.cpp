@@ -4,6 +4,7 @@
 #include "core/db/db_error.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
+#include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/import/phone_link_opening.h"
@@ -74,14 +75,14 @@ void TrackActions::toggleFavorite(const Track& track) {
   TrackRepository& tracks = c_.read(trackRepositoryProvider);
   const auto now = tracks.byId(track.id);
   if (!now) return;  // deleted while the menu was open
+  NoticeService& notices = c_.read(noticeServiceProvider);
   try {
     tracks.toggleFavorite(track.id);
   } catch (const DbError& e) {
-    qCWarning(lcLibrary).noquote() << "library: changing a favourite failed:" << e.what();
+    reportFailure(e, lcLibrary, QStringLiteral("mark a favourite"), &notices);
     return;
   }
-  c_.read(noticeServiceProvider)
-      .showNotice(now->isFavorite ? qlm::tr("Removed from favorite") : qlm::tr("Added to favorite"));
+  notices.showNotice(now->isFavorite ? qlm::tr("Removed from favorite") : qlm::tr("Added to favorite"));
 }
 
 void TrackActions::sendToDevice(const TrackList& tracks) {

@@ -1,5 +1,7 @@
 #include "features/library/widgets/track_list_model.h"
 
+#include <QSet>
+
 #include "core/l10n/l10n.h"
 #include "core/utils/display_format.h"
 #include "features/library/row_texts.h"
@@ -12,6 +14,18 @@ namespace {
 // Above this many runs of rows a filter change resets the view instead: a view takes each run as
 // a change of its own, and tens of thousands of them cost more than drawing the rows anew.
 constexpr qsizetype kMaxFilterRuns = 2000;
+
+// The same tracks as shown, in another order: rows dragged in a list of its own order.
+bool sameTracksReordered(const TrackList& shown, const TrackList& next) {
+  if (shown.isEmpty() || shown.size() != next.size()) return false;
+  QSet<QString> ids;
+  ids.reserve(shown.size());
+  for (const Track& t : shown) ids.insert(t.id);
+  if (ids.size() != shown.size()) return false;
+  for (const Track& t : next)
+    if (!ids.remove(t.id)) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -159,6 +173,12 @@ void TrackListModel::show(const SortUpdate& update) {
   const bool choiceChanged = update.result.choice != shown_.choice;
   if (update.steps && !filtered_) {
     showStepByStep(update);
+  } else if (!filtered_ && !choiceChanged && sameTracksReordered(shown_.sorted, update.result.sorted)) {
+    // Told as a new order of the same rows, the view keeps its place; a reset takes it to the top.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    shown_ = update.result;
+    searchIndex_.reset();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   } else {
     beginResetModel();
     shown_ = update.result;

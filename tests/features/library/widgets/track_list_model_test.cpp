@@ -104,6 +104,29 @@ class TrackListModelTest : public QObject {
     QCOMPARE(model.ordered().size(), 5);
   }
 
+  // A row dragged in a list of its own order: the view is told of a new order of the same rows,
+  // not of a new list, so it keeps its scroll position.
+  void aNewOrderOfTheSameTracksKeepsTheRows() {
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSortChoice({SortField::custom, true});
+    const TrackList before{track("a", "a"), track("b", "b"), track("c", "c")};
+    model.setTracks(before);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+    model.setTracks({before[0], before[2], before[1]});
+    QCOMPARE(shownIds(model), QStringList({"a", "c", "b"}));
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(layouts.size(), 1);
+    QCOMPARE(layouts[0][1].value<QAbstractItemModel::LayoutChangeHint>(),
+             QAbstractItemModel::VerticalSortHint);
+
+    // Other tracks in their place are a new list.
+    model.setTracks({before[0], track("d", "d"), before[1]});
+    QCOMPARE(shownIds(model), QStringList({"a", "d", "b"}));
+    QCOMPARE(layouts.size(), 1);
+  }
+
   void keepsTheSearchFilterAcrossUpdates() {
     TrackListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);

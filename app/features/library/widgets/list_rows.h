@@ -1,0 +1,50 @@
+#pragma once
+// The rows of the library's lists (tracks, and the albums, artists, genres and playlists) stand a
+// fixed pitch apart (a 64 px row and its 0.5 px divider), so a row's place follows from its index. A list
+// view counts its scroll position from an origin that it moves when rows come or go above the ones it shows
+// (an import of songs that sort first), so every position here is in the list's own coordinates: the first
+// row's top is `originY`, the viewport's top `contentY`, and the list scrolls from `originY` to `originY +
+// contentHeight - height`. QML reads the pitch and the rule through the singleton ListRows.
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QVariant>
+#include <optional>
+
+namespace qlm {
+
+inline constexpr double kRowPitch = 64.5;
+
+/// A list's scroll geometry, in its own coordinates.
+struct ListScroll {
+  double originY = 0;        // the first row's top
+  double contentY = 0;       // the viewport's top
+  double height = 0;         // the viewport's height
+  double contentHeight = 0;  // the rows and what follows them
+};
+
+/// Where the list goes to show row `index`: the row one third down the viewport, within the
+/// list's bounds. None while the list has no viewport, and, with `onlyIfHidden`, when the row
+/// lies wholly inside the viewport.
+std::optional<double> scrollTargetForRow(const ListScroll& list, int index, bool onlyIfHidden);
+
+class ListRows : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  /// The distance from one row's top to the next one's.
+  Q_PROPERTY(double pitch READ pitch CONSTANT)
+
+ public:
+  using QObject::QObject;
+
+  static double pitch() { return kRowPitch; }
+  /// The row whose place lies nearest to a row's top at `y` (where a dragged row was let go),
+  /// within the list's `count` rows.
+  Q_INVOKABLE static int rowAt(double y, double originY, int count);
+  /// scrollTargetForRow of the list's geometry: the new contentY, or undefined to stay.
+  Q_INVOKABLE static QVariant scrollTarget(int index, bool onlyIfHidden, double originY, double contentY,
+                                           double height, double contentHeight);
+};
+
+}  // namespace qlm
