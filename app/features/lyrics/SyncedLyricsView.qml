@@ -98,7 +98,10 @@ ListView {
             elide: Text.ElideNone
             horizontalAlignment: line.rightToLeft ? Text.AlignRight : Text.AlignLeft
             color: line.active ? Theme.accent : Qt.rgba(Theme.textStrong.r, Theme.textStrong.g, Theme.textStrong.b, 0.55)
-            Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.InOutQuad } }
+            Behavior on color {
+                enabled: LyricsPanelModel.highlightFadeMs > 0
+                ColorAnimation { duration: LyricsPanelModel.highlightFadeMs; easing.type: Easing.InOutQuad }
+            }
         }
         MouseArea {
             anchors.fill: parent

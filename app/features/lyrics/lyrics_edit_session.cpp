@@ -21,16 +21,20 @@ LyricsEditSession::LyricsEditSession(ProviderContainer& c, QObject* parent) : Ly
 }
 
 void LyricsEditSession::setInitialText(const QString& text) {
-  const bool typedInto = changed();
-  initialText_ = text;
-  if (!typedInto) text_ = text;
-  emit textChanged();
+  setTexts(text, changed() ? text_ : text);  // a typed text stays as typed
 }
 
-void LyricsEditSession::setText(const QString& text) {
-  if (text == text_) return;
+void LyricsEditSession::setText(const QString& text) { setTexts(initialText_, text); }
+
+void LyricsEditSession::setTexts(const QString& initialText, const QString& text) {
+  const bool wasChanged = changed();
+  const bool initialMoved = initialText != initialText_;
+  const bool textMoved = text != text_;
+  initialText_ = initialText;
   text_ = text;
-  emit textChanged();
+  if (initialMoved) emit initialTextChanged();
+  if (textMoved) emit textChanged();
+  if (changed() != wasChanged) emit changedChanged();
 }
 
 QString LyricsEditSession::title() const {

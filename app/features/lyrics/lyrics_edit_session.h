@@ -18,12 +18,15 @@ namespace qlm {
 class LyricsEditSession : public LyricsSheetSession {
   Q_OBJECT
   QML_ELEMENT
-  /// The text the dialog opened with (set once, before the text is typed into).
-  Q_PROPERTY(QString initialText READ initialText WRITE setInitialText NOTIFY textChanged)
+  /// The text the dialog opened with (set once, before the text is typed into). The text area
+  /// binds to it, so typing must never notify it: each notice would put this text back.
+  Q_PROPERTY(QString initialText READ initialText WRITE setInitialText NOTIFY initialTextChanged)
+  /// The text as typed; the text area writes it on every change.
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-  Q_PROPERTY(QString title READ title NOTIFY textChanged)
-  Q_PROPERTY(bool hadLyrics READ hadLyrics NOTIFY textChanged)
-  Q_PROPERTY(bool changed READ changed NOTIFY textChanged)
+  Q_PROPERTY(QString title READ title NOTIFY initialTextChanged)
+  Q_PROPERTY(bool hadLyrics READ hadLyrics NOTIFY initialTextChanged)
+  /// The text differs from the initial one: "Save" is enabled.
+  Q_PROPERTY(bool changed READ changed NOTIFY changedChanged)
   Q_PROPERTY(QString importError READ importError NOTIFY importErrorChanged)
   /// The open question {title, confirm, cancel}, empty while none is asked.
   Q_PROPERTY(QVariantMap question READ question NOTIFY questionChanged)
@@ -56,7 +59,9 @@ class LyricsEditSession : public LyricsSheetSession {
   Task<> importing();
 
  signals:
+  void initialTextChanged();
   void textChanged();
+  void changedChanged();
   void importErrorChanged();
   void questionChanged();
   /// The text was replaced by an import: the text area shows it.
@@ -68,6 +73,8 @@ class LyricsEditSession : public LyricsSheetSession {
   Task<bool> ask(QString title, QString confirm, QString cancel);
   void setImportError(const QString& text);
   void dropQuestion();
+  /// Replaces both texts, notifying each property whose value changed.
+  void setTexts(const QString& initialText, const QString& text);
 
   QString initialText_;
   QString text_;

@@ -11,6 +11,7 @@
 #include "core/utils/log_categories.h"
 #include "features/lyrics/lyrics_providers.h"
 #include "features/lyrics/lyrics_texts.h"
+#include "features/onboarding/reduced_motion.h"
 
 namespace qlm {
 namespace {
@@ -43,12 +44,14 @@ LyricsPanelModel::LyricsPanelModel(ProviderContainer& c)
     : c_(c),
       controller_(c.read(lyricsControllerProvider)),
       range_(c.read(lyricsActiveRangeProvider)),
-      autoSearch_(c.read(lyricsAutoSearchProvider)) {
+      autoSearch_(c.read(lyricsAutoSearchProvider)),
+      motion_(c.read(reducedMotionProvider)) {
   connect(&controller_, &LyricsController::stateChanged, this, &LyricsPanelModel::follow);
   connect(&range_, &LyricsActiveRange::rangeChanged, this, [this] {
     lines_.setActive(range_.range());
     emit activeChanged();
   });
+  connect(&motion_, &ReducedMotion::changed, this, &LyricsPanelModel::highlightFadeChanged);
   connect(&c.read(lyricsNoticeProvider), &LyricsNotices::noticeGiven, this,
           [this](const LyricsNotice& notice) {
             if (panelsShown_ > 0) c_.read(userNoticesProvider).showNotice(notice.text);
@@ -97,6 +100,8 @@ bool LyricsPanelModel::hasVersions() const {
 
 int LyricsPanelModel::activeFirst() const { return range_.range() ? range_.range()->first : -1; }
 int LyricsPanelModel::activeLast() const { return range_.range() ? range_.range()->last : -1; }
+
+int LyricsPanelModel::highlightFadeMs() const { return motion_.asked() ? 0 : 250; }
 
 bool LyricsPanelModel::fromLrclib() const {
   const LyricsShowing* showing = showingOf(controller_.state().panel);

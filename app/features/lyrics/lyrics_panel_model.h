@@ -22,6 +22,7 @@ namespace qlm {
 class LyricsController;
 class LyricsActiveRange;
 class BoolPref;
+class ReducedMotion;
 
 class LyricsPanelModel : public QObject {
   Q_OBJECT
@@ -43,6 +44,9 @@ class LyricsPanelModel : public QObject {
   /// The first and last active line, -1 when none is.
   Q_PROPERTY(int activeFirst READ activeFirst NOTIFY activeChanged)
   Q_PROPERTY(int activeLast READ activeLast NOTIFY activeChanged)
+  /// How long a line takes to come into or leave the highlight: 250 ms, or 0 (at once) while the
+  /// desktop asks for reduced motion.
+  Q_PROPERTY(int highlightFadeMs READ highlightFadeMs NOTIFY highlightFadeChanged)
   /// The lyrics come from LRCLIB: they end with its attribution.
   Q_PROPERTY(bool fromLrclib READ fromLrclib NOTIFY changed)
   Q_PROPERTY(int offsetMs READ offsetMs NOTIFY changed)
@@ -64,6 +68,7 @@ class LyricsPanelModel : public QObject {
   LyricLinesModel* lines() { return &lines_; }
   int activeFirst() const;
   int activeLast() const;
+  int highlightFadeMs() const;
   bool fromLrclib() const;
   int offsetMs() const;
   QString offsetText() const;
@@ -97,6 +102,7 @@ class LyricsPanelModel : public QObject {
   void changed();
   void viewKeyChanged();
   void activeChanged();
+  void highlightFadeChanged();
 
  private:
   void follow();
@@ -106,6 +112,7 @@ class LyricsPanelModel : public QObject {
   LyricsController& controller_;
   LyricsActiveRange& range_;
   BoolPref& autoSearch_;
+  ReducedMotion& motion_;
   LyricLinesModel lines_;
   QString viewKey_;
   bool menuShowedAuto_ = false;

@@ -160,6 +160,18 @@ class LyricsPanelModelTest : public QObject {
     QCOMPARE(rig.model->offsetText(), QString("Lyrics 1.5 s later"));
     QCOMPARE(rig.model->activeFirst(), 0);  // the lines now start at 2.5 s and 3.5 s
   }
+
+  void theHighlightChangesAtOnceWhenTheDesktopAsksForReducedMotion() {
+    PanelRig rig;
+    QSignalSpy followed(rig.model.get(), &LyricsPanelModel::highlightFadeChanged);
+    QCOMPARE(rig.model->highlightFadeMs(), 250);
+    rig.motion->applyAnimationsEnabled(false);
+    QCOMPARE(rig.model->highlightFadeMs(), 0);
+    QCOMPARE(followed.size(), 1);
+    rig.motion->applyAnimationsEnabled(true);
+    QCOMPARE(rig.model->highlightFadeMs(), 250);
+    QCOMPARE(followed.size(), 2);
+  }
 };
 
 QTEST_GUILESS_MAIN(LyricsPanelModelTest)

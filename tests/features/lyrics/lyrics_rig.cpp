@@ -55,6 +55,7 @@ LyricsRig::LyricsRig(bool visible, bool autoSearchOn) {
   container.override(lyricsPanelVisibleProvider, borrowed(panelVisible.get()));
   container.override(lyricsAutoSearchProvider, borrowed(autoSearch.get()));
   container.override(lyricsNoticeProvider, borrowed(&notices));
+  container.override(reducedMotionProvider, motion);
   QCoreApplication::processEvents();  // the controller's first reload
 }
 

@@ -17,6 +17,7 @@
 #include "features/lyrics/lyrics_active_range.h"
 #include "features/lyrics/lyrics_controller.h"
 #include "features/lyrics/lyrics_notices.h"
+#include "features/onboarding/reduced_motion.h"
 #include "support/fake_clock.h"
 #include "support/fake_lrclib_server.h"
 
@@ -60,6 +61,8 @@ struct LyricsRig {
   /// The playback position the active range reads.
   qint64 positionMs = 0;
   std::unique_ptr<LyricsActiveRange> activeRange;
+  /// The desktop's wish for reduced motion, never asked of the real desktop.
+  std::shared_ptr<ReducedMotion> motion = std::make_shared<ReducedMotion>(false);
   /// Holds the rig's parts (not owning them) for the lyrics sheets and the panel model.
   ProviderContainer container;
 };

@@ -71,6 +71,42 @@ class LyricsSheetsTest : public QObject {
     QCOMPARE(rig.recordOf("a")->text, std::optional(kSynced));  // the service trims
   }
 
+  // The text area shows the initial text and writes the typed one on every key: a key that
+  // notified the initial text would put that text back into the area, and the key would be lost.
+  void eachKeyNotifiesOnlyWhatItChanges_data() {
+    QTest::addColumn<QString>("initialText");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("notices");  // per key: the properties notified, sorted
+    QTest::newRow("adding") << QString() << QStringList{"h", "he", "h", ""}
+                            << QStringList{"changed text", "text", "text", "changed text"};
+    QTest::newRow("editing") << QString("words") << QStringList{"words!", "words", "words"}
+                             << QStringList{"changed text", "changed text", ""};
+  }
+  void eachKeyNotifiesOnlyWhatItChanges() {
+    QFETCH(QString, initialText);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, notices);
+    SheetRig rig;
+    auto edit = rig.open<LyricsEditSession>(initialText);
+    const QStringList watched{"initialText", "title", "hadLyrics", "text", "changed"};
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+      std::vector<std::unique_ptr<QSignalSpy>> spies;
+      for (const QString& name : watched) {
+        const QMetaObject* meta = edit->metaObject();
+        spies.push_back(std::make_unique<QSignalSpy>(
+            edit.get(), meta->property(meta->indexOfProperty(qPrintable(name))).notifySignal()));
+      }
+      edit->setText(keys[i]);
+      QStringList notified;
+      for (size_t p = 0; p < spies.size(); ++p)
+        if (!spies[p]->isEmpty()) notified << watched[p];
+      notified.sort();
+      QCOMPARE(notified.join(' '), notices[i]);
+      QCOMPARE(edit->initialText(), initialText);
+      QCOMPARE(edit->text(), keys[i]);
+    }
+  }
+
   void blankTextAsksBeforeRemovingAndNothingTypedStoresNothing() {
     SheetRig rig;
     auto edit = rig.open<LyricsEditSession>(kSynced);
