@@ -15,6 +15,7 @@
 #include "core/l10n/tr.h"
 #include "journey.h"
 #include "support/audio_fixtures.h"
+#include "support/screenshots.h"
 #include "support/source_dir.h"
 #include "support/temp_app_env.h"
 
@@ -124,6 +125,7 @@ class EditTrackFileJourney : public QObject {
     QVERIFY(error);
     QCOMPARE(error->property("text").toString(),
              qlm::tr("The audio file of this track is gone, so the changes were not saved."));
+    shoot(t.s->window(), "edit-track-file-gone");
     QCOMPARE(t.library->scalar("SELECT title FROM Track").toString(), QString("Low Tide"));
     QCOMPARE(t.library->scalar("SELECT isMissing FROM Track").toInt(), 1);
 
