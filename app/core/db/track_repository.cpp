@@ -97,6 +97,12 @@ void TrackRepository::updateDuration(const QString& trackId, qint64 milliseconds
   db_.write(QStringLiteral("updateDuration"), [&] { track_queries::update(db_.connection(), *track); });
 }
 
+void TrackRepository::markMissing(const QString& trackId) {
+  if (!byId(trackId)) return;
+  db_.write(QStringLiteral("markMissing"),
+            [&] { db_.connection().execute("UPDATE Track SET isMissing = 1 WHERE id = ?", trackId); });
+}
+
 void TrackRepository::recordPlay(const QString& trackId, double positionSec) {
   auto track = byId(trackId);
   if (!track) return;

@@ -73,6 +73,8 @@ class TrackRepository {
 
   /// Sets the duration when the track exists and `milliseconds` is above 0.
   void updateDuration(const QString& trackId, qint64 milliseconds);
+  /// Records that the track's file is gone from the disk (an import that finds it again clears it).
+  void markMissing(const QString& trackId);
   /// Counts a listen that reached `positionSec`: play count, last played time and a PlayStat.
   void recordPlay(const QString& trackId, double positionSec);
   void saveProgress(const QString& trackId, double seconds);

@@ -199,10 +199,25 @@ TagMetadata readApe(TagLib::IOStream* s, long footer, bool getImage) {
   return m;
 }
 
+/// True when the stream starts with the header of an ID3v2 tag: "ID3", a version, flags and a
+/// size of four 7-bit bytes.
+bool startsWithId3v2(TagLib::IOStream& s) {
+  s.seek(0);
+  const TagLib::ByteVector header = s.readBlock(10);
+  s.seek(0);
+  if (header.size() < 10 || !header.startsWith("ID3")) return false;
+  const auto byte = [&](unsigned i) { return static_cast<unsigned char>(header[i]); };
+  return byte(3) != 0xFF && byte(4) != 0xFF && byte(6) < 0x80 && byte(7) < 0x80 && byte(8) < 0x80 &&
+         byte(9) < 0x80;
+}
+
 TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) {
   using namespace TagLib;
-  // Content decides, never the extension. A bare APEv2 tag comes last: an MP3 that also carries
-  // one is read by the MP3 reader, which knows both tags and the audio's length.
+  // Content decides, never the extension. TagLib's MP3 test looks for a frame only a short way
+  // behind the first ID3v2 tag, so a file that starts with such a tag and is no other format is
+  // read as MP3 too: a second tag, junk or a cut-off download before the audio leaves its tag
+  // readable. A bare APEv2 tag comes last: an MP3 that also carries one is read by the MP3
+  // reader, which knows both tags and the audio's length.
   if (MPEG::File::isSupported(s)) return readMpeg(s, path, getImage);
   if (FLAC::File::isSupported(s)) return readFlac(s, path, getImage);
   if (MP4::File::isSupported(s)) return readMp4(s, path, getImage);
@@ -211,6 +226,7 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   if (RIFF::WAV::File::isSupported(s)) return readRiff<RIFF::WAV::File>(s, path);
   if (RIFF::AIFF::File::isSupported(s)) return readRiff<RIFF::AIFF::File>(s, path);
   if (adts::isAdts(*s)) return readAdts(s, path, getImage);
+  if (startsWithId3v2(*s)) return readMpeg(s, path, getImage);
   if (const long footer = ApeTagFile::findFooter(*s); footer >= 0) return readApe(s, footer, getImage);
   throw TagReadError(TagReadError::Kind::Unrecognised,
                      QStringLiteral("unrecognised audio file: %1").arg(path));

@@ -38,26 +38,28 @@ PosixFd createOrTruncate(const QString& path, mode_t mode) {
 }
 
 /// Copies through user space, for file systems that cannot copy in the kernel.
-void copyByReading(PosixFd& from, qint64 offset, PosixFd& to, const QString& source,
+void copyByReading(PosixFd& from, AudioSpan span, PosixFd& to, const QString& source,
                    const QString& destination, const std::function<void()>& afterPiece) {
-  if (::lseek(from.get(), offset, SEEK_SET) < 0) FileError::raise(QStringLiteral("seek"), source, errno);
+  if (::lseek(from.get(), span.start, SEEK_SET) < 0) FileError::raise(QStringLiteral("seek"), source, errno);
   QByteArray piece(kCopyPiece, Qt::Uninitialized);
-  for (;;) {
-    const qint64 n = posix::readSome(from, piece.data(), piece.size(), source);
+  for (qint64 left = span.end - span.start; left > 0;) {
+    const qint64 n = posix::readSome(from, piece.data(), qMin(left, kCopyPiece), source);
     if (n == 0) return;
     posix::writeAll(to, piece.constData(), n, destination);
+    left -= n;
     if (afterPiece) afterPiece();
   }
 }
 
-/// Copies the rest of `from` from `offset` to the end of `to`; the kernel moves the bytes where
-/// the file system allows it, as cp does.
-void copyRest(PosixFd& from, qint64 offset, PosixFd& to, const QString& source, const QString& destination,
+/// Copies the bytes of `span` from `from` to the end of `to`; the kernel moves the bytes where the
+/// file system allows it, as cp does.
+void copySpan(PosixFd& from, AudioSpan span, PosixFd& to, const QString& source, const QString& destination,
               const std::function<void()>& afterPiece) {
-  loff_t at = offset;
+  loff_t at = span.start;
   bool copiedAny = false;
-  for (;;) {
-    const ssize_t n = ::copy_file_range(from.get(), &at, to.get(), nullptr, kCopyPiece, 0);
+  while (at < span.end) {
+    const ssize_t n =
+        ::copy_file_range(from.get(), &at, to.get(), nullptr, size_t(qMin(span.end - at, kCopyPiece)), 0);
     if (n > 0) {
       copiedAny = true;
       if (afterPiece) afterPiece();
@@ -67,7 +69,7 @@ void copyRest(PosixFd& from, qint64 offset, PosixFd& to, const QString& source, 
     if (errno == EINTR) continue;
     const bool unsupported = errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP;
     if (!unsupported || copiedAny) FileError::raise(QStringLiteral("copy"), destination, errno);
-    copyByReading(from, offset, to, source, destination, afterPiece);
+    copyByReading(from, span, to, source, destination, afterPiece);
     return;
   }
 }
@@ -86,28 +88,12 @@ bool readExactly(PosixFd& fd, char* data, qint64 size, qint64 offset, const QStr
   return true;
 }
 
-}  // namespace
-
-void writeTagAndAudio(const Id3Tag& tag, const QString& source, qint64 audioStart, const QString& destination,
-                      const std::function<void()>& afterPiece) {
-  const QByteArray encoded = tag.encode();
-  PosixFd from = posix::openForReading(source);
-  const mode_t mode = statOf(from, source).st_mode & 07777;
-  PosixFd to = createOrTruncate(destination, mode);
-  posix::writeAll(to, encoded.constData(), encoded.size(), destination);
-  if (afterPiece) afterPiece();
-  copyRest(from, audioStart, to, source, destination, afterPiece);
-  if (const int code = to.close()) FileError::raise(QStringLiteral("close"), destination, code);
-}
-
-bool sameBytesFrom(const QString& a, qint64 offsetA, const QString& b, qint64 offsetB) {
-  PosixFd fa = posix::openForReading(a);
-  PosixFd fb = posix::openForReading(b);
-  const qint64 n = statOf(fa, a).st_size - offsetA;
-  if (n < 1 || n != statOf(fb, b).st_size - offsetB) return false;
-  QByteArray pa(qMin(n, kComparePiece), Qt::Uninitialized), pb(pa.size(), Qt::Uninitialized);
-  for (qint64 done = 0; done < n;) {
-    const qint64 piece = qMin(n - done, kComparePiece);
+bool sameBytesOf(PosixFd& fa, qint64 offsetA, const QString& a, PosixFd& fb, qint64 offsetB, const QString& b,
+                 qint64 length) {
+  if (length < 1) return false;
+  QByteArray pa(qMin(length, kComparePiece), Qt::Uninitialized), pb(pa.size(), Qt::Uninitialized);
+  for (qint64 done = 0; done < length;) {
+    const qint64 piece = qMin(length - done, kComparePiece);
     if (!readExactly(fa, pa.data(), piece, offsetA + done, a) ||
         !readExactly(fb, pb.data(), piece, offsetB + done, b))
       return false;
@@ -115,6 +101,35 @@ bool sameBytesFrom(const QString& a, qint64 offsetA, const QString& b, qint64 of
     done += piece;
   }
   return true;
+}
+
+}  // namespace
+
+void writeTagAndAudio(const Id3Tag& tag, const QString& source, AudioSpan audio, const QByteArray& trailer,
+                      const QString& destination, const std::function<void()>& afterPiece) {
+  const QByteArray encoded = tag.encode();
+  PosixFd from = posix::openForReading(source);
+  const mode_t mode = statOf(from, source).st_mode & 07777;
+  PosixFd to = createOrTruncate(destination, mode);
+  posix::writeAll(to, encoded.constData(), encoded.size(), destination);
+  if (afterPiece) afterPiece();
+  copySpan(from, audio, to, source, destination, afterPiece);
+  posix::writeAll(to, trailer.constData(), trailer.size(), destination);
+  if (const int code = to.close()) FileError::raise(QStringLiteral("close"), destination, code);
+}
+
+bool sameBytes(const QString& a, qint64 offsetA, const QString& b, qint64 offsetB, qint64 length) {
+  PosixFd fa = posix::openForReading(a);
+  PosixFd fb = posix::openForReading(b);
+  return sameBytesOf(fa, offsetA, a, fb, offsetB, b, length);
+}
+
+bool sameBytesFrom(const QString& a, qint64 offsetA, const QString& b, qint64 offsetB) {
+  PosixFd fa = posix::openForReading(a);
+  PosixFd fb = posix::openForReading(b);
+  const qint64 n = statOf(fa, a).st_size - offsetA;
+  if (n != statOf(fb, b).st_size - offsetB) return false;
+  return sameBytesOf(fa, offsetA, a, fb, offsetB, b, n);
 }
 
 bool startsWithMpegAudio(const QString& path) {

@@ -11,12 +11,21 @@ namespace qlm {
 
 class Id3Tag;
 
-/// Writes `destination` (created, or truncated when it exists) as the encoded `tag` followed by
-/// the bytes of `source` from `audioStart` to its end, with the permission bits of `source`.
-/// `afterPiece`, when given, is called after the tag and after each piece of audio is written.
-void writeTagAndAudio(const Id3Tag& tag, const QString& source, qint64 audioStart, const QString& destination,
-                      const std::function<void()>& afterPiece = {});
+/// Where the audio lies in a file: from `start` up to `end` (not included).
+struct AudioSpan {
+  qint64 start = 0;
+  qint64 end = 0;
+};
 
+/// Writes `destination` (created, or truncated when it exists) as the encoded `tag`, the bytes of
+/// `source` in `audio` and then `trailer` (the tags that follow the audio), with the permission
+/// bits of `source`. `afterPiece`, when given, is called after the tag and after each piece of
+/// audio is written.
+void writeTagAndAudio(const Id3Tag& tag, const QString& source, AudioSpan audio, const QByteArray& trailer,
+                      const QString& destination, const std::function<void()>& afterPiece = {});
+
+/// True when both files have the same `length` bytes at their offsets, and `length` is at least 1.
+bool sameBytes(const QString& a, qint64 offsetA, const QString& b, qint64 offsetB, qint64 length);
 /// True when both files have the same bytes from their offsets to their ends, and at least one.
 bool sameBytesFrom(const QString& a, qint64 offsetA, const QString& b, qint64 offsetB);
 

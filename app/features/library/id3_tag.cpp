@@ -162,9 +162,7 @@ void Id3Tag::setText(const char* id, const QString& text) {
 }
 
 void Id3Tag::setTrackNumber(qint64 number) {
-  const QString old = this->text("TRCK").value_or(QString());
-  const qsizetype slash = old.indexOf(u'/');
-  setText("TRCK", QString::number(number) + (slash >= 0 ? old.mid(slash) : QString()));
+  setText("TRCK", id3::trackText(number, this->text("TRCK").value_or(QString())));
 }
 
 void Id3Tag::setFrontCover(const QByteArray& image, const QString& mimeType) {

@@ -67,4 +67,9 @@ QByteArray encodeText(int version, const QString& text) {
   return body;
 }
 
+QString trackText(qint64 number, const QString& old) {
+  const qsizetype slash = old.indexOf(u'/');
+  return QString::number(number) + (slash >= 0 ? old.mid(slash) : QString());
+}
+
 }  // namespace qlm::id3

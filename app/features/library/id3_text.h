@@ -17,4 +17,8 @@ std::optional<QString> decodeText(const QByteArray& body);
 /// No terminating NUL.
 QByteArray encodeText(int version, const QString& text);
 
+/// The track text that replaces `old` for the track `number`: a total that `old` gives after "/"
+/// stays (3/12 set to 7 is 7/12). The same in every tag of the file.
+QString trackText(qint64 number, const QString& old);
+
 }  // namespace qlm::id3

@@ -16,12 +16,11 @@
 #include "core/utils/read_tags.h"
 #include "features/library/id3_file_io.h"
 #include "features/library/id3_tag.h"
+#include "features/library/trailing_tags.h"
 
 namespace qlm {
 
 namespace {
-
-const QString kPlaceholder = QStringLiteral("Unknown");
 
 // File systems that write a new file's data to the disk before a rename that replaces another file
 // (ext4's auto_da_alloc, btrfs), and tmpfs, which keeps nothing across a power cut: on these a
@@ -41,7 +40,7 @@ bool hasText(const Id3Tag& tag, const char* id) {
 
 /// Sets a text frame, except a placeholder where the file has no value.
 void putText(Id3Tag& tag, const char* id, const QString& text, WrittenTexts& written) {
-  if (text == kPlaceholder && !hasText(tag, id)) return;
+  if (text == kMissingTagValue && !hasText(tag, id)) return;
   tag.setText(id, text);
   written.append({id, text});
 }
@@ -78,8 +77,9 @@ std::optional<QString> writtenText(const WrittenTexts& written, const char* id) 
 }
 
 /// The checks of the new file: it reads back through our reader and the general tag reader with
-/// the new texts, and its audio is the old file's, byte for byte.
-bool verified(const TagWrite& order, const QString& temp, qint64 oldAudioStart, const WrittenTexts& written) {
+/// the new texts, its audio is the old file's, byte for byte, and the tags after it are the new ones.
+bool verified(const TagWrite& order, const QString& temp, AudioSpan oldAudio, const QByteArray& trailer,
+              const WrittenTexts& written) {
   const std::optional<Id3Tag> reread = Id3Tag::read(temp);
   if (!reread) return false;
   for (const auto& [frame, text] : written)
@@ -89,7 +89,10 @@ bool verified(const TagWrite& order, const QString& temp, qint64 oldAudioStart, 
       title && general.title.value_or(QString()).trimmed() != *title)
     return false;
   if (writtenText(written, "TPE1") && general.artist != order.artist) return false;
-  return sameBytesFrom(temp, reread->tagLength(), order.path, oldAudioStart);
+  const qint64 audioLength = oldAudio.end - oldAudio.start;
+  if (!sameBytes(temp, reread->tagLength(), order.path, oldAudio.start, audioLength)) return false;
+  const TrailingTags after = TrailingTags::read(temp, reread->tagLength());
+  return after.audioEnd() == reread->tagLength() + audioLength && after.encode() == trailer;
 }
 
 /// Waits for the new file's data to reach the disk where a rename alone would not order it.
@@ -116,9 +119,14 @@ bool rewrite(const TagWrite& order, const QString& temp, const TagWriteObserver&
     tag.emplace();
   }
   const WrittenTexts written = applyEdit(*tag, order);
-  writeTagAndAudio(*tag, order.path, audioStart, temp, [&] { notify(observe, TagWriteStep::pieceWritten); });
+  TrailingTags trailing = TrailingTags::read(order.path, audioStart);
+  trailing.apply(order);
+  const AudioSpan audio{audioStart, trailing.audioEnd()};
+  const QByteArray trailer = trailing.encode();
+  writeTagAndAudio(*tag, order.path, audio, trailer, temp,
+                   [&] { notify(observe, TagWriteStep::pieceWritten); });
   notify(observe, TagWriteStep::written);
-  if (!verified(order, temp, audioStart, written)) return false;
+  if (!verified(order, temp, audio, trailer, written)) return false;
   notify(observe, TagWriteStep::verified);
   makeDurable(temp);
   posix::renameFile(temp, order.path);

@@ -12,6 +12,8 @@
 // - When the file has a band frame ("TPE2"), which readers show as the artist, a changed artist
 //   goes into it as well as into "TPE1"; an artist that it already shows leaves both untouched.
 // - "TRCK" when the number is above 0, keeping a total after "/"; the front cover when given.
+// - An APEv2 tag or an ID3v1 tag after the audio gets the same title, artist, album, genre and
+//   track number (trailing_tags.h), so that readers preferring them show the edit too.
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +21,10 @@
 #include <optional>
 
 namespace qlm {
+
+/// The library's stand-in for a value the file did not give: never written into a tag that lacks
+/// the field.
+inline const QString kMissingTagValue = QStringLiteral("Unknown");
 
 /// What one save asks the worker to write. Texts are trimmed and never empty.
 struct TagWrite {

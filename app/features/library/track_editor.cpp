@@ -20,6 +20,16 @@ TrackEditException trackGone() {
   return TrackEditException(qlm::tr("This track is no longer in the library."));
 }
 
+TrackEditException fileGone() {
+  return TrackEditException(qlm::tr("The audio file of this track is gone, so the changes were not saved."));
+}
+
+/// What the file work of one save found.
+struct FileWork {
+  bool rewritten = false;
+  bool fileGone = false;  ///< the track's file is no longer on the disk
+};
+
 }  // namespace
 
 TrackEditor::TrackEditor(TrackEditorDependencies deps) : d_(std::move(deps)) { worker_.setMaxThreadCount(1); }
@@ -54,9 +64,19 @@ Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit edit) {
     order.cover = edit.artwork->bytes;
     if (!edit.artwork->mimeType.isEmpty()) order.coverMimeType = edit.artwork->mimeType;
   }
-  auto write = [writer = d_.writeTags, order] { return writer(order); };
-  Task<bool> writing = runOnWorker(worker_, std::move(write));
-  const bool rewritten = co_await writing;
+  auto write = [writer = d_.writeTags, order] {
+    const bool rewritten = writer(order);
+    return FileWork{.rewritten = rewritten, .fileGone = !rewritten && !QFileInfo::exists(order.path)};
+  };
+  Task<FileWork> writing = runOnWorker(worker_, std::move(write));
+  const FileWork work = co_await writing;
+  if (work.fileGone) {
+    // Deleted or moved since the list showed it: the row shows it missing now, and the library
+    // keeps the values that still describe the file the user may bring back.
+    d_.tracks.markMissing(trackId);
+    throw fileGone();
+  }
+  const bool rewritten = work.rewritten;
 
   QString artworkId = track->artworkId;
   if (edit.artwork) {

@@ -1,7 +1,9 @@
+#include <QtEndian>
 #include <QtTest>
 
 #include "core/utils/read_tags.h"
 #include "support/audio_fixtures.h"
+#include "support/file_bytes.h"
 
 using qlm::readTags;
 using qlm::TagReadError;
@@ -22,6 +24,41 @@ QJsonObject fullTags(const QString& cover) {
                      {"cover", cover}};
 }
 
+// Hand-built ID3v2 layouts that taggers and broken downloads leave in real collections.
+
+QByteArray bigEndian(quint32 n) {
+  QByteArray bytes(4, '\0');
+  qToBigEndian(n, bytes.data());
+  return bytes;
+}
+
+QByteArray syncsafe(quint32 n) {
+  return bigEndian((n & 0x7F) | (n >> 7 & 0x7F) << 8 | (n >> 14 & 0x7F) << 16 | (n >> 21 & 0x7F) << 24);
+}
+
+QByteArray id3Frame(int version, const char* id, const QByteArray& body, quint16 flags = 0) {
+  const quint32 size = quint32(body.size());
+  return QByteArray(id) + (version == 4 ? syncsafe(size) : bigEndian(size)) + bigEndian(flags).mid(2) + body;
+}
+
+/// A title frame: ISO-8859-1 in version 3, UTF-8 in version 4.
+QByteArray titleFrame(int version, const QString& title) {
+  return version == 4 ? id3Frame(4, "TIT2", '\x03' + title.toUtf8())
+                      : id3Frame(3, "TIT2", '\x00' + title.toLatin1());
+}
+
+/// A whole tag: header, `body` (an extended header and frames), `padding` zero bytes.
+QByteArray id3Tag(int version, const QByteArray& body, int padding, quint8 flags = 0) {
+  return QByteArray("ID3") + char(version) + '\0' + char(flags) + syncsafe(quint32(body.size() + padding)) +
+         body + QByteArray(padding, '\0');
+}
+
+/// Version 4's compressed frame: the data length indicator, then the zlib stream.
+QByteArray compressedTitleFrame(const QString& title) {
+  const QByteArray text = '\x03' + title.toUtf8();
+  return id3Frame(4, "TIT2", syncsafe(quint32(text.size())) + qCompress(text).mid(4), 0x0009);
+}
+
 }  // namespace
 
 class ReadTagsTest : public QObject {
@@ -32,6 +69,7 @@ class ReadTagsTest : public QObject {
     cover_ = qlm::test::writeCoverFile(dir_.filePath("cover.png"), Qt::red);
     for (const QString& format : qlm::test::audioFormats())
       QVERIFY(qlm::test::makeAudioFile(file("tagged." + format), 2.0, fullTags(cover_)));
+    QVERIFY(qlm::test::makeAudioFile(file("bare.mp3"), 1.0));
   }
 
   void readsEveryAcceptedFormat_data() {
@@ -92,6 +130,49 @@ class ReadTagsTest : public QObject {
     QCOMPARE(m.title, QString("From ID3"));
     QCOMPARE(m.album, QString("Ape Album"));  // what ID3 lacks, the APE tag fills
     QVERIFY(m.durationMs.value_or(0) > 1900);
+  }
+
+  // Every one of these starts with a readable ID3v2 tag but has no MPEG frame close behind it.
+  void mp3TagsAreReadWhateverFollowsTheTag_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("hasDuration");
+    const QByteArray audio = qlm::test::fileBytes(file("bare.mp3"));
+    QTest::newRow("ID3v2.3 tag, then an ID3v2.4 tag")
+        << id3Tag(3, titleFrame(3, "First Tag"), 64) + id3Tag(4, titleFrame(4, "Second Tag"), 4096) + audio
+        << "First Tag" << true;
+    QTest::newRow("junk between the tag and the first frame")
+        << id3Tag(3, titleFrame(3, "After Junk"), 16) + QByteArray(3000, 'x') + audio << "After Junk" << true;
+    QTest::newRow("extended header")
+        << id3Tag(4, syncsafe(6) + QByteArray("\x01\x00", 2) + titleFrame(4, "Extended"), 2048, 0x40)
+        << "Extended" << false;
+    QTest::newRow("compressed frame")
+        << id3Tag(4, compressedTitleFrame("Squeezed"), 2048) << "Squeezed" << false;
+    QTest::newRow("frame declaring 2 GiB") << id3Tag(3,
+                                                     titleFrame(3, "Huge Frame") + QByteArray("PRIV") +
+                                                         bigEndian(0x7FFFFFF0) + QByteArray(8, 'p'),
+                                                     1024)
+                                           << "Huge Frame" << false;
+    QTest::newRow("too short for an MPEG frame")
+        << id3Tag(3, titleFrame(3, "Cut Short"), 0) + audio.left(200) << "Cut Short" << false;
+  }
+  void mp3TagsAreReadWhateverFollowsTheTag() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, title);
+    QFETCH(bool, hasDuration);
+    const QString path = file(QString("layout-%1.mp3").arg(QTest::currentDataTag()));
+    qlm::test::writeBytes(path, content);
+    qlm::TagMetadata m;
+    try {
+      m = readTags(path, true);
+    } catch (const TagReadError& e) {
+      QFAIL(e.what());
+    }
+    QCOMPARE(m.title, title);
+    if (hasDuration)
+      QVERIFY2(qAbs(m.durationMs.value_or(0) - 1000) <= 80,
+               qPrintable(QString::number(m.durationMs.value_or(0))));
+    QVERIFY(QFile::remove(path));  // nothing holds it open
   }
 
   void vorbisCommentsGiveFirstArtistAndAlbumAndEveryGenre() {

@@ -60,20 +60,21 @@ class Id3FileIoTest : public QObject {
     QCOMPARE(startsWithMpegAudio(file("s.mp3", bytes)), mpeg);
   }
 
-  void writesTheTagThenTheAudioFromItsStart() {
-    const QString source = file("source.mp3", QByteArray("OLDTAG") + QByteArray(600000, '\x55') + "tail");
+  void writesTheTagTheAudioAndTheTrailer() {
+    const QByteArray audio = QByteArray(600000, '\x55') + "last";
+    const QString source = file("source.mp3", QByteArray("OLDTAG") + audio + "OLDTRAILER");
     const QString destination = file("dest.mp3", QByteArray(2000000, 'z'));  // longer: it is truncated
     Id3Tag tag;
     tag.setText("TIT2", "t");
     int pieces = 0;
-    writeTagAndAudio(tag, source, 6, destination, [&] { ++pieces; });
-    QCOMPARE(fileBytes(destination), tag.encode() + fileBytes(source).mid(6));
+    writeTagAndAudio(tag, source, {6, 6 + audio.size()}, "NEW", destination, [&] { ++pieces; });
+    QCOMPARE(fileBytes(destination), tag.encode() + audio + "NEW");
     QVERIFY(pieces >= 3);  // the tag and at least two pieces of audio
   }
 
   void aMissingSourceFailsWithTheFileError() {
-    QVERIFY_THROWS_EXCEPTION(
-        FileError, writeTagAndAudio(Id3Tag(), dir.filePath("none.mp3"), 0, dir.filePath("out.mp3")));
+    QVERIFY_THROWS_EXCEPTION(FileError, writeTagAndAudio(Id3Tag(), dir.filePath("none.mp3"), {0, 10}, {},
+                                                         dir.filePath("out.mp3")));
     QVERIFY_THROWS_EXCEPTION(FileError, sameBytesFrom(dir.filePath("none"), 0, dir.filePath("none"), 0));
   }
 };

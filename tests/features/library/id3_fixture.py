@@ -16,12 +16,18 @@ make's JSON keys (all optional):
   unsync_txxx  {"description": "value"}: a TXXX frame in ISO-8859-1 whose body is unsynchronised
                (frame flags 0x0002, version 4 only), written byte for byte
   tag_flags    a value for the tag header's flag byte (for example 128: unsynchronisation)
+  no_id3v2     true: no ID3v2 tag at all (for files that carry only the tags below)
+  ape          {"Title": "value", ...}: an APEv2 tag at the end, written by mutagen
+  v1           {"title", "artist", "album", "comment": texts, "track", "genre": numbers}: an
+               ID3v1.1 tag after everything else
+
+probe also reports the ID3v1 tag's texts under "v1" and the APEv2 tag's items under "ape".
 """
 import hashlib
 import json
 import sys
 
-from mutagen import id3
+from mutagen import apev2, id3
 
 TEXT_FRAMES = {"TIT2", "TPE1", "TPE2", "TALB", "TCON", "TRCK", "TOPE"}
 
@@ -78,7 +84,31 @@ def put_extras(path, entry, version):
         f.write(data)
 
 
+def id3v1_bytes(v1):
+    def field(key):
+        return v1.get(key, "").encode("latin-1")[:30].ljust(30, b"\0")
+    comment = field("comment")[:28] + b"\0" + bytes([v1.get("track", 0)])
+    return b"TAG" + field("title") + field("artist") + field("album") + b"2001" + comment + bytes([v1.get("genre", 255)])
+
+
+def put_trailing_tags(path, entry):
+    if "ape" in entry:
+        tag = apev2.APEv2()
+        for key, value in entry["ape"].items():
+            tag[key] = value
+        tag.save(path)
+    if "v1" in entry:
+        with open(path, "ab") as f:
+            f.write(id3v1_bytes(entry["v1"]))
+
+
 def make(path, entry):
+    if not entry.get("no_id3v2"):
+        make_id3v2(path, entry)
+    put_trailing_tags(path, entry)
+
+
+def make_id3v2(path, entry):
     version = entry.get("version", 3)
     encoding = entry.get("encoding", 3)
     if version == 3 and encoding == 3:
@@ -97,8 +127,29 @@ def make(path, entry):
     put_extras(path, entry, version)
 
 
+def probe_trailing_tags(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    v1 = {}
+    if data[-128:-125] == b"TAG":
+        frames = id3.ParseID3v1(data[-128:])
+        v1 = {frame_id: str(frames[frame_id]) for frame_id in ("TIT2", "TPE1", "TALB", "TRCK") if frame_id in frames}
+        if "TCON" in frames:
+            v1["TCON"] = frames["TCON"].genres[0]
+    try:
+        ape = {key: str(value) for key, value in apev2.APEv2(path).items()}
+    except apev2.APENoHeaderError:
+        ape = {}
+    return {"v1": v1, "ape": ape}
+
+
 def probe(path):
-    tags = id3.ID3(path)
+    trailing = probe_trailing_tags(path)
+    try:
+        tags = id3.ID3(path, load_v1=False)
+    except id3.ID3NoHeaderError:
+        print(json.dumps(trailing))
+        return
     texts, encodings, txxx, covers = {}, {}, {}, []
     for frame in tags.values():
         if frame.FrameID in TEXT_FRAMES:
@@ -110,7 +161,7 @@ def probe(path):
             covers.append({"type": int(frame.type), "mime": frame.mime, "desc": frame.desc,
                            "sha1": hashlib.sha1(frame.data).hexdigest()})
     print(json.dumps({"version": tags.version[1], "texts": texts, "encodings": encodings, "txxx": txxx,
-                      "covers": covers, "unknown": len(tags.unknown_frames)}))
+                      "covers": covers, "unknown": len(tags.unknown_frames), **trailing}))
 
 
 def main():

@@ -2,7 +2,9 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
 
+#include "support/file_bytes.h"
 #include "support/run_task.h"
 
 namespace qlm::test {
@@ -34,6 +36,8 @@ Track TrackEditorRig::addSong(const QString& id, const QString& name, const QStr
   t.artist = artist;
   t.album = album;
   t.trackNumber = number;
+  // Every track of a library has its file; tests that need a real song write it first.
+  if (!QFile::exists(songPath(name))) writeBytes(songPath(name), "a stand-in for the song");
   addTrack(*library.db, t);
   return t;
 }

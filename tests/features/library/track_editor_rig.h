@@ -16,7 +16,8 @@ struct TrackEditorRig {
 
   QString songsDir() const { return library.dir.filePath("songs"); }
   QString songPath(const QString& name) const { return songsDir() + "/" + name; }
-  /// Adds a track for the song file `name` (in the song folder) with the given texts.
+  /// Adds a track for the song file `name` (in the song folder) with the given texts; a file that
+  /// is not there yet is made, with bytes that are no audio.
   Track addSong(const QString& id, const QString& name, const QString& title = "Title",
                 const QString& artist = "Artist", const QString& album = "Album", qint64 number = 0);
   Track track(const QString& id) { return *tracks().byId(id); }

@@ -264,7 +264,6 @@ class TrackEditorTest : public QObject {
     QTest::newRow("no tag, no MPEG sync") << "a.mp3" << QByteArray("RIFF....WAVEfmt ");
     QTest::newRow("a tag and no audio")
         << "a.mp3" << QByteArray("ID3\x03\0\0\0\0\0\x0BTIT2\0\0\0\x01\0\0x", 21);
-    QTest::newRow("missing file") << "missing.mp3" << QByteArray();
   }
   void filesThatCannotBeRewrittenSafelyGoToTheLibraryOnly() {
     QFETCH(QString, name);
@@ -277,6 +276,30 @@ class TrackEditorTest : public QObject {
     QCOMPARE(rig.track("a").title, QString("New"));
     QCOMPARE(rig.track("a").artworkId, ArtworkStore::idOf("img"));  // the record takes the cover anyway
     QCOMPARE(fileBytes(rig.songPath(name)), bytes);
+    QVERIFY(hiddenFiles(rig.songsDir()).isEmpty());
+  }
+
+  // Deleted or moved since the list showed it: the record keeps what describes the file and shows it
+  // missing, and the dialog says why nothing was saved.
+  void aTrackWhoseFileIsGoneIsMarkedMissingAndKeepsItsValues_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("MP3") << "gone.mp3";
+    QTest::newRow("FLAC") << "gone.flac";
+  }
+  void aTrackWhoseFileIsGoneIsMarkedMissingAndKeepsItsValues() {
+    QFETCH(QString, name);
+    TrackEditorRig rig;
+    rig.addSong("a", name, "Old");
+    QVERIFY(QFile::remove(rig.songPath(name)));
+    rig.queue().setQueue({queueItemFromTrack(rig.track("a"))}, false, 0);
+    const Track before = rig.track("a");
+    QCOMPARE(refusalOf(rig, "a", TrackEdit{.title = "New", .artwork = ArtworkEdit{"img", ""}}),
+             qlm::tr("The audio file of this track is gone, so the changes were not saved."));
+    Track after = rig.track("a");
+    QVERIFY(after.isMissing);
+    after.isMissing = false;
+    QCOMPARE(after, before);
+    QCOMPARE(rig.queue().state().items.front().title, QString("Old"));
     QVERIFY(hiddenFiles(rig.songsDir()).isEmpty());
   }
 

@@ -1,0 +1,51 @@
+#pragma once
+// The APEv2 tag that some taggers put at the end of an MP3 file (before an ID3v1 tag), as the tag
+// editor keeps it in step with the ID3v2 tag: our own import and other players read its title
+// before, or instead of, the ID3v2 one. A tag is read only when every item can be kept byte for
+// byte; the editor replaces the text items it sets and encodes the tag again with the other items
+// unchanged, in their order, with a header when the old tag had one.
+//
+// A plain value for the tag editor's worker thread; pure.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace qlm {
+
+/// One item: its flags, its key (ASCII, compared without regard to case) and its value.
+struct ApeItem {
+  quint32 flags = 0;
+  QByteArray key;
+  QByteArray value;
+};
+
+class ApeTag {
+ public:
+  static constexpr qint64 kFooterLength = 32;
+
+  /// The whole length (header included) of the tag whose 32-byte footer is `footer`, or none when
+  /// it is not the footer of an APEv2 tag.
+  static std::optional<qint64> lengthFromFooter(const QByteArray& footer);
+  /// The tag made of `bytes` (its header, when it has one, its items and its footer, as
+  /// lengthFromFooter measured them), or none when an item cannot be kept intact.
+  static std::optional<ApeTag> parse(const QByteArray& bytes);
+
+  /// The text of the first item with `key`, or none.
+  std::optional<QString> text(const QByteArray& key) const;
+  /// Puts a UTF-8 text item at the place of the first item with `key` (removing the others), or
+  /// at the end.
+  void setText(const QByteArray& key, const QString& text);
+
+  /// The bytes of the whole tag.
+  QByteArray encode() const;
+
+ private:
+  ApeTag() = default;
+
+  QList<ApeItem> items_;
+  quint32 flags_ = 0;  ///< the footer's flags
+};
+
+}  // namespace qlm

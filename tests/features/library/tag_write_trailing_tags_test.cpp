@@ -1,0 +1,128 @@
+// An edit reaches the tags after the audio too: an APEv2 tag and an ID3v1 tag say what the new
+// ID3v2 tag says, for mutagen and for our own reader, items we do not set come through, and the
+// audio between the tags is the old file's, byte for byte. Fixtures: a tone encoded by lame, tags
+// written by mutagen (id3_fixture.py), the ID3v1 tag by hand.
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include "core/utils/read_tags.h"
+#include "features/library/id3_tag.h"
+#include "features/library/tag_write.h"
+#include "id3_fixtures.h"
+
+using namespace qlm::test;
+
+namespace {
+
+const QJsonObject kOldApe{{"Title", "ApeOnly"},   {"Artist", "Ape Artist"}, {"Album", "Ape Album"},
+                          {"Genre", "Ape Genre"}, {"Track", "3/12"},        {"Custom", "kept"}};
+const QJsonObject kOldV1{{"title", "V1Title"},     {"artist", "V1Artist"}, {"album", "V1Album"},
+                         {"comment", "a comment"}, {"track", 3},           {"genre", 17}};
+const QJsonObject kOldId3v2{{"TIT2", "Old title"}, {"TPE1", "Old artist"}, {"TALB", "Old album"}};
+
+const QString kTitle = QStringLiteral("Nuit blanche à Zürich ☃, the long version");
+
+qlm::TagWrite editOf(const QString& path) {
+  return {
+      .path = path, .title = kTitle, .artist = "Zoë", .album = "Études", .genre = "Jazz", .trackNumber = 7};
+}
+
+/// What ID3v1 can hold of a text: ISO-8859-1, unknown characters as "?", 30 bytes.
+QString inId3v1(const QString& text) { return QString::fromLatin1(text.toLatin1().left(30)); }
+
+}  // namespace
+
+class TagWriteTrailingTagsTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QString bare;
+
+  QString tagged(const QString& name, const QJsonObject& fixture) {
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    QFile::copy(bare, path);
+    if (!tagMp3(path, fixture)) return {};
+    return path;
+  }
+
+  /// The new file is the new ID3v2 tag, the untouched audio, then nothing but the trailing tags.
+  static bool audioKept(const QString& path, const QByteArray& audio) {
+    const std::optional<qlm::Id3Tag> tag = qlm::Id3Tag::read(path);
+    return tag && fileBytes(path).mid(tag->tagLength(), audio.size()) == audio;
+  }
+
+ private slots:
+  void initTestCase() { bare = makeBareMp3(dir.path(), "bare.mp3", 1.0); }
+
+  void theTagsAfterTheAudioSayWhatTheEditSays_data() {
+    QTest::addColumn<QJsonObject>("fixture");
+    QTest::addColumn<QJsonObject>("ape");
+    QTest::addColumn<QJsonObject>("v1");
+    const QJsonObject newApe{{"Title", kTitle}, {"Artist", "Zoë"}, {"Album", "Études"},
+                             {"Genre", "Jazz"}, {"Track", "7/12"}, {"Custom", "kept"}};
+    const QJsonObject newV1{{"TIT2", inId3v1(kTitle)},
+                            {"TPE1", inId3v1("Zoë")},
+                            {"TALB", inId3v1("Études")},
+                            {"TCON", "Jazz"},
+                            {"TRCK", "7"}};
+    QTest::newRow("APEv2") << QJsonObject{{"texts", kOldId3v2}, {"ape", kOldApe}} << newApe << QJsonObject{};
+    QTest::newRow("ID3v1") << QJsonObject{{"texts", kOldId3v2}, {"v1", kOldV1}} << QJsonObject{} << newV1;
+    QTest::newRow("APEv2 then ID3v1")
+        << QJsonObject{{"version", 4}, {"texts", kOldId3v2}, {"ape", kOldApe}, {"v1", kOldV1}} << newApe
+        << newV1;
+    QTest::newRow("APEv2 and no ID3v2")
+        << QJsonObject{{"no_id3v2", true}, {"ape", kOldApe}} << newApe << QJsonObject{};
+    // "Unknown" stands for a value the file lacks: it is not written where a tag has none.
+    const QJsonObject genreOnly{{"Title", "ApeOnly"}, {"Genre", "Ape Genre"}};
+    QTest::newRow("placeholders") << QJsonObject{{"texts", kOldId3v2},
+                                                 {"ape", genreOnly},
+                                                 {"v1", QJsonObject{{"title", "V1Title"}}}}
+                                  << QJsonObject{{"Title", kTitle}, {"Genre", "Unknown"}, {"Track", "7"}}
+                                  << QJsonObject{{"TIT2", inId3v1(kTitle)}, {"TRCK", "7"}};
+  }
+  void theTagsAfterTheAudioSayWhatTheEditSays() {
+    QFETCH(QJsonObject, fixture);
+    QFETCH(QJsonObject, ape);
+    QFETCH(QJsonObject, v1);
+    const QString path = tagged(QString("%1.mp3").arg(QTest::currentDataTag()), fixture);
+    QVERIFY(!path.isEmpty());
+    qlm::TagWrite edit = editOf(path);
+    if (QTest::currentDataTag() == QByteArrayLiteral("placeholders"))
+      edit.artist = edit.album = edit.genre = "Unknown";
+
+    QVERIFY(qlm::writeTags(edit));
+
+    const QJsonObject probe = mutagenProbe(path);
+    QCOMPARE(probe.value("ape").toObject(), ape);
+    QCOMPARE(probe.value("v1").toObject(), v1);
+    QCOMPARE(probe.value("texts").toObject().value("TIT2").toArray(), QJsonArray{kTitle});
+    QCOMPARE(qlm::readTags(path).title, kTitle);
+    QVERIFY(audioKept(path, fileBytes(bare)));
+  }
+
+  // A tag we cannot keep intact is copied as it stands, like the audio; the rest of the edit goes on.
+  void anApeTagWeCannotReadStaysByteForByte() {
+    const QString path = tagged("broken-ape.mp3", {{"texts", kOldId3v2}, {"ape", kOldApe}, {"v1", kOldV1}});
+    QVERIFY(!path.isEmpty());
+    QByteArray bytes = fileBytes(path);
+    const qsizetype footer = bytes.size() - 128 - 32;
+    QCOMPARE(bytes.mid(footer, 8), QByteArray("APETAGEX"));
+    bytes[footer + 16] = char(bytes[footer + 16] + 1);  // one item more than the tag holds
+    writeBytes(path, bytes);
+    const qsizetype apeLength = 32 + qFromLittleEndian<quint32>(bytes.constData() + footer + 12);
+    const QByteArray oldApe = bytes.mid(bytes.size() - 128 - apeLength, apeLength);
+
+    QVERIFY(qlm::writeTags(editOf(path)));
+
+    const QByteArray after = fileBytes(path);
+    QCOMPARE(after.mid(after.size() - 128 - apeLength, apeLength), oldApe);
+    QCOMPARE(mutagenProbe(path).value("v1").toObject().value("TIT2").toString(), inId3v1(kTitle));
+    QVERIFY(audioKept(path, fileBytes(bare)));
+  }
+};
+
+QTEST_GUILESS_MAIN(TagWriteTrailingTagsTest)
+#include "tag_write_trailing_tags_test.moc"
