@@ -20,18 +20,13 @@ namespace {
 
 const QEvent::Type kPingEvent = QEvent::Type(QEvent::registerEventType());
 
-quint64 monotonicMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return quint64(now.tv_sec) * 1000 + quint64(now.tv_nsec) / 1000000;
-}
-
 }  // namespace
 
 struct HangWatchdog::State {
   std::optional<std::string> logFolder;
   bool verbose = false;
   WatchdogTiming timing;
+  MonotonicClock clock;
 
   std::atomic<bool> stopRequested{false};
   std::atomic<bool> pingPending{false};
@@ -42,7 +37,7 @@ struct HangWatchdog::State {
   bool started = false;
 
   void noteAnswer() {
-    lastAnswerMs.store(monotonicMs());
+    lastAnswerMs.store(clock());
     pingPending.store(false);
   }
 
@@ -71,7 +66,7 @@ struct HangWatchdog::State {
     if (fd < 0) {
       error = errno;
     } else {
-      error = writeThreadStacks(fd);
+      error = writeThreadStacks(fd, std::uint64_t(timing.dumpAnswerMs));
       if (::close(fd) != 0 && error == 0) error = errno;
       if (error != 0) ::unlink(path.c_str());
     }
@@ -84,10 +79,16 @@ struct HangWatchdog::State {
     quint64 hungAt = 0;
     for (;;) {
       if (stopRequested.load()) return;
-      // At most one ping waits in a hung window's queue.
-      if (!pingPending.exchange(true) && !post()) {
-        pingPending.store(false);
-        return;  // the window is gone
+      // At most one ping waits in a hung window's queue. Once the window has answered after a
+      // hang, no ping follows until the recovery is logged: the answer the next check reads is
+      // the one that ended the hang, however long the dump kept this thread away. Only this
+      // thread sets the flag, and with no ping waiting nothing can answer meanwhile.
+      if (!pingPending.load() && !(hung && lastAnswerMs.load() != hungAt)) {
+        pingPending.store(true);
+        if (!post()) {
+          pingPending.store(false);
+          return;  // the window is gone
+        }
       }
       {
         std::unique_lock<std::mutex> lock(mutex);
@@ -96,9 +97,10 @@ struct HangWatchdog::State {
       }
       if (stopRequested.load()) return;
       const quint64 last = lastAnswerMs.load();
-      const quint64 now = monotonicMs();
+      const quint64 now = clock();
       if (hung) {
         if (last == hungAt) continue;
+        // From the last answer before the hang to the first one after it.
         log("the window answers again, after " + std::to_string((last - hungAt) / 1000) + " s");
         hung = false;
         continue;
@@ -136,11 +138,13 @@ class HangWatchdog::Responder : public QObject {
   std::shared_ptr<State> state_;
 };
 
-HangWatchdog::HangWatchdog(std::optional<std::string> logFolder, bool verbose, WatchdogTiming timing)
+HangWatchdog::HangWatchdog(std::optional<std::string> logFolder, bool verbose, WatchdogTiming timing,
+                           MonotonicClock clock)
     : state_(std::make_shared<State>()) {
   state_->logFolder = std::move(logFolder);
   state_->verbose = verbose;
   state_->timing = timing;
+  state_->clock = std::move(clock);
 }
 
 HangWatchdog::~HangWatchdog() { stop(); }
@@ -150,7 +154,7 @@ void HangWatchdog::start() {
   state_->started = true;
   state_->stopRequested.store(false);  // a stop asked for before the start is forgotten
   installThreadStackHandler();
-  state_->lastAnswerMs.store(monotonicMs());
+  state_->lastAnswerMs.store(state_->clock());
   responder_ = std::make_unique<Responder>(state_);
   // The thread keeps the state alive; nobody waits for it.
   std::thread([state = state_] { state->loop(); }).detach();

@@ -3,7 +3,8 @@
 // posted event and notices when the answer stays away. No answer for 10 s is a hang: it writes
 // one dump of every thread's stack ("hang-<local time>.dmp", at most five kept) and logs it in
 // "hang.log"; the next answer is logged as the recovery. With the self-test on (verbose) it also
-// logs "watching" and, between 2 s and 10 s without an answer, each check's wait.
+// logs "watching" and, between 2 s and 10 s without an answer, each check's wait. The recovery
+// line gives the time from the last answer before the hang to the first answer after it.
 //
 // Time is the monotonic clock, which stands still while the computer sleeps, so a sleeping
 // computer never counts as a hang. The thread shares with the UI thread only atomics, the stop
@@ -17,18 +18,23 @@
 #include <optional>
 #include <string>
 
+#include "host/monotonic_clock.h"
+
 namespace qlm::host {
 
 struct WatchdogTiming {
   int checkIntervalMs = 1000;
   int hangAfterMs = 10000;
   int reportAfterMs = 2000;
+  /// How long a dump waits, in all, for the threads' stacks (real time).
+  int dumpAnswerMs = 1000;
 };
 
 class HangWatchdog {
  public:
   /// `logFolder`: where "hang.log" and the dumps go; none: nothing is written, hangs are still seen.
-  HangWatchdog(std::optional<std::string> logFolder, bool verbose, WatchdogTiming timing = {});
+  HangWatchdog(std::optional<std::string> logFolder, bool verbose, WatchdogTiming timing = {},
+               MonotonicClock clock = monotonicMs);
   /// Stops the thread (without waiting for it).
   ~HangWatchdog();
   HangWatchdog(const HangWatchdog&) = delete;

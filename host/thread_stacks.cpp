@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,37 +24,50 @@ namespace qlm::host {
 namespace {
 
 constexpr int kMaxFrames = 64;
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(500);
+// Threads beyond this many are listed without frames.
+constexpr size_t kMaxAsked = 512;
 
 int stackSignal() { return SIGRTMIN + 7; }
 
 pid_t currentThreadId() { return pid_t(::syscall(SYS_gettid)); }
 
-// The one request in flight. The handler takes its frames first and only then claims the slot,
-// so a thread that answers after its time ran out can never write into the next thread's answer.
-enum SlotState : int { idle, requested, writing, answered };
+// One question to one thread. `state` holds the question's ticket and its phase together, so that
+// a handler that runs late, after its question was given up and the slot asked again, can never
+// claim the new question: its compare-and-swap names the old ticket. The handler takes its frames
+// first and only then claims the slot.
+enum Phase : std::uint64_t { idle, requested, writing, answered };
+constexpr std::uint64_t withPhase(std::uint64_t ticket, Phase phase) { return ticket << 2 | phase; }
+constexpr Phase phaseOf(std::uint64_t state) { return Phase(state & 3); }
+
 struct Slot {
   std::atomic<pid_t> target{0};
-  std::atomic<int> state{idle};
+  std::atomic<std::uint64_t> state{idle};
   void* frames[kMaxFrames];
   int count = 0;
 };
-Slot slot;
+Slot slots[kMaxAsked];
+std::atomic<size_t> slotsInUse{0};
+std::uint64_t lastTicket = 0;  // under oneDumpAtATime
 std::mutex oneDumpAtATime;
 // Without the handler, the signal's default action would end the process.
 std::atomic<bool> handlerInstalled{false};
 
 extern "C" void onStackSignal(int, siginfo_t*, void*) {
   const int savedErrno = errno;
-  if (slot.target.load() == currentThreadId()) {
+  const pid_t self = currentThreadId();
+  const size_t inUse = slotsInUse.load();
+  for (size_t i = 0; i < inUse; ++i) {
+    Slot& slot = slots[i];
+    std::uint64_t question = slot.state.load();
+    if (phaseOf(question) != requested || slot.target.load() != self) continue;
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
-    int expected = requested;
-    if (slot.state.compare_exchange_strong(expected, writing)) {
+    if (slot.state.compare_exchange_strong(question, (question & ~std::uint64_t(3)) | writing)) {
       std::memcpy(slot.frames, frames, sizeof(void*) * size_t(count));
       slot.count = count;
-      slot.state.store(answered);
+      slot.state.store((question & ~std::uint64_t(3)) | answered);
     }
+    break;
   }
   errno = savedErrno;
 }
@@ -77,31 +91,57 @@ std::string threadName(pid_t id) {
   return name;
 }
 
-// Asks one thread for its frames; empty when it does not answer in time.
-std::vector<void*> askForFrames(pid_t id) {
-  slot.count = 0;
-  slot.target.store(id);
-  slot.state.store(requested);
-  if (::syscall(SYS_tgkill, ::getpid(), id, stackSignal()) != 0) {
-    slot.state.store(idle);
-    return {};
+// What one thread answered: its frames, or why there are none.
+struct Answer {
+  std::vector<void*> frames;
+  const char* missing = nullptr;
+};
+
+// Asks every thread of `ids` at once and waits for the answers until the one deadline passes.
+// Caller holds oneDumpAtATime.
+std::vector<Answer> askForFrames(const std::vector<pid_t>& ids, const MonotonicClock& clock,
+                                 std::uint64_t answerWithinMs) {
+  std::vector<Answer> answers(ids.size());
+  const size_t asked = std::min(ids.size(), kMaxAsked);
+  for (size_t i = asked; i < ids.size(); ++i) answers[i].missing = "not asked: too many threads";
+  std::vector<std::uint64_t> tickets(asked);
+  for (size_t i = 0; i < asked; ++i) {
+    slots[i].target.store(ids[i]);
+    slots[i].count = 0;
+    tickets[i] = ++lastTicket;
+    slots[i].state.store(withPhase(tickets[i], requested));
   }
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
-  while (slot.state.load() != answered) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      int expected = requested;
-      if (slot.state.compare_exchange_strong(expected, idle)) {
-        slot.target.store(0);
-        return {};
-      }
-      // The handler is writing right now: its answer follows at once.
+  slotsInUse.store(asked);
+  for (size_t i = 0; i < asked; ++i) {
+    if (::syscall(SYS_tgkill, ::getpid(), ids[i], stackSignal()) != 0) {
+      slots[i].state.store(withPhase(tickets[i], idle));
+      answers[i].missing = "gone";
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  std::vector<void*> frames(slot.frames, slot.frames + slot.count);
-  slot.target.store(0);
-  slot.state.store(idle);
-  return frames;
+  const auto waiting = [&] {
+    for (size_t i = 0; i < asked; ++i)
+      if (const Phase phase = phaseOf(slots[i].state.load()); phase == requested || phase == writing)
+        return true;
+    return false;
+  };
+  const std::uint64_t deadline = clock() + answerWithinMs;
+  while (waiting() && clock() < deadline) std::this_thread::sleep_for(std::chrono::microseconds(200));
+
+  for (size_t i = 0; i < asked; ++i) {
+    std::uint64_t question = withPhase(tickets[i], requested);
+    if (slots[i].state.compare_exchange_strong(question, withPhase(tickets[i], idle))) {
+      answers[i].missing = "did not answer";
+      continue;
+    }
+    // A handler writing right now finishes at once.
+    while (phaseOf(slots[i].state.load()) == writing) std::this_thread::yield();
+    if (phaseOf(slots[i].state.load()) == answered)
+      answers[i].frames.assign(slots[i].frames, slots[i].frames + slots[i].count);
+    slots[i].target.store(0);
+    slots[i].state.store(withPhase(tickets[i], idle));
+  }
+  slotsInUse.store(0);
+  return answers;
 }
 
 std::string demangled(const char* symbol) {
@@ -155,33 +195,42 @@ bool installThreadStackHandler() {
   return installed;
 }
 
-std::string threadStacksText() {
+std::string threadStacksText(const MonotonicClock& clock, std::uint64_t answerWithinMs) {
   const std::lock_guard<std::mutex> lock(oneDumpAtATime);
   const pid_t self = currentThreadId();
   const std::vector<pid_t> ids = threadIds();
+  std::vector<pid_t> others;
+  for (const pid_t id : ids)
+    if (id != self) others.push_back(id);
+  std::vector<Answer> answers;
+  if (handlerInstalled.load()) {
+    answers = askForFrames(others, clock, answerWithinMs);
+  } else {
+    answers.assign(others.size(), Answer{{}, "not asked: no handler"});
+  }
+
   std::string text = "Quilmera hang dump: the stacks of the " + std::to_string(ids.size()) +
                      " threads of process " + std::to_string(::getpid()) + "\n";
+  size_t next = 0;
   for (const pid_t id : ids) {
     text += "\nthread " + std::to_string(id) + " \"" + threadName(id) + "\"";
-    std::vector<void*> frames;
+    Answer answer;
     if (id == self) {
       text += " (the watchdog, writing this dump)";
-      frames.resize(kMaxFrames);
-      frames.resize(size_t(::backtrace(frames.data(), kMaxFrames)));
-    } else if (handlerInstalled.load()) {
-      frames = askForFrames(id);
-      if (frames.empty()) text += " (did not answer)";
+      answer.frames.resize(kMaxFrames);
+      answer.frames.resize(size_t(::backtrace(answer.frames.data(), kMaxFrames)));
     } else {
-      text += " (not asked: no handler)";
+      answer = std::move(answers[next++]);
+      if (answer.missing) text += std::string(" (") + answer.missing + ")";
     }
     text += "\n";
-    for (size_t i = 0; i < frames.size(); ++i) text += frameLine(int(i), frames[i]) + "\n";
+    for (size_t i = 0; i < answer.frames.size(); ++i) text += frameLine(int(i), answer.frames[i]) + "\n";
   }
   return text;
 }
 
-int writeThreadStacks(int fd) {
-  const std::string text = threadStacksText();
+int writeThreadStacks(int fd, std::uint64_t answerWithinMs) {
+  const std::string text = threadStacksText(monotonicMs, answerWithinMs);
   size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = ::write(fd, text.data() + written, text.size() - written);

@@ -1,16 +1,22 @@
+#include <pthread.h>
+#include <signal.h>
+
 #include <QtTest>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <future>
 #include <thread>
 
 #include "host/hang_log.h"
 #include "host/hang_watchdog.h"
+#include "host/thread_stacks.h"
 
 namespace {
 
-// The real rule at a smaller scale: checks every 20 ms, a hang after 300 ms, reports after 100 ms.
-const qlm::host::WatchdogTiming kFast{20, 300, 100};
+// The real rule at a smaller scale: checks every 20 ms, a hang after 300 ms, reports after 100 ms,
+// dumps wait 200 ms for the threads.
+const qlm::host::WatchdogTiming kFast{20, 300, 100, 200};
 
 void blockTheUiThread(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -28,6 +34,53 @@ QStringList logLines(const QString& folder) {
 QStringList dumps(const QString& folder) {
   return QDir(folder).entryList({"*.dmp"}, QDir::Files, QDir::Name);
 }
+
+// Waits for `done` without handling any event, as a hung UI thread does.
+bool waitWhileHung(const std::function<bool()>& done, int timeoutMs = 10000) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    if (waited.elapsed() > timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A time the test moves; shared, because the watchdog's thread may outlive the test's scope.
+struct TestClock {
+  std::shared_ptr<std::atomic<std::uint64_t>> now = std::make_shared<std::atomic<std::uint64_t>>(0);
+  qlm::host::MonotonicClock clock() const {
+    return [now = now] { return now->load(); };
+  }
+};
+
+// Threads named "silent" that block every signal, as many libraries' threads do: they never
+// answer a dump's question.
+class SilentThreads {
+ public:
+  explicit SilentThreads(int count) {
+    for (int i = 0; i < count; ++i) {
+      threads_.emplace_back([this] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        pthread_setname_np(pthread_self(), "silent");
+        ++ready_;
+        while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      });
+    }
+    while (ready_ < count) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~SilentThreads() {
+    stop_ = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+  std::atomic<int> ready_{0};
+  std::atomic<bool> stop_{false};
+};
 
 }  // namespace
 
@@ -52,6 +105,53 @@ class HangWatchdogTest : public QObject {
     QVERIFY(lines[1].startsWith("saved hang-"));
     QCOMPARE(lines[2], QString("the window answers again, after 1 s"));
     QCOMPARE(dumps(logs.path()).size(), 1);
+  }
+
+  // The dump keeps the watchdog away while the window answers again; the recovery line still
+  // counts from the last answer before the hang to the first one after it, not to a later one.
+  void theRecoveryCountsToTheFirstAnswerAfterTheHang() {
+    QTemporaryDir logs;
+    const SilentThreads silent(3);
+    const TestClock time;
+    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, {20, 10000, 2000, 200}, time.clock());
+    watchdog.start();
+    QTest::qWait(60);      // the window answers at 0 s
+    blockTheUiThread(60);  // then stops: a ping waits
+
+    time.now->store(12000);
+    QVERIFY(waitWhileHung([&] { return !logLines(logs.path()).isEmpty(); }));
+    time.now->store(15000);
+    QCoreApplication::processEvents();  // answers the ping that waited, at 15 s
+    time.now->store(40000);             // and every ping after it, much later
+    QTRY_VERIFY(logLines(logs.path()).size() >= 3);
+    watchdog.stop();
+
+    const QStringList lines = logLines(logs.path());
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith("the window has not answered for 12 s; saving hang-"), qPrintable(lines[0]));
+    QVERIFY(lines[1].startsWith("saved hang-"));
+    QCOMPARE(lines[2], QString("the window answers again, after 15 s"));
+  }
+
+  // Threads that never answer share one deadline: the dump is done once it passes, listing them
+  // without frames and the others with theirs.
+  void silentThreadsShareOneDeadline() {
+    QVERIFY(qlm::host::installThreadStackHandler());
+    const int silentCount = 4;
+    const SilentThreads silent(silentCount);
+    const TestClock time;
+    std::future<std::string> dump = std::async(
+        std::launch::async, [clock = time.clock()] { return qlm::host::threadStacksText(clock, 1000); });
+    // The clock runs 50 ms per look; waiting a deadline per silent thread would take 4000 ms.
+    while (dump.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) *time.now += 50;
+    QVERIFY2(time.now->load() < silentCount * 1000, qPrintable(QString::number(time.now->load())));
+
+    const QString text = QString::fromStdString(dump.get());
+    QCOMPARE(text.count("\"silent\" (did not answer)"), silentCount);
+    const qsizetype mainThread = text.indexOf(QString("thread %1 ").arg(QCoreApplication::applicationPid()));
+    QVERIFY(mainThread >= 0);
+    const QString mainStack = text.mid(mainThread, text.indexOf("\nthread ", mainThread + 1) - mainThread);
+    QVERIFY2(mainStack.contains("  #0  "), qPrintable(mainStack));
   }
 
   void aShortBlockGivesNoDumpAndVerboseReportsTheWait() {

@@ -2,9 +2,10 @@
 // How "Contact Us" hands a mailto address to the desktop's mail program. A provider, so that
 // tests put a launcher of their own in its place.
 //
-// The default one asks the desktop first which program handles mailto addresses: xdg-open starts
-// even when none does, and its failure would otherwise go unseen. With a handler (or when the
-// desktop cannot be asked) it opens the address through QDesktopServices. UI thread only.
+// The default one first looks, on a worker, for the program that the desktop opens mailto
+// addresses with (desktop_handler.h): xdg-open starts even when none does, and its failure would
+// otherwise go unseen. Without one it gives false at once; with one it opens the address through
+// QDesktopServices. UI thread only.
 
 #include <QUrl>
 #include <functional>
@@ -19,7 +20,7 @@ struct MailLauncher {
   std::function<Task<bool>(QUrl)> open;
 };
 
-/// The desktop's own: the mailto handler check, then QDesktopServices::openUrl.
+/// The desktop's own: the mailto handler lookup, then QDesktopServices::openUrl.
 MailLauncher desktopMailLauncher();
 
 inline const Provider<MailLauncher> mailLauncherProvider{

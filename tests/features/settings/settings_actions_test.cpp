@@ -65,16 +65,34 @@ class MailProgram : public QObject {
   void open(const QUrl& url) { received << url; }
 };
 
-// A folder with an "xdg-mime" that answers the mailto query with `answer`.
-QString fakeXdgMime(const QTemporaryDir& dir, const QByteArray& answer) {
-  const QString path = dir.filePath("xdg-mime");
-  QFile script(path);
-  if (!script.open(QIODevice::WriteOnly)) return {};
-  script.write("#!/bin/sh\n[ \"$3\" = x-scheme-handler/mailto ] && printf '" + answer + "'\n");
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  return dir.path();
-}
+// The desktop's folders in a temporary one, empty but for what a test writes; the environment
+// comes back when it goes.
+class TempDesktop {
+ public:
+  TempDesktop() {
+    for (const char* name : kNames) saved_.append({name, qgetenv(name)});
+    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", dir_.filePath("etc").toUtf8());
+    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
+    qputenv("XDG_DATA_DIRS", dir_.filePath("share").toUtf8());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+  }
+  ~TempDesktop() {
+    for (const auto& [name, value] : saved_) value.isNull() ? qunsetenv(name) : qputenv(name, value);
+  }
+  void install(const QString& id, const QByteArray& entry) {
+    QDir().mkpath(dir_.filePath("share/applications"));
+    QFile file(dir_.filePath("share/applications/" + id));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(entry);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
+                                           "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"};
+  QTemporaryDir dir_;
+  QList<std::pair<const char*, QByteArray>> saved_;
+};
 
 }  // namespace
 
@@ -185,23 +203,20 @@ class SettingsActionsTest : public QObject {
     QCOMPARE(rig.dialogs->requests[0].title, QString("Quilmera"));
   }
 
-  // xdg-open starts even when no program handles mailto addresses: the launcher asks first.
-  void desktopLauncherAsksForAMailHandler_data() {
-    QTest::addColumn<QByteArray>("xdgMimeAnswer");
-    QTest::addColumn<bool>("withXdgMime");
+  // xdg-open starts even when no program handles mailto addresses: the launcher looks first.
+  void desktopLauncherLooksForAMailHandler_data() {
+    QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("handler registered") << QByteArray("thunderbird.desktop") << true << true;
-    QTest::newRow("no handler") << QByteArray("") << true << false;
-    QTest::newRow("cannot ask") << QByteArray() << false << true;
+    QTest::newRow("a mail program") << QByteArray("[Desktop Entry]\nMimeType=x-scheme-handler/mailto;\n")
+                                    << true;
+    QTest::newRow("only other programs") << QByteArray("[Desktop Entry]\nMimeType=text/plain;\n") << false;
+    QTest::newRow("nothing installed") << QByteArray() << false;
   }
-  void desktopLauncherAsksForAMailHandler() {
-    QFETCH(QByteArray, xdgMimeAnswer);
-    QFETCH(bool, withXdgMime);
+  void desktopLauncherLooksForAMailHandler() {
+    QFETCH(QByteArray, entry);
     QFETCH(bool, opened);
-    QTemporaryDir bin;
-    const QByteArray savedPath = qgetenv("PATH");
-    const auto restore = qScopeGuard([&] { qputenv("PATH", savedPath); });
-    qputenv("PATH", (withXdgMime ? fakeXdgMime(bin, xdgMimeAnswer) : bin.path()).toUtf8());
+    TempDesktop desktop;
+    if (!entry.isEmpty()) desktop.install("mail.desktop", entry);
     MailProgram program;
     QDesktopServices::setUrlHandler("mailto", &program, "open");
     const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("mailto"); });

@@ -16,17 +16,19 @@ Column {
         Flow {
             width: parent.width
             spacing: 12
-            SegmentPills {
+            ShareChoice {
                 objectName: "sharePeerPills"
                 width: Math.min(250, parent.width)
-                segments: [{ value: false, label: "Android" }, { value: true, label: "iPhone" }]
+                options: [{ value: false, label: "Android", icon: "assets/icons/phone/android.svg" },
+                          { value: true, label: "iPhone", icon: "assets/icons/phone/iphone.svg" }]
                 selected: form.share.iphone
                 onChosen: (value) => form.share.choosePeer(value)
             }
-            SegmentPills {
+            ShareChoice {
                 objectName: "shareDirectionPills"
                 width: Math.min(250, parent.width)
-                segments: [{ value: true, label: Qlm.tr("Send") }, { value: false, label: Qlm.tr("Receive") }]
+                options: [{ value: true, label: Qlm.tr("Send"), icon: "assets/icons/phone/upload.svg" },
+                          { value: false, label: Qlm.tr("Receive"), icon: "assets/icons/lists/download.svg" }]
                 selected: form.share.sending
                 onChosen: (value) => form.share.chooseSending(value)
             }
