@@ -249,6 +249,19 @@ class DialogsJourney : public QObject {
     expectTexts(s, {qlm::tr("Oops!"), qlm::tr("OK"), qlm::tr("Copy")});
     test::shoot(s.window(), "dialog-oops");
     pressButton(s, qlm::tr("OK"));
+
+    // The now-playing screen: the queue's count badge shows whole in the window's corner, also
+    // beside the queue panel.
+    s.clickWhenStill(mini);
+    QQuickItem* badge = test::waitForItem(s, "queueBadge");
+    QVERIFY(badge);
+    const QRectF window(0, 0, s.window().width(), s.window().height());
+    QTRY_VERIFY(window.contains(test::sceneRect(badge)));
+    test::clickOn(s, "queueButton");
+    QVERIFY(test::waitForItem(s, "queuePanel"));
+    QTRY_VERIFY(!test::sceneRect(badge).intersects(test::sceneRect(s.find("queuePanel"))));
+    QVERIFY(window.contains(test::sceneRect(badge)));
+    test::shoot(s.window(), "now-playing-badge");
   }
 };
 
