@@ -5,7 +5,6 @@
 // included), keeps a click on those bars from reaching them, and closes by a click. Any warning
 // fails the journey.
 
-#include <QGuiApplication>
 #include <QtTest>
 
 #include "core/l10n/tr.h"
@@ -238,10 +237,10 @@ class DialogsJourney : public QObject {
     pressButton(s, qlm::tr("Done"));
 
     // Contact Us with no mail program on the machine: "Oops!" with the address.
-    // The offscreen platform of the test runs has no desktop services and says so.
-    if (QGuiApplication::platformName() == "offscreen")
-      QTest::ignoreMessage(QtWarningMsg,
-                           QRegularExpression("^This plugin does not support QPlatformServices::openUrl"));
+    // The platform says that it found no mail program (offscreen: no desktop services at all).
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^(This plugin does not support QPlatformServices::openUrl\\(\\) "
+                                            "for|Unable to detect a launcher for) 'mailto:"));
     test::clickOn(s, "contactRow");
     box = openAlert(s);
     QVERIFY(box);
@@ -262,6 +261,11 @@ class DialogsJourney : public QObject {
     QTRY_VERIFY(!test::sceneRect(badge).intersects(test::sceneRect(s.find("queuePanel"))));
     QVERIFY(window.contains(test::sceneRect(badge)));
     test::shoot(s.window(), "now-playing-badge");
+    test::clickOn(s, "repeatButton");
+    QTRY_VERIFY(menuRow(s, qlm::tr("Repeat All")) != nullptr);
+    test::shoot(s.window(), "now-playing-repeat-menu");
+    pressKey(s, Qt::Key_Escape);
+    QTRY_VERIFY(menuRow(s, qlm::tr("Repeat All")) == nullptr);
   }
 };
 
