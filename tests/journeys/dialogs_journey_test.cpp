@@ -81,6 +81,23 @@ void pressButton(WindowSession& s, const QString& label) {
   QTRY_VERIFY(!alertShown(s));
 }
 
+// An alert opens in the middle of the window and shows `texts`.
+void expectAlert(WindowSession& s, const QStringList& texts) {
+  QQuickItem* box = openAlert(s);
+  QVERIFY(box);
+  expectCentred(s, box);
+  expectTexts(s, texts);
+}
+
+// A click on the mini player, under the dimming, dismisses the alert and does not reach the
+// player: the now-playing screen stays closed.
+void dismissOnTheMiniPlayer(WindowSession& s, QQuickItem* mini) {
+  s.click(mini);
+  QTRY_VERIFY(!alertShown(s));
+  QTest::qWait(300);
+  QVERIFY2(s.find("favoriteButton") == nullptr, "the click reached the mini player");
+}
+
 // The entry of the open menu that reads `label`.
 QQuickItem* menuRow(WindowSession& s, const QString& label) {
   QList<QQuickItem*> pending{s.window().contentItem()};
@@ -138,16 +155,10 @@ class DialogsJourney : public QObject {
     // "Are you sure?" from the last song's menu; a click on the mini player only dismisses it.
     rightClick(s, s.row(2));
     chooseFromMenu(s, qlm::tr("Delete"));
-    QQuickItem* box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {qlm::tr("Are you sure?"), qlm::tr("Cancel"), qlm::tr("Delete")});
+    expectAlert(s, {qlm::tr("Are you sure?"), qlm::tr("Cancel"), qlm::tr("Delete")});
     expectDimmed(s, "miniPlayer", miniBright);
     test::shoot(s.window(), "dialog-delete-track");
-    s.click(mini);
-    QTRY_VERIFY(!alertShown(s));
-    QTest::qWait(300);
-    QVERIFY2(s.find("favoriteButton") == nullptr, "the click reached the mini player");
+    dismissOnTheMiniPlayer(s, mini);
     QCOMPARE(library.scalar("SELECT COUNT(*) FROM Track").toInt(), 3);
 
     // Asked again, "Delete" deletes it.
@@ -167,10 +178,7 @@ class DialogsJourney : public QObject {
     QTest::qWait(300);
     const double barBright = brightnessAt(s, bar);
     test::clickOn(s, "selectionRemove");
-    box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {qlm::tr("Are you sure?"), qlm::tr("Cancel"), qlm::tr("Delete")});
+    expectAlert(s, {qlm::tr("Are you sure?"), qlm::tr("Cancel"), qlm::tr("Delete")});
     expectDimmed(s, "selectionBar", barBright);
     test::shoot(s.window(), "dialog-delete-selection");
     s.click(s.find("selectionRemove"));
@@ -184,10 +192,7 @@ class DialogsJourney : public QObject {
     // New playlist: a prompt in the middle; typed and confirmed, it lands in the library.
     pressKey(s, Qt::Key_2, Qt::ControlModifier);
     test::clickOn(s, "newPlaylistButton");
-    box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {qlm::tr("New playlist"), qlm::tr("Cancel"), qlm::tr("OK")});
+    expectAlert(s, {qlm::tr("New playlist"), qlm::tr("Cancel"), qlm::tr("OK")});
     expectDimmed(s, "miniPlayer", miniBright);
     test::shoot(s.window(), "dialog-new-playlist");
     s.type("Road trip");
@@ -197,15 +202,9 @@ class DialogsJourney : public QObject {
     // Rename: dismissed by a click on the mini player first, then confirmed.
     test::clickOn(s, "playlistMoreButton");
     chooseFromMenu(s, qlm::tr("Rename"));
-    box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {qlm::tr("Rename playlist"), qlm::tr("Cancel"), qlm::tr("OK")});
+    expectAlert(s, {qlm::tr("Rename playlist"), qlm::tr("Cancel"), qlm::tr("OK")});
     test::shoot(s.window(), "dialog-rename-playlist");
-    s.click(mini);
-    QTRY_VERIFY(!alertShown(s));
-    QTest::qWait(300);
-    QVERIFY2(s.find("favoriteButton") == nullptr, "the click reached the mini player");
+    dismissOnTheMiniPlayer(s, mini);
     test::clickOn(s, "playlistMoreButton");
     chooseFromMenu(s, qlm::tr("Rename"));
     QVERIFY(openAlert(s));
@@ -216,10 +215,7 @@ class DialogsJourney : public QObject {
     // Delete Playlist.
     test::clickOn(s, "playlistMoreButton");
     chooseFromMenu(s, qlm::tr("Delete"));
-    box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {qlm::tr("Delete Playlist"), qlm::tr("This will permanently delete this playlist"),
+    expectAlert(s, {qlm::tr("Delete Playlist"), qlm::tr("This will permanently delete this playlist"),
                     qlm::tr("Cancel"), qlm::tr("Delete")});
     test::shoot(s.window(), "dialog-delete-playlist");
     pressButton(s, qlm::tr("Delete"));
@@ -228,10 +224,7 @@ class DialogsJourney : public QObject {
     // About, from Settings.
     pressKey(s, Qt::Key_Comma, Qt::ControlModifier);
     test::clickOn(s, "aboutRow");
-    box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {"Quilmera", qlm::tr("Version %@", {appVersion()}), qlm::tr("Done")});
+    expectAlert(s, {"Quilmera", qlm::tr("Version %@", {appVersion()}), qlm::tr("Done")});
     expectDimmed(s, "miniPlayer", miniBright);
     test::shoot(s.window(), "dialog-about");
     pressButton(s, qlm::tr("Done"));
@@ -242,10 +235,7 @@ class DialogsJourney : public QObject {
                          QRegularExpression("^(This plugin does not support QPlatformServices::openUrl\\(\\) "
                                             "for|Unable to detect a launcher for) 'mailto:"));
     test::clickOn(s, "contactRow");
-    box = openAlert(s);
-    QVERIFY(box);
-    expectCentred(s, box);
-    expectTexts(s, {qlm::tr("Oops!"), qlm::tr("OK"), qlm::tr("Copy")});
+    expectAlert(s, {qlm::tr("Oops!"), qlm::tr("OK"), qlm::tr("Copy")});
     test::shoot(s.window(), "dialog-oops");
     pressButton(s, qlm::tr("OK"));
 
