@@ -123,6 +123,18 @@ void rightClick(WindowSession& s, QQuickItem* item) {
                     item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
 }
 
+// What the mini player's Next button shows.
+QImage nextPicture(WindowSession& s, QQuickItem* next) {
+  return s.window().grabWindow().copy(test::sceneRect(next).toAlignedRect());
+}
+
+// The language picker's row of that language.
+QQuickItem* languageRow(WindowSession& s, const QString& code) {
+  for (QQuickItem* row : s.all("languageRow"))
+    if (row->property("code").toString() == code) return row;
+  return nullptr;
+}
+
 }  // namespace
 
 class DialogsJourney : public QObject {
@@ -256,6 +268,26 @@ class DialogsJourney : public QObject {
     test::shoot(s.window(), "now-playing-repeat-menu");
     pressKey(s, Qt::Key_Escape);
     QTRY_VERIFY(menuRow(s, qlm::tr("Repeat All")) == nullptr);
+
+    // In the other direction the mini player's row mirrors, but its Next picture keeps pointing
+    // forward: the same picture as before, not its mirror image.
+    pressKey(s, Qt::Key_Escape);  // closes the now-playing screen
+    QQuickItem* next = test::waitForItem(s, "miniNextButton");
+    QVERIFY(next);
+    QTest::qWait(300);
+    const QImage before = nextPicture(s, next);
+    QVERIFY2(before != before.mirrored(true, false), "the Next picture looks the same mirrored");
+    const bool wasRtl = next->mapToScene({0, 0}).x() < mini->mapToScene({mini->width() / 2, 0}).x();
+    test::clickOn(s, "languagesRow");
+    QQuickItem* other = nullptr;
+    QTRY_VERIFY((other = languageRow(s, wasRtl ? "de" : "ar")) != nullptr);
+    s.clickWhenStill(other);
+    QTRY_COMPARE(next->mapToScene({0, 0}).x() < mini->mapToScene({mini->width() / 2, 0}).x(), !wasRtl);
+    pressKey(s, Qt::Key_Escape);  // closes the language picker
+    QTRY_VERIFY(s.find("languagePicker") == nullptr);
+    QTest::qWait(300);
+    QCOMPARE(nextPicture(s, next), before);
+    test::shoot(s.window(), "mini-player-other-direction");
   }
 };
 
