@@ -24,6 +24,7 @@ Rectangle {
             height: parent.height
             RoundButton {
                 id: repeat
+                objectName: "repeatButton"
                 anchors.centerIn: parent
                 icon: Player.repeatMode === 2 ? "assets/icons/lists/repeat-one.svg" : "assets/icons/lists/repeat.svg"
                 active: Player.repeatMode !== 0

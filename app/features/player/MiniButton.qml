@@ -1,7 +1,7 @@
 import QtQuick
 import Quilmera
 
-// A button of the mini player.
+// A button of the mini player: a 32 px square with its picture centred.
 Pressable {
     id: button
 
@@ -9,11 +9,10 @@ Pressable {
     property string icon
     property real iconSize: 20
     property color iconColor: Theme.textPrimary
-    property bool mirrored: false
 
     signal activated()
 
-    width: iconSize
+    width: 32
     height: 32
     onTapped: button.activated()
     Accessible.role: Accessible.Button
@@ -24,7 +23,6 @@ Pressable {
         asset: button.icon
         size: button.iconSize
         color: button.iconColor
-        mirror: button.mirrored
     }
     QlmToolTip { text: button.label; shown: button.hovered }
 }

@@ -13,17 +13,19 @@ Item {
         anchors.fill: parent
         visible: Player.hasCurrent
 
-        Rectangle {  // shadow
+        SoftShadow {
             anchors.fill: parent
-            anchors.topMargin: 4
-            anchors.bottomMargin: -4
             radius: height / 2
+            offsetY: 4
+            blur: 12
             color: Qt.rgba(0, 0, 0, 0.08)
         }
-        Rectangle {
+        FrostedFill {
+            objectName: "miniPlayerFill"
             anchors.fill: parent
             radius: height / 2
-            color: Theme.dark ? Qt.rgba(0x19 / 255, 0x19 / 255, 0x19 / 255, 0.85) : Qt.rgba(0xFE / 255, 0xFE / 255, 0xFE / 255, 0.85)
+            tint: Theme.dark ? "#191919" : "#fefefe"
+            strength: 0.85
             border.width: 0.5
             border.color: Theme.hairline
         }
@@ -54,7 +56,7 @@ Item {
             }
             QlmText {
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 40 - 32 - 20 - 30
+                width: parent.width - 40 - 2 * 32 - 3 * parent.spacing
                 style: "chip"
                 horizontalAlignment: Text.AlignLeft
                 text: Player.title
@@ -67,13 +69,15 @@ Item {
                 iconColor: Theme.accent
                 onActivated: Player.togglePlay()
             }
+            // The row mirrors right to left, but the picture keeps pointing forward in time, as
+            // the now-playing transport does: flipped, it would read as "previous".
             MiniButton {
+                objectName: "miniNextButton"
                 anchors.verticalCenter: parent.verticalCenter
                 label: Qlm.tr("Next")
                 icon: "assets/icons/mini_next.png"
                 iconSize: 20
                 iconColor: Theme.textPrimary
-                mirrored: L10n.isRtl
                 onActivated: Player.next()
             }
         }

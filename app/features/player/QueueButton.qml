@@ -9,11 +9,15 @@ HeaderButton {
     tooltip: Qlm.tr("In Queue")
     onPressed: ShellState.queuePanelVisible.value = !ShellState.queuePanelVisible.value
 
-    Rectangle {  // over the top-end corner, mirrored with the layout
+    // Over the top-end corner, mirrored with the layout. The header holds the button 6 from the
+    // window's top and 12 from its end: the badge reaches out by less than that, so that it
+    // stays whole when the button sits at the window's edge or beside the queue panel.
+    Rectangle {
+        objectName: "queueBadge"
         anchors.top: parent.top
-        anchors.topMargin: -8
+        anchors.topMargin: -4
         anchors.right: parent.right
-        anchors.rightMargin: -12
+        anchors.rightMargin: -8
         height: 18
         width: Math.max(18, count.implicitWidth + 10)
         radius: 10

@@ -49,6 +49,7 @@ FocusScope {
     }
     Rectangle {
         id: box
+        objectName: "alertBox"
         x: 24
         y: 24
         width: alert.width - 48

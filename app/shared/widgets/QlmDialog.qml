@@ -11,6 +11,18 @@ RoutePopup {
 
     property bool barrierDismissible: true
 
+    // As large as what it holds (an alert sizes itself), so that it centres on the window; sheets
+    // and larger dialogs set their own size.
+    implicitWidth: {
+        let w = 0
+        for (let i = 0; i < contentChildren.length; ++i) w = Math.max(w, contentChildren[i].x + contentChildren[i].width)
+        return w
+    }
+    implicitHeight: {
+        let h = 0
+        for (let i = 0; i < contentChildren.length; ++i) h = Math.max(h, contentChildren[i].y + contentChildren[i].height)
+        return h
+    }
     anchors.centerIn: parent
     modal: true
     dim: true

@@ -44,10 +44,12 @@ AnchoredRoute {
 
     background: Item {
         SoftShadow { anchors.fill: parent; radius: 14 }
-        Rectangle {  // the frosted look without a live blur: a nearly opaque tinted fill
+        FrostedFill {
+            objectName: "menuFill"
             anchors.fill: parent
             radius: 14
-            color: Theme.dark ? Qt.rgba(0x16 / 255, 0x17 / 255, 0x17 / 255, 0.94) : Qt.rgba(0xF6 / 255, 0xF7 / 255, 0xF8 / 255, 0.94)
+            tint: Theme.dark ? "#161717" : "#f6f7f8"
+            strength: 0.94
             border.width: 0.5
             border.color: Theme.hairline
         }

@@ -14,12 +14,27 @@ T.ToolTip {
     rightPadding: 8
     topPadding: 5
     bottomPadding: 5
+    // The template has no size of its own: the box fits the text and its padding, centred
+    // above the parent.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
+    x: parent ? (parent.width - implicitWidth) / 2 : 0
     y: -implicitHeight - 6
     contentItem: QlmText { text: tip.text; size: 12; elide: Text.ElideNone }
-    background: Rectangle {
-        radius: 8
-        color: Theme.tooltipBackground
-        border.width: Theme.dark ? 0 : 0.5
-        border.color: Qt.rgba(0, 0, 0, 0.08)
+    background: Item {
+        SoftShadow {
+            anchors.fill: parent
+            radius: 8
+            offsetY: 2
+            blur: 6
+            color: Qt.rgba(0, 0, 0, Theme.dark ? 0.4 : 0.08)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: Theme.tooltipBackground
+            border.width: Theme.dark ? 0 : 0.5
+            border.color: Qt.rgba(0, 0, 0, 0x14 / 255)
+        }
     }
 }

@@ -139,6 +139,37 @@ class DialogLayerTest : public QObject {
     QCOMPARE(result, true);
   }
 
+  // Every question stands in the middle of the window, in a wide and in a narrow one, as 320
+  // wide as it may be with 24 of space around it.
+  void theDialogStandsInTheMiddle_data() {
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<double>("boxWidth");
+    QTest::newRow("wide") << QSize(900, 600) << 320.0;
+    QTest::newRow("narrow") << QSize(300, 500) << 252.0;
+  }
+  void theDialogStandsInTheMiddle() {
+    QFETCH(QSize, windowSize);
+    QFETCH(double, boxWidth);
+    h->window()->resize(windowSize);
+    for (const bool prompt : {false, true}) {
+      auto asking = prompt ? cancelled(dialogs, TextPrompt{"Rename", "Name", "Save", "Old", {}})
+                           : closed(dialogs, "Delete Playlist", "This will permanently delete this playlist");
+      answer(std::move(asking), [&] {
+        QQuickItem* box = QmlHarness::find(h->window()->contentItem(), "alertBox");
+        QVERIFY(box);
+        const QPointF middle(windowSize.width() / 2.0, windowSize.height() / 2.0);
+        const auto centre = [&] {
+          return box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).center();
+        };
+        QTRY_VERIFY2(QLineF(centre(), middle).length() < 1.0,
+                     qPrintable(QString("centre at %1, %2").arg(centre().x()).arg(centre().y())));
+        QCOMPARE(box->width(), boxWidth);
+        key(h->window(), Qt::Key_Escape);
+      });
+      QTRY_VERIFY(!QmlHarness::find(h->window()->contentItem(), "alertBox"));
+    }
+  }
+
   void promptReplacesTheSelectedInitialTextAndValidates() {
     TextPrompt prompt{"Rename", "Name", "Save", "Old name", [](const QString& t) {
                         return t.trimmed().isEmpty() ? QString("Enter a name") : QString();

@@ -191,6 +191,51 @@ class KitBehaviourTest : public QObject {
     QCOMPARE(pixels("default"), 16);
   }
 
+  // A tooltip reads in both themes: its box is the theme's tooltip colour, set off from the page
+  // by its edge, and its text stands out from the box.
+  void tooltipsReadInBothThemes_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QColor>("box");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << "light" << QColor(0xFF, 0xFF, 0xFF) << QColor(0, 0, 0);
+    QTest::newRow("dark") << "dark" << QColor(0x2C, 0x2C, 0x30) << QColor(0xFF, 0xFF, 0xFF);
+  }
+  void tooltipsReadInBothThemes() {
+    QFETCH(QString, theme);
+    QFETCH(QColor, box);
+    QFETCH(QColor, text);
+    QmlHarness h({400, 300});
+    QCoro::waitFor(h.preferences().setString("theme_mode", theme));
+    QQuickItem* root =
+        h.load(page("Rectangle { anchors.fill: parent; color: Theme.background }\n"
+                    "Item { objectName: 'anchor'; x: 150; y: 150; width: 40; height: 40\n"
+                    "  QlmToolTip { objectName: 'tip'; text: 'Hide Lyrics'; shown: true } }"));
+    QObject* tip = root->findChild<QObject*>("tip");
+    QVERIFY(tip);
+    QTRY_VERIFY_WITH_TIMEOUT(tip->property("opened").toBool(), 2000);
+    QTest::qWait(100);
+    QQuickItem* anchor = QmlHarness::find(root, "anchor");
+    const QRectF area =
+        anchor->mapRectToScene(QRectF(tip->property("x").toDouble(), tip->property("y").toDouble(),
+                                      tip->property("width").toDouble(), tip->property("height").toDouble()));
+    QVERIFY2(area.width() > 40 && area.height() >= 20,
+             qPrintable(QString("%1 x %2").arg(area.width()).arg(area.height())));
+    const QImage shot = h.window()->grabWindow().copy(area.toAlignedRect());
+    const auto distance = [](QColor a, QColor b) {
+      return qMax(qAbs(a.red() - b.red()), qMax(qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())));
+    };
+    QVERIFY2(distance(shot.pixelColor(3, shot.height() / 2), box) <= 3,
+             qPrintable(shot.pixelColor(3, 10).name()));
+    int closestToText = 255;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        closestToText = qMin(closestToText, distance(shot.pixelColor(x, y), text));
+    QVERIFY2(closestToText <= 40, qPrintable(QString::number(closestToText)));
+    if (!qEnvironmentVariableIsEmpty("QLM_SCREENSHOT_DIR"))
+      h.window()->grabWindow().save(qEnvironmentVariable("QLM_SCREENSHOT_DIR") + "/kit-" + theme +
+                                    "-tooltip.png");
+  }
+
   void noticesReplaceEachOtherAndLetClicksThrough() {
     QmlHarness h;
     QQuickItem* root =

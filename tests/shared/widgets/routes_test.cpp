@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QCoro/QCoroTask>
+
 #include "core/l10n/l10n.h"
 #include "support/qml_harness.h"
 
@@ -72,6 +74,39 @@ class RoutesTest : public QObject {
     QObject* m = child(root, "menu");
     QTRY_VERIFY(m->property("opened").toBool());
     QCOMPARE(m->property("x").toDouble() + m->property("width").toDouble(), 420.0);
+  }
+
+  // The menu's frosted panel is opaque: a red block under it does not tint it, in either theme,
+  // and it shows the theme's menu tint over the window's background.
+  void menuHidesWhatLiesUnderIt_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QColor>("expected");  // the tint at 94 % over the background
+    QTest::newRow("light") << "light" << QColor(0xF6, 0xF7, 0xF8);
+    QTest::newRow("dark") << "dark" << QColor(0x15, 0x16, 0x16);
+  }
+  void menuHidesWhatLiesUnderIt() {
+    QFETCH(QString, theme);
+    QFETCH(QColor, expected);
+    QmlHarness h({800, 600});
+    QCoro::waitFor(h.preferences().setString("theme_mode", theme));
+    QQuickItem* root =
+        h.load(page("Rectangle { anchors.fill: parent; color: Theme.background }\n"
+                    "Rectangle { x: 100; y: 100; width: 60; height: 200; color: 'red' }\n" +
+                    menu + "function openMenu() { m.openAt(Qt.rect(90, 90, 0, 0)) }"));
+    QMetaObject::invokeMethod(root, "openMenu");
+    QObject* m = child(root, "menu");
+    QTRY_VERIFY(m->property("opened").toBool());
+    QTRY_COMPARE(m->property("opacity").toDouble(), 1.0);
+    const QImage shot = h.window()->grabWindow();
+    const auto near = [](QColor a, QColor b) {
+      return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 &&
+             qAbs(a.blue() - b.blue()) <= 2;
+    };
+    // Between the first entry and the divider: over the red block and over the background.
+    const QColor overRed = shot.pixelColor(130, 90 + 4 + 32 + 2);
+    const QColor overPage = shot.pixelColor(230, 90 + 4 + 32 + 2);
+    QVERIFY2(near(overRed, expected), qPrintable(overRed.name()));
+    QVERIFY2(near(overPage, expected), qPrintable(overPage.name()));
   }
 
   void sheetWidthHeightAndScrolling() {
