@@ -18,30 +18,6 @@ using test::WindowSession;
 
 namespace {
 
-// The desktop's folders in a temporary one, with the system's media types but no programs, so
-// no desktop file can claim mailto addresses; the environment comes back when it goes.
-class DesktopWithoutMail {
- public:
-  DesktopWithoutMail() {
-    for (const char* name : kNames) saved_.append({name, qgetenv(name)});
-    QDir().mkpath(dir_.filePath("share"));
-    QFile::link("/usr/share/mime", dir_.filePath("share/mime"));
-    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
-    qputenv("XDG_CONFIG_DIRS", dir_.filePath("etc").toUtf8());
-    qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
-    qputenv("XDG_DATA_DIRS", dir_.filePath("share").toUtf8());
-  }
-  ~DesktopWithoutMail() {
-    for (const auto& [name, value] : saved_) value.isNull() ? qunsetenv(name) : qputenv(name, value);
-  }
-
- private:
-  static constexpr const char* kNames[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
-                                           "XDG_DATA_DIRS"};
-  QTemporaryDir dir_;
-  QList<std::pair<const char*, QByteArray>> saved_;
-};
-
 QString translated(const char* english) { return L10n::instance().lookup(QString::fromUtf8(english)); }
 
 // The open alert's button that reads `label`, once the alert has settled.
@@ -57,7 +33,7 @@ QQuickItem* alertButton(WindowSession& s, const QString& label) {
 class ContactUsJourneyTest : public QObject {
   Q_OBJECT
 
-  DesktopWithoutMail desktop_;
+  test::DesktopWithoutMail desktop_;
   test::TempAppEnv env_;
 
  private slots:

@@ -1,6 +1,6 @@
 // The small dialogs as a user meets them in the real window: "Are you sure?" from a track's menu
 // and from the selection bar, New, Rename and Delete Playlist, About, and "Oops!" from Contact Us
-// on a machine without a mail program. Each one opens by clicks, stands centred in the window
+// on a desktop that names no mail program. Each one opens by clicks, stands centred in the window
 // with its texts showing, dims what lies under it (the mini player and the selection bar
 // included), keeps a click on those bars from reaching them, and closes by a click. Any warning
 // fails the journey.
@@ -140,6 +140,7 @@ QQuickItem* languageRow(WindowSession& s, const QString& code) {
 class DialogsJourney : public QObject {
   Q_OBJECT
 
+  test::DesktopWithoutMail desktop_;
   test::TempAppEnv env_;
   QTemporaryDir music_;
 
@@ -241,11 +242,7 @@ class DialogsJourney : public QObject {
     test::shoot(s.window(), "dialog-about");
     pressButton(s, qlm::tr("Done"));
 
-    // Contact Us with no mail program on the machine: "Oops!" with the address.
-    // The platform says that it found no mail program (offscreen: no desktop services at all).
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^(This plugin does not support QPlatformServices::openUrl\\(\\) "
-                                            "for|Unable to detect a launcher for) 'mailto:"));
+    // Contact Us on a desktop that names no mail program: "Oops!" with the address.
     test::clickOn(s, "contactRow");
     expectAlert(s, {qlm::tr("Oops!"), qlm::tr("OK"), qlm::tr("Copy")});
     test::shoot(s.window(), "dialog-oops");

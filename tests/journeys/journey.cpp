@@ -39,6 +39,25 @@ QRectF sceneRect(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+namespace {
+constexpr const char* kDesktopFolders[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
+                                           "XDG_DATA_DIRS"};
+}  // namespace
+
+DesktopWithoutMail::DesktopWithoutMail() {
+  for (const char* name : kDesktopFolders) saved_.append({name, qgetenv(name)});
+  QDir().mkpath(dir_.filePath("share"));
+  QFile::link("/usr/share/mime", dir_.filePath("share/mime"));
+  qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
+  qputenv("XDG_CONFIG_DIRS", dir_.filePath("etc").toUtf8());
+  qputenv("XDG_DATA_HOME", dir_.filePath("data").toUtf8());
+  qputenv("XDG_DATA_DIRS", dir_.filePath("share").toUtf8());
+}
+
+DesktopWithoutMail::~DesktopWithoutMail() {
+  for (const auto& [name, value] : saved_) value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
 LibraryFile::LibraryFile(const AppFolders& folders)
     : path_(folders.supportDir() + QStringLiteral("/db/library.sqlite")) {}
 

@@ -6,6 +6,7 @@
 // to move the program on. Any warning fails the journey.
 
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include "support/window_session.h"
@@ -30,6 +31,20 @@ bool showsText(WindowSession& s, const QString& text);
 
 /// The item's rectangle in window coordinates.
 QRectF sceneRect(const QQuickItem* item);
+
+/// The desktop's folders in a temporary one, with the system's media types but no programs, so
+/// no desktop file can claim mailto addresses; the environment comes back when it goes.
+class DesktopWithoutMail {
+ public:
+  DesktopWithoutMail();
+  ~DesktopWithoutMail();
+  DesktopWithoutMail(const DesktopWithoutMail&) = delete;
+  DesktopWithoutMail& operator=(const DesktopWithoutMail&) = delete;
+
+ private:
+  QTemporaryDir dir_;
+  QList<std::pair<const char*, QByteArray>> saved_;
+};
 
 /// A read-only look at the library file that the program writes, as another program would take
 /// it: each call opens the file, asks, and closes it again.
