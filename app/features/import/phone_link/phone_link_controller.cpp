@@ -170,7 +170,8 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
         [guard](const QString& n, qint64 length) { return guard->isKnownSong(n, length); }, deps_.log,
         deps_.clock, deps_.serverSettings);
     co_await server->start();
-    deps_.log.note(QStringLiteral("server up on port %1, inbox %2").arg(*server->port()).arg(inbox));
+    deps_.log.note(
+        QStringLiteral("server up on port %1, inbox %2").arg(QString::number(*server->port()), inbox));
     if (generation != generation_) {
       co_await server->stop();
       co_return;

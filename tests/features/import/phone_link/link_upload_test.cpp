@@ -128,6 +128,32 @@ class LinkUploadTest : public QObject {
              QStringList({"phone-link"}));
   }
 
+  void fileNamesGoIntoTheLogAsTheyAreAndOnOneLine() {
+    LinkRig rig;
+    rig.connectedPhone();
+    int status = 0;
+    rawUpload(rig, {{filePart("nl%0Aname %1.mp3"), "12345"}}, &status);
+    QCOMPARE(status, 200);
+    // A refused name is logged as the phone gave it, line break and all.
+    rawUpload(rig,
+              {{"form-data; name=\"file\"; filename*=UTF-8''evil%0A2001-01-01T00:00:00.000%20%20upload:%20"
+                "saved%20%22x.mp3%22.txt",
+                "text"}},
+              &status);
+    QCOMPARE(status, 415);
+
+    const QString log = rig.logText();
+    QVERIFY2(log.contains("upload: saved \"nl%0Aname %1.mp3\" (5 B) as nl%0Aname %1.mp3"), qPrintable(log));
+    QVERIFY2(log.contains("upload: part refused \u2014 given \"evil\\n2001-01-01T00:00:00.000  upload: saved "
+                          "\"x.mp3\".txt\" became"),
+             qPrintable(log));
+    static const QRegularExpression stamped("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3,6}  ");
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+      QVERIFY2(stamped.match(line).hasMatch(), qPrintable(line));
+      QVERIFY2(!line.startsWith("2001-"), qPrintable(line));
+    }
+  }
+
   void boundsTextAndCoverParts() {
     LinkRig rig;
     rig.connectedPhone();

@@ -260,6 +260,23 @@ class PhoneLinkControllerTest : public QObject {
     QTRY_COMPARE(rig.imports.size(), 2);
   }
 
+  void theHostLogsAnUploadedNameAsItIs() {
+    ControllerRig rig;
+    test::runTask(rig.controller->start(owner, {}));
+    test::LinkPhonePeer phone = rig.phone();
+    phone.hello();
+    QTemporaryDir phoneSide;
+    QFile song(phoneSide.filePath("song.mp3"));
+    QVERIFY(song.open(QIODevice::WriteOnly));
+    song.write("12345");
+    song.close();
+    QCOMPARE(phone.upload({"file=@" + song.fileName() + ";filename=nl%0Aname %1.mp3"}).status, 200);
+    QFile log(rig.storage->logsDir() + "/phone-link.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains("host: received nl%0Aname %1.mp3 (1 pending import)"), qPrintable(text));
+  }
+
   void stoppingImportsAtOnceAndOnlyForItsOwner() {
     ControllerRig rig;
     test::runTask(rig.controller->start(owner, {}));
