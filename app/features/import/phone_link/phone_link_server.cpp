@@ -142,6 +142,9 @@ Task<void> PhoneLinkServer::handle(HttpRequest& request, HttpResponse& response)
   qWarning().noquote() << QStringLiteral("phone link: ") + escapedForLog(text);
   log_.note(QStringLiteral("request %1 %2 FAILED: %3")
                 .arg(QString::fromLatin1(request.method()), QString::fromUtf8(request.path()), text));
+  // A request that broke its own framing, was cut or sent too much is the HTTP server's to answer
+  // (400, 413) or to close; anything else is this server's failure.
+  if (isStreamFailure(failure)) std::rethrow_exception(failure);
   if (!response.headSent()) co_await response.send(500);
 }
 

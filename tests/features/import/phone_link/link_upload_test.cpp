@@ -209,8 +209,29 @@ class LinkUploadTest : public QObject {
     RawHttpClient broken(rig.port());
     broken.send(
         uploadRequest("--XyZ\r\nContent-Disposition: " + filePart("x.mp3") + "\r\n\r\nabc\r\n--XyZ!!\r\n"));
-    QVERIFY(broken.takeResponse().startsWith("HTTP/1.1 500"));
+    QVERIFY(broken.takeResponse().startsWith("HTTP/1.1 400"));
     QCOMPARE(rig.inboxFiles(), QStringList());
+  }
+
+  void aBrokenChunkSizeIsABadRequest_data() {
+    QTest::addColumn<QByteArray>("sizeLine");
+    QTest::addRow("not hex") << QByteArray("zz\r\n");
+    QTest::addRow("past 64 bits") << QByteArray("1ffffffffffffffff\r\n");
+  }
+  void aBrokenChunkSizeIsABadRequest() {
+    QFETCH(QByteArray, sizeLine);
+    LinkRig rig;
+    rig.connectedPhone();
+    const QByteArray body = multipart({{filePart("c.mp3"), "chunk"}});
+    RawHttpClient client(rig.port());
+    client.send("POST /v1/upload HTTP/1.1\r\nX-QLM-Key: " + kKey.toUtf8() +
+                "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                QByteArray::number(body.size() / 2, 16) + "\r\n" + body.left(body.size() / 2) + "\r\n" +
+                sizeLine);
+    QVERIFY(client.waitForClose());
+    QVERIFY2(client.received().startsWith("HTTP/1.1 400 Bad Request\r\n"), client.received().constData());
+    QTRY_COMPARE(rig.inboxFiles(), QStringList());
+    QVERIFY(rig.logText().contains("FAILED"));
   }
 
   void aBodyLongerThanAnnouncedIsReadOnlyAsFarAsAnnounced() {
@@ -223,7 +244,7 @@ class LinkUploadTest : public QObject {
                     "Content-Length: " + QByteArray::number(body.size() - 1000));
     RawHttpClient client(rig.port());
     client.send(request);
-    QVERIFY(client.takeResponse().startsWith("HTTP/1.1 500"));
+    QVERIFY(client.takeResponse().startsWith("HTTP/1.1 400"));
     // What came past the announced end is read as the next request, and refused as one.
     client.send("\r\n\r\n");
     QVERIFY(client.waitForClose());

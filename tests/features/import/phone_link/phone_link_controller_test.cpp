@@ -157,7 +157,7 @@ class PhoneLinkControllerTest : public QObject {
     rig.clock.advance(21'000);
     QCOMPARE(rig.state().phase, LinkPhase::connected);
 
-    upload.send(QByteArray(1000 - 5, 'x'));  // the body ends without a closing delimiter: 500
+    upload.send(QByteArray(1000 - 5, 'x'));  // the body ends without a closing delimiter: 400
     QTRY_COMPARE(rig.controller->server()->activeRequests(), 0);
     rig.clock.advance(20'000);
     QCOMPARE(rig.state().phase, LinkPhase::connected);
