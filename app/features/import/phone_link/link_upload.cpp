@@ -32,6 +32,12 @@ QString quotedOrNull(const std::optional<QString>& text) {
   return text ? QLatin1Char('"') + *text + QLatin1Char('"') : QStringLiteral("null");
 }
 
+// Deletes a received file that is not kept, away from the UI thread.
+Task<void> dropOnWorker(QString temporary) {
+  Task<void> dropping = runOnWorker(netIoPool(), [temporary] { posix::removeQuietly(temporary); });
+  co_await dropping;
+}
+
 QString extensionOf(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot + 1).toLower();
@@ -99,7 +105,10 @@ Task<void> LinkUpload::run() {
                                tooLarge_ ? QStringLiteral("true") : QStringLiteral("false"),
                                describeFailure(failure)));
     if (writing_) co_await writing_->discard();
-    if (pending_) posix::removeQuietly(pending_->temporary);
+    if (pending_) {
+      Task<void> dropping = dropOnWorker(pending_->temporary);
+      co_await dropping;
+    }
     if (receiving_) context_.host.receivingEnded();
     if (!tooLarge_) std::rethrow_exception(failure);
     co_await response_.send(413);
@@ -192,9 +201,8 @@ Task<bool> LinkUpload::complete() {
   if (look.sameHere || context_.isKnownSong(pending.name, look.length)) {
     context_.log.note(QStringLiteral("upload: \"%1\" already here (%2 B), kept the first copy")
                           .arg(pending.name, QString::number(look.length)));
-    Task<void> dropping =
-        runOnWorker(netIoPool(), [temporary = pending.temporary] { posix::removeQuietly(temporary); });
-    co_await std::move(dropping);
+    Task<void> dropping = dropOnWorker(pending.temporary);
+    co_await dropping;
     pending_.reset();
     context_.host.receivingEnded();
     co_return false;

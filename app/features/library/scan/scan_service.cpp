@@ -328,8 +328,11 @@ Task<void> ScanService::importStrays() {
       strays.append(file);
   };
   try {
-    // Listed at once, before an import that starts meanwhile can put songs of its own there.
-    for (const QString& file : storage_.storedSongs()) collect(file);
+    // Listed on the storage's chain, before any copy of an import that starts meanwhile.
+    auto listing = storage_.storedSongs();
+    const QStringList stored = co_await listing;
+    ImportAbandoned::throwIfGone(alive);
+    for (const QString& file : stored) collect(file);
     auto renaming = storage_.renameUnstorableSongs();
     const QList<RenamedSong> renamed = co_await renaming;
     ImportAbandoned::throwIfGone(alive);

@@ -2,6 +2,7 @@
 
 #include "features/import/phone_link/link_upload.h"
 #include "link_rig.h"
+#include "support/file_call_watch.h"
 #include "support/raw_http_client.h"
 
 using namespace qlm;
@@ -232,6 +233,39 @@ class LinkUploadTest : public QObject {
     QVERIFY2(client.received().startsWith("HTTP/1.1 400 Bad Request\r\n"), client.received().constData());
     QTRY_COMPARE(rig.inboxFiles(), QStringList());
     QVERIFY(rig.logText().contains("FAILED"));
+  }
+
+  void theFilesOfAFailedUploadAreDeletedOffTheUiThread_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("rest");  // sent once the file part began; empty: the phone goes
+    // Cut inside the file part: the file being written goes.
+    QTest::addRow("cut")
+        << uploadRequest(multipart({{filePart("half.mp3"), QByteArray(50'000, 'h')}})).chopped(20'000)
+        << QByteArray();
+    // Broken once the file part began: the file, written or received, goes.
+    const QByteArray broken = uploadRequest("--XyZ\r\nContent-Disposition: " + filePart("x.mp3") +
+                                            "\r\n\r\nabc\r\n--XyZ\r\nContent-Disposition: form-data; "
+                                            "name=\"title\"\r\n\r\nT\r\n--XyZ!!\r\n");
+    QTest::addRow("broken") << broken.chopped(11) << broken.right(11);
+  }
+  void theFilesOfAFailedUploadAreDeletedOffTheUiThread() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, rest);
+    LinkRig rig;
+    rig.connectedPhone();
+    FileCallWatch watch(rig.inbox());
+    {
+      RawHttpClient client(rig.port());
+      client.send(first);
+      QTRY_COMPARE(rig.host.calls.filter("receiving ").size(), 1);
+      if (!rest.isEmpty()) {
+        client.send(rest);
+        QVERIFY(client.waitFor("HTTP/1.1 400"));
+      }
+    }
+    QTRY_VERIFY(rig.host.calls.contains("receiving ended"));
+    QTRY_COMPARE(watch.calls(), 1);
+    QCOMPARE(watch.onMainThread(), QStringList());
   }
 
   void aBodyLongerThanAnnouncedIsReadOnlyAsFarAsAnnounced() {
