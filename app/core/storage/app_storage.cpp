@@ -160,6 +160,15 @@ bool AppStorage::deleteStored(const QString& storedPath) {
   return ::unlink(QFile::encodeName(file).constData()) == 0;
 }
 
+Task<void> AppStorage::deleteAllStored(QStringList storedPaths) {
+  if (storedPaths.isEmpty()) co_return;
+  // The chain's jobs end before the storage goes.
+  Task<void> deleting = runOnWorker(chain_, [this, storedPaths] {
+    for (const QString& path : storedPaths) deleteStored(path);
+  });
+  co_await deleting;
+}
+
 bool AppStorage::deleteLater(const QString& storedPath) {
   if (!storedFileName(storedPath)) return false;
   QStringList paths = deleteLaterList_.read();

@@ -84,6 +84,9 @@ class AppStorage {
   /// Deletes a stored song's file now; true when a file was deleted. False for a path that is not
   /// a plain stored path, a missing file, or a refusal of the file system.
   bool deleteStored(const QString& storedPath);
+  /// Deletes the files of stored songs as deleteStored does, on the storage's chain, after the
+  /// copies started before it; a file that cannot be deleted stays.
+  Task<void> deleteAllStored(QStringList storedPaths);
   /// Lists a plain stored path in "delete-later.json" for a delete at the next start; other paths
   /// are ignored. False (logged) when the list could not be written.
   bool deleteLater(const QString& storedPath);
