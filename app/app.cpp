@@ -106,7 +106,9 @@ Task<> App::run() {
     // 8. Deletes that failed last time, unless a track uses the file again.
     step = QStringLiteral("Retrying pending deletes");
     TrackRepository tracks(*database_);
-    storage_->retryDeletes([&tracks](const QString& storedPath) { return tracks.fileInUse(storedPath); });
+    Task<void> retrying =
+        storage_->retryDeletes([&tracks](const QString& storedPath) { return tracks.fileInUse(storedPath); });
+    co_await retrying;
 
     // 9.
     PlaybackLog::start(storage_->logsDir());
@@ -189,7 +191,8 @@ Task<> App::openStores(QString& step) {
   lyricsStore_ = LyricsStore::open(folders_.supportDir());
   step = QStringLiteral("Opening the song folder");
   storage_ = AppStorage::open(folders_);
-  storage_->clearLeftovers();
+  Task<void> clearing = storage_->clearLeftovers();
+  co_await clearing;
 
   step = QStringLiteral("Finishing an interrupted restore");
   recoveryOk_ = co_await finishUnfinishedRestore(*storage_, *database_);

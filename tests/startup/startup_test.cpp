@@ -16,6 +16,7 @@
 #include "features/themes/theme_state.h"
 #include "support/damaged_library.h"
 #include "support/fake_http_server.h"
+#include "support/file_call_watch.h"
 
 using Start = qlm::test::AppStart;
 using qlm::test::writeFile;
@@ -89,7 +90,11 @@ class StartupTest : public QObject {
     writeFile(start.local() + "/songs/.half.mp3.part", "x");
     writeFile(start.local() + "/songs/gone.mp3", "x");
     writeFile(start.local() + "/delete-later.json", R"(["/songs/gone.mp3"])");
+    qlm::test::FileCallWatch watch(start.songs());
     QVERIFY(start.run());
+    // Listed and deleted by workers: a song folder of thousands does not hold the first frame.
+    QVERIFY(watch.calls() >= 3);
+    QCOMPARE(watch.onMainThread(), QStringList());
     QVERIFY(!QFileInfo::exists(start.local() + "/songs/.half.mp3.part"));
     QVERIFY(!QFileInfo::exists(start.local() + "/songs/gone.mp3"));
   }

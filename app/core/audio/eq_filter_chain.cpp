@@ -21,8 +21,7 @@ QString buildAfChain(const EqGains& gains) {
   QStringList bands;
   for (int i = 0; i < kEqBandCount; ++i) {
     bands << QStringLiteral("equalizer=f=%1:width_type=o:width=0.5:g=%2")
-                 .arg(kEqBandFrequencies[i])
-                 .arg(formatChainGain(gains[i]));
+                 .arg(QString::number(kEqBandFrequencies[i]), formatChainGain(gains[i]));
   }
   return QStringLiteral("format=doublep:srate=48000,lavfi=[") + bands.join(',') + ']';
 }

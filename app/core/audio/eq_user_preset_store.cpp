@@ -76,8 +76,8 @@ QList<EqPreset> EqUserPresetStore::load() const {
   else if (result.dropped > 0)
     qCWarning(lcAudio).noquote() << QStringLiteral(
                                         "equalizer: dropped %1 unreadable stored user preset(s), kept %2")
-                                        .arg(result.dropped)
-                                        .arg(result.presets.size());
+                                        .arg(QString::number(result.dropped),
+                                             QString::number(result.presets.size()));
   return parsed_;
 }
 

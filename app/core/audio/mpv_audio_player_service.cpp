@@ -47,7 +47,7 @@ Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
     throw;
   }
   if (timer.elapsed() > kSlowProperty)
-    PlaybackLog::note(QString("setting %1 took %2 ms").arg(name).arg(timer.elapsed()));
+    PlaybackLog::note(QString("setting %1 took %2 ms").arg(name, QString::number(timer.elapsed())));
 }
 
 }  // namespace
@@ -276,9 +276,10 @@ void MpvAudioPlayerService::dropNext() {
 }
 
 Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
-  PlaybackLog::note(QString("crossfade to %1 over %2 ms")
-                        .arg(QFileInfo(path).fileName())
-                        .arg(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()));
+  PlaybackLog::note(
+      QString("crossfade to %1 over %2 ms")
+          .arg(QFileInfo(path).fileName(),
+               QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count())));
   co_await endCrossfade();
   active();
   dropNext();  // the outgoing file fades out; nothing may follow it

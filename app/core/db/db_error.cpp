@@ -33,8 +33,7 @@ NewerSchemaError::NewerSchemaError(int fileVersion, int knownVersion)
     : DbError(
           QStringLiteral("The library database has schema version %1, but this version of Quilmera "
                          "reads at most version %2. Update Quilmera to open it; the file was not changed.")
-              .arg(fileVersion)
-              .arg(knownVersion),
+              .arg(QString::number(fileVersion), QString::number(knownVersion)),
           SQLITE_CANTOPEN),
       fileVersion_(fileVersion) {}
 

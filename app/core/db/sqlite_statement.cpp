@@ -57,11 +57,10 @@ double Statement::real(int column) const { return sqlite3_column_double(stmt_, c
 void Statement::checkParameterCount(int given) const {
   const int expected = sqlite3_bind_parameter_count(stmt_);
   if (given != expected)
-    throw DbError(QStringLiteral("\"%1\" takes %2 values, %3 given")
-                      .arg(QString::fromUtf8(sqlite3_sql(stmt_)))
-                      .arg(expected)
-                      .arg(given),
-                  SQLITE_RANGE);
+    throw DbError(
+        QStringLiteral("\"%1\" takes %2 values, %3 given")
+            .arg(QString::fromUtf8(sqlite3_sql(stmt_)), QString::number(expected), QString::number(given)),
+        SQLITE_RANGE);
 }
 
 void Statement::bindAt(int index, const QString& value) {

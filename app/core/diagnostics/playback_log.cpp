@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "core/utils/log_text.h"
+
 namespace qlm {
 
 namespace {
@@ -60,8 +62,8 @@ void PlaybackLog::note(const QString& text) {
   }
   ++state->count;
   if (state->count > linesPerMinute + 1) return;
-  const QString message =
-      state->count > linesPerMinute ? QStringLiteral("(more lines this minute left out)") : text;
+  const QString message = state->count > linesPerMinute ? QStringLiteral("(more lines this minute left out)")
+                                                        : escapedForLog(text);
   QFile file(state->path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   file.write((timestamp(at) + QStringLiteral("  ") + message + QLatin1Char('\n')).toUtf8());

@@ -2,8 +2,10 @@
 // The playback log: a small plain-text diagnostic log of what the audio engines do (engine creation,
 // opened files, crossfades, play and pause, engine warnings, the start line, duration measuring).
 // It lives in "player.log" in the logs folder; a file above 1 MiB is moved to "player.old.log" when
-// the log starts. Writing is best effort: nothing here ever fails its caller, and at most 120 lines
-// of one clock minute carry messages, followed by one marker line.
+// the log starts. Control characters in a message are written as escapes (escapedForLog), so a
+// file name or an engine message cannot start a line of its own. Writing is best effort: nothing
+// here ever fails its caller, and at most 120 lines of one clock minute carry messages, followed
+// by one marker line.
 //
 // One log per process, started once by start-up. Calls may come from any thread; lines reach the
 // file in call order, each one on disk before `note` returns.

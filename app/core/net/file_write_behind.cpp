@@ -39,8 +39,8 @@ FileWriteBehind::~FileWriteBehind() {
       } catch (...) {
       }
     }
-    sink->fd.close();
-    posix::removeQuietly(sink->path);
+    Task<void> removing = removeOnWorker(std::move(sink));
+    co_await removing;
   };
   runInBackground(removing(std::move(sink), std::move(pending)), lcNet, QStringLiteral("http work"));
 }
@@ -79,9 +79,17 @@ Task<void> FileWriteBehind::discard() {
       // The file goes anyway.
     }
   }
-  sink_->fd.close();
-  posix::removeQuietly(path_);
+  Task<void> removing = removeOnWorker(sink_);
+  co_await removing;
   finished_ = true;
+}
+
+Task<void> FileWriteBehind::removeOnWorker(std::shared_ptr<Sink> sink) {
+  Task<void> removing = runOnWorker(netIoPool(), [sink] {
+    sink->fd.close();
+    posix::removeQuietly(sink->path);
+  });
+  co_await removing;
 }
 
 }  // namespace qlm

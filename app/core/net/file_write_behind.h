@@ -34,6 +34,8 @@ class FileWriteBehind {
  private:
   struct Sink;
   FileWriteBehind(QString path, std::shared_ptr<Sink> sink);
+  /// Closes the file and deletes it on the worker pool.
+  static Task<void> removeOnWorker(std::shared_ptr<Sink> sink);
 
   QString path_;
   std::shared_ptr<Sink> sink_;

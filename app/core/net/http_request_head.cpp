@@ -29,6 +29,13 @@ bool hasControlOrSpace(const QByteArray& text) {
   return false;
 }
 
+// A line feed in [from, to) without the carriage return before it.
+bool hasBareLineFeed(const QByteArray& text, qsizetype from, qsizetype to) {
+  for (qsizetype i = std::max<qsizetype>(from, 1); i < to; ++i)
+    if (text[i] == '\n' && text[i - 1] != '\r') return true;
+  return false;
+}
+
 bool hasBadValueChar(const QByteArray& text) {
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
@@ -57,6 +64,9 @@ HttpHeadParser::Status HttpHeadParser::feed(QByteArray& input) {
   input.remove(0, take);
 
   const qsizetype end = head_.indexOf("\r\n\r\n", std::max<qsizetype>(0, scanned_ - 3));
+  // Readers differ on whether a bare line feed ends a line, and a head of them never reaches the
+  // blank line this parser waits for: it is refused as soon as one arrives.
+  if (hasBareLineFeed(head_, scanned_, end < 0 ? head_.size() : end + 4)) return fail(400);
   if (end < 0) {
     scanned_ = head_.size();
     if (head_.size() > maxHeadBytes_) return fail(431);

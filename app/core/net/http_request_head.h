@@ -1,7 +1,8 @@
 #pragma once
 // The head of one HTTP/1.x request (request line and header fields) and its incremental parser.
 // The parser takes bytes as they arrive, never holds more than its limit, and reports the status
-// with which a broken or oversized head is refused (400, 431 or 505).
+// with which a broken or oversized head is refused (400, 431 or 505). Lines end in CRLF: a bare
+// line feed fails the head as soon as it arrives.
 
 #include <QByteArray>
 

@@ -7,6 +7,7 @@
 #include "core/net/http_connection.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/log_text.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -155,9 +156,10 @@ Task<bool> HttpServer::serveOne(Shared& shared, std::shared_ptr<HttpConnection> 
     failedWith = statusFor(e.kind());
     cut = failedWith == 0;
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("http: %1 %2 failed: %3")
-                                .arg(QString::fromLatin1(request.method()),
-                                     QString::fromLatin1(request.path()), QString::fromUtf8(e.what()));
+    qWarning().noquote() << escapedForLog(QStringLiteral("http: %1 %2 failed: %3")
+                                              .arg(QString::fromLatin1(request.method()),
+                                                   QString::fromLatin1(request.path()),
+                                                   QString::fromUtf8(e.what())));
     failedWith = 500;
   }
   if (cut || failedWith != 0 || !response.finished()) {

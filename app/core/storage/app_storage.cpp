@@ -27,6 +27,51 @@ bool entryStat(const QString& path, struct stat& st) {
   return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+QStringList listStoredSongs(const QString& songsDir) {
+  QStringList files;
+  QDirIterator it(songsDir, QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (!it.fileName().startsWith(u'.') && isPlainFileName(it.fileName())) files.append(path);
+  }
+  files.sort();
+  return files;
+}
+
+// A delete-later entry to retry: its stored path and the file it names.
+struct ListedDelete {
+  QString storedPath;
+  QString file;
+};
+
+// Deletes the files of `tried`; gives the entries whose files are still there and may go later.
+QStringList deleteListed(const QList<ListedDelete>& tried) {
+  QStringList kept;
+  for (const ListedDelete& entry : tried) {
+    struct stat st;
+    if (!entryStat(entry.file, st)) {
+      if (errno != ENOENT) kept.append(entry.storedPath);
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) continue;  // never a song of ours
+    if (::unlink(QFile::encodeName(entry.file).constData()) != 0 && errno != ENOENT)
+      kept.append(entry.storedPath);
+  }
+  return kept;
+}
+
+void removeLeftovers(const QString& songsDir) {
+  QDirIterator it(songsDir, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString name = it.fileName();
+    const bool leftover =
+        name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".qlm-edit.tmp"));
+    if (name.startsWith(u'.') && leftover && !it.fileInfo().isDir())
+      ::unlink(QFile::encodeName(path).constData());
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<AppStorage> AppStorage::open(const AppFolders& folders) {
@@ -97,15 +142,9 @@ std::optional<QString> AppStorage::findSong(const QString& name, qint64 size) co
   }
 }
 
-QStringList AppStorage::storedSongs() const {
-  QStringList files;
-  QDirIterator it(songsDir(), QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (!it.fileName().startsWith(u'.') && isPlainFileName(it.fileName())) files.append(path);
-  }
-  files.sort();
-  return files;
+Task<QStringList> AppStorage::storedSongs() {
+  Task<QStringList> listing = runOnWorker(chain_, [songs = songsDir()] { return listStoredSongs(songs); });
+  co_return co_await listing;
 }
 
 Task<QList<RenamedSong>> AppStorage::renameUnstorableSongs() {
@@ -121,6 +160,15 @@ bool AppStorage::deleteStored(const QString& storedPath) {
   return ::unlink(QFile::encodeName(file).constData()) == 0;
 }
 
+Task<void> AppStorage::deleteAllStored(QStringList storedPaths) {
+  if (storedPaths.isEmpty()) co_return;
+  // The chain's jobs end before the storage goes.
+  Task<void> deleting = runOnWorker(chain_, [this, storedPaths] {
+    for (const QString& path : storedPaths) deleteStored(path);
+  });
+  co_await deleting;
+}
+
 bool AppStorage::deleteLater(const QString& storedPath) {
   if (!storedFileName(storedPath)) return false;
   QStringList paths = deleteLaterList_.read();
@@ -134,39 +182,29 @@ QSet<QString> AppStorage::waitingToBeDeleted() const {
   return QSet<QString>(paths.begin(), paths.end());
 }
 
-void AppStorage::retryDeletes(const std::function<bool(const QString&)>& inUse) {
+Task<void> AppStorage::retryDeletes(std::function<bool(const QString&)> inUse) {
   const QStringList listed = deleteLaterList_.read();
-  if (listed.isEmpty()) return;
-  QStringList kept;
+  if (listed.isEmpty()) co_return;
+  QList<ListedDelete> tried;
   for (const QString& path : listed) {
     if (!storedFileName(path)) {
       qCWarning(lcStorage).noquote() << "storage: ignoring a delete-later entry outside the song folder:"
                                      << path;
       continue;
     }
-    if (inUse(path)) continue;
-    const QString file = resolve(path);
-    struct stat st;
-    if (!entryStat(file, st)) {
-      if (errno != ENOENT) kept.append(path);
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) continue;  // never a song of ours
-    if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) kept.append(path);
+    if (!inUse(path)) tried.append(ListedDelete{path, resolve(path)});
   }
-  if (kept != listed) deleteLaterList_.write(kept);
+  auto job = [tried, listed, list = deleteLaterList_] {
+    const QStringList kept = deleteListed(tried);
+    if (kept != listed) list.write(kept);
+  };
+  Task<void> deleting = runOnWorker(chain_, std::move(job));
+  co_await deleting;
 }
 
-void AppStorage::clearLeftovers() {
-  QDirIterator it(songsDir(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString name = it.fileName();
-    const bool leftover =
-        name.endsWith(QLatin1String(".part")) || name.endsWith(QLatin1String(".qlm-edit.tmp"));
-    if (name.startsWith(u'.') && leftover && !it.fileInfo().isDir())
-      ::unlink(QFile::encodeName(path).constData());
-  }
+Task<void> AppStorage::clearLeftovers() {
+  Task<void> clearing = runOnWorker(chain_, [songs = songsDir()] { removeLeftovers(songs); });
+  co_await clearing;
 }
 
 QString trackFile(ProviderContainer& container, const QString& filePath) {

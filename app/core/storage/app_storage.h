@@ -74,8 +74,9 @@ class AppStorage {
 
   /// The regular files directly in the song folder whose names do not start with "." (absolute
   /// paths); empty when the folder is missing. Folders and links are left out, and so are files
-  /// whose names a stored path cannot hold (see renameUnstorableSongs).
-  QStringList storedSongs() const;
+  /// whose names a stored path cannot hold (see renameUnstorableSongs). Listed on the storage's
+  /// chain, after the copies started before it.
+  Task<QStringList> storedSongs();
   /// Gives the songs in the song folder whose names a stored path cannot hold (not UTF-8, or with
   /// a backslash) a free safe name, on the storage's worker; returns what was renamed.
   Task<QList<RenamedSong>> renameUnstorableSongs();
@@ -83,6 +84,9 @@ class AppStorage {
   /// Deletes a stored song's file now; true when a file was deleted. False for a path that is not
   /// a plain stored path, a missing file, or a refusal of the file system.
   bool deleteStored(const QString& storedPath);
+  /// Deletes the files of stored songs as deleteStored does, on the storage's chain, after the
+  /// copies started before it; a file that cannot be deleted stays.
+  Task<void> deleteAllStored(QStringList storedPaths);
   /// Lists a plain stored path in "delete-later.json" for a delete at the next start; other paths
   /// are ignored. False (logged) when the list could not be written.
   bool deleteLater(const QString& storedPath);
@@ -92,12 +96,13 @@ class AppStorage {
   /// Retries the listed deletes (start-up, before anything plays). An entry that `inUse` reports
   /// used again is forgotten without deleting its file; an entry that is not a plain stored path
   /// is forgotten without touching anything (logged); a file that is gone is forgotten; a file
-  /// that cannot be deleted stays listed.
-  void retryDeletes(const std::function<bool(const QString& storedPath)>& inUse);
+  /// that cannot be deleted stays listed. `inUse` is asked on the calling thread; the files are
+  /// deleted on the storage's chain.
+  Task<void> retryDeletes(std::function<bool(const QString& storedPath)> inUse);
 
   /// Deletes leftover temporary copies and tag edits ("." ... ".part" and "." ... ".qlm-edit.tmp"
-  /// files directly in the song folder).
-  void clearLeftovers();
+  /// files directly in the song folder), on the storage's chain.
+  Task<void> clearLeftovers();
 
  private:
   QString root_;

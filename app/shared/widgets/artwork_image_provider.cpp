@@ -42,8 +42,9 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   // Width over height of a cover cropped to a card that is not square; square by default.
   const double aspect = std::clamp(options.queryItemValue("aspect").toDouble(), 0.0, 16.0);
   const int side = requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 0;
-  const QString key =
-      QStringLiteral("%1/%2/%3/%4/%5/%6").arg(artworkId).arg(side).arg(blur).arg(radius).arg(fit).arg(aspect);
+  const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                          .arg(artworkId, QString::number(side), QString::number(blur),
+                               QString::number(radius), QString::number(fit), QString::number(aspect));
   {
     QMutexLocker lock(&mutex_);
     if (const QImage* cached = cache_.object(key)) {

@@ -49,6 +49,14 @@ class PlaybackLogTest : public QObject {
     QCOMPARE(messages(tmp_->path()), QStringList{"first"});
   }
 
+  void aFileNameCannotStartALineOfItsOwn() {
+    PlaybackLog::start(tmp_->path(), [] { return fakeNow; });
+    PlaybackLog::note("next a.mp3\n2001-01-01T00:00:00.000  paused");
+    const QStringList lines = logLines(tmp_->path());
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].endsWith("  next a.mp3\\n2001-01-01T00:00:00.000  paused"), qPrintable(lines[0]));
+  }
+
   void failedStartLeavesTheLogOff() {
     const QString blocker = tmp_->filePath("not-a-folder");
     writeBytes(blocker, 1, 'x');

@@ -36,11 +36,11 @@ class HttpRequestHeadTest : public QObject {
     HttpHeadParser parser(1024);
     const QByteArray bytes =
         "\r\nGET /v1/tracks/a%20b?x=1&y=2 HTTP/1.1\r\nHost: h\r\nX-QLM-Key:  ABC \r\nX-Two: 1\r\nx-two: "
-        "2\r\n\r\nBODY";
+        "2\r\n\r\nBO\nDY";
     const Fed fed = feedInPieces(parser, bytes, piece);
     QCOMPARE(fed.status, HttpHeadParser::Status::done);
-    // What follows the head stays for the body, whatever the pieces were.
-    QVERIFY(QByteArray("BODY").startsWith(fed.rest));
+    // What follows the head stays for the body, whatever the pieces were; its line feeds are its own.
+    QVERIFY(QByteArray("BO\nDY").startsWith(fed.rest));
     const HttpRequestHead head = parser.take();
     QCOMPARE(head.method, QByteArray("GET"));
     QCOMPARE(head.path, QByteArray("/v1/tracks/a%20b"));
@@ -73,6 +73,8 @@ class HttpRequestHeadTest : public QObject {
     QTest::addRow("blank before colon") << QByteArray("GET / HTTP/1.1\r\nHost : x\r\n\r\n") << 400;
     QTest::addRow("folded field") << QByteArray("GET / HTTP/1.1\r\nA: b\r\n c\r\n\r\n") << 400;
     QTest::addRow("bare line feed") << QByteArray("GET / HTTP/1.1\nA: b\r\n\r\n") << 400;
+    QTest::addRow("only bare line feeds") << QByteArray("GET / HTTP/1.1\nA: b\n\n") << 400;
+    QTest::addRow("bare line feed, head unfinished") << QByteArray("GET / HTTP/1.1\r\nA: b\nB: c") << 400;
     QTest::addRow("control in value") << QByteArray("GET / HTTP/1.1\r\nA: b\x01\r\n\r\n") << 400;
     QTest::addRow("too long") << QByteArray("GET /" + QByteArray(300, 'a') + " HTTP/1.1\r\n\r\n") << 431;
   }

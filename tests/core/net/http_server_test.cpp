@@ -176,6 +176,50 @@ class HttpServerTest : public QObject {
     QCOMPARE(seen.finished, 0);
   }
 
+  void refusesABrokenChunkSizeWith400_data() {
+    QTest::addColumn<QByteArray>("chunks");
+    QTest::addRow("not hex") << QByteArray("zz\r\n");
+    QTest::addRow("junk after the digits") << QByteArray("3 x\r\nabc\r\n0\r\n\r\n");
+    QTest::addRow("signed") << QByteArray("-1\r\n");
+    QTest::addRow("no digits") << QByteArray("\r\n");
+    QTest::addRow("past 64 bits") << QByteArray("10000000000000000\r\n");
+    QTest::addRow("sixteen hex digits") << QByteArray("ffffffffffffffff\r\nabc\r\n");
+    QTest::addRow("endless size line") << QByteArray(4000, '1');
+  }
+  void refusesABrokenChunkSizeWith400() {
+    QFETCH(QByteArray, chunks);
+    Seen seen;
+    HttpServer server(loopback(), echo(seen));
+    server.listen();
+    test::RawHttpClient client(server.port());
+    client.send("POST /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks);
+    QVERIFY(client.waitForClose());
+    QVERIFY2(client.received().startsWith("HTTP/1.1 400 Bad Request\r\n"), client.received().constData());
+    QCOMPARE(seen.failures, QList<HttpStreamError::Kind>({HttpStreamError::Kind::malformed}));
+  }
+
+  void refusesAHeadWithBareLineFeedsAtOnce_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addRow("every line") << QByteArray("GET / HTTP/1.1\nHost: x\n\n");
+    QTest::addRow("one field") << QByteArray("GET / HTTP/1.1\r\nHost: x\nAccept: */*\r\n\r\n");
+    QTest::addRow("the request line, head unfinished") << QByteArray("GET / HTTP/1.1\nHost: x");
+  }
+  void refusesAHeadWithBareLineFeedsAtOnce() {
+    QFETCH(QByteArray, head);
+    HttpServerSettings settings = loopback();
+    // Far beyond the wait below: an answer can only come from reading the head.
+    settings.headTimeoutMs = 600'000;
+    settings.idleTimeoutMs = 600'000;
+    Seen seen;
+    HttpServer server(settings, echo(seen));
+    server.listen();
+    test::RawHttpClient client(server.port());
+    client.send(head);
+    QVERIFY(client.waitForClose());
+    QVERIFY2(client.received().startsWith("HTTP/1.1 400 Bad Request\r\n"), client.received().constData());
+    QCOMPARE(seen.started, 0);
+  }
+
   void cutsAnEndlessHeadSentByteByByteAtTheLimit() {
     HttpServerSettings settings = loopback();
     settings.maxHeadBytes = 2048;

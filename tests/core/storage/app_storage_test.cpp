@@ -2,7 +2,10 @@
 #include <cstdio>
 
 #include "storage_fixture.h"
+#include "support/file_call_watch.h"
 #include "support/run_task.h"
+
+using qlm::test::FileCallWatch;
 
 class AppStorageTest : public QObject {
   Q_OBJECT
@@ -120,10 +123,14 @@ class AppStorageTest : public QObject {
     QStringList asked;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outside the song folder: /songs/../victim.mp3$"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outside the song folder: .*/outside.mp3$"));
-    f.storage->retryDeletes([&](const QString& p) {
+    FileCallWatch watch(f.storage->songsDir());
+    qlm::test::runTask(f.storage->retryDeletes([&](const QString& p) {
       asked << p;
       return p == "/songs/used.mp3";
-    });
+    }));
+    // The files were deleted, and not by the UI thread.
+    QCOMPARE(watch.calls(), 2);
+    QCOMPARE(watch.onMainThread(), QStringList());
     QCOMPARE(asked, QStringList({"/songs/old.mp3", "/songs/used.mp3", "/songs/Used.mp3", "/songs/gone.mp3"}));
     QCOMPARE(f.songNames(), QStringList({"used.mp3"}));
     QVERIFY(QFile::exists(victim) && QFile::exists(outside));
@@ -133,7 +140,7 @@ class AppStorageTest : public QObject {
   void retryWithAnEmptyListLeavesTheFileAlone() {
     StorageFixture f;
     writeBytes(f.storage->root() + "/delete-later.json", "[]");
-    f.storage->retryDeletes([](const QString&) { return false; });
+    qlm::test::runTask(f.storage->retryDeletes([](const QString&) { return false; }));
     QCOMPARE(readBytes(f.storage->root() + "/delete-later.json"), QByteArray("[]"));
   }
 
@@ -143,7 +150,10 @@ class AppStorageTest : public QObject {
     f.song("keep.part", "visible");
     f.song("song.mp3", "whole");
     QVERIFY(QDir().mkpath(f.storage->songsDir() + "/.folder.part"));
-    f.storage->clearLeftovers();
+    FileCallWatch watch(f.storage->songsDir());
+    qlm::test::runTask(f.storage->clearLeftovers());
+    QVERIFY(watch.calls() >= 2);  // the listing and the removal
+    QCOMPARE(watch.onMainThread(), QStringList());
     QCOMPARE(f.songNames(), QStringList({".folder.part", "keep.part", "song.mp3"}));
   }
 
@@ -161,7 +171,8 @@ class AppStorageTest : public QObject {
     rawSong("back\\slash.mp3", "one");
     rawSong("d\xe9j\xe0.flac", "two");
     rawSong("no\\extension", "three");
-    QCOMPARE(f.storage->storedSongs(), QStringList{f.storage->songsDir() + "/back_slash.mp3"});
+    QCOMPARE(qlm::test::runTask(f.storage->storedSongs()),
+             QStringList{f.storage->songsDir() + "/back_slash.mp3"});
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^storage: renamed the song .*"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^storage: renamed the song .*"));
@@ -184,7 +195,10 @@ class AppStorageTest : public QObject {
     QVERIFY(QDir().mkpath(f.storage->songsDir() + "/folder.mp3"));
     QVERIFY(QFile::link(f.source("t.mp3", "4"), f.storage->songsDir() + "/link.mp3"));
     const QString songs = f.storage->songsDir();
-    QCOMPARE(f.storage->storedSongs(), QStringList({songs + "/a.mp3", songs + "/b.mp3"}));
+    FileCallWatch watch(songs);
+    QCOMPARE(qlm::test::runTask(f.storage->storedSongs()), QStringList({songs + "/a.mp3", songs + "/b.mp3"}));
+    QCOMPARE(watch.calls(), 1);
+    QCOMPARE(watch.onMainThread(), QStringList());
     QCOMPARE(f.storage->storedFormOf(songs + "/a.mp3"), std::optional<QString>("/songs/a.mp3"));
     QVERIFY(!f.storage->storedFormOf(f.env.root() + "/outside/t.mp3"));
     QVERIFY(!f.storage->storedFormOf(songs + "/folder.mp3/inner.mp3"));

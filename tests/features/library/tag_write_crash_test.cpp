@@ -122,7 +122,7 @@ class TagWriteCrashTest : public QObject {
     } else {
       QCOMPARE(fileBytes(song), fileBytes(original));
     }
-    storage.clearLeftovers();  // what the next start does first
+    qlm::test::runTask(storage.clearLeftovers());  // what the next start does first
     QCOMPARE(QDir(storage.songsDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
     auto db = openAppRealm(root.filePath("support"));
     QCOMPARE(TrackRepository(*db).byId("song")->filePath, QString("/songs/song.mp3"));

@@ -67,8 +67,7 @@ Task<qint64> copyBody(const CloudFileDownload& job, CloudHttpResponse& response,
 
 ShortDownload::ShortDownload(qint64 received, qint64 announced)
     : std::runtime_error(QStringLiteral("the answer ended after %1 of %2 bytes")
-                             .arg(received)
-                             .arg(announced)
+                             .arg(QString::number(received), QString::number(announced))
                              .toStdString()) {}
 
 Task<QString> downloadCloudFile(CloudFileDownload job) {

@@ -3,7 +3,8 @@
 namespace qlm {
 
 CloudApiError::CloudApiError(int status, QString path)
-    : std::runtime_error(QStringLiteral("CloudApiError(%1: HTTP %2)").arg(path).arg(status).toStdString()),
+    : std::runtime_error(
+          QStringLiteral("CloudApiError(%1: HTTP %2)").arg(path, QString::number(status)).toStdString()),
       status_(status),
       path_(std::move(path)) {}
 

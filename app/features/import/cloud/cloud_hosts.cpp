@@ -29,8 +29,7 @@ QUrl endpoint(const QUrl& base, const QString& pathAndQuery) {
 QString urlOrigin(const QUrl& url) {
   const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
   return QStringLiteral("%1://%2:%3")
-      .arg(url.scheme().toLower(), url.host().toLower())
-      .arg(url.port(defaultPort));
+      .arg(url.scheme().toLower(), url.host().toLower(), QString::number(url.port(defaultPort)));
 }
 
 }  // namespace qlm

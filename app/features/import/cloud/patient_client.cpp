@@ -10,7 +10,7 @@ namespace qlm {
 namespace {
 
 QString limitText(const char* what, qint64 ms) {
-  return QStringLiteral("%1%2 s").arg(QLatin1String(what)).arg(ms / 1000);
+  return QStringLiteral("%1%2 s").arg(QLatin1String(what), QString::number(ms / 1000));
 }
 
 /// Hands the inner client's answer to `head`, unless the time limit came first.

@@ -19,4 +19,14 @@ QString describeFailure(const std::exception_ptr& failure) {
   }
 }
 
+bool isStreamFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const HttpStreamError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace qlm

@@ -9,4 +9,8 @@ namespace qlm {
 
 QString describeFailure(const std::exception_ptr& failure);
 
+/// True when the failure is the request's own (an HttpStreamError: a broken body, a cut or silent
+/// peer, a body over the limit) rather than the server's.
+bool isStreamFailure(const std::exception_ptr& failure);
+
 }  // namespace qlm

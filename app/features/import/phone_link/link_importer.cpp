@@ -9,6 +9,7 @@
 #include "core/db/worker_write.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/log_text.h"
 #include "core/utils/task.h"
 #include "features/import/phone_link/link_failure.h"
 #include "features/import/phone_link/transfer_log.h"
@@ -52,7 +53,8 @@ LinkImporter::LinkImporter(LibraryDatabase& db, ArtworkStore& artwork, CurrentTr
 void LinkImporter::received(ReceivedSong song) {
   const QString name = QFileInfo(song.path).fileName();
   pending_.append(std::move(song));
-  log_.note(QStringLiteral("host: received %1 (%2 pending import)").arg(name).arg(pending_.size()));
+  log_.note(
+      QStringLiteral("host: received %1 (%2 pending import)").arg(name, QString::number(pending_.size())));
   restartTimer();
 }
 
@@ -108,7 +110,7 @@ Task<void> LinkImporter::importNow() {
   if (!*alive) co_return;
   if (failure) {
     const QString text = describeFailure(failure);
-    qWarning().noquote() << QStringLiteral("phone link: import failed: ") + text;
+    qWarning().noquote() << QStringLiteral("phone link: import failed: ") + escapedForLog(text);
     log_.note(QStringLiteral("host: import FAILED: ") + text);
   }
   --running_;

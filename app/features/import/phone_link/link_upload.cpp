@@ -32,6 +32,12 @@ QString quotedOrNull(const std::optional<QString>& text) {
   return text ? QLatin1Char('"') + *text + QLatin1Char('"') : QStringLiteral("null");
 }
 
+// Deletes a received file that is not kept, away from the UI thread.
+Task<void> dropOnWorker(QString temporary) {
+  Task<void> dropping = runOnWorker(netIoPool(), [temporary] { posix::removeQuietly(temporary); });
+  co_await dropping;
+}
+
 QString extensionOf(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : name.mid(dot + 1).toLower();
@@ -63,8 +69,8 @@ Task<void> LinkUpload::run() {
   const std::optional<QByteArray> type = request_.header("content-type");
   const std::optional<QByteArray> boundary = headerParameter(type.value_or(QByteArray()), "boundary");
   context_.log.note(QStringLiteral("upload: content-length=%1 type=%2 boundary=%3")
-                        .arg(request_.declaredLength())
-                        .arg(type ? QString::fromUtf8(*type) : QStringLiteral("null"),
+                        .arg(QString::number(request_.declaredLength()),
+                             type ? QString::fromUtf8(*type) : QStringLiteral("null"),
                              boundary ? QStringLiteral("true") : QStringLiteral("false")));
   if (!boundary) {
     co_await request_.drain();
@@ -95,12 +101,14 @@ Task<void> LinkUpload::run() {
                                         : current_.isEmpty() ? std::nullopt
                                                              : std::optional(current_);
     context_.log.note(QStringLiteral("upload: FAILED mid-request after %1 B (file %2, tooLarge=%3): %4")
-                          .arg(received_)
-                          .arg(quotedOrNull(file),
+                          .arg(QString::number(received_), quotedOrNull(file),
                                tooLarge_ ? QStringLiteral("true") : QStringLiteral("false"),
                                describeFailure(failure)));
     if (writing_) co_await writing_->discard();
-    if (pending_) posix::removeQuietly(pending_->temporary);
+    if (pending_) {
+      Task<void> dropping = dropOnWorker(pending_->temporary);
+      co_await dropping;
+    }
     if (receiving_) context_.host.receivingEnded();
     if (!tooLarge_) std::rethrow_exception(failure);
     co_await response_.send(413);
@@ -192,11 +200,9 @@ Task<bool> LinkUpload::complete() {
   const InboxLook look = co_await std::move(looking);
   if (look.sameHere || context_.isKnownSong(pending.name, look.length)) {
     context_.log.note(QStringLiteral("upload: \"%1\" already here (%2 B), kept the first copy")
-                          .arg(pending.name)
-                          .arg(look.length));
-    Task<void> dropping =
-        runOnWorker(netIoPool(), [temporary = pending.temporary] { posix::removeQuietly(temporary); });
-    co_await std::move(dropping);
+                          .arg(pending.name, QString::number(look.length)));
+    Task<void> dropping = dropOnWorker(pending.temporary);
+    co_await dropping;
     pending_.reset();
     context_.host.receivingEnded();
     co_return false;
@@ -210,9 +216,7 @@ Task<bool> LinkUpload::complete() {
   });
   const QString target = co_await std::move(taking);
   context_.log.note(QStringLiteral("upload: saved \"%1\" (%2 B) as %3")
-                        .arg(pending.name)
-                        .arg(look.length)
-                        .arg(QFileInfo(target).fileName()));
+                        .arg(pending.name, QString::number(look.length), QFileInfo(target).fileName()));
   pending_.reset();
   ReceivedSong song{target, texts_.value("title"), texts_.value("artist"), texts_.value("album"), artwork_};
   Task<void> handing = context_.host.received(std::move(song));

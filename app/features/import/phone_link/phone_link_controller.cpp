@@ -3,17 +3,20 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
+#include "core/net/net_io_pool.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "features/library/artwork_store.h"
 #include "shared/notices/notice_service.h"
@@ -81,6 +84,22 @@ Task<void> stopAndDrop(std::unique_ptr<PhoneLinkServer> server,
 bool isAudioName(const QString& name) {
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot >= 0 && isLinkAudioExtension(name.mid(dot + 1).toLower());
+}
+
+// The songs an earlier run left in the inbox, by name; its half-received files are deleted.
+QStringList leftoverSongsIn(const QString& inbox) {
+  const QDir folder(inbox);
+  if (!folder.exists()) return {};
+  QStringList songs;
+  for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    const QString name = file.fileName();
+    if (name.startsWith(QLatin1Char('.'))) {
+      if (name.endsWith(QLatin1String(".part"))) posix::removeQuietly(file.absoluteFilePath());
+      continue;
+    }
+    if (isAudioName(name)) songs.append(QDir::cleanPath(file.absoluteFilePath()));
+  }
+  return songs;
 }
 
 }  // namespace
@@ -154,7 +173,10 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
   bool failed = false;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-link"));
-    takeLeftovers(inbox);
+    const QPointer<PhoneLinkController> self(this);
+    Task<void> taking = takeLeftovers(inbox);
+    co_await taking;
+    if (!self || generation != generation_) co_return;  // gone, stopped or started again meanwhile
     const QStringList addresses = deps_.addresses();
     const QString name = deps_.nameOfComputer();
     if (addresses.isEmpty()) {
@@ -170,7 +192,8 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
         [guard](const QString& n, qint64 length) { return guard->isKnownSong(n, length); }, deps_.log,
         deps_.clock, deps_.serverSettings);
     co_await server->start();
-    deps_.log.note(QStringLiteral("server up on port %1, inbox %2").arg(*server->port()).arg(inbox));
+    deps_.log.note(
+        QStringLiteral("server up on port %1, inbox %2").arg(QString::number(*server->port()), inbox));
     if (generation != generation_) {
       co_await server->stop();
       co_return;
@@ -224,20 +247,16 @@ void PhoneLinkController::backToWaiting() {
   publish(std::move(next));
 }
 
-void PhoneLinkController::takeLeftovers(const QString& inbox) {
-  if (leftoversTaken_) return;
+Task<void> PhoneLinkController::takeLeftovers(QString inbox) {
+  if (leftoversTaken_) co_return;
   leftoversTaken_ = true;
-  const QDir folder(inbox);
-  if (!folder.exists()) return;
+  const QPointer<PhoneLinkController> self(this);
+  // The inbox of a long link holds thousands of songs: it is read on a worker.
+  Task<QStringList> looking = runOnWorker(netIoPool(), [inbox] { return leftoverSongsIn(inbox); });
+  const QStringList paths = co_await looking;
+  if (!self) co_return;
   QList<ReceivedSong> found;
-  for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-    const QString name = file.fileName();
-    if (name.startsWith(QLatin1Char('.'))) {
-      if (name.endsWith(QLatin1String(".part"))) posix::removeQuietly(file.absoluteFilePath());
-      continue;
-    }
-    if (!isAudioName(name)) continue;
-    const QString path = QDir::cleanPath(file.absoluteFilePath());
+  for (const QString& path : paths) {
     const auto samePath = [&](const ReceivedSong& s) { return QDir::cleanPath(s.path) == path; };
     if (std::any_of(importer_.pending().begin(), importer_.pending().end(), samePath)) continue;
     found.append(ReceivedSong{path, {}, {}, {}, std::nullopt});

@@ -100,7 +100,7 @@ class PhoneLinkController : public QObject, public PhoneLinkHost {
   void checkPhone();
   void armCheck();
   void backToWaiting();
-  void takeLeftovers(const QString& inbox);
+  Task<void> takeLeftovers(QString inbox);
   QString newBatchId();
   void publish(PhoneLinkState next);
 

@@ -36,7 +36,8 @@ void fillSending(const PhoneLinkState& state, PhoneLinkView& view) {
   if (openOutbox) {
     const int queued = state.outboxCount();
     if (queued > 0) view.sendingProgress = static_cast<double>(state.servedCount()) / queued;
-    view.sendingLine = QStringLiteral("%1/%2").arg(state.servedCount()).arg(queued);
+    view.sendingLine =
+        QStringLiteral("%1/%2").arg(QString::number(state.servedCount()), QString::number(queued));
   } else if (sendingNow) {
     view.sendingLine = *state.moving;
   }

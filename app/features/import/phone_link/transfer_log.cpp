@@ -6,6 +6,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "core/utils/log_text.h"
+
 namespace qlm {
 
 TransferLog::TransferLog(QString file) : file_(std::move(file)) {
@@ -31,7 +33,7 @@ void TransferLog::write(const QString& message) const {
   const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
   QFile out(file_);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  out.write((timeText(micros) + QStringLiteral("  ") + message + QLatin1Char('\n')).toUtf8());
+  out.write((timeText(micros) + QStringLiteral("  ") + escapedForLog(message) + QLatin1Char('\n')).toUtf8());
 }
 
 }  // namespace qlm

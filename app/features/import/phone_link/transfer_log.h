@@ -3,7 +3,8 @@
 // refused or duplicate file, failed request and import step, so that a failed transfer can be
 // traced afterwards. Nothing reads it back. A line is the local time (ISO 8601 without a zone,
 // with microseconds when they are not zero), two blanks and the message. A log that grew past
-// 4 MiB is deleted whole when the next link makes its log. Writing never fails the caller.
+// 4 MiB is deleted whole when the next link makes its log. Control characters in a message are
+// written as escapes (escapedForLog), so every message stays one line. Writing never fails the caller.
 // UI thread only.
 
 #include <QString>

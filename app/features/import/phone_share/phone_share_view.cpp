@@ -49,7 +49,8 @@ PhoneShareView phoneShareViewOf(const PhoneShareState& state) {
   view.transferTitle = sending ? qlm::tr("Sending Tracks") : qlm::tr("Receiving Tracks");
   if (sending) {
     if (state.total > 0) view.progress = static_cast<double>(state.sent) / state.total;
-    view.progressLine = QStringLiteral("%1/%2").arg(state.sent).arg(state.total);
+    view.progressLine =
+        QStringLiteral("%1/%2").arg(QString::number(state.sent), QString::number(state.total));
   }
   const ShownNames shown = shownNames(state.received);
   view.receivedNames = shown.names;

@@ -91,7 +91,8 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
   if (failure) std::rethrow_exception(failure);
 }
 
-void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {
+Task<void> BatchRecorder::discard(QList<SongStoreOutcome> stored) {
+  QStringList unused;
   for (const SongStoreOutcome& outcome : stored) {
     if (!outcome.isNewCopy) continue;
     // A new copy took a name that was free before its batch; when the library cannot tell
@@ -103,15 +104,19 @@ void BatchRecorder::discard(const QList<SongStoreOutcome>& stored) {
       qWarning().noquote() << "import: cannot tell whether a track uses" << outcome.storedPath << ":"
                            << e.what();
     }
-    if (!used) storage_.deleteStored(outcome.storedPath);
+    if (!used) unused.append(outcome.storedPath);
   }
+  auto deleting = storage_.deleteAllStored(std::move(unused));
+  co_await deleting;
 }
 
-void BatchRecorder::discardUnrecorded(const QList<SongStoreOutcome>& stored) {
+Task<void> BatchRecorder::discardUnrecorded(QList<SongStoreOutcome> stored) {
   // A new copy took a name that was free before its batch: only this batch can have recorded it.
+  QStringList unrecorded;
   for (const SongStoreOutcome& outcome : stored)
-    if (outcome.isNewCopy && !recorded_.contains(outcome.storedPath))
-      storage_.deleteStored(outcome.storedPath);
+    if (outcome.isNewCopy && !recorded_.contains(outcome.storedPath)) unrecorded.append(outcome.storedPath);
+  auto deleting = storage_.deleteAllStored(std::move(unrecorded));
+  co_await deleting;
 }
 
 }  // namespace qlm

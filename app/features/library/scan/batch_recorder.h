@@ -46,10 +46,10 @@ class BatchRecorder {
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
   /// cancel or a failure), except those a track uses.
   /// Their sources were left in place.
-  void discard(const QList<SongStoreOutcome>& stored);
+  Task<void> discard(QList<SongStoreOutcome> stored);
   /// After `record` failed: removes the new copies of its batch that it did not record, so that no
   /// song is left in the folder without its record. Asks the library nothing.
-  void discardUnrecorded(const QList<SongStoreOutcome>& stored);
+  Task<void> discardUnrecorded(QList<SongStoreOutcome> stored);
 
  private:
   /// One track of the batch, as the worker records it.

@@ -187,7 +187,10 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       auto dropping = dropStoredAhead(ahead);
       co_await dropping;
       // Records that cannot be written now cannot be written at the next start either.
-      if (meansRecordsCannotBeWritten(failure)) recorder_.discardUnrecorded(stored);
+      if (meansRecordsCannotBeWritten(failure)) {
+        auto discarding = recorder_.discardUnrecorded(stored);
+        co_await discarding;
+      }
       std::rethrow_exception(failure);
     }
     if (counts.diskFull) co_return false;
@@ -213,7 +216,9 @@ Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
   auto finishing = finishStoring(ahead);
   const QList<SongStoreOutcome> stored = co_await finishing;
   ImportAbandoned::throwIfGone(alive);
-  recorder_.discard(stored);
+  auto discarding = recorder_.discard(stored);
+  co_await discarding;
+  ImportAbandoned::throwIfGone(alive);
 }
 
 Task<QList<SongStoreOutcome>> ScanService::finishStoring(std::optional<StoreTask>& ahead) {
@@ -328,8 +333,11 @@ Task<void> ScanService::importStrays() {
       strays.append(file);
   };
   try {
-    // Listed at once, before an import that starts meanwhile can put songs of its own there.
-    for (const QString& file : storage_.storedSongs()) collect(file);
+    // Listed on the storage's chain, before any copy of an import that starts meanwhile.
+    auto listing = storage_.storedSongs();
+    const QStringList stored = co_await listing;
+    ImportAbandoned::throwIfGone(alive);
+    for (const QString& file : stored) collect(file);
     auto renaming = storage_.renameUnstorableSongs();
     const QList<RenamedSong> renamed = co_await renaming;
     ImportAbandoned::throwIfGone(alive);

@@ -13,8 +13,8 @@ QString formatStatDuration(double seconds) {
   const qint64 h = s / 3600;
   const qint64 m = s % 3600 / 60;
   const qint64 r = s % 60;
-  if (h == 0) return QStringLiteral("%1m%2s").arg(m).arg(r);
-  return QStringLiteral("%1h%2m%3s").arg(h).arg(m).arg(r);
+  if (h == 0) return QStringLiteral("%1m%2s").arg(QString::number(m), QString::number(r));
+  return QStringLiteral("%1h%2m%3s").arg(QString::number(h), QString::number(m), QString::number(r));
 }
 
 bool statsLabelShown(StatsPeriod period, int index) {

@@ -2,6 +2,7 @@
 
 #include "features/import/phone_link/link_upload.h"
 #include "link_rig.h"
+#include "support/file_call_watch.h"
 #include "support/raw_http_client.h"
 
 using namespace qlm;
@@ -128,6 +129,32 @@ class LinkUploadTest : public QObject {
              QStringList({"phone-link"}));
   }
 
+  void fileNamesGoIntoTheLogAsTheyAreAndOnOneLine() {
+    LinkRig rig;
+    rig.connectedPhone();
+    int status = 0;
+    rawUpload(rig, {{filePart("nl%0Aname %1.mp3"), "12345"}}, &status);
+    QCOMPARE(status, 200);
+    // A refused name is logged as the phone gave it, line break and all.
+    rawUpload(rig,
+              {{"form-data; name=\"file\"; filename*=UTF-8''evil%0A2001-01-01T00:00:00.000%20%20upload:%20"
+                "saved%20%22x.mp3%22.txt",
+                "text"}},
+              &status);
+    QCOMPARE(status, 415);
+
+    const QString log = rig.logText();
+    QVERIFY2(log.contains("upload: saved \"nl%0Aname %1.mp3\" (5 B) as nl%0Aname %1.mp3"), qPrintable(log));
+    QVERIFY2(log.contains("upload: part refused \u2014 given \"evil\\n2001-01-01T00:00:00.000  upload: saved "
+                          "\"x.mp3\".txt\" became"),
+             qPrintable(log));
+    static const QRegularExpression stamped("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3,6}  ");
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+      QVERIFY2(stamped.match(line).hasMatch(), qPrintable(line));
+      QVERIFY2(!line.startsWith("2001-"), qPrintable(line));
+    }
+  }
+
   void boundsTextAndCoverParts() {
     LinkRig rig;
     rig.connectedPhone();
@@ -183,8 +210,62 @@ class LinkUploadTest : public QObject {
     RawHttpClient broken(rig.port());
     broken.send(
         uploadRequest("--XyZ\r\nContent-Disposition: " + filePart("x.mp3") + "\r\n\r\nabc\r\n--XyZ!!\r\n"));
-    QVERIFY(broken.takeResponse().startsWith("HTTP/1.1 500"));
+    QVERIFY(broken.takeResponse().startsWith("HTTP/1.1 400"));
     QCOMPARE(rig.inboxFiles(), QStringList());
+  }
+
+  void aBrokenChunkSizeIsABadRequest_data() {
+    QTest::addColumn<QByteArray>("sizeLine");
+    QTest::addRow("not hex") << QByteArray("zz\r\n");
+    QTest::addRow("past 64 bits") << QByteArray("1ffffffffffffffff\r\n");
+  }
+  void aBrokenChunkSizeIsABadRequest() {
+    QFETCH(QByteArray, sizeLine);
+    LinkRig rig;
+    rig.connectedPhone();
+    const QByteArray body = multipart({{filePart("c.mp3"), "chunk"}});
+    RawHttpClient client(rig.port());
+    client.send("POST /v1/upload HTTP/1.1\r\nX-QLM-Key: " + kKey.toUtf8() +
+                "\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                QByteArray::number(body.size() / 2, 16) + "\r\n" + body.left(body.size() / 2) + "\r\n" +
+                sizeLine);
+    QVERIFY(client.waitForClose());
+    QVERIFY2(client.received().startsWith("HTTP/1.1 400 Bad Request\r\n"), client.received().constData());
+    QTRY_COMPARE(rig.inboxFiles(), QStringList());
+    QVERIFY(rig.logText().contains("FAILED"));
+  }
+
+  void theFilesOfAFailedUploadAreDeletedOffTheUiThread_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("rest");  // sent once the file part began; empty: the phone goes
+    // Cut inside the file part: the file being written goes.
+    QTest::addRow("cut")
+        << uploadRequest(multipart({{filePart("half.mp3"), QByteArray(50'000, 'h')}})).chopped(20'000)
+        << QByteArray();
+    // Broken once the file part began: the file, written or received, goes.
+    const QByteArray broken = uploadRequest("--XyZ\r\nContent-Disposition: " + filePart("x.mp3") +
+                                            "\r\n\r\nabc\r\n--XyZ\r\nContent-Disposition: form-data; "
+                                            "name=\"title\"\r\n\r\nT\r\n--XyZ!!\r\n");
+    QTest::addRow("broken") << broken.chopped(11) << broken.right(11);
+  }
+  void theFilesOfAFailedUploadAreDeletedOffTheUiThread() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, rest);
+    LinkRig rig;
+    rig.connectedPhone();
+    FileCallWatch watch(rig.inbox());
+    {
+      RawHttpClient client(rig.port());
+      client.send(first);
+      QTRY_COMPARE(rig.host.calls.filter("receiving ").size(), 1);
+      if (!rest.isEmpty()) {
+        client.send(rest);
+        QVERIFY(client.waitFor("HTTP/1.1 400"));
+      }
+    }
+    QTRY_VERIFY(rig.host.calls.contains("receiving ended"));
+    QTRY_COMPARE(watch.calls(), 1);
+    QCOMPARE(watch.onMainThread(), QStringList());
   }
 
   void aBodyLongerThanAnnouncedIsReadOnlyAsFarAsAnnounced() {
@@ -197,7 +278,7 @@ class LinkUploadTest : public QObject {
                     "Content-Length: " + QByteArray::number(body.size() - 1000));
     RawHttpClient client(rig.port());
     client.send(request);
-    QVERIFY(client.takeResponse().startsWith("HTTP/1.1 500"));
+    QVERIFY(client.takeResponse().startsWith("HTTP/1.1 400"));
     // What came past the announced end is read as the next request, and refused as one.
     client.send("\r\n\r\n");
     QVERIFY(client.waitForClose());

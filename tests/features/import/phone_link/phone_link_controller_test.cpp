@@ -9,6 +9,7 @@
 #include "link_phone_peer.h"
 #include "shared/notices/notice_service.h"
 #include "support/fake_clock.h"
+#include "support/file_call_watch.h"
 #include "support/library_fixture.h"
 #include "support/raw_http_client.h"
 #include "support/run_task.h"
@@ -48,7 +49,9 @@ struct ControllerRig {
                       [this](QStringList paths) { return importStandIn(std::move(paths)); },
                       [this] { return addresses; }, [] { return QStringLiteral("Desk"); }, settings});
   }
-  ~ControllerRig() { test::runTask(controller->stop(owner)); }
+  ~ControllerRig() {
+    if (controller) test::runTask(controller->stop(owner));
+  }
 
   qlm::Task<QList<std::optional<QString>>> importStandIn(QStringList paths) {
     imports << paths;
@@ -157,7 +160,7 @@ class PhoneLinkControllerTest : public QObject {
     rig.clock.advance(21'000);
     QCOMPARE(rig.state().phase, LinkPhase::connected);
 
-    upload.send(QByteArray(1000 - 5, 'x'));  // the body ends without a closing delimiter: 500
+    upload.send(QByteArray(1000 - 5, 'x'));  // the body ends without a closing delimiter: 400
     QTRY_COMPARE(rig.controller->server()->activeRequests(), 0);
     rig.clock.advance(20'000);
     QCOMPARE(rig.state().phase, LinkPhase::connected);
@@ -260,6 +263,23 @@ class PhoneLinkControllerTest : public QObject {
     QTRY_COMPARE(rig.imports.size(), 2);
   }
 
+  void theHostLogsAnUploadedNameAsItIs() {
+    ControllerRig rig;
+    test::runTask(rig.controller->start(owner, {}));
+    test::LinkPhonePeer phone = rig.phone();
+    phone.hello();
+    QTemporaryDir phoneSide;
+    QFile song(phoneSide.filePath("song.mp3"));
+    QVERIFY(song.open(QIODevice::WriteOnly));
+    song.write("12345");
+    song.close();
+    QCOMPARE(phone.upload({"file=@" + song.fileName() + ";filename=nl%0Aname %1.mp3"}).status, 200);
+    QFile log(rig.storage->logsDir() + "/phone-link.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains("host: received nl%0Aname %1.mp3 (1 pending import)"), qPrintable(text));
+  }
+
   void stoppingImportsAtOnceAndOnlyForItsOwner() {
     ControllerRig rig;
     test::runTask(rig.controller->start(owner, {}));
@@ -278,7 +298,12 @@ class PhoneLinkControllerTest : public QObject {
     rig.inboxFile(".incoming_1_1.part", "half");
     rig.inboxFile("old.mp3", "old");
     rig.inboxFile("notes.txt", "text");
-    test::runTask(rig.controller->start(owner, {}));
+    {
+      test::FileCallWatch watch(rig.inbox());
+      test::runTask(rig.controller->start(owner, {}));
+      QVERIFY(watch.calls() >= 2);  // the listing and the half-received file
+      QCOMPARE(watch.onMainThread(), QStringList());
+    }
     QVERIFY(!QFile::exists(rig.inbox() + "/.incoming_1_1.part"));
     rig.clock.advance(1500);
     QTRY_COMPARE(rig.imports.size(), 1);
@@ -287,6 +312,15 @@ class PhoneLinkControllerTest : public QObject {
     test::runTask(rig.controller->retry());
     rig.clock.advance(1500);
     QCOMPARE(rig.imports.size(), 1);
+  }
+
+  void aControllerThatGoesWhileTheInboxIsReadStartsNothing() {
+    ControllerRig rig;
+    rig.inboxFile("old.mp3", "old");
+    qlm::Task<void> starting = rig.controller->start(owner, {});
+    rig.controller.reset();
+    QTRY_VERIFY(starting.isReady());
+    QVERIFY(rig.imports.isEmpty());
   }
 
   void knowsSongsTheLibraryHolds() {

@@ -16,6 +16,7 @@
 #include "support/audio_fixtures.h"
 #include "support/damaged_library.h"
 #include "support/fake_http_server.h"
+#include "support/file_call_watch.h"
 #include "support/file_size_limit.h"
 #include "support/full_disk_vfs.h"
 #include "support/run_task.h"
@@ -241,7 +242,10 @@ class ScanServiceTest : public QObject {
     connect(&rig.scan, &ScanService::stateChanged, this, [&] {
       if (rig.scan.state().processed == 12) rig.scan.cancelScan();
     });
+    test::FileCallWatch watch(rig.storage->songsDir());
     QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(watch.onMainThread(), QStringList());  // the copies went on a worker
+    QVERIFY(watch.calls() >= 13);
     QCOMPARE(rig.all().size(), 12);
     QCOMPARE(rig.songFiles().size(), 12);
     for (const Track& t : rig.all()) QVERIFY(rig.songFiles().contains(t.filePath.mid(7)));
