@@ -52,6 +52,9 @@ class HttpResponse {
   bool finished() const { return finished_; }
   /// True when the connection closes after this answer.
   bool closesConnection() const { return closes_; }
+  /// Announces "Connection: close" and ends the connection after this answer; call it before
+  /// the head goes out.
+  void closeAfter() { closes_ = true; }
 
   static QByteArray reasonPhrase(int status);
 

@@ -6,7 +6,6 @@
 #include "fake_web_server.h"
 #include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/drives/cloud_drive.h"
-#include "features/import/cloud/oauth/loopback_listener.h"
 #include "features/import/cloud/oauth/oauth_flow.h"
 #include "features/import/cloud/oauth/oauth_pages.h"
 #include "features/import/cloud/oauth/pkce.h"
@@ -320,37 +319,6 @@ class OAuthFlowTest : public QObject {
     QVERIFY(page.body.contains("<p>&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;</p>"));
     QVERIFY(page.body.contains("<title>Quilmera</title>"));
     QVERIFY(page.headers.contains(qMakePair(QByteArray("Cache-Control"), QByteArray("no-store"))));
-  }
-
-  void theListenerBindsLoopbackOnly() {
-    test::FakeClock clock;
-    LoopbackListener listener([](const LoopbackRequest&) { return LoopbackAnswer{}; }, clock);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, listener.listen(QHostAddress::AnyIPv4, 0));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, listener.listen(QHostAddress::Any, 0));
-    QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
-  }
-
-  void anIdleOrOversizedConnectionIsDropped() {
-    test::FakeClock clock;
-    LoopbackListener listener(
-        [](const LoopbackRequest&) {
-          return LoopbackAnswer{200, {}, "hi", {}};
-        },
-        clock);
-    QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
-    QTcpSocket idle;
-    idle.connectToHost(QHostAddress::LocalHost, listener.port());
-    QVERIFY(idle.waitForConnected(1000));
-    idle.write("GET / HTTP/1.1\r\n");
-    QTest::qWait(50);
-    clock.advance(LoopbackListener::idleLimitMs);
-    QTRY_COMPARE(idle.state(), QAbstractSocket::UnconnectedState);
-
-    QTcpSocket huge;
-    huge.connectToHost(QHostAddress::LocalHost, listener.port());
-    QVERIFY(huge.waitForConnected(1000));
-    huge.write("GET /" + QByteArray(LoopbackListener::maxHeadBytes + 10, 'a') + " HTTP/1.1\r\n\r\n");
-    QTRY_COMPARE(huge.state(), QAbstractSocket::UnconnectedState);
   }
 };
 

@@ -1,69 +1,51 @@
 #pragma once
-// The least HTTP server that the browser sign-in needs: it listens on one loopback address and
-// port, reads the head of each request (at most 8 KiB, 10 s per connection), asks its handler for
-// the answer and sends it with "Connection: close". Request bodies are not read. Only a loopback
-// address may be bound. UI thread only.
+// The sign-in's listener: one HttpServer on a loopback address that answers every request with
+// the page its handler picks and closes the connection after it. Request heads are held to 8 KiB
+// and a silent or slow peer to 10 s; bodies are never read. Only a loopback address may be
+// bound. UI thread only.
 
 #include <QHostAddress>
 #include <QList>
-#include <QObject>
-#include <QPointer>
-#include <QTcpServer>
-#include <QUrlQuery>
 #include <functional>
 
+#include "core/net/http_server.h"
+#include "core/utils/task.h"
+
 namespace qlm {
-
-class Clock;
-
-struct LoopbackRequest {
-  QByteArray method;
-  QString path;
-  QUrlQuery query;
-};
 
 struct LoopbackAnswer {
   int status = 404;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
-  /// Runs after the answer was handed to the socket, on a later turn of the event loop.
+  /// Runs on a later turn of the event loop, once the answer was handed to the system (or the
+  /// browser left before it could be): the request counts even when its page was not read.
   std::function<void()> then;
 };
 
-class LoopbackListener final : public QObject {
-  Q_OBJECT
-
+class LoopbackListener final {
  public:
-  using Handler = std::function<LoopbackAnswer(const LoopbackRequest&)>;
+  /// Picks the answer at once; it must not wait for anything.
+  using Handler = std::function<LoopbackAnswer(const HttpRequest&)>;
   static constexpr int maxHeadBytes = 8 * 1024;
-  static constexpr qint64 idleLimitMs = 10'000;
+  static constexpr int defaultIdleLimitMs = 10'000;
 
-  /// `clock` must outlive the listener.
-  LoopbackListener(Handler handler, Clock& clock, QObject* parent = nullptr);
-  ~LoopbackListener() override;
+  /// `idleLimitMs` bounds both a peer's silence and the time its request head may take (tests
+  /// shorten it). Throws std::invalid_argument for an address that is not a loopback address.
+  LoopbackListener(const QHostAddress& address, quint16 port, Handler handler,
+                   int idleLimitMs = defaultIdleLimitMs);
 
-  /// False when the port cannot be bound there (in use, no such address); throws
-  /// std::invalid_argument for an address that is not a loopback address.
-  bool listen(const QHostAddress& address, quint16 port);
-  quint16 port() const { return server_.serverPort(); }
+  /// False when the port cannot be bound there (in use, no such address).
+  bool listen();
+  quint16 port() const { return server_.port(); }
   bool isListening() const { return server_.isListening(); }
-  /// Stops accepting new connections; those already open are still answered.
-  void stopAccepting() { server_.close(); }
-  /// Stops listening and drops every connection that has not been answered yet; answers already
-  /// sent are still delivered.
-  void close();
+  /// Stops listening, drops every connection whose answer has not been handed over yet and
+  /// completes when their handlers have ended; await it before destroying the listener.
+  Task<void> close() { return server_.stop(); }
 
  private:
-  struct Connection;
-  void accept();
-  void read(Connection* connection);
-  void answer(Connection* connection, int status, const LoopbackAnswer& answer);
-  void drop(Connection* connection);
+  static HttpServerSettings settingsFor(const QHostAddress& address, quint16 port, int idleLimitMs);
 
-  Handler handler_;
-  Clock& clock_;
-  QTcpServer server_;
-  std::vector<std::unique_ptr<Connection>> connections_;
+  HttpServer server_;
 };
 
 }  // namespace qlm

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "core/l10n/tr.h"
+#include "core/net/constant_time.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
@@ -23,34 +24,15 @@ namespace qlm {
 
 namespace {
 
-/// The listeners of one sign-in. They are deleted on a later turn of the event loop: the sign-in
-/// may end inside one of their own callbacks.
+/// The listeners of one sign-in.
 struct SignInListeners {
-  struct Later {
-    void operator()(LoopbackListener* listener) const {
-      listener->close();
-      listener->deleteLater();
-    }
-  };
-  std::vector<std::unique_ptr<LoopbackListener, Later>> all;
+  std::vector<std::unique_ptr<LoopbackListener>> all;
   bool answered = false;
 
-  void stopAccepting() {
-    for (auto& listener : all) listener->stopAccepting();
-  }
-  void close() {
-    for (auto& listener : all) listener->close();
+  Task<void> close() {
+    for (const auto& listener : all) co_await listener->close();
   }
 };
-
-bool sameText(const QString& a, const QString& b) {
-  // Compared in constant time: the state ties the browser's answer to this sign-in.
-  const QByteArray x = a.toUtf8(), y = b.toUtf8();
-  if (x.size() != y.size()) return false;
-  unsigned char diff = 0;
-  for (qsizetype i = 0; i < x.size(); ++i) diff |= static_cast<unsigned char>(x[i] ^ y[i]);
-  return diff == 0;
-}
 
 /// Whether some program already answers on ::1 at the port (then the browser might reach it
 /// instead of us when it resolves "localhost" to ::1).
@@ -64,13 +46,13 @@ Task<bool> answersOnIpv6Loopback(quint16 port) {
 }
 
 /// Binds the first free port of `ports`: 127.0.0.1, plus ::1 when it can be bound there too.
-Task<> bindListeners(QList<quint16> ports, LoopbackListener::Handler handler, Clock& clock,
+Task<> bindListeners(QList<quint16> ports, LoopbackListener::Handler handler,
                      std::shared_ptr<SignInListeners> listeners) {
   for (quint16 port : ports) {
-    std::unique_ptr<LoopbackListener, SignInListeners::Later> ipv4(new LoopbackListener(handler, clock));
-    if (!ipv4->listen(QHostAddress::LocalHost, port)) continue;
-    std::unique_ptr<LoopbackListener, SignInListeners::Later> ipv6(new LoopbackListener(handler, clock));
-    if (ipv6->listen(QHostAddress::LocalHostIPv6, port)) {
+    auto ipv4 = std::make_unique<LoopbackListener>(QHostAddress(QHostAddress::LocalHost), port, handler);
+    if (!ipv4->listen()) continue;
+    auto ipv6 = std::make_unique<LoopbackListener>(QHostAddress(QHostAddress::LocalHostIPv6), port, handler);
+    if (ipv6->listen()) {
       listeners->all.push_back(std::move(ipv4));
       listeners->all.push_back(std::move(ipv6));
       co_return;
@@ -80,6 +62,7 @@ Task<> bindListeners(QList<quint16> ports, LoopbackListener::Handler handler, Cl
       listeners->all.push_back(std::move(ipv4));
       co_return;
     }
+    co_await ipv4->close();
   }
   throw OAuthFailed(QStringLiteral("no free port for the sign-in"));
 }
@@ -177,18 +160,18 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpCli
   auto listeners = std::make_shared<SignInListeners>();
 
   LoopbackListener::Handler answer = [code, state,
-                                      weak = std::weak_ptr(listeners)](const LoopbackRequest& request) {
+                                      weak = std::weak_ptr(listeners)](const HttpRequest& request) {
     const auto listening = weak.lock();
-    if (!listening || listening->answered || code.isDone() || request.method != "GET" ||
-        request.path != QLatin1String("/callback"))
+    if (!listening || listening->answered || code.isDone() || request.method() != "GET" ||
+        request.path() != "/callback")
       return LoopbackAnswer{};
-    if (!sameText(request.query.queryItemValue("state", QUrl::FullyDecoded), state))
+    // Compared in constant time: the state ties the browser's answer to this sign-in.
+    if (!constantTimeEquals(request.queryValue("state").value_or(QString()).toUtf8(), state.toUtf8()))
       return oauthPage(qlm::tr("This sign-in page is out of date. Close it and try again from the app."),
                        400);
-    // One answer per sign-in: nothing more is accepted once the browser came back.
+    // One answer per sign-in: every later request gets 404.
     listening->answered = true;
-    listening->stopAccepting();
-    const QString received = request.query.queryItemValue("code", QUrl::FullyDecoded);
+    const QString received = request.queryValue("code").value_or(QString());
     if (received.isEmpty()) {
       // An error answer of the authorization server (RFC 6749 4.1.2.1) carries no code.
       LoopbackAnswer page = oauthPage(qlm::tr("Sign-in was cancelled. You can close this tab."));
@@ -201,7 +184,7 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpCli
     return page;
   };
 
-  co_await bindListeners(settings_.ports, answer, clock_, listeners);
+  co_await bindListeners(settings_.ports, answer, listeners);
   const QString redirectUri = oauthRedirectUri(listeners->all.front()->port());
   cancel.onDone([code]() mutable { code.fail(OAuthCancelled()); });
   std::unique_ptr<ClockTimer> limit =
@@ -215,13 +198,13 @@ Task<CloudTokens> LoopbackOAuth::authorize(OAuthSettings clientSettings, HttpCli
       throw OAuthFailed(QStringLiteral("could not open the browser"));
     const QString received = co_await code;
     limit.reset();
-    listeners->close();
+    co_await listeners->close();
     tokens = co_await exchangeCode(clientSettings, http, received, redirectUri, verifier, clock_);
   } catch (...) {
     failure = std::current_exception();
   }
   limit.reset();
-  listeners->close();
+  co_await listeners->close();
   listeners->all.clear();
   code.fail(OAuthCancelled());  // a cancel after the end finds the completion done
   if (failure) std::rethrow_exception(failure);

@@ -1,10 +1,15 @@
 #pragma once
 // The browser sign-in to a cloud drive: the OAuth 2.0 authorization-code grant for installed
-// applications with a loopback redirect (RFC 8252), state and PKCE. A sign-in binds its own
-// listeners on the loopback interface (127.0.0.1, and ::1 on the same port), opens the drive's
-// page in the user's browser, waits for the browser to come back to "/callback" with the code,
-// answers it with a short page, stops listening and exchanges the code for tokens. It also renews
-// tokens with a refresh token. Nothing is kept between calls. UI thread only.
+// applications with a loopback redirect (RFC 8252), state and PKCE. Written here rather than on
+// Qt's network-auth module: Debian 12 ships it (qt6-networkauth-dev 6.4.2), but its 6.4 code flow
+// has no PKCE, which came with Qt 6.8 and which the drives need from a desktop client without a
+// secret.
+//
+// A sign-in binds its own listeners on the loopback interface (127.0.0.1, and ::1 on the same
+// port), opens the drive's page in the user's browser, waits for the browser to come back to
+// "/callback" with the code, answers it with a short page, stops listening and exchanges the code
+// for tokens. It also renews tokens with a refresh token. Nothing is kept between calls. UI thread
+// only.
 //
 // Failures: OAuthCancelled (the user, a page without code, the 300 s limit), OAuthFailed (no free
 // port, no browser, the token endpoint refused), CloudSignedOut (a refused renewal),
