@@ -56,7 +56,8 @@ QlmSheet {
             visible: text !== ""
             wrapMode: Text.WordWrap
             text: BackupTexts.detail(sheet.phase, sheet.restore, BackupController.error,
-                                     BackupController.tracks, BackupController.restoredTracks)
+                                     BackupController.reason, BackupController.tracks,
+                                     BackupController.restoredTracks)
         }
         Rectangle {
             visible: sheet.working
