@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <QObject>
+#include <QScopeGuard>
 #include <QThread>
 #include <optional>
 #include <stdexcept>
@@ -19,8 +20,8 @@ namespace qlm::detail {
 
 namespace {
 
-// The caller's end of a job. It lives on the caller's thread until the worker has ended, so the
-// worker can always post to it; the first outcome completes it and later messages are dropped.
+// The caller's end of a job. It lives on the caller's thread until its outcome has reached the
+// caller; the worker posts nothing after its outcome, and only the first outcome counts.
 class JobPort : public QObject {
   Q_OBJECT
  public:
@@ -104,11 +105,8 @@ __attribute__((no_sanitize("null"))) void runJob(const BackupJob<std::any>& job,
 Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress, BackupWorkers* workers) {
   auto* port = new JobPort(std::move(progress));
   QThread* worker = QThread::create([job = std::move(job), port] { runJob(job, port); });
-  // Queued behind every message the worker sent; the port goes only after it has seen them all.
-  QObject::connect(worker, &QThread::finished, port, [port] {
-    port->receiveExit();
-    port->deleteLater();
-  });
+  // Queued behind every message the worker sent.
+  QObject::connect(worker, &QThread::finished, port, [port] { port->receiveExit(); });
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
   if (!worker->isRunning() && !worker->isFinished()) {
@@ -118,6 +116,10 @@ Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress, Backup
   }
   if (workers) workers->add(worker);
   co_await qCoro(port, &JobPort::completed);
+  // The port goes only once its outcome has resumed this coroutine: that resumption is itself a
+  // queued call on the port, which a loop deleting deferred objects first would otherwise drop.
+  // Nothing is sent to it after its outcome.
+  const auto release = qScopeGuard([port] { port->deleteLater(); });
   co_return port->takeResult();
 }
 
