@@ -227,7 +227,7 @@ class RestoreTest : public QObject {
     QStringList onUiThread, steps;
     rig.service->setCheckpoint([&](const QString& step) {
       steps << step;
-      if (QThread::currentThread() == qApp->thread()) onUiThread << step;
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) onUiThread << step;
     });
     QCOMPARE(rig.restore(archive).restoredTracks, 2);
     for (const char* step :
