@@ -34,6 +34,7 @@
 #include "core/utils/task.h"
 #include "deferred_start.h"
 #include "engine/engine.h"
+#include "features/backup/backup_lifecycle.h"
 #include "features/backup/restore_recovery.h"
 #include "features/library/artwork_store.h"
 #include "features/library/edit_track_sheets.h"
@@ -60,6 +61,7 @@ std::shared_ptr<DesktopHooks> desktopHooks(ProviderContainer& c, std::shared_ptr
     if (!c.has(durationProberProvider)) return std::nullopt;
     return c.read(durationProberProvider).close();
   };
+  hooks->stopBackupJobs = [&c] { return stopBackupJobs(c); };
   hooks->artworkFile = [artwork = std::move(artwork)](const QString& id) { return artwork->fileFor(id); };
   return hooks;
 }
@@ -198,6 +200,7 @@ Task<> App::openStores(QString& step) {
   recoveryOk_ = co_await finishUnfinishedRestore(*storage_, *database_);
   if (!recoveryOk_)
     qCWarning(lcStartup) << "startup: an interrupted restore is not finished; strays are not imported";
+  co_await clearInterruptedBackup(*storage_);
 }
 
 void App::watchExitSignalsDuringStartup() {

@@ -79,8 +79,10 @@ AppExitParts appExitPartsFrom(ProviderContainer& c) {
       c.read(clockProvider),
       [&c] {
         std::vector<Task<>> stops;
-        if (std::optional<Task<>> prober = c.read(desktopHooksProvider).closeDurationProber())
-          stops.push_back(std::move(*prober));
+        const DesktopHooks& hooks = c.read(desktopHooksProvider);
+        if (std::optional<Task<>> prober = hooks.closeDurationProber()) stops.push_back(std::move(*prober));
+        if (hooks.stopBackupJobs)
+          if (std::optional<Task<>> backup = hooks.stopBackupJobs()) stops.push_back(std::move(*backup));
         if (c.has(playerServiceProvider)) stops.push_back(c.read(playerServiceProvider).dispose());
         return stops;
       },

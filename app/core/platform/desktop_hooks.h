@@ -20,6 +20,9 @@ struct DesktopHooks {
   /// Closes the duration prober when it has been made; none when it never was (it is not made for
   /// this).
   std::function<std::optional<Task<>>()> closeDurationProber;
+  /// Stops a running backup or restore job (it removes what it half wrote) and completes when its
+  /// thread has ended; none when no backup was ever started. May be empty.
+  std::function<std::optional<Task<>>()> stopBackupJobs;
   /// The file of an artwork id when the artwork store has one.
   std::function<std::optional<QString>(const QString& artworkId)> artworkFile;
 };

@@ -8,6 +8,7 @@ QlmSheet {
     id: sheet
 
     property QtObject request
+    property bool resetWhenClosed: false
     readonly property string phase: BackupController.phase
     readonly property bool restore: BackupController.isRestore
     readonly property bool working: phase === "working" || phase === "idle"
@@ -15,14 +16,18 @@ QlmSheet {
     maxWidth: 420
     barrierDismissible: false
     onFinished: {
+        if (resetWhenClosed)
+            BackupController.reset()
         if (request)
             request.close()
         destroy()
     }
     onOpened: content.forceActiveFocus()
 
+    // The controller is reset once the sheet has gone: reset at once, the sheet would turn back
+    // into its working look while it fades, under the pointer that pressed the button.
     function closeAndReset() {
-        BackupController.reset()
+        sheet.resetWhenClosed = true
         sheet.dismiss()
     }
 
@@ -56,7 +61,8 @@ QlmSheet {
             visible: text !== ""
             wrapMode: Text.WordWrap
             text: BackupTexts.detail(sheet.phase, sheet.restore, BackupController.error,
-                                     BackupController.tracks, BackupController.restoredTracks)
+                                     BackupController.reason, BackupController.tracks,
+                                     BackupController.restoredTracks)
         }
         Rectangle {
             visible: sheet.working

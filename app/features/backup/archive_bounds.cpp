@@ -41,6 +41,22 @@ std::pair<dev_t, Room> roomAt(const QString& folder) {
 
 }  // namespace
 
+void checkDeclaredSize(const ZipDirectoryEntry& entry) {
+  constexpr int kStored = 0;
+  constexpr int kDeflated = 8;
+  constexpr quint64 kEncryptionHeaderSize = 12;
+  constexpr quint64 kDeflateMostPerByte = 1032;
+  const quint64 header = entry.encrypted ? kEncryptionHeaderSize : 0;
+  const quint64 data = entry.compressedSize >= header ? entry.compressedSize - header : 0;
+  const auto refuse = [](const char* message) {
+    throw BackupException(BackupError::notABackup, QString::fromLatin1(message), BackupReason::damaged);
+  };
+  if (entry.method == kStored && data > entry.size) refuse("an entry holds more than it says");
+  if (entry.method == kStored && data < entry.size) refuse("an entry holds less than it says");
+  if (entry.method == kDeflated && entry.size / kDeflateMostPerByte > data)
+    refuse("an entry holds less than it says");
+}
+
 quint64 addSizes(quint64 a, quint64 b) { return a > ~quint64(0) - b ? ~quint64(0) : a + b; }
 
 void checkStoredBytes(const std::vector<const ZipDirectoryEntry*>& entries, quint64 fileSize) {

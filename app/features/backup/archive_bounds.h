@@ -18,6 +18,11 @@ struct ZipDirectoryEntry;
 /// archive file holds: entries then overlap, or the directory lies about their sizes.
 void checkStoredBytes(const std::vector<const ZipDirectoryEntry*>& entries, quint64 fileSize);
 
+/// Throws BackupException (notABackup) when an entry's stated size cannot be what its stored
+/// bytes hold: a stored entry holds exactly its size (beside the 12-byte encryption header), and
+/// deflate packs at most 1032 bytes into one. Other methods are left to the extraction to refuse.
+void checkDeclaredSize(const ZipDirectoryEntry& entry);
+
 /// What unpacking will put into one folder.
 struct SpaceNeed {
   QString folder;  ///< need not exist yet; its nearest existing parent is measured

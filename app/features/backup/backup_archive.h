@@ -61,11 +61,17 @@ void writeBackup(const QString& destination, const BackupContents& contents,
                  const QList<BackupByteEntry>& bytes, const QString& templatePath, const QString& workFolder,
                  const PhoneLibraryWriter& writeLibrary);
 
+/// The most entries a restore takes from each of the archive's folders ("songs", "AlbumArts",
+/// "Lyrics"): five times the 100 000 tracks that the library is built for, so that no real backup
+/// comes near it, while an archive of tiny entries cannot keep a restore busy for hours.
+inline constexpr quint64 kMaxEntriesPerFolder = 500000;
+
 /// Unpacks the archive at `archivePath`: songs into `songsFolder` (a song already there with the
 /// same size is reused), the library list, "Lyrics" and "AlbumArts" into `restFolder` under their
 /// own relative paths. Entries with unsafe names, other folders and oversized covers or lyrics are
-/// skipped. A failure to open the archive file is the file system's error, unchanged; otherwise
-/// failures are BackupException, and the caller deletes its folders.
+/// skipped; more than kMaxEntriesPerFolder in one folder is refused before anything is written. A
+/// failure to open the archive file is the file system's error, unchanged; otherwise failures are
+/// BackupException, and the caller deletes its folders.
 ExtractedBackup extractBackup(const QString& archivePath, const ProgressFn& progress,
                               const QString& songsFolder, const QString& restFolder);
 

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 #include "core/utils/file_error.h"
@@ -64,6 +65,7 @@ void checkBounds(const std::vector<KeptEntry>& kept, quint64 fileSize, const QSt
     need.files += 1;
   }
   checkStoredBytes(entries, fileSize);
+  for (const KeptEntry& k : kept) checkDeclaredSize(k.entry);
   checkFreeSpace({songs, rest});
 }
 
@@ -134,9 +136,15 @@ ExtractedBackup extractBackup(const QString& archivePath, const ProgressFn& prog
 
   std::vector<KeptEntry> kept;
   bool hasList = false;
+  QHash<QString, quint64> perFolder;
   for (const ZipDirectoryEntry& entry : archive->entries()) {
     if (std::optional<KeptEntry> k = keep(entry)) {
       hasList = hasList || k->parts.size() == 1;
+      if (++perFolder[k->parts.first()] > kMaxEntriesPerFolder)
+        throw BackupException(
+            BackupError::notABackup,
+            QStringLiteral("more than %1 entries in %2").arg(kMaxEntriesPerFolder).arg(k->parts.first()),
+            BackupReason::tooManyEntries);
       kept.push_back(std::move(*k));
     }
   }

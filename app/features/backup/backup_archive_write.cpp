@@ -15,10 +15,24 @@ namespace {
 
 const QString kLibraryEntry = QStringLiteral("default.realm");
 
+// Opening and renaming the backup file are what the user's folder decides: their failures say
+// so, while a song that cannot be read stays a plain failure.
+template <class F>
+void inDestination(F step) {
+  try {
+    step();
+  } catch (const FileError& error) {
+    throw BackupException::fromDestinationError(error);
+  }
+}
+
 void writeArchive(const QString& part, const QString& libraryFile, const QList<BackupFileEntry>& files,
                   const QList<BackupByteEntry>& bytes, BackupProgress& progress,
                   std::optional<ZipCryptoWriter>& writer) {
-  writer.emplace(part);
+  // A ".part" that an interrupted backup left is ours to replace; it goes first, so that the new
+  // one is a file of our own and never written through whatever took its name.
+  posix::removeQuietly(part);
+  inDestination([&] { writer.emplace(part); });
   writer->addFile(kLibraryEntry, libraryFile);
   for (const BackupByteEntry& entry : bytes) writer->addBytes(entry.entry, entry.bytes);
   const ZipCryptoWriter::ByteCounter count = [&progress](qint64 n) { progress.add(n); };
@@ -49,7 +63,7 @@ void writeBackup(const QString& destination, const BackupContents& contents,
       if (progress && value < 1.0) progress(value);
     });
     writeArchive(part, libraryFile, files, bytes, share, writer);
-    posix::renameFile(part, destination);
+    inDestination([&] { posix::renameFile(part, destination); });
     syncFolder(QFileInfo(destination).absolutePath());
   } catch (const FileError& error) {
     cleanUp();

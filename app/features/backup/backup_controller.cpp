@@ -74,6 +74,7 @@ Task<void> BackupController::run(BackupKind kind, const QString& path, Body body
   if (state_.phase == BackupPhase::working) co_return;
   setState(BackupState::starting(kind, QFileInfo(path).fileName()));
   std::optional<BackupError> error;
+  BackupReason reason = BackupReason::none;
   try {
     Task<void> working = body();
     co_await working;
@@ -81,6 +82,7 @@ Task<void> BackupController::run(BackupKind kind, const QString& path, Body body
     qCWarning(lcBackup).noquote() << (kind == BackupKind::backup ? "backup" : "restore")
                                   << "failed:" << e.toString();
     error = e.error();
+    reason = e.reason();
   } catch (const std::exception& e) {
     qCWarning(lcBackup).noquote() << (kind == BackupKind::backup ? "backup" : "restore")
                                   << "failed:" << e.what();
@@ -90,6 +92,7 @@ Task<void> BackupController::run(BackupKind kind, const QString& path, Body body
     BackupState next = state_;
     next.phase = BackupPhase::failed;
     next.error = error;
+    next.reason = reason;
     setState(std::move(next));
   }
 }

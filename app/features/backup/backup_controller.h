@@ -52,6 +52,8 @@ class BackupController : public QObject {
   Q_PROPERTY(qint64 restoredTracks READ restoredTracks NOTIFY stateChanged)
   /// "notABackup", "noSpace", "importRunning", "failed", or "" without an error.
   Q_PROPERTY(QString error READ errorName NOTIFY stateChanged)
+  /// The failure's BackupReason by name ("folderMissing", "wrongPassword" ...), or "".
+  Q_PROPERTY(QString reason READ reasonName NOTIFY stateChanged)
 
  public:
   BackupController(BackupWork work, RestoreSurroundings surroundings);
@@ -74,6 +76,7 @@ class BackupController : public QObject {
   qint64 tracks() const { return state_.tracks; }
   qint64 restoredTracks() const { return state_.summary ? state_.summary->restoredTracks : -1; }
   QString errorName() const;
+  QString reasonName() const { return backupReasonName(state_.reason); }
 
  signals:
   void stateChanged();

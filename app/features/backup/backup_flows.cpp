@@ -1,6 +1,7 @@
 #include "features/backup/backup_flows.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -86,10 +87,13 @@ Task<std::optional<QString>> BackupFlows::askBackupPath(StillShown stillShown, q
   Task<void> showing = parts_.sheets.showSaveSheet(*sheet);
   co_await showing;
   const std::optional<QString> destination = sheet->result();
-  if (destination)
-    runInBackground(parts_.preferences.setString(QString::fromLatin1(kBackupFolderKey),
-                                                 QFileInfo(*destination).absolutePath()),
-                    lcBackup, QStringLiteral("remember the backup folder"));
+  if (!destination) co_return destination;
+  const QString chosen = QFileInfo(*destination).absolutePath();
+  // The documents folder is offered even where it is not made yet (a new home folder): saving
+  // there makes it, as anyone who saw it offered expects. A failure shows in the job's sheet.
+  if (QDir::cleanPath(chosen) == QDir::cleanPath(folder) && !QFileInfo(chosen).isDir()) QDir().mkpath(chosen);
+  runInBackground(parts_.preferences.setString(QString::fromLatin1(kBackupFolderKey), chosen), lcBackup,
+                  QStringLiteral("remember the backup folder"));
   co_return destination;
 }
 

@@ -5,9 +5,11 @@
 
 #include <cxxabi.h>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QLoggingCategory>
 #include <QObject>
+#include <QScopeGuard>
 #include <QThread>
 #include <optional>
 #include <stdexcept>
@@ -18,14 +20,15 @@ namespace qlm::detail {
 
 namespace {
 
-// The caller's end of a job. It lives on the caller's thread until the worker has ended, so the
-// worker can always post to it; the first outcome completes it and later messages are dropped.
+// The caller's end of a job. It lives on the caller's thread until its outcome has reached the
+// caller; the worker posts nothing after its outcome, and only the first outcome counts.
 class JobPort : public QObject {
   Q_OBJECT
  public:
   struct Failure {
     BackupError error;
     QString message;
+    BackupReason reason = BackupReason::none;
   };
 
   explicit JobPort(ProgressFn progress) : progress_(std::move(progress)) {}
@@ -45,13 +48,13 @@ class JobPort : public QObject {
     }
   }
   void receiveDone(std::any value) { complete(std::move(value), std::nullopt); }
-  void receiveFailure(int errorIndex, QString message) {
-    complete({}, Failure{backupErrorAt(errorIndex), std::move(message)});
+  void receiveFailure(int errorIndex, QString message, int reasonIndex = 0) {
+    complete({}, Failure{backupErrorAt(errorIndex), std::move(message), backupReasonAt(reasonIndex)});
   }
   void receiveExit() { complete({}, Failure{BackupError::failed, QStringLiteral("stopped early")}); }
 
   std::any takeResult() {
-    if (failure_) throw BackupException(failure_->error, failure_->message);
+    if (failure_) throw BackupException(failure_->error, failure_->message, failure_->reason);
     return std::move(result_);
   }
 
@@ -83,8 +86,8 @@ __attribute__((no_sanitize("null"))) void runJob(const BackupJob<std::any>& job,
     std::any result = job(report);
     port->post([port, result = std::move(result)]() mutable { port->receiveDone(std::move(result)); });
   } catch (const BackupException& error) {
-    port->post([port, index = int(error.error()), message = error.message()] {
-      port->receiveFailure(index, message);
+    port->post([port, index = int(error.error()), message = error.message(), reason = int(error.reason())] {
+      port->receiveFailure(index, message, reason);
     });
   } catch (abi::__forced_unwind&) {
     throw;  // the thread is being cancelled or exits: it ends without a message
@@ -99,14 +102,11 @@ __attribute__((no_sanitize("null"))) void runJob(const BackupJob<std::any>& job,
 
 }  // namespace
 
-Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress) {
+Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress, BackupWorkers* workers) {
   auto* port = new JobPort(std::move(progress));
   QThread* worker = QThread::create([job = std::move(job), port] { runJob(job, port); });
-  // Queued behind every message the worker sent; the port goes only after it has seen them all.
-  QObject::connect(worker, &QThread::finished, port, [port] {
-    port->receiveExit();
-    port->deleteLater();
-  });
+  // Queued behind every message the worker sent.
+  QObject::connect(worker, &QThread::finished, port, [port] { port->receiveExit(); });
   QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
   if (!worker->isRunning() && !worker->isFinished()) {
@@ -114,10 +114,45 @@ Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress) {
     delete port;
     throw std::runtime_error("could not start a backup worker thread");
   }
+  if (workers) workers->add(worker);
   co_await qCoro(port, &JobPort::completed);
+  // The port goes only once its outcome has resumed this coroutine: that resumption is itself a
+  // queued call on the port, which a loop deleting deferred objects first would otherwise drop.
+  // Nothing is sent to it after its outcome.
+  const auto release = qScopeGuard([port] { port->deleteLater(); });
   co_return port->takeResult();
 }
 
 }  // namespace qlm::detail
+
+namespace qlm {
+
+BackupWorkers::~BackupWorkers() {
+  const QList<QPointer<QThread>> threads = running();
+  for (const QPointer<QThread>& thread : threads) thread->requestInterruption();
+  for (const QPointer<QThread>& thread : threads)
+    if (thread) thread->wait();
+}
+
+QList<QPointer<QThread>> BackupWorkers::running() {
+  threads_.removeIf([](const QPointer<QThread>& thread) { return thread.isNull() || thread->isFinished(); });
+  return threads_;
+}
+
+void BackupWorkers::add(QThread* worker) {
+  running();  // forgets the ended ones
+  threads_.append(QPointer<QThread>(worker));
+}
+
+Task<void> BackupWorkers::stop() {
+  const QList<QPointer<QThread>> threads = running();
+  for (const QPointer<QThread>& thread : threads) thread->requestInterruption();
+  // A thread ends between chunks; its end is looked for rather than awaited as a signal, which
+  // could come before anyone listens.
+  for (const QPointer<QThread>& thread : threads)
+    while (thread && !thread->isFinished()) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+}
+
+}  // namespace qlm
 
 #include "backup_job.moc"

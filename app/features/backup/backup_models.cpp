@@ -30,6 +30,18 @@ qint64 intOf(const QJsonValue& value) {
 
 double doubleOf(const QJsonValue& value) { return value.isDouble() ? value.toDouble() : 0.0; }
 
+qint64 intIn(const QJsonValue& value, Range range, qint64 fallback) {
+  if (!value.isDouble()) return fallback;
+  const double rounded = std::round(value.toDouble());  // NaN fails both comparisons below
+  if (!(rounded >= range.lowest && rounded <= range.highest)) return fallback;
+  return qint64(rounded);
+}
+
+double doubleIn(const QJsonValue& value, Range range) {
+  const double number = doubleOf(value);
+  return number >= range.lowest && number <= range.highest ? number : 0.0;
+}
+
 QString textOf(const QJsonValue& value, const QString& fallback) {
   if (!value.isString()) return fallback;
   QString text = value.toString();
@@ -38,9 +50,7 @@ QString textOf(const QJsonValue& value, const QString& fallback) {
 
 }  // namespace backup_json
 
-using backup_json::doubleOf;
-using backup_json::intOf;
-using backup_json::textOf;
+using namespace backup_json;
 
 std::optional<BackupTrack> BackupTrack::fromJson(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
@@ -53,15 +63,15 @@ std::optional<BackupTrack> BackupTrack::fromJson(const QJsonValue& value) {
   track.artist = textOf(o[u"artist"], kUnknown);
   track.album = textOf(o[u"album"], kUnknown);
   track.genre = textOf(o[u"genre"], kUnknown);
-  track.trackNumber = intOf(o[u"trackNumber"]);
-  track.durationMs = intOf(o[u"durationMs"]);
-  track.sizeBytes = intOf(o[u"sizeBytes"]);
-  track.addedAt = intOf(o[u"addedAt"]);
-  track.lastPlayedAt = intOf(o[u"lastPlayedAt"]);
-  track.lastPlayedProgress = doubleOf(o[u"lastPlayedProgress"]);
-  track.playCount = intOf(o[u"playCount"]);
+  track.trackNumber = intIn(o[u"trackNumber"], kCount);
+  track.durationMs = intIn(o[u"durationMs"], kMilliseconds);
+  track.sizeBytes = intIn(o[u"sizeBytes"], kFileBytes);
+  track.addedAt = intIn(o[u"addedAt"], kSecondsSinceEpoch);
+  track.lastPlayedAt = intIn(o[u"lastPlayedAt"], kSecondsSinceEpoch);
+  track.lastPlayedProgress = doubleIn(o[u"lastPlayedProgress"], kSeconds);
+  track.playCount = intIn(o[u"playCount"], kCount);
   track.isFavorite = o[u"isFavorite"].isBool() && o[u"isFavorite"].toBool();
-  track.favoriteOrder = intOf(o[u"favoriteOrder"]);
+  track.favoriteOrder = intIn(o[u"favoriteOrder"], kOrder);
   return track;
 }
 
@@ -72,7 +82,7 @@ std::optional<BackupPlaylist> BackupPlaylist::fromJson(const QJsonValue& value) 
   playlist.id = textOf(o[u"id"]);
   playlist.name = textOf(o[u"name"]);
   if (playlist.id.isEmpty() || playlist.name.isEmpty()) return std::nullopt;
-  playlist.createdAt = intOf(o[u"createdAt"]);
+  playlist.createdAt = intIn(o[u"createdAt"], kSecondsSinceEpoch);
   for (const QJsonValue& trackId : o[u"tracks"].toArray())
     if (const QString id = textOf(trackId); !id.isEmpty()) playlist.tracks.append(id);
   return playlist;
@@ -85,10 +95,10 @@ std::optional<BackupPlay> BackupPlay::fromJson(const QJsonValue& value) {
   play.id = textOf(o[u"id"]);
   play.trackId = textOf(o[u"trackId"]);
   if (play.id.isEmpty() || play.trackId.isEmpty()) return std::nullopt;
-  play.playedAt = intOf(o[u"playedAt"]);
-  play.startSec = doubleOf(o[u"startSec"]);
-  play.endSec = doubleOf(o[u"endSec"]);
-  play.playedSec = doubleOf(o[u"playedSec"]);
+  play.playedAt = intIn(o[u"playedAt"], kSecondsSinceEpoch);
+  play.startSec = doubleIn(o[u"startSec"], kSeconds);
+  play.endSec = doubleIn(o[u"endSec"], kSeconds);
+  play.playedSec = doubleIn(o[u"playedSec"], kSeconds);
   return play;
 }
 

@@ -97,6 +97,23 @@ QList<T> read(const QJsonValue& value, std::optional<T> (*readItem)(const QJsonV
 qint64 intOf(const QJsonValue& value);
 /// A number as a real; anything else 0.
 double doubleOf(const QJsonValue& value);
+
+/// What a field of the list may hold; a value outside takes the field's default. The bounds
+/// lie far beyond any real library, so that only nonsense is refused.
+struct Range {
+  double lowest, highest;
+};
+inline constexpr Range kSecondsSinceEpoch{0, 253402300799.0};       ///< up to the end of the year 9999
+inline constexpr Range kMilliseconds{0, 366.0 * 24 * 3600 * 1000};  ///< up to a year
+inline constexpr Range kSeconds{0, 366.0 * 24 * 3600};
+inline constexpr Range kFileBytes{0, 1125899906842624.0};  ///< up to 1 PiB
+inline constexpr Range kCount{0, 2147483647.0};
+inline constexpr Range kOrder{-2147483648.0, 2147483647.0};
+
+/// intOf of a number in `range`; anything else `fallback`.
+qint64 intIn(const QJsonValue& value, Range range, qint64 fallback = 0);
+/// doubleOf of a number in `range`; anything else 0.
+double doubleIn(const QJsonValue& value, Range range);
 /// A non-empty text; anything else `fallback`.
 QString textOf(const QJsonValue& value, const QString& fallback = QString());
 

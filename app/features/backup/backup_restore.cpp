@@ -9,6 +9,7 @@
 
 #include "core/storage/app_storage.h"
 #include "core/utils/file_error.h"
+#include "core/utils/worker_task.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_job.h"
@@ -22,6 +23,13 @@ namespace {
 
 void makeFolder(const QString& path) {
   if (!QDir().mkpath(path)) FileError::raise(QStringLiteral("create folder"), path, errno ? errno : EACCES);
+}
+
+// The restore folder and all in it, unless a journal there holds songs that the recovery still
+// has to put back. Blocking: on a worker.
+void clearRestoreFolder(const QString& folder) {
+  if (!QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kFileName))))
+    QDir(folder).removeRecursively();
 }
 
 BackupContents readDesktopList(const QString& path) {
@@ -59,16 +67,29 @@ Task<RestoreSummary> BackupService::restore(QString backupPath, ProgressFn progr
   std::exception_ptr failure;
   try {
     try {
-      QDir(folder).removeRecursively();
-      makeFolder(songs);
-      makeFolder(rest);
-      BackupJob<ExtractedBackup> unpack = [backupPath, songs, rest](const ProgressFn& p) {
-        return extractBackup(backupPath, p, songs, rest);
+      BackupJob<ExtractedBackup> unpack = [backupPath, folder, songs, rest,
+                                           checkpoint = checkpoint_](const ProgressFn& p) {
+        try {
+          clearRestoreFolder(folder);
+          if (checkpoint) checkpoint(QStringLiteral("restore folder emptied"));
+          makeFolder(songs);
+          makeFolder(rest);
+        } catch (const FileError& e) {
+          throw BackupException::fromFileError(e);
+        }
+        try {
+          return extractBackup(backupPath, p, songs, rest);
+        } catch (const FileError& e) {  // only the archive itself is opened unchanged
+          const BackupException plain = BackupException::fromFileError(e);
+          throw BackupException(plain.error(), plain.message(), BackupReason::unreadable);
+        }
       };
-      Task<ExtractedBackup> unpacking =
-          runWithProgress<ExtractedBackup>(std::move(unpack), [report](double p) { report(p * 0.95); });
+      Task<ExtractedBackup> unpacking = runWithProgress<ExtractedBackup>(
+          std::move(unpack), [report](double p) { report(p * 0.95); }, &workers_);
       const ExtractedBackup extracted = co_await unpacking;
-      BackupContents contents = readList(extracted, rest);
+      Task<BackupContents> reading =
+          runOnWorker(files_, [extracted, rest] { return readList(extracted, rest); });
+      BackupContents contents = co_await reading;
       Task<RestoreSummary> applying = apply(std::move(contents), extracted.songFiles, rest, folder,
                                             [report](double p) { report(0.95 + 0.05 * p); });
       summary = co_await applying;
@@ -79,9 +100,11 @@ Task<RestoreSummary> BackupService::restore(QString backupPath, ProgressFn progr
   } catch (...) {
     failure = std::current_exception();
   }
-  // A journal left behind holds songs that the recovery still has to put back.
-  if (!QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(RestoreJournal::kFileName))))
-    QDir(folder).removeRecursively();
+  Task<void> clearing = runOnWorker(files_, [folder, checkpoint = checkpoint_] {
+    clearRestoreFolder(folder);
+    if (checkpoint) checkpoint(QStringLiteral("restore folder removed"));
+  });
+  co_await clearing;
   if (failure) std::rethrow_exception(failure);
   co_return summary;
 }

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <exception>
 
 #include "core/db/library_database.h"
 #include "core/db/sqlite_connection.h"
@@ -35,15 +34,24 @@ BackupService::BackupService(LibraryDatabase& database, ArtworkStore& artwork, B
       readTags_(std::move(readTags)),
       loadTemplate_(std::move(loadTemplate)) {
   replacer_.setMaxThreadCount(1);
+  files_.setMaxThreadCount(1);
 }
 
-BackupService::~BackupService() { replacer_.waitForDone(); }
+BackupService::~BackupService() {
+  replacer_.waitForDone();
+  files_.waitForDone();
+}
 
 QByteArray BackupService::templateFromAssets() {
   QFile file(QString::fromLatin1(kIosLibraryTemplateAsset));
   if (!file.open(QIODevice::ReadOnly))
     throw BackupException(BackupError::failed, QStringLiteral("the phone library template is missing"));
   return file.readAll();
+}
+
+Task<void> BackupService::stop() {
+  Task<void> stopping = workers_.stop();
+  co_await stopping;
 }
 
 int BackupService::backupTrackCount() { return countBackupTracks(database_.connection(), storage_); }
@@ -57,27 +65,27 @@ bool BackupService::hasLibrary() {
 Task<qint64> BackupService::createBackup(QString destination, ProgressFn progress) {
   const BackupPlan plan = gatherBackup(database_.connection(), storage_, artwork_, lyrics_);
   const QString work = storage_.incoming(kWorkFolder);
-  std::exception_ptr failure;
-  try {
+  const QByteArray templateBytes = loadTemplate_();
+  // The work folder is made, filled and removed on the job's worker, also when the job fails.
+  BackupJob<bool> job = [destination, plan, templateBytes, work](const ProgressFn& report) {
     try {
       clearFolder(work);  // a leftover of an interrupted backup
       const QString templatePath = QDir(work).filePath(kTemplateName);
-      writeFileAtomically(templatePath, loadTemplate_());
-      BackupJob<bool> job = [destination, plan, templatePath, work](const ProgressFn& report) {
-        writeBackup(destination, plan.contents, plan.files, report, plan.bytes, templatePath, work,
-                    &writeIosLibrary);
-        return true;
-      };
-      Task<bool> writing = runWithProgress<bool>(std::move(job), progress);
-      co_await writing;
+      writeFileAtomically(templatePath, templateBytes);
+      writeBackup(destination, plan.contents, plan.files, report, plan.bytes, templatePath, work,
+                  &writeIosLibrary);
     } catch (const FileError& e) {
+      clearFolder(work);
       throw BackupException::fromFileError(e);
+    } catch (...) {
+      clearFolder(work);
+      throw;
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  clearFolder(work);
-  if (failure) std::rethrow_exception(failure);
+    clearFolder(work);
+    return true;
+  };
+  Task<bool> writing = runWithProgress<bool>(std::move(job), std::move(progress), &workers_);
+  co_await writing;
   co_return plan.contents.tracks.size();
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "core/utils/task.h"
+#include "features/backup/backup_job.h"
 #include "features/backup/backup_lyrics.h"
 #include "features/backup/backup_models.h"
 #include "features/backup/backup_progress.h"
@@ -45,7 +46,8 @@ class BackupService {
   using TagReader = std::function<Task<QList<ScannedTrack>>(QStringList paths)>;
   /// The phone edition's empty library file, as bytes.
   using TemplateLoader = std::function<QByteArray()>;
-  /// Told of each crash-relevant step of a restore, by name; for crash tests. May be empty.
+  /// Told of each crash-relevant step of a restore, by name, on the thread that took the step;
+  /// for crash tests. May be empty.
   using Checkpoint = std::function<void(const QString& step)>;
 
   BackupService(LibraryDatabase& database, ArtworkStore& artwork, BackupLyrics lyrics, AppStorage& storage,
@@ -72,6 +74,11 @@ class BackupService {
 
   void setCheckpoint(Checkpoint checkpoint) { checkpoint_ = std::move(checkpoint); }
 
+  /// The exit sequence: asks a running backup or unpacking to stop (it fails, leaving no ".part"
+  /// behind) and completes when its thread has ended. The service's destructor does the same and
+  /// blocks, so no worker outlives it.
+  Task<void> stop();
+
  private:
   Task<RestoreSummary> apply(BackupContents contents, QMap<QString, QString> songFiles, QString restFolder,
                              QString restoreFolder, ProgressFn progress);
@@ -79,7 +86,7 @@ class BackupService {
   Task<void> probeTags(QList<RestoreMatch>& matched, const ProgressFn& progress);
   Task<void> tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds,
                         QString restFolder);
-  void tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork, const QSet<QString>& keptArtwork);
+  Task<void> tidyArtwork(QList<QPair<QString, QString>> oldArtwork, QSet<QString> keptArtwork);
 
   LibraryDatabase& database_;
   ArtworkStore& artwork_;
@@ -88,7 +95,9 @@ class BackupService {
   TagReader readTags_;
   TemplateLoader loadTemplate_;
   Checkpoint checkpoint_;
-  QThreadPool replacer_;  // the database replacement's own thread
+  QThreadPool replacer_;   // the database replacement's own thread
+  QThreadPool files_;      // the restore's file work (folders, the song swap, covers), one at a time
+  BackupWorkers workers_;  // the threads writing or unpacking archives
 };
 
 }  // namespace qlm

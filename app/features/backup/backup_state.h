@@ -21,6 +21,7 @@ struct BackupState {
   qint64 tracks = 0;    ///< tracks written by a finished backup
   std::optional<RestoreSummary> summary;
   std::optional<BackupError> error;
+  BackupReason reason = BackupReason::none;  ///< what the user can do about the error, when known
 
   /// A fresh state for a new job of `kind` on the file `fileName`, working.
   static BackupState starting(BackupKind kind, const QString& fileName) {

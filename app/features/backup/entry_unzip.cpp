@@ -15,7 +15,9 @@
 
 #include "core/utils/file_error.h"
 #include "core/utils/posix_io.h"
+#include "features/backup/archive_bounds.h"
 #include "features/backup/backup_error.h"
+#include "features/backup/backup_progress.h"
 #include "features/backup/zip_archive_reader.h"
 #include "features/backup/zip_crypto.h"
 
@@ -28,8 +30,8 @@ constexpr int kStored = 0;
 constexpr int kDeflated = 8;
 constexpr int kEncryptionHeaderSize = 12;
 
-[[noreturn]] void notABackup(const QString& message) {
-  throw BackupException(BackupError::notABackup, message);
+[[noreturn]] void notABackup(const QString& message, BackupReason reason = BackupReason::none) {
+  throw BackupException(BackupError::notABackup, message, reason);
 }
 
 // Reads up to `size` stored bytes; the archive ending first means the entry is cut off.
@@ -38,14 +40,14 @@ void readStored(ZipRawStream& raw, char* buffer, qint64 size) {
   try {
     while (got < size) {
       const qint64 n = raw.read(buffer + got, size - got);
-      if (n == 0) notABackup(QStringLiteral("ends early"));
+      if (n == 0) notABackup(QStringLiteral("ends early"), BackupReason::damaged);
       got += n;
     }
   } catch (const ZipFormatError& error) {
     // libzip reports a read past the end of the file, or a seek beyond it, in these two ways.
     if (error.zipCode() == ZIP_ER_EOF || error.zipCode() == ZIP_ER_INVAL)
-      notABackup(QStringLiteral("ends early"));
-    notABackup(QString::fromStdString(error.what()));
+      notABackup(QStringLiteral("ends early"), BackupReason::damaged);
+    notABackup(QString::fromStdString(error.what()), BackupReason::damaged);
   }
 }
 
@@ -70,6 +72,7 @@ class Output {
     if (const int code = file_.close()) FileError::raise(QStringLiteral("close"), path_, code);
   }
   uint32_t crc() const { return Crc32::finish(crc_); }
+  quint64 written() const { return written_; }
 
  private:
   QString path_;
@@ -124,6 +127,7 @@ void copyOut(ZipRawStream& raw, const ZipDirectoryEntry& entry, ZipCryptoKeys* k
     scratch.resize(kChunk);
   }
   for (quint64 left = dataBytes; left > 0;) {
+    stopWhenAsked();
     const qint64 step = qint64(std::min<quint64>(left, buffer.size()));
     readStored(raw, buffer.data(), step);
     if (keys) keys->decrypt(buffer.data(), step);
@@ -142,33 +146,46 @@ void unzipEntry(ZipArchiveReader& archive, const ZipDirectoryEntry& entry, const
   if (entry.method != kStored && entry.method != kDeflated)
     notABackup(QStringLiteral("entry packed with method %1").arg(entry.method));
   if (entry.encrypted && entry.compressedSize < kEncryptionHeaderSize)
-    notABackup(QStringLiteral("damaged entry"));
+    notABackup(QStringLiteral("damaged entry"), BackupReason::damaged);
+  checkDeclaredSize(entry);
 
   std::optional<ZipRawStream> raw;
   try {
     raw.emplace(archive.openRaw(entry));
   } catch (const ZipFormatError&) {
-    notABackup(QStringLiteral("damaged entry"));
+    notABackup(QStringLiteral("damaged entry"), BackupReason::damaged);
   }
   quint64 dataBytes = entry.compressedSize;
   std::optional<ZipCryptoKeys> keys;
+  // The header's last byte does not refuse an entry (some writers put the time there), but when
+  // it differs from the checksum's a failure of the entry is most likely the password's.
+  bool passwordLooksRight = true;
   if (entry.encrypted) {
-    // The header's last byte is not compared with the checksum: some writers put the time there.
     char header[kEncryptionHeaderSize];
     readStored(*raw, header, kEncryptionHeaderSize);
     keys.emplace(password);
     keys->decrypt(header, kEncryptionHeaderSize);
     dataBytes -= kEncryptionHeaderSize;
+    passwordLooksRight = quint8(header[kEncryptionHeaderSize - 1]) == quint8(entry.crc >> 24);
   }
+  const BackupReason badData = passwordLooksRight ? BackupReason::damaged : BackupReason::wrongPassword;
 
   const QString folder = QFileInfo(target).absolutePath();
   if (!QDir().mkpath(folder)) FileError::raise(QStringLiteral("create folder"), folder, errno);
   const QString part = target + QStringLiteral(".part");
   try {
     Output out(part, entry.size);
-    copyOut(*raw, entry, keys ? &*keys : nullptr, dataBytes, out);
+    try {
+      copyOut(*raw, entry, keys ? &*keys : nullptr, dataBytes, out);
+    } catch (const BackupException& error) {
+      if (error.error() != BackupError::notABackup || error.reason() != BackupReason::none) throw;
+      notABackup(error.message(), badData);  // the decompressor's refusal, or an excess
+    }
     out.finish();
-    if (out.crc() != entry.crc) notABackup(QStringLiteral("damaged, or locked with another password"));
+    if (out.crc() != entry.crc)
+      notABackup(QStringLiteral("damaged, or locked with another password"), badData);
+    // A checksum that matches a shorter output still leaves the entry short of what it says.
+    if (out.written() != entry.size) notABackup(QStringLiteral("an entry holds less than it says"), badData);
     posix::renameFile(part, target);  // replaces a file already there
   } catch (...) {
     posix::removeQuietly(part);

@@ -12,6 +12,7 @@
 #include "core/db/library_event_queries.h"
 #include "core/db/track_queries.h"
 #include "core/storage/app_storage.h"
+#include "core/storage/stored_path.h"
 #include "core/utils/file_error.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/safe_entry_parts.h"
@@ -34,9 +35,10 @@ QList<QPair<QString, QString>> artworkOfLibrary(DbConnection& db) {
   return pairs;
 }
 
-RestoredTrack restoredTrackOf(const RestoreMatch& m, const QString& storedPath, const AppStorage& storage) {
-  const QFileInfo song(storage.resolve(storedPath));
-  if (!song.isFile()) FileError::raise(QStringLiteral("stat"), song.filePath(), ENOENT);
+RestoredTrack restoredTrackOf(const RestoreMatch& m, const QString& storedPath, const QString& songsDir) {
+  const std::optional<QString> name = storedFileName(storedPath);
+  const QFileInfo song(QDir(songsDir).filePath(name.value_or(QString())));
+  if (!name || !song.isFile()) FileError::raise(QStringLiteral("stat"), song.filePath(), ENOENT);
   const qint64 duration = m.track.durationMs >= 1 ? m.track.durationMs : m.probedDurationMs;
   return RestoredTrack{.track = m.track,
                        .filePath = storedPath,
@@ -44,6 +46,52 @@ RestoredTrack restoredTrackOf(const RestoreMatch& m, const QString& storedPath, 
                        .modifiedAt = song.lastModified().toSecsSinceEpoch(),
                        .durationMs = duration,
                        .artworkId = m.artworkId};
+}
+
+struct SwappedSongs {
+  SongSwap swap;  ///< knows what it moved, for an undo
+  QList<RestoredTrack> tracks;
+};
+
+// The song swap and what the songs then are, on a worker: the records to write, or the swap's
+// failure after it has undone itself.
+SwappedSongs swapSongs(SongSwap swap, const QList<RestoreMatch>& matched, const QString& songsDir) {
+  QStringList incoming;
+  for (const RestoreMatch& m : matched) incoming.append(m.song);
+  const QHash<QString, QString> stored = swap.run(incoming);
+  SwappedSongs swapped{swap, {}};
+  try {
+    for (const RestoreMatch& m : matched)
+      swapped.tracks.append(restoredTrackOf(m, stored.value(m.song), songsDir));
+  } catch (...) {
+    swapped.swap.undo();
+    throw;
+  }
+  return swapped;
+}
+
+// The bytes of an unpacked cover, when it is a plain file.
+std::optional<QByteArray> imageBytes(const QString& path) {
+  if (!QFileInfo(path).isFile()) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+// The unpacked lyrics records of the restored tracks, as (track id, file) for those present.
+QList<QPair<QString, QString>> unpackedLyrics(const QString& restFolder, const QStringList& trackIds) {
+  QList<QPair<QString, QString>> found;
+  const QDir records(QDir(restFolder).filePath(QStringLiteral("Lyrics")));
+  if (!records.exists()) return found;
+  for (const QString& trackId : trackIds) {
+    const QString file = records.filePath(BackupLyrics::recordName(trackId));
+    if (QFileInfo(file).isFile()) found.append({trackId, file});
+  }
+  return found;
+}
+
+void removeImages(const QStringList& paths) {
+  for (const QString& path : paths) QFile::remove(path);
 }
 
 }  // namespace
@@ -72,38 +120,36 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
   SongSwap swap(storage_.songsDir(), folder.filePath(QString::fromLatin1(RestoreJournal::kReplacedFolder)),
                 folder.filePath(QString::fromLatin1(RestoreJournal::kFileName)), marker.id);
   swap.setCheckpoint(checkpoint_);
-  QStringList incoming;
-  for (const RestoreMatch& m : matched) incoming.append(m.song);
-  Task<QHash<QString, QString>> swapping = swap.run(incoming);
-  const QHash<QString, QString> stored = co_await swapping;
+  Task<SwappedSongs> swapping = runOnWorker(
+      files_, [swap, matched, songsDir = storage_.songsDir()] { return swapSongs(swap, matched, songsDir); });
+  SwappedSongs swapped = co_await swapping;
 
   // From here until the commit, any failure puts the previous songs back, unless the marker shows
   // that the new library did commit after all.
   std::exception_ptr failure;
   try {
     LibraryReplacement replacement{.databasePath = database_.connection().path(),
-                                   .tracks = {},
+                                   .tracks = swapped.tracks,
                                    .playlists = contents.playlists,
                                    .plays = contents.plays,
                                    .markerId = marker.id,
                                    .markerAt = marker.at,
                                    .previousTrackCount = oldArtwork.size(),
                                    .checkpoint = checkpoint_};
-    for (const RestoreMatch& m : matched)
-      replacement.tracks.append(restoredTrackOf(m, stored.value(m.song), storage_));
     Task<int> replacing = runOnWorker(replacer_, [replacement] { return replaceLibrary(replacement); });
     co_await replacing;
   } catch (...) {
     failure = std::current_exception();
   }
   if (failure && !library_event_queries::exists(database_.connection(), marker.id)) {
-    Task<bool> undoing = swap.undo();
+    Task<bool> undoing = runOnWorker(files_, [swap = swapped.swap]() mutable { return swap.undo(); });
     co_await undoing;
     std::rethrow_exception(failure);
   }
   if (failure) qCWarning(lcBackup) << "restore: the library committed although its job reported a failure";
   if (checkpoint_) checkpoint_(QStringLiteral("committed"));
-  swap.committed();
+  Task<void> dropping = runOnWorker(files_, [swap = swapped.swap]() mutable { swap.committed(); });
+  co_await dropping;
   database_.reloadAfterExternalWrite();
 
   QStringList restoredIds;
@@ -114,7 +160,8 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
   }
   Task<void> tidying = tidyLyrics(oldArtwork, restoredIds, restFolder);
   co_await tidying;
-  tidyArtwork(oldArtwork, keptArtwork);
+  Task<void> tidyingArtwork = tidyArtwork(oldArtwork, keptArtwork);
+  co_await tidyingArtwork;
   co_return RestoreSummary{.restoredTracks = matched.size(), .previousTracks = oldArtwork.size()};
 }
 
@@ -125,11 +172,11 @@ Task<void> BackupService::collectArtwork(QList<RestoreMatch>& matched, const QSt
     const std::optional<QStringList> parts =
         safeEntryParts(QStringLiteral("AlbumArts/") + m.track.id + QStringLiteral(".jpg"));
     if (!parts || parts->size() != 2) continue;
-    const QString image = rest + u'/' + parts->join(u'/');
-    if (!QFileInfo(image).isFile()) continue;
-    QFile file(image);
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    Task<QString> putting = artwork_.put(file.readAll());
+    Task<std::optional<QByteArray>> reading =
+        runOnWorker(files_, [image = rest + u'/' + parts->join(u'/')] { return imageBytes(image); });
+    const std::optional<QByteArray> bytes = co_await reading;
+    if (!bytes) continue;
+    Task<QString> putting = artwork_.put(*bytes);
     const QString id = co_await putting;
     if (!id.isEmpty()) m.artworkId = id;
   }
@@ -172,11 +219,10 @@ Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, 
       Task<> deleting = lyrics_.deleteRecord(old.second);
       co_await deleting;
     }
-    const QDir records(QDir(restFolder).filePath(QStringLiteral("Lyrics")));
-    if (!records.exists()) co_return;
-    for (const QString& trackId : restoredIds) {
-      const QString file = records.filePath(BackupLyrics::recordName(trackId));
-      if (!QFileInfo(file).isFile()) continue;
+    Task<QList<QPair<QString, QString>>> looking =
+        runOnWorker(files_, [restFolder, restoredIds] { return unpackedLyrics(restFolder, restoredIds); });
+    const QList<QPair<QString, QString>> records = co_await looking;
+    for (const auto& [trackId, file] : records) {
       Task<bool> adopting = lyrics_.adopt(trackId, file);
       co_await adopting;
     }
@@ -185,13 +231,15 @@ Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, 
   }
 }
 
-void BackupService::tidyArtwork(const QList<QPair<QString, QString>>& oldArtwork,
-                                const QSet<QString>& keptArtwork) {
+Task<void> BackupService::tidyArtwork(QList<QPair<QString, QString>> oldArtwork, QSet<QString> keptArtwork) {
+  QStringList unused;
   for (const auto& [artworkId, trackId] : oldArtwork) {
     if (artworkId.isEmpty() || keptArtwork.contains(artworkId)) continue;
     const QString path = artwork_.pathFor(artworkId);  // empty for an id that names no image
-    if (!path.isEmpty()) QFile::remove(path);
+    if (!path.isEmpty()) unused.append(path);
   }
+  Task<void> removing = runOnWorker(files_, [unused] { removeImages(unused); });
+  co_await removing;
 }
 
 }  // namespace qlm

@@ -4,7 +4,8 @@
 // the database in one transaction that also adds a commit marker (a LibraryEvent named by the
 // journal). At the next start the marker decides: without it the swap is undone, with it the
 // previous songs are discarded. Start-up runs this before anything else touches the song folder;
-// the restore runs it before it begins.
+// the restore runs it before it begins. The file work runs on a worker of its own; the database
+// is asked on the caller's (UI) thread.
 
 #include <qcoro/qcorotask.h>
 #include "core/utils/task.h"
@@ -14,7 +15,8 @@ namespace qlm {
 class AppStorage;
 class LibraryDatabase;
 
-/// True when no unfinished restore remains. No journal: true at once. A journal that cannot be
+/// True when no unfinished restore remains. No journal: what an interrupted restore unpacked goes
+/// with the restore folder, and the answer is true. A journal that cannot be
 /// read or has another shape: false, nothing changed. Journal without its commit marker in the
 /// database: the moved-in songs are deleted and the set-aside songs put back; when that does not
 /// fully succeed, false (journal and folder stay for the next try). Then the restore folder is

@@ -1,6 +1,5 @@
 #include "features/backup/song_put_back.h"
 
-#include <qcoro/qcorotimer.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -8,11 +7,11 @@
 #include <QLoggingCategory>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/log_categories.h"
-#include "core/utils/task.h"
 #include "features/backup/song_move.h"
 
 namespace qlm {
@@ -43,25 +42,22 @@ bool existsOrUnknown(const QString& path) {
 
 }  // namespace
 
-Task<bool> retried(std::function<bool()> operation, PutBackTiming timing) {
+bool retried(const std::function<bool()>& operation, PutBackTiming timing) {
   for (int attempt = 1; attempt <= timing.tries; ++attempt) {
-    if (operation()) co_return true;
-    if (attempt < timing.tries) co_await QCoro::sleepFor(timing.pause);
+    if (operation()) return true;
+    if (attempt < timing.tries) std::this_thread::sleep_for(timing.pause);
   }
-  co_return false;
+  return false;
 }
 
-// GCC miscompiles co_await inside conditions with temporaries, so every await stands alone.
-Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, JournalRewrite rewrite,
-                   PutBackTiming timing) {
+bool putBack(const QString& songsDir, const QString& replacedDir, const QStringList& movingIn,
+             const JournalRewrite& rewrite, PutBackTiming timing) {
   const QDir songs(songsDir);
   bool complete = true;
   QStringList stillThere;
   for (qsizetype i = movingIn.size() - 1; i >= 0; --i) {
     const QString path = songs.filePath(movingIn[i]);
-    std::function<bool()> remove = [path] { return deleteIfPresent(path); };
-    const bool removed = co_await retried(std::move(remove), timing);
-    if (!removed) {
+    if (!retried([&path] { return deleteIfPresent(path); }, timing)) {
       qCWarning(lcBackup).noquote() << "restore: could not delete" << path;
       stillThere.prepend(movingIn[i]);
       complete = false;
@@ -71,9 +67,9 @@ Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, 
   // only the moved-in songs still there, so that a later recovery deletes nothing else.
   if (rewrite && stillThere != movingIn && !rewrite(stillThere)) {
     qCWarning(lcBackup) << "restore: the journal cannot be updated; the set-aside songs stay aside";
-    co_return false;
+    return false;
   }
-  if (!QFileInfo(replacedDir).isDir()) co_return complete;
+  if (!QFileInfo(replacedDir).isDir()) return complete;
 
   const QStringList aside =
       QDir(replacedDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -81,16 +77,13 @@ Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, 
     const QString from = QDir(replacedDir).filePath(name);
     const QString to = songs.filePath(name);
     bool back = false;
-    if (!existsOrUnknown(to)) {
-      std::function<bool()> move = [from, to] { return moveInto(from, to); };
-      back = co_await retried(std::move(move), timing);
-    }
+    if (!existsOrUnknown(to)) back = retried([&from, &to] { return moveInto(from, to); }, timing);
     if (!back) {
       qCWarning(lcBackup).noquote() << "restore: could not put" << name << "back; it stays in" << replacedDir;
       complete = false;
     }
   }
-  co_return complete;
+  return complete;
 }
 
 }  // namespace qlm

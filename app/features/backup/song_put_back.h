@@ -3,14 +3,12 @@
 // deleted and the songs it set aside in the "replaced" folder go back. Each deletion and rename
 // is tried up to three times; whatever still fails stays where it is, so no song is ever lost.
 //
-// UI thread; waits between tries without blocking the event loop.
+// Blocking, with pauses between tries: runs on a worker thread, never on the UI thread.
 
-#include <qcoro/qcorotask.h>
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <functional>
-#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -21,7 +19,7 @@ struct PutBackTiming {
 
 /// Runs `operation` (true on success) up to `timing.tries` times, pausing between tries; true at
 /// the first success.
-Task<bool> retried(std::function<bool()> operation, PutBackTiming timing = {});
+bool retried(const std::function<bool()>& operation, PutBackTiming timing = {});
 
 /// Writes the journal again with the moved-in names that are still in the song folder; false
 /// when it could not.
@@ -32,7 +30,7 @@ using JournalRewrite = std::function<bool(const QStringList& stillMovingIn)>;
 /// before any song moves), then moves every file directly in `replacedDir` back into `songsDir`
 /// unless something already has its name there. True when every moved-in song is gone and every
 /// set-aside song is back. Folders are left alone.
-Task<bool> putBack(QString songsDir, QString replacedDir, QStringList movingIn, JournalRewrite rewrite,
-                   PutBackTiming timing = {});
+bool putBack(const QString& songsDir, const QString& replacedDir, const QStringList& movingIn,
+             const JournalRewrite& rewrite, PutBackTiming timing = {});
 
 }  // namespace qlm

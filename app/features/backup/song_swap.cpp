@@ -34,7 +34,7 @@ void SongSwap::reached(const QString& step) const {
   if (checkpoint_) checkpoint_(step);
 }
 
-Task<QHash<QString, QString>> SongSwap::run(QStringList incoming) {
+QHash<QString, QString> SongSwap::run(const QStringList& incoming) {
   // Names first, before any file is touched. The present songs go aside, so only the incoming
   // ones can clash with each other, and with the folders that stay in the song folder.
   QHash<QString, QString> nameOf;
@@ -72,18 +72,17 @@ Task<QHash<QString, QString>> SongSwap::run(QStringList incoming) {
     failure = std::current_exception();
   }
   if (failure) {
-    const bool undone = co_await undo();
-    (void)undone;  // what could not be put back stays journalled for the recovery
+    undo();  // what could not be put back stays journalled for the recovery
     std::rethrow_exception(failure);
   }
 
   QHash<QString, QString> stored;
   for (auto it = nameOf.cbegin(); it != nameOf.cend(); ++it)
     stored.insert(it.key(), storedPathFor(it.value()));
-  co_return stored;
+  return stored;
 }
 
-Task<bool> SongSwap::undo() {
+bool SongSwap::undo() {
   JournalRewrite rewrite = [this](const QStringList& stillThere) {
     try {
       RestoreJournal{commit_, stillThere}.write(journalPath_);
@@ -93,9 +92,9 @@ Task<bool> SongSwap::undo() {
       return false;
     }
   };
-  const bool complete = co_await putBack(songsDir_, replacedDir_, movingIn_, std::move(rewrite), timing_);
+  const bool complete = putBack(songsDir_, replacedDir_, movingIn_, rewrite, timing_);
   if (complete) committed();
-  co_return complete;
+  return complete;
 }
 
 void SongSwap::committed() { QFile::remove(journalPath_); }

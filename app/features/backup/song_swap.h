@@ -10,16 +10,14 @@
 // swap can be undone; after it, `committed` drops the journal. A crash anywhere is finished at
 // the next start by finishUnfinishedRestore, which reads the same journal.
 //
-// UI thread; moves one file at a time, in order. Runs only while imports are held and nothing
-// holds a song open.
+// A value; blocking: the restore runs it on a worker thread, one file at a time, in order, only
+// while imports are held and nothing holds a song open.
 
-#include <qcoro/qcorotask.h>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-#include "core/utils/task.h"
 #include "features/backup/song_put_back.h"
 
 namespace qlm {
@@ -39,11 +37,11 @@ class SongSwap {
   /// unique without regard to case (a path given twice is moved once). Returns each incoming
   /// path's stored path ("/songs/" + its name). A file-system failure undoes the swap first and
   /// then goes on (FileError); any other failure leaves the journal for the recovery.
-  Task<QHash<QString, QString>> run(QStringList incoming);
+  QHash<QString, QString> run(const QStringList& incoming);
 
   /// Deletes the songs moved in and puts the previous ones back; the journal goes only when all
   /// of that succeeded. True then.
-  Task<bool> undo();
+  bool undo();
 
   /// The database replacement has committed: the journal goes (a missing journal is no error).
   void committed();

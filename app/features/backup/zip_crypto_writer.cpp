@@ -13,6 +13,7 @@
 
 #include "core/utils/file_error.h"
 #include "core/utils/posix_io.h"
+#include "features/backup/backup_progress.h"
 #include "features/backup/zip_crypto.h"
 
 namespace qlm {
@@ -77,6 +78,7 @@ void ZipCryptoWriter::addFile(const QString& name, const QString& path, const By
 
   uint32_t crc = Crc32::kStart;
   for (qint64 left = before.size; left > 0;) {
+    stopWhenAsked();  // a large song's first reading takes its time too
     const qint64 step = std::min(chunk, left);
     readExactly(source, buffer.data(), step, path);
     crc = Crc32::update(crc, buffer.data(), step);

@@ -148,6 +148,28 @@ class AppExitTest : public QObject {
     QVERIFY(!container.has(qlm::prefsWriterProvider));
   }
 
+  // Quitting during a backup stops its job together with the engines, so that it leaves no
+  // ".part" behind and no thread running past the application.
+  void aRunningBackupJobIsStoppedWithTheEngines() {
+    qlm::ProviderContainer container;
+    FakeWindowService window;
+    container.override(qlm::windowServiceProvider,
+                       std::shared_ptr<qlm::WindowService>(&window, [](auto*) {}));
+    auto hooks = std::make_shared<qlm::DesktopHooks>();
+    hooks->closeDurationProber = []() -> std::optional<qlm::Task<>> { return std::nullopt; };
+    bool stopped = false;
+    hooks->stopBackupJobs = [&stopped]() -> std::optional<qlm::Task<>> {
+      return [](bool& flag) -> qlm::Task<> {
+        flag = true;
+        co_return;
+      }(stopped);
+    };
+    container.override(qlm::desktopHooksProvider, hooks);
+    std::vector<qlm::Task<>> stops = qlm::appExitPartsFrom(container).stopEngines();
+    QCOMPARE(stops.size(), size_t(1));
+    QVERIFY(stopped);
+  }
+
   void disposeGivesTheCloseButtonBack() {
     Rig rig;
     auto exit = rig.makeExit();

@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <QScopeGuard>
 #include <cerrno>
 
 #include "archive_fixture.h"
@@ -13,6 +17,14 @@ using qlm::test::fileBytes;
 using qlm::test::writeBytes;
 
 namespace {
+
+// A tmpfs of 64 KiB on `folder`, in a mount namespace that only this process sees. False where
+// the process may not make one.
+bool mountSmallDisk(const QString& folder) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
+}
 
 // Stands in for the phone library writer: records its call and writes a recognisable file.
 struct LibraryWriterSpy {
@@ -107,22 +119,37 @@ class BackupArchiveWriteTest : public QObject {
     }
   }
 
-  // ".part" points at /dev/full, whose every write fails with ENOSPC, as a full disk does.
+  // The backup's folder is a file system of 64 KiB, full long before the songs fit.
   void aFullDiskFailsWithNoSpaceAndKeepsTheOlderArchive() {
     Backup backup;
     LibraryWriterSpy library;
-    QDir().mkpath(QFileInfo(backup.destination()).path());
+    const QString folder = QFileInfo(backup.destination()).path();
+    QDir().mkpath(folder);
+    if (!mountSmallDisk(folder)) QSKIP("this process may not make a file system of its own (needs root)");
+    const auto unmount =
+        qScopeGuard([&folder] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
     writeBytes(backup.destination(), "older backup");
-    QVERIFY(QFile::link("/dev/full", backup.destination() + ".part"));
     try {
       backup.write(library.writer());
       QFAIL("the backup succeeded on a full disk");
     } catch (const qlm::BackupException& error) {
       QCOMPARE(error.error(), qlm::BackupError::noSpace);
     }
-    QVERIFY(!QFileInfo(backup.destination() + ".part").isSymLink());
     QVERIFY(!QFileInfo::exists(backup.destination() + ".part"));
     QCOMPARE(fileBytes(backup.destination()), QByteArray("older backup"));
+  }
+
+  // A ".part" left by a killed backup, here a link to a device that is always full: it is removed
+  // and the backup goes into a file of its own.
+  void aPartLeftBehindIsNeverWrittenThrough() {
+    Backup backup;
+    LibraryWriterSpy library;
+    QDir().mkpath(QFileInfo(backup.destination()).path());
+    QVERIFY(QFile::link("/dev/full", backup.destination() + ".part"));
+    backup.write(library.writer());
+    QVERIFY(!QFileInfo::exists(backup.destination() + ".part"));
+    QVERIFY(QFileInfo(backup.destination()).isFile() && !QFileInfo(backup.destination()).isSymLink());
+    QVERIFY(QFileInfo(backup.destination()).size() > 3 * 1024 * 1024);
   }
 
   void aMissingSongFailsBeforeTheArchiveIsOpened() {

@@ -6,9 +6,11 @@
 #include "core/db/library_event.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
+#include "features/backup/backup_lifecycle.h"
 #include "features/backup/ios_library_reader.h"
 #include "features/backup/zip_archive_reader.h"
 #include "ios_library_fixture.h"
+#include "support/run_task.h"
 
 using namespace qlm;
 using namespace qlm::test;
@@ -140,6 +142,61 @@ class BackupCreationTest : public QObject {
     }
     QCOMPARE(imported, 2);
     QCOMPARE(deleted, 1);
+  }
+
+  // A backup killed while it replaced an older one left its ".part", here pointing elsewhere: the
+  // next backup of that name removes it first and never writes through it.
+  void aPartLeftBehindIsRemovedBeforeTheBackupIsWritten() {
+    BackupRig rig;
+    rig.addSong("t", "t.mp3");
+    writeAll(rig.path("victim.txt"), "not yours");
+    QVERIFY(QFile::link(rig.path("victim.txt"), rig.path("b.qlm.part")));
+    QCOMPARE(rig.createBackup(rig.path("b.qlm")), 1);
+    QCOMPARE(fileBytes(rig.path("victim.txt")), QByteArray("not yours"));
+    QVERIFY(!QFileInfo(rig.path("b.qlm")).isSymLink());
+    QVERIFY(!QFileInfo::exists(rig.path("b.qlm.part")));
+    QCOMPARE(Unpacked(rig.path("b.qlm")).songs(), QStringList{"t.mp3"});
+  }
+
+  // Quitting during a backup: the exit sequence's stop ends the job at its next chunk, which
+  // removes its ".part" and the work folder; the service's end joins a job still running.
+  void aStoppedBackupLeavesNothingBehind_data() {
+    QTest::addColumn<bool>("byDestruction");
+    QTest::newRow("the exit sequence's stop") << false;
+    QTest::newRow("the service goes") << true;
+  }
+  void aStoppedBackupLeavesNothingBehind() {
+    QFETCH(bool, byDestruction);
+    BackupRig rig;
+    rig.addSong("big", "big.mp3", "x");
+    QVERIFY(QFile(QDir(rig.songs()).filePath("big.mp3")).resize(qint64(256) << 20));  // sparse: quick to make
+    const QString destination = rig.path("b.qlm");
+    bool writing = false;
+    Task<qint64> backup = rig.service->createBackup(destination, [&writing](double) { writing = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(writing, 60000);
+    if (byDestruction)
+      rig.service.reset();
+    else
+      runTask(rig.service->stop());
+    QVERIFY(!QFileInfo::exists(destination + ".part"));
+    try {
+      runTask(std::move(backup));
+      QFAIL("a stopped backup succeeded");
+    } catch (const BackupException& e) {
+      QCOMPARE(e.error(), BackupError::failed);
+    }
+    QVERIFY(!QFileInfo::exists(destination));
+    QVERIFY(!QFileInfo::exists(destination + ".part"));
+    QVERIFY(!QFileInfo::exists(rig.storage->incoming("backup")));
+  }
+
+  // What a backup killed part-way left in the app's own folders goes at the next start.
+  void theNextStartRemovesAKilledBackupsWorkFolder() {
+    BackupRig rig;
+    writeAll(rig.storage->incoming("backup") + "/template.realm", "t");
+    writeAll(rig.storage->incoming("backup") + "/default.realm", "d");
+    runTask(clearInterruptedBackup(*rig.storage));
+    QVERIFY(!QFileInfo::exists(rig.storage->incoming("backup")));
   }
 
   void aFailedBackupLeavesNoPartFileAndNoWorkFolder() {

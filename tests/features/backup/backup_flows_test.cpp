@@ -110,6 +110,15 @@ class BackupFlowsTest : public QObject {
                  std::optional<QString>(rig.dir.filePath("elsewhere")));
   }
 
+  // A home folder without "Documents": the sheet offers it all the same, and saving there makes it.
+  void theOfferedDocumentsFolderIsMadeWhenTheBackupGoesThere() {
+    Rig rig;
+    QVERIFY(QDir(rig.dir.filePath("Documents")).removeRecursively());
+    test::runTask(rig.flows.startBackup(&Rig::shown));
+    QVERIFY(QFileInfo(rig.dir.filePath("Documents")).isDir());
+    QTRY_COMPARE(rig.jobs, QStringList{"backup " + rig.dir.filePath("Documents/QuilmeraBackup_Dec 26.qlm")});
+  }
+
   void anExistingBackupIsReplacedOnlyWhenConfirmed() {
     Rig rig;
     QFile(rig.dir.filePath("Documents/QuilmeraBackup_Dec 26.qlm")).open(QIODevice::WriteOnly);
@@ -175,7 +184,7 @@ class BackupFlowsTest : public QObject {
     QCOMPARE(BackupTexts::percent(1.0), QString("100 %"));
     QCOMPARE(BackupTexts::percent(-1), QString("0 %"));
     QCOMPARE(BackupTexts::title("done", true, 0), QString("Nothing to restore"));
-    QCOMPARE(BackupTexts::detail("failed", false, "noSpace", 0, -1),
+    QCOMPARE(BackupTexts::detail("failed", false, "noSpace", "", 0, -1),
              QString("You Don't Have Enough Storage"));
   }
 };

@@ -63,6 +63,22 @@ class BackupJobTest : public QObject {
     QCOMPARE(other.message, "template damaged");
   }
 
+  // The result and the worker's end reach the caller in one pass of its loop, and the loop then
+  // deletes what waits for deletion before anything else, as QTest's waits and nested loops do:
+  // the job must still end for its caller.
+  void aJobEndsForItsCallerWhateverTheLoopDeletesFirst() {
+    bool ended = false;
+    auto caller = [&ended]() -> qlm::Task<> {
+      qlm::Task<int> running = qlm::runWithProgress<int>([](const qlm::ProgressFn&) { return 7; }, {});
+      ended = co_await running == 7;
+    };
+    qlm::Task<> waiting = caller();
+    QThread::msleep(200);  // the worker has sent its result and ended: both wait in the queue
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
+  }
+
   void aWorkerThatEndsWithoutAResultStoppedEarly() {
     const Failure gone = failureOf<bool>([](const qlm::ProgressFn&) -> bool { pthread_exit(nullptr); });
     QCOMPARE(gone.error, qlm::BackupError::failed);

@@ -86,14 +86,51 @@ class BackupModelsTest : public QObject {
     QCOMPARE(track.artist, "Unknown");
     QCOMPARE(track.isFavorite, false);
     QCOMPARE(track.durationMs, 1235);
-    QCOMPARE(track.sizeBytes, -3);
+    QCOMPARE(track.sizeBytes, 0);  // no file has a negative size
     QCOMPARE(track.trackNumber, 0);
-    QCOMPARE(track.addedAt, std::numeric_limits<qint64>::max());
+    QCOMPARE(track.addedAt, 0);  // beyond any time: the default
     QCOMPARE(contents.playlists.size(), 2);
     QCOMPARE(contents.playlists[0].tracks, QStringList({"t", "u"}));
     QVERIFY(contents.playlists[1].tracks.isEmpty());
     QCOMPARE(contents.plays.size(), 1);
     QCOMPARE(contents.plays[0].startSec, 0.0);
+  }
+
+  // A number that no real library holds takes the field's default; one inside the bounds, even
+  // at them, is kept (rounded halves away from zero).
+  void numbersOutsideTheirFieldsRangeTakeTheDefault_data() {
+    QTest::addColumn<QByteArray>("track");
+    QTest::addColumn<QByteArray>("play");
+    QTest::addColumn<QList<double>>("expected");  // duration, added, size, count, order, progress,
+                                                  // played at, played seconds
+    QTest::newRow("in range") << QByteArray(R"("durationMs":215432.5,"addedAt":1700000000,"sizeBytes":4e9,
+        "playCount":7,"favoriteOrder":-2,"lastPlayedProgress":12.5)")
+                              << QByteArray(R"("playedAt":253402300799,"playedSec":31622400)")
+                              << QList<double>{215433, 1700000000, 4e9, 7, -2, 12.5, 253402300799, 31622400};
+    QTest::newRow("far too large") << QByteArray(R"("durationMs":1e308,"addedAt":1e300,"sizeBytes":1e20,
+        "playCount":1e10,"favoriteOrder":1e10,"lastPlayedProgress":1e308)")
+                                   << QByteArray(R"("playedAt":253402300800,"playedSec":1e300)")
+                                   << QList<double>{0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("far too small") << QByteArray(R"("durationMs":-1,"addedAt":-1e300,"sizeBytes":-5,
+        "playCount":-1,"favoriteOrder":-1e10,"lastPlayedProgress":-0.5)")
+                                   << QByteArray(R"("playedAt":-1,"playedSec":-1e308)")
+                                   << QList<double>{0, 0, 0, 0, 0, 0, 0, 0};
+  }
+  void numbersOutsideTheirFieldsRangeTakeTheDefault() {
+    QFETCH(QByteArray, track);
+    QFETCH(QByteArray, play);
+    QFETCH(QList<double>, expected);
+    const qlm::BackupContents contents =
+        qlm::BackupContents::fromJson(json(list(R"("tracks":[{"id":"a","file":"a.mp3",)" + track +
+                                                R"(}],"plays":[{"id":"p","trackId":"a",)" + play + "}]")));
+    QCOMPARE(contents.tracks.size(), 1);
+    QCOMPARE(contents.plays.size(), 1);
+    const qlm::BackupTrack& t = contents.tracks.first();
+    const qlm::BackupPlay& p = contents.plays.first();
+    const QList<double> got{
+        double(t.durationMs),    double(t.addedAt),    double(t.sizeBytes), double(t.playCount),
+        double(t.favoriteOrder), t.lastPlayedProgress, double(p.playedAt),  p.playedSec};
+    QCOMPARE(got, expected);
   }
 
   void listsThatAreNotListsGiveNothing() {

@@ -2,8 +2,6 @@
 // leave nothing half-written; none can write more than it states, or more than the disk holds.
 #include <QtTest>
 
-#include <sys/statvfs.h>
-
 #include "archive_fixture.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
@@ -48,6 +46,18 @@ class HostileArchiveTest : public QObject {
     longer.statedSize = 4;
     QTest::newRow("stored bytes beyond the size")
         << QList{kList, longer} << "an entry holds more than it says";
+
+    FixtureEntry shorter = song("a.mp3", noise(5000));
+    shorter.deflate = true;
+    shorter.statedSize = 6000;  // the checksum is right: only the count shows it
+    QTest::newRow("deflates to less than it says")
+        << QList{kList, shorter} << "an entry holds less than it says";
+
+    FixtureEntry storedShort = song("a.mp3", "0123456789");
+    storedShort.password = qlm::backupPassword();
+    storedShort.statedSize = 11;
+    QTest::newRow("stored bytes short of the size")
+        << QList{kList, storedShort} << "an entry holds less than it says";
 
     FixtureEntry wrongCrc = song("a.mp3", "song");
     wrongCrc.statedCrc = 0xDEADBEEF;
@@ -94,29 +104,50 @@ class HostileArchiveTest : public QObject {
     QVERIFY(filesBelow(place.rest()).isEmpty());
   }
 
-  // A few kilobytes that say they unpack to more than the disk has free are refused before a
-  // single byte is written.
-  void statedSizesBeyondTheFreeSpaceAreRefusedFirst() {
+  // An entry that says it holds more than its data can is refused before a single byte is
+  // written, and before the disk is asked for room that the archive could never fill.
+  void sizesTheDataCannotHoldAreRefusedFirst_data() {
+    QTest::addColumn<QList<FixtureEntry>>("entries");
+    FixtureEntry stored = song("a.mp3", noise(123983));
+    stored.password = qlm::backupPassword();
+    stored.statedSize = 0xFFFFFFFE;
+    QTest::newRow("stored, checksum right") << QList{kList, stored};
+    FixtureEntry deflated = song("b.mp3", QByteArray(1000, '\0'));
+    deflated.deflate = true;
+    deflated.statedSize = 0xFFFFFFF0;
+    QTest::newRow("deflated beyond what deflate can pack") << QList{kList, deflated};
+  }
+  void sizesTheDataCannotHoldAreRefusedFirst() {
+    QFETCH(QList<FixtureEntry>, entries);
     ExtractionPlace place;
-    struct statvfs vfs;
-    QCOMPARE(::statvfs(QFile::encodeName(place.songs()).constData(), &vfs), 0);
-    const quint64 free = quint64(vfs.f_bavail) * vfs.f_frsize;
-    constexpr quint64 kStated = 0xFFFFFFF0;
-    QList<FixtureEntry> entries{kList};
-    for (quint64 i = 0; i <= free / kStated + 1; ++i) {
-      FixtureEntry e = song(QByteArray::number(i) + ".mp3", QByteArray(1000, '\0'));
-      e.deflate = true;
-      e.statedSize = kStated;
-      entries.append(e);
-    }
     qlm::test::writeBytes(place.archive(), qlm::test::buildZip(entries));
     try {
       place.extract();
-      QFAIL("an archive larger than the disk was extracted");
+      QFAIL("an entry that lies about its size was extracted");
     } catch (const qlm::BackupException& error) {
-      QCOMPARE(error.error(), qlm::BackupError::noSpace);
+      QCOMPARE(error.error(), qlm::BackupError::notABackup);
+      QCOMPARE(error.message(), QString("an entry holds less than it says"));
+      QCOMPARE(error.reason(), qlm::BackupReason::damaged);
     }
     QVERIFY(filesBelow(place.songs()).isEmpty());
+    QVERIFY(filesBelow(place.rest()).isEmpty());
+  }
+
+  // Half a million tiny lyrics records are no library anyone has: the restore refuses them all
+  // before it writes one, instead of spending minutes on them.
+  void moreEntriesInOneFolderThanARestoreTakesAreRefused() {
+    ExtractionPlace place;
+    qlm::test::ArchiveContent content{{"default.realm", "r"}};
+    for (quint64 i = 0; i <= qlm::kMaxEntriesPerFolder; ++i)
+      content.append({"Lyrics/" + QString::number(i) + ".json", "{}"});
+    qlm::test::writeEncryptedArchive(place.archive(), content);
+    try {
+      place.extract();
+      QFAIL("an archive beyond the entry bound was extracted");
+    } catch (const qlm::BackupException& error) {
+      QCOMPARE(error.error(), qlm::BackupError::notABackup);
+      QCOMPARE(error.reason(), qlm::BackupReason::tooManyEntries);
+    }
     QVERIFY(filesBelow(place.rest()).isEmpty());
   }
 

@@ -61,12 +61,15 @@ const QByteArray kJournal = R"({"commit":"c0ffee00-0000-4000-8000-000000000001",
 class RestoreRecoveryTest : public QObject {
   Q_OBJECT
  private slots:
-  void withoutAJournalNothingIsTouched() {
+  // A restore killed before its swap left what it unpacked: without a journal it holds no library
+  // state, and it goes at the next start instead of taking room until the next restore.
+  void withoutAJournalOnlyWhatARestoreUnpackedGoes() {
     Library library;
-    writeFile(library.restore() + "/leftover.part", "x");
+    writeFile(library.restore() + "/songs/unpacked.mp3", "x");
+    writeFile(library.restore() + "/rest/default.realm.part", "x");
     writeFile(library.songs() + "/a.mp3", "a");
     QVERIFY(library.finish());
-    QCOMPARE(namesIn(library.restore()), QStringList{"leftover.part"});
+    QVERIFY(!QFileInfo::exists(library.restore()));
     QCOMPARE(namesIn(library.songs()), QStringList{"a.mp3"});
   }
 

@@ -1,5 +1,6 @@
 // Restore: a library backed up and restored into a fresh data folder comes back row for row, and
 // what the backup holds is applied by its rules.
+#include <QThread>
 #include <QtTest>
 
 #include "backup_rig.h"
@@ -208,6 +209,31 @@ class RestoreTest : public QObject {
       QCOMPARE(e.error(), BackupError::notABackup);
     }
     QCOMPARE(rig.songNames(), QStringList{"mine.mp3"});
+    QVERIFY(!QFileInfo::exists(rig.restoreFolder()));
+  }
+
+  // The window keeps answering while a restore empties its folder, moves the songs and tidies:
+  // every step on the files runs on a worker, never on the UI thread.
+  void theFileWorkOfARestoreRunsOffTheUiThread() {
+    BackupRig source;
+    source.addSong("a", "a.mp3", "a song");
+    source.addSong("b", "b.mp3", "b song");
+    const QString archive = source.path("b.qlm");
+    source.createBackup(archive);
+
+    BackupRig rig;
+    rig.addSong("old", "old.mp3");
+    writeAll(rig.restoreFolder() + "/songs/left by a killed restore.mp3", "x");
+    QStringList onUiThread, steps;
+    rig.service->setCheckpoint([&](const QString& step) {
+      steps << step;
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) onUiThread << step;
+    });
+    QCOMPARE(rig.restore(archive).restoredTracks, 2);
+    for (const char* step :
+         {"restore folder emptied", "journal", "aside", "journal movingIn", "in", "restore folder removed"})
+      QVERIFY2(steps.contains(step), step);
+    QCOMPARE(onUiThread, QStringList{"committed"});  // only the note that the commit was seen
     QVERIFY(!QFileInfo::exists(rig.restoreFolder()));
   }
 

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "features/backup/song_put_back.h"
-#include "support/run_task.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ struct Folders {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   bool putBack(const QStringList& movingIn) {
-    return qlm::test::runTask(qlm::putBack(songs(), replaced(), movingIn, {}, kQuick));
+    return qlm::putBack(songs(), replaced(), movingIn, {}, kQuick);
   }
 };
 
@@ -79,10 +78,10 @@ class SongPutBackTest : public QObject {
 
   void retriedGivesUpAfterThreeTries() {
     int runs = 0;
-    QVERIFY(!qlm::test::runTask(qlm::retried([&] { return ++runs < 0; }, kQuick)));
+    QVERIFY(!qlm::retried([&] { return ++runs < 0; }, kQuick));
     QCOMPARE(runs, 3);
     runs = 0;
-    QVERIFY(qlm::test::runTask(qlm::retried([&] { return ++runs == 2; }, kQuick)));
+    QVERIFY(qlm::retried([&] { return ++runs == 2; }, kQuick));
     QCOMPARE(runs, 2);
   }
 };

@@ -5,7 +5,6 @@
 #include "core/utils/file_error.h"
 #include "features/backup/restore_journal.h"
 #include "features/backup/song_swap.h"
-#include "support/run_task.h"
 
 using namespace qlm;
 using namespace qlm::test;
@@ -43,8 +42,8 @@ class SongSwapTest : public QObject {
     swap.setCheckpoint([&](const QString& step) {
       if (step == "journal movingIn") journalled = RestoreJournal::read(f.journal())->movingIn;
     });
-    const auto stored = runTask(swap.run({f.incoming() + "/a.mp3", f.incoming() + "/x/A.MP3",
-                                          f.incoming() + "/album.mp3", f.incoming() + "/a.mp3"}));
+    const auto stored = swap.run({f.incoming() + "/a.mp3", f.incoming() + "/x/A.MP3",
+                                  f.incoming() + "/album.mp3", f.incoming() + "/a.mp3"});
     QCOMPARE(stored.value(f.incoming() + "/a.mp3"), QString("/songs/a.mp3"));
     QCOMPARE(stored.value(f.incoming() + "/x/A.MP3"), QString("/songs/A_copy(1).MP3"));
     QCOMPARE(stored.value(f.incoming() + "/album.mp3"), QString("/songs/album_copy(1).mp3"));
@@ -60,8 +59,7 @@ class SongSwapTest : public QObject {
     writeAll(f.songs() + "/old.mp3", "old");
     writeAll(f.incoming() + "/new.mp3", "new");
     SongSwap swap = f.swap();
-    QVERIFY_THROWS_EXCEPTION(FileError,
-                             runTask(swap.run({f.incoming() + "/new.mp3", f.incoming() + "/gone.mp3"})));
+    QVERIFY_THROWS_EXCEPTION(FileError, swap.run({f.incoming() + "/new.mp3", f.incoming() + "/gone.mp3"}));
     QCOMPARE(f.names(f.songs()), QStringList{"old.mp3"});
     QCOMPARE(fileBytes(f.songs() + "/old.mp3"), QByteArray("old"));
     QVERIFY(!QFileInfo::exists(f.journal()));
@@ -74,11 +72,11 @@ class SongSwapTest : public QObject {
     writeAll(f.songs() + "/a.mp3", "old a");
     writeAll(f.incoming() + "/a.mp3", "new a");
     SongSwap swap = f.swap();
-    runTask(swap.run({f.incoming() + "/a.mp3"}));
+    swap.run({f.incoming() + "/a.mp3"});
     // Something takes the set-aside song's name while the undo runs: it cannot go back.
     writeAll(f.replaced() + "/b.mp3", "old b");
     writeAll(f.songs() + "/b.mp3", "stranger");
-    QVERIFY(!runTask(swap.undo()));
+    QVERIFY(!swap.undo());
     QCOMPARE(fileBytes(f.songs() + "/a.mp3"), QByteArray("old a"));
     QCOMPARE(RestoreJournal::read(f.journal())->movingIn, QStringList{});
     QCOMPARE(fileBytes(f.replaced() + "/b.mp3"), QByteArray("old b"));
