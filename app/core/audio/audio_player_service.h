@@ -24,7 +24,9 @@ class AudioPlayerService : public QObject {
 
   /// Loads `path` in the active engine, playing or paused; seeks to `startAt` once the engine knows
   /// the duration (a start of zero or less counts as none; no seek when another open came first or
-  /// the duration does not arrive within 5 s).
+  /// the duration does not arrive within 5 s). Completes once the file plays (or stands paused at
+  /// its start) or has failed to open; a file that fails reports an error, is never playing, and
+  /// nothing handed to setNext follows it.
   virtual Task<void> open(QString path, std::optional<Micros> startAt = std::nullopt, bool play = true) = 0;
   /// Starts `path` on another engine and fades the current one out over `duration`; completes when
   /// the fade has started. A failure leaves the current track playing alone.
@@ -75,6 +77,9 @@ class AudioPlayerService : public QObject {
   void errorReported(const QString& text);
   /// The filter chain was removed from every engine after an engine rejected it.
   void audioFilterFailed();
+  /// The user's volume (0..100) or the playback rate changed.
+  void volumeChanged(double volume);
+  void rateChanged(double rate);
 };
 
 /// Creates the libmpv implementation (defined with it).

@@ -24,9 +24,12 @@ using namespace std::chrono_literals;
 int engineCounter = 0;
 constexpr auto kFadeTick = 40ms;
 constexpr auto kSlowProperty = 500;  // ms
+// How long an open waits for its file to start or fail; an engine that tells neither is left to it.
+constexpr auto kSettleWait = 5000ms;
 
 QString number(double v) { return QString::number(v, 'f', 4); }
 QString seconds(Micros t) { return QString::number(t.count() / 1e6, 'f', 6); }
+QStringList seekTo(Micros t) { return {QString("seek"), seconds(t), QString("absolute")}; }
 
 bool isErrorReport(const QString& prefix, const QString& level, const QString& text) {
   static const QStringList prefixes{"file", "vd", "ad", "cplayer", "stream"};
@@ -105,7 +108,7 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
             // While libmpv moves on to the next file, its errors concern that file, and so do those
             // that name it while libmpv reads it ahead: they are told once the player has moved on
             // to it, so that they name the right track.
-            if (source->isAdvancing() || (nextPath_ && text.contains(*nextPath_)))
+            if (source->isAdvancing() || (nextAppended_ && text.contains(*nextPath_)))
               advanceErrors_.append(text);
             else
               emit errorReported(text);
@@ -128,11 +131,12 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
                 emit completed();
               }),
       connect(&engine, &MpvEngine::advancedTo, this, &MpvAudioPlayerService::onAdvanced),
+      connect(&engine, &MpvEngine::fileSettled, this, &MpvAudioPlayerService::appendNextOnceStarted),
       connect(&engine, &MpvEngine::advanceFailed, this,
               [this] {
                 // The handed file could not be opened: the queue still moves on to it, as after an
-                // open that failed, and its error report follows.
-                if (nextPath_) return onAdvanced(*nextPath_);
+                // open that failed, and its error report follows. Nothing was appended after it.
+                if (nextPath_ && nextAppended_) return onAdvanced(*nextPath_);
                 advanceErrors_.clear();  // about a file dropped or replaced meanwhile
               }),
   };
@@ -163,8 +167,11 @@ void MpvAudioPlayerService::applyVolume() {
 }
 
 void MpvAudioPlayerService::setVolume(double volume) {
-  userVolume_ = clampUserVolume(volume);
+  const double kept = clampUserVolume(volume);
+  if (kept == userVolume_) return;
+  userVolume_ = kept;
   applyVolume();
+  emit volumeChanged(userVolume_);
 }
 
 void MpvAudioPlayerService::setPreGainDb(double db) {
@@ -182,6 +189,7 @@ void MpvAudioPlayerService::onAdvanced(QString path) {
   if (loadsUnderWay_ > 0) return;  // our own load replaces whatever libmpv moved on to
   ++loadGeneration_;
   nextPath_.reset();
+  nextAppended_ = false;
   currentPath_ = path;
   PlaybackLog::note(QString("track ended, went on to ") + QFileInfo(path).fileName());
   QPointer<MpvAudioPlayerService> self(this);
@@ -208,7 +216,10 @@ Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool pla
   if (!play) co_await engine.setPaused(true);
   // "replace" empties the engine's playlist, the next file handed before included; the command
   // goes out within this call, so no file handed meanwhile can slip in before it.
-  if (&engine == active_.get()) nextPath_.reset();
+  if (&engine == active_.get()) {
+    nextPath_.reset();
+    nextAppended_ = false;
+  }
   co_await engine.command(command);
   if (play) co_await engine.setPaused(false);
 }
@@ -222,9 +233,13 @@ Task<void> MpvAudioPlayerService::open(QString path, std::optional<Micros> start
   OpenStarted started =
       co_await chain_.run<OpenStarted>([&]() { return openOperation(path, play, startAt.has_value()); });
   if (!started.durationWait) co_return;
-  const bool known = co_await std::move(*started.durationWait);
-  // A later open or crossfade loaded another file meanwhile: this seek is no longer wanted.
-  if (known && started.generation == loadGeneration_) co_await seek(*startAt);
+  if (!co_await std::move(*started.durationWait)) co_return;
+  // Checked on the chain, just before the seek: a later open or crossfade queued meanwhile loads
+  // another file first, and this seek is no longer wanted.
+  co_await chain_.run<void>([&]() -> Task<void> {
+    if (started.generation != loadGeneration_) co_return;
+    co_await active().command(seekTo(*startAt));
+  });
 }
 
 Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QString path, bool play,
@@ -236,7 +251,21 @@ Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QS
   if (waitDuration) started.durationWait = waitForDuration(&engine);  // armed before the load
   co_await load(engine, path, play);
   started.generation = loadGeneration_;
+  co_await untilSettled(&engine);
   co_return started;
+}
+
+// The open is done once its file plays or has failed: a file handed to setNext right after it is
+// then put behind a file that plays, or kept back from one that cannot.
+Task<void> MpvAudioPlayerService::untilSettled(MpvEngine* engine) {
+  QElapsedTimer waited;
+  waited.start();
+  const QPointer<MpvEngine> guard(engine);
+  while (guard && !guard->isShutDown() && !guard->hasStartedFile() && !guard->hasFailedFile()) {
+    const auto left = kSettleWait - std::chrono::milliseconds(waited.elapsed());
+    if (left <= 0ms) co_return;
+    co_await qCoro(engine, &MpvEngine::fileSettled, left);
+  }
 }
 
 Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
@@ -264,15 +293,24 @@ void MpvAudioPlayerService::setNext(std::optional<QString> path) {
   dropNext();
   if (!path) return;
   PlaybackLog::note(QString("next ") + QFileInfo(*path).fileName());
-  active_->commandLater({QString("loadfile"), *path, QString("append")});
   nextPath_ = path;
+  appendNextOnceStarted();
+}
+
+// libmpv goes on to the next entry of its playlist when a file ends, and also when it cannot be
+// opened or decoded: the next file joins the playlist only once the current one plays, so that
+// a broken file is never followed by the next one playing under its name.
+void MpvAudioPlayerService::appendNextOnceStarted() {
+  if (!nextPath_ || nextAppended_ || !active_ || !active_->hasStartedFile()) return;
+  active_->commandLater({QString("loadfile"), *nextPath_, QString("append")});
+  nextAppended_ = true;
 }
 
 void MpvAudioPlayerService::dropNext() {
   if (!nextPath_ || !active_) return;
   nextPath_.reset();
   advanceErrors_.clear();  // they were about the file dropped
-  active_->commandLater({QString("playlist-clear")});
+  if (std::exchange(nextAppended_, false)) active_->commandLater({QString("playlist-clear")});
 }
 
 Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros duration) {
@@ -352,9 +390,7 @@ Task<void> MpvAudioPlayerService::endCrossfade() {
 }
 
 Task<void> MpvAudioPlayerService::seek(Micros position) {
-  co_await chain_.run<void>([&]() -> Task<void> {
-    return active().command({QString("seek"), seconds(position), QString("absolute")});
-  });
+  co_await chain_.run<void>([&]() -> Task<void> { return active().command(seekTo(position)); });
 }
 
 Task<void> MpvAudioPlayerService::pause() {
@@ -376,6 +412,7 @@ Task<void> MpvAudioPlayerService::stop() {
   co_await chain_.run<void>([&]() -> Task<void> {
     co_await endCrossfade();
     nextPath_.reset();  // "stop" empties the playlist
+    nextAppended_ = false;
     const QStringList command{QString("stop")};
     co_await active().command(command);
   });
@@ -383,7 +420,11 @@ Task<void> MpvAudioPlayerService::stop() {
 
 Task<void> MpvAudioPlayerService::setRate(double rate) {
   co_await chain_.run<void>([&]() -> Task<void> {
-    rate_ = std::clamp(rate, 0.25, 4.0);
+    const double kept = std::clamp(rate, 0.25, 4.0);
+    if (kept != rate_) {
+      rate_ = kept;
+      emit rateChanged(rate_);
+    }
     return setEverywhere(QString("speed"), number(rate_));
   });
 }
@@ -416,9 +457,11 @@ Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
     applyVolume();
     emit audioFilterFailed();
     if (!reopen || !currentPath_ || !active_) co_return;
-    // Reload in the state the track was in: a paused track (as at start-up) must stay paused.
+    // Reload in the state the track was in: a paused track (as at start-up) must stay paused, and
+    // one whose filters failed while it was opening, not yet playing, must still start.
     MpvEngine& engine = *active_;
-    co_await load(engine, *currentPath_, engine.isPlaying(), engine.position());
+    const bool play = engine.isPlaying() || (!engine.wantsPause() && !engine.hasStartedFile());
+    co_await load(engine, *currentPath_, play, engine.position());
   });
 }
 

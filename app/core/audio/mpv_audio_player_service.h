@@ -81,8 +81,11 @@ class MpvAudioPlayerService : public AudioPlayerService {
   };
   Task<OpenStarted> openOperation(QString path, bool play, bool waitForDuration);
   Task<bool> waitForDuration(MpvEngine* engine);
+  Task<void> untilSettled(MpvEngine* engine);
   Task<void> crossfadeOperation(QString path, Micros duration);
-  /// Removes the file handed to setNext from the active engine's playlist.
+  /// Puts the file handed to setNext into the active engine's playlist once its current file plays.
+  void appendNextOnceStarted();
+  /// Forgets the file handed to setNext and removes it from the active engine's playlist.
   void dropNext();
   /// libmpv moved on to `path` by itself (and maybe failed to open it): the errors held meanwhile
   /// are told after `advanced`.
@@ -107,8 +110,9 @@ class MpvAudioPlayerService : public AudioPlayerService {
   double userVolume_ = 100, rate_ = 1.0, preGainDb_ = 0, activeVolume_ = 100;
   QString filterChain_;
   std::optional<QString> currentPath_;
-  /// The file appended after the current one in the active engine's playlist.
+  /// The file handed to setNext, and whether it is in the active engine's playlist yet.
   std::optional<QString> nextPath_;
+  bool nextAppended_ = false;
   /// Loads of ours under way: a file change they cause is not libmpv's own move to the next file.
   int loadsUnderWay_ = 0;
   /// Engine errors reported while libmpv was moving on to the next file, told once it has.

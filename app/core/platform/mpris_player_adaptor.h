@@ -1,6 +1,7 @@
 #pragma once
 // The MPRIS 2 player interface (org.mpris.MediaPlayer2.Player) of the media controls: state,
-// metadata and position, and the transport calls. Everything goes to SmtcService.
+// metadata and position, rate, volume, shuffle and loop status, and the transport calls.
+// Everything goes to SmtcService.
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
@@ -22,6 +23,12 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   Q_PROPERTY(bool CanPause READ canControl)
   Q_PROPERTY(bool CanSeek READ canSeek)
   Q_PROPERTY(bool CanControl READ canControl)
+  Q_PROPERTY(double Rate READ rate WRITE setRate)
+  Q_PROPERTY(double MinimumRate READ minimumRate)
+  Q_PROPERTY(double MaximumRate READ maximumRate)
+  Q_PROPERTY(double Volume READ volume WRITE setVolume)
+  Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
+  Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
 
  public:
   MprisPlayerAdaptor(QObject* exported, SmtcService& service);
@@ -31,6 +38,16 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   qlonglong position() const;
   bool canSeek() const;
   bool canControl() const { return true; }
+  double rate() const;
+  void setRate(double rate);
+  double minimumRate() const;
+  double maximumRate() const;
+  double volume() const;
+  void setVolume(double volume);
+  bool shuffle() const;
+  void setShuffle(bool on);
+  QString loopStatus() const;
+  void setLoopStatus(const QString& status);
 
  public slots:
   void Play();

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <cmath>
 
 #include "core/audio/audio_player_service.h"
 #include "core/audio/playback_controller.h"
+#include "core/audio/playback_speed.h"
+#include "core/audio/player_volume.h"
 #include "core/audio/queue_controller.h"
 #include "core/platform/app_exit.h"
 #include "core/platform/desktop_hooks.h"
@@ -27,6 +30,13 @@ bool available = false;
 constexpr qint64 kJumpToleranceUs = 1'500'000;
 // How long the engine may go on reporting where it was before it lands on a jump we asked for.
 constexpr qint64 kJumpSettleMs = 2'000;
+
+struct LoopName {
+  RepeatMode mode;
+  const char* name;
+};
+constexpr LoopName kLoopNames[] = {
+    {RepeatMode::off, "None"}, {RepeatMode::one, "Track"}, {RepeatMode::all, "Playlist"}};
 
 // Without a session bus (a bare X server, a test) the player simply runs without them.
 void reportUnavailable(const QString& why) {
@@ -79,6 +89,14 @@ void SmtcService::start() {
   connect(&parts_.player, &AudioPlayerService::playingChanged, this, &SmtcService::onPlayingChanged);
   connect(&parts_.player, &AudioPlayerService::durationChanged, this, &SmtcService::onDurationChanged);
   connect(&parts_.player, &AudioPlayerService::positionChanged, this, &SmtcService::onPositionChanged);
+  connect(&parts_.player, &AudioPlayerService::rateChanged, this, [this] {
+    announce({{QStringLiteral("Rate"), rate()}});
+  });
+  connect(&parts_.player, &AudioPlayerService::volumeChanged, this, [this] {
+    announce({{QStringLiteral("Volume"), volume()}});
+  });
+  shuffleShown_ = shuffle();
+  loopShown_ = loopStatus();
   onQueueChanged();
 }
 
@@ -128,6 +146,41 @@ void SmtcService::setPosition(const QString& trackPath, qint64 positionUs) {
   jumpTo(Micros(positionUs));
 }
 
+double SmtcService::rate() const { return parts_.player.rate(); }
+
+void SmtcService::setRate(double rate) {
+  if (!std::isfinite(rate) || rate < 0) return;
+  if (rate == 0) {
+    pause();
+    return;
+  }
+  parts_.actions.setRate(std::clamp(rate, kMinimumRate, kMaximumRate));
+}
+
+double SmtcService::volume() const { return parts_.player.volume() / 100.0; }
+
+void SmtcService::setVolume(double volume) {
+  if (!std::isfinite(volume)) return;
+  parts_.actions.setVolume(std::clamp(volume, 0.0, 1.0) * 100.0);
+}
+
+bool SmtcService::shuffle() const { return parts_.queue.state().shuffleEnabled; }
+
+void SmtcService::setShuffle(bool on) {
+  if (on != shuffle()) parts_.queue.toggleShuffle();
+}
+
+QString SmtcService::loopStatus() const {
+  for (const LoopName& loop : kLoopNames)
+    if (loop.mode == parts_.queue.state().repeatMode) return QString::fromLatin1(loop.name);
+  return QStringLiteral("None");
+}
+
+void SmtcService::setLoopStatus(const QString& status) {
+  for (const LoopName& loop : kLoopNames)
+    if (status == QLatin1String(loop.name)) parts_.queue.setRepeat(loop.mode);
+}
+
 void SmtcService::raise() { parts_.actions.raise(); }
 void SmtcService::quit() { parts_.actions.quit(); }
 
@@ -139,7 +192,15 @@ void SmtcService::jumpTo(Micros position) {
   emit seeked(position.count());
 }
 
+void SmtcService::announceModes() {
+  QVariantMap changed;
+  if (shuffle() != shuffleShown_) changed.insert(QStringLiteral("Shuffle"), shuffleShown_ = shuffle());
+  if (loopStatus() != loopShown_) changed.insert(QStringLiteral("LoopStatus"), loopShown_ = loopStatus());
+  if (!changed.isEmpty()) announce(changed);
+}
+
 void SmtcService::onQueueChanged() {
+  announceModes();
   // A queue without a current item changes nothing: the controls keep the last track.
   const std::optional<QueueItem> current = parts_.queue.state().current();
   if (!current) return;
@@ -215,6 +276,11 @@ std::shared_ptr<SmtcService> makeSmtcService(ProviderContainer& c) {
     runInBackground(controller().seek(position), lcSmtc, QStringLiteral("seek from the media controls"),
                     &c.read(userNoticesProvider));
   };
+  actions.setRate = [&c](double rate) {
+    runInBackground(c.read(playbackSpeedProvider).set(rate), lcSmtc,
+                    QStringLiteral("change the speed from the media controls"));
+  };
+  actions.setVolume = [&c](double volume) { c.read(playerVolumeProvider).set(volume); };
   actions.raise = [&c] { c.read(windowServiceProvider).showAndFocus(); };
   actions.quit = [&c] {
     runInBackground(c.read(appExitProvider).quit(), lcQuit, QStringLiteral("quit from the media controls"));

@@ -4,7 +4,9 @@
 // interfaces org.mpris.MediaPlayer2 and org.mpris.MediaPlayer2.Player). It publishes the current
 // queue item's title, artist, album, length and cover, the playing state, and the position (read
 // when asked, with Seeked sent on every jump), and turns the controls' play, pause, play-pause,
-// stop, next, previous, seek and set-position into calls of the playback controller.
+// stop, next, previous, seek and set-position into calls of the playback controller. The rate
+// follows the playback speed and the volume the player's (MPRIS's 0..1 for its 0..100); shuffle
+// and the loop status are the queue's. Setting any of them changes the player's own setting.
 //
 // Play only resumes a paused player and pause only pauses a playing one; stop pauses and goes
 // back to the start of the track. When the queue loses its current item the controls keep the
@@ -34,6 +36,10 @@ struct SmtcActions {
   std::function<void()> next;
   std::function<void()> previous;
   std::function<void(Micros)> seek;
+  /// The playback speed, 0.25..4, and the user's volume, 0..100, as the player's own controls set
+  /// them (kept across starts).
+  std::function<void(double)> setRate;
+  std::function<void(double)> setVolume;
   std::function<void()> raise;
   std::function<void()> quit;
 };
@@ -53,6 +59,8 @@ class SmtcService : public QObject {
   static constexpr char kServiceName[] = "org.mpris.MediaPlayer2.quilmera";
   static constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
   static constexpr char kPlayerInterface[] = "org.mpris.MediaPlayer2.Player";
+  static constexpr double kMinimumRate = 0.25;
+  static constexpr double kMaximumRate = 4.0;
 
   /// Whether the media controls can be used on `bus`, for the rest of the run. Never fails.
   static void ensureInitialized(const QDBusConnection& bus = QDBusConnection::sessionBus());
@@ -80,6 +88,17 @@ class SmtcService : public QObject {
   void previous();
   void seekBy(qint64 offsetUs);
   void setPosition(const QString& trackPath, qint64 positionUs);
+  double rate() const;
+  /// Held to the speeds the player knows; 0 pauses, as MPRIS asks; a negative rate is ignored.
+  void setRate(double rate);
+  double volume() const;
+  /// Held to 0..1.
+  void setVolume(double volume);
+  bool shuffle() const;
+  void setShuffle(bool on);
+  /// "None", "Track" (repeat one) or "Playlist" (repeat all); another text is ignored.
+  QString loopStatus() const;
+  void setLoopStatus(const QString& status);
   void raise();
   void quit();
 
@@ -91,6 +110,8 @@ class SmtcService : public QObject {
   void onPlayingChanged(bool playing);
   void onDurationChanged();
   void onPositionChanged(Micros position);
+  /// Tells the controls about shuffle and loop status when the queue changed them.
+  void announceModes();
   void announce(const QVariantMap& changed);
   void jumpTo(Micros position);
 
@@ -101,6 +122,8 @@ class SmtcService : public QObject {
   std::optional<QString> publishedId_;
   QVariantMap metadata_;
   bool published_ = false;
+  bool shuffleShown_ = false;
+  QString loopShown_;
   // Where the position should be now if nobody seeks: for Seeked.
   Micros lastPosition_{0};
   qint64 lastPositionAtMs_ = 0;

@@ -9,6 +9,7 @@
 
 #include "core/audio/audio_file_types.h"
 #include "core/audio/mpv_audio_player_service.h"
+#include "support/broken_audio.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
 #include "support/tone_files.h"
@@ -175,35 +176,97 @@ class MpvAudioPlayerServiceTest : public QObject {
     }
   }
 
-  void aNextFileThatCannotBeOpenedStillMovesOn_data() {
+  void aNextFileThatCannotBeOpenedMovesOnAndStopsThere_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");  // null: no file at all
     QTest::newRow("missing") << "missing-next.mp3" << QByteArray();
     QTest::newRow("empty") << "empty-next.ogg" << QByteArray("");
     QTest::newRow("random bytes") << "noise-next.mp3" << QByteArray(48 * 1024, '\x5a');
+    QTest::newRow("broken stream info") << "broken-next.flac" << QByteArray("broken");
   }
 
-  void aNextFileThatCannotBeOpenedStillMovesOn() {
+  void aNextFileThatCannotBeOpenedMovesOnAndStopsThere() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     const QString next = dir.filePath(name);
-    if (!content.isNull()) {
+    if (content == "broken") {
+      qlm::test::writeFlacWithBrokenStreamInfo(next);
+    } else if (!content.isNull()) {
       QFile file(next);
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(content);
     }
     qlm::MpvAudioPlayerService player(untimed(), clock);
     // The error is told after the move, so that whoever names the failed track names this one.
+    // The queue then hands the file after it, which must not play in its place.
     QStringList events;
-    connect(&player, &qlm::AudioPlayerService::advanced, this,
-            [&](const QString& path) { events << "advanced " + QFileInfo(path).fileName(); });
+    connect(&player, &qlm::AudioPlayerService::advanced, this, [&](const QString& path) {
+      events << "advanced " + QFileInfo(path).fileName();
+      player.setNext(midTone);
+    });
     connect(&player, &qlm::AudioPlayerService::errorReported, this, [&] { events << "error"; });
+    connect(&player, &qlm::AudioPlayerService::completed, this, [&] { events << "completed"; });
     qlm::test::runTask(player.open(shortTone, std::nullopt, false));
     player.setNext(next);
     qlm::test::runTask(player.togglePlay());
     QTRY_VERIFY_WITH_TIMEOUT(events.contains("error"), 5000);
     QCOMPARE(events.first(), "advanced " + name);
     QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 3000);
+    QTest::qWait(500);  // untimed, the file after it would have played out by now
+    QCOMPARE(events.filter("advanced").size(), 1);
+    QVERIFY2(!events.contains("completed"), qPrintable(events.join(", ")));
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(player.duration(), Micros{0});
+  }
+
+  // As when a track is clicked: the file is opened, and the queue at once hands the next one.
+  void aFileThatCannotBePlayedIsNeitherPlayingNorFollowed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("random bytes") << "garbage.mp3";
+    QTest::newRow("broken stream info") << "broken.flac";
+  }
+
+  void aFileThatCannotBePlayedIsNeitherPlayingNorFollowed() {
+    QFETCH(QString, name);
+    const QString broken = dir.filePath(name);
+    if (name.endsWith(".flac"))
+      qlm::test::writeFlacWithBrokenStreamInfo(broken);
+    else
+      qlm::test::writeRandomBytes(broken);
+    for (const bool fromAPlayingTrack : {false, true}) {
+      qlm::MpvAudioPlayerService player(untimed(), clock);
+      if (fromAPlayingTrack) {
+        qlm::test::runTask(player.open(longTone));
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
+        player.setNext(midTone);  // the queue hands its next before the new open
+      }
+      QSignalSpy playing(&player, &qlm::AudioPlayerService::playingChanged);
+      QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+      QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+      QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
+      qlm::test::runTask(player.open(broken));
+      player.setNext(midTone);
+      QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
+      QTest::qWait(500);  // untimed, the next file would have played out by now
+      QVERIFY2(!playing.contains(QVariantList{true}), qPrintable(name));
+      QVERIFY(!player.isPlaying());
+      QCOMPARE(completed.size(), 0);
+      QCOMPARE(advanced.size(), 0);
+      QCOMPARE(player.duration(), Micros{0});
+    }
+  }
+
+  void aPlayableFileAfterAFailedOneStillGetsItsNext() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+    qlm::test::runTask(player.open(qlm::test::writeRandomBytes(dir.filePath("noise.mp3"))));
+    player.setNext(midTone);
+    QTest::qWait(200);
+    qlm::test::runTask(player.open(shortTone, std::nullopt, false));
+    player.setNext(midTone);
+    qlm::test::runTask(player.togglePlay());
+    QTRY_COMPARE_WITH_TIMEOUT(advanced.size(), 1, 5000);
+    QCOMPARE(advanced.first().first().toString(), midTone);
   }
 
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
@@ -266,7 +329,7 @@ class MpvAudioPlayerServiceTest : public QObject {
         player.setPreGainDb(c.preGainDb);
         QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
         qlm::test::runTask(player.open(shortTone));
-        QVERIFY(completed.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
         qlm::test::runTask(player.dispose());
       }
       const double peak = qlm::test::soxStat(capture, "Maximum amplitude");

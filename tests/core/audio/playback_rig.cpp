@@ -4,20 +4,27 @@
 
 namespace qlm::test {
 
-PlaybackRig::PlaybackRig()
-    : db(openAppRealm(dir.path())),
+PlaybackRig::PlaybackRig() : PlaybackRig(nullptr, QStringLiteral("/disk")) {}
+
+PlaybackRig::PlaybackRig(AudioPlayerService& engine, const QString& folder) : PlaybackRig(&engine, folder) {}
+
+PlaybackRig::PlaybackRig(AudioPlayerService* engine, const QString& folder)
+    : trackFile([folder](const QString& p) { return folder + p; }),
+      db(openAppRealm(dir.path())),
       tracks(std::make_shared<TrackRepository>(*db)),
       store(PreferenceStore::open(dir.filePath("preferences.json"))),
       writer(std::make_shared<PrefsWriter>(store, clock)),
       crossfade(std::make_unique<CrossfadeSeconds>(*store)),
-      session(std::make_unique<PlaybackSession>(queue, *store, *writer, *tracks, player, trackFile)),
-      controller(std::make_unique<PlaybackController>(PlaybackDependencies{
-          player, queue, *tracks, *session, prompts, notices, *crossfade, *clock, trackFile})) {}
+      session(std::make_unique<PlaybackSession>(queue, *store, *writer, *tracks, engine ? *engine : player,
+                                                trackFile)),
+      controller(std::make_unique<PlaybackController>(
+          PlaybackDependencies{engine ? *engine : player, queue, *tracks, *session, prompts, notices,
+                               *crossfade, *clock, trackFile})) {}
 
-Track PlaybackRig::addTrack(const QString& id, qint64 durationMs, double progress) {
+Track PlaybackRig::addTrack(const QString& id, qint64 durationMs, double progress, const QString& extension) {
   Track t;
   t.id = id;
-  t.filePath = "/songs/" + id + ".mp3";
+  t.filePath = "/songs/" + id + "." + extension;
   t.title = "Song " + id;
   t.durationMs = durationMs;
   t.lastPlayedProgress = progress;

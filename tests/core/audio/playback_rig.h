@@ -1,6 +1,7 @@
 #pragma once
 // Everything the playback controller and session work with, for tests: a throw-away library and
-// preference file, the fake player, a fake clock, scripted dialogs and the real queue.
+// preference file, the fake player (or a real engine the test gives), a fake clock, scripted
+// dialogs and the real queue.
 
 #include <QTemporaryDir>
 
@@ -14,16 +15,19 @@ namespace qlm::test {
 
 struct PlaybackRig {
   PlaybackRig();
+  /// The controller and session drive `engine`, which finds the files at `folder` + stored path.
+  PlaybackRig(AudioPlayerService& engine, const QString& folder);
 
-  /// Adds a track "/songs/<id>.mp3" of `durationMs` with a saved progress.
-  Track addTrack(const QString& id, qint64 durationMs = 240'000, double progress = 0);
+  /// Adds a track "/songs/<id>.<extension>" of `durationMs` with a saved progress.
+  Track addTrack(const QString& id, qint64 durationMs = 240'000, double progress = 0,
+                 const QString& extension = QStringLiteral("mp3"));
   QList<Track> addTracks(const QString& letters, qint64 durationMs = 240'000);
   Track track(const QString& id) const { return *tracks->byId(id); }
   /// Writes the preference writer's gathered values.
   void flushPrefs() { clock->advance(PrefsWriter::kDelayMs); }
 
   QTemporaryDir dir;
-  TrackFileResolver trackFile = [](const QString& p) { return "/disk" + p; };
+  TrackFileResolver trackFile;
   std::shared_ptr<LibraryDatabase> db;
   std::shared_ptr<TrackRepository> tracks;
   std::shared_ptr<PreferenceStore> store;
@@ -37,6 +41,9 @@ struct PlaybackRig {
   std::unique_ptr<CrossfadeSeconds> crossfade;
   std::unique_ptr<PlaybackSession> session;
   std::unique_ptr<PlaybackController> controller;
+
+ private:
+  PlaybackRig(AudioPlayerService* engine, const QString& folder);
 };
 
 }  // namespace qlm::test

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QDBusMessage>
 #include <QTemporaryDir>
 
 #include "core/audio/mpv_audio_player_service.h"
@@ -62,6 +63,8 @@ struct Rig {
       seeks << at;
       if (seeksReachThePlayer) runInBackground(player.seek(at), qlm::lcPlayer, "seek");
     };
+    actions.setRate = [this](double rate) { runInBackground(player.setRate(rate), qlm::lcPlayer, "rate"); };
+    actions.setVolume = [this](double volume) { player.setVolume(volume); };
     actions.raise = [this] { presses << "raise"; };
     actions.quit = [this] { presses << "quit"; };
     qlm::SmtcService::ensureInitialized(bus.connection());
@@ -81,6 +84,44 @@ struct Rig {
   QString playerctl(const QStringList& arguments) {
     return bus.run("playerctl", QStringList{"--player=quilmera"} + arguments);
   }
+  // A player property through the standard properties interface, as any MPRIS client reads it.
+  QString property(const QString& name) {
+    const QString reply =
+        bus.run("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.quilmera",
+                              "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                              "string:org.mpris.MediaPlayer2.Player", "string:" + name});
+    return reply.section(' ', -1);
+  }
+  void setProperty(const QString& name, const QString& typedValue) {
+    bus.run("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.quilmera",
+                          "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Set",
+                          "string:org.mpris.MediaPlayer2.Player", "string:" + name, "variant:" + typedValue});
+  }
+};
+
+// What the controls announce with PropertiesChanged, as a desktop widget hears it.
+class Announcements : public QObject {
+  Q_OBJECT
+ public:
+  // A connection of its own, as another process has; its name is let go with it, so that the
+  // next test's bus gets a new one.
+  explicit Announcements(const qlm::test::PrivateSessionBus& bus) : bus_(bus.connect("widget")) {
+    bus_.connect(QString(), "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                 this, SLOT(changed(QString, QVariantMap, QStringList)));
+    // A round trip, so that the bus applies the match rule before the test goes on.
+    bus_.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                             "org.freedesktop.DBus", "GetId"));
+  }
+  ~Announcements() override { QDBusConnection::disconnectFromBus("widget"); }
+  QVariantMap last;
+
+ public slots:
+  void changed(const QString&, const QVariantMap& properties, const QStringList&) {
+    for (auto it = properties.begin(); it != properties.end(); ++it) last.insert(it.key(), it.value());
+  }
+
+ private:
+  QDBusConnection bus_;
 };
 
 // The media controls over an engine whose position reports the test sends, on a clock of its own.
@@ -214,6 +255,69 @@ class SmtcServiceTest : public QObject {
     QList<qint64> got;
     for (const QList<QVariant>& signal : seeked) got << signal.first().toLongLong();
     QCOMPARE(got, announced);
+  }
+
+  void rateAndVolumeFollowThePlayerBothWays() {
+    Rig rig;
+    QVERIFY2(rig.bus.isUp(), "dbus-daemon did not start");
+    Announcements heard(rig.bus);
+    QCOMPARE(rig.property("MinimumRate").toDouble(), 0.25);
+    QCOMPARE(rig.property("MaximumRate").toDouble(), 4.0);
+    QCOMPARE(rig.property("Rate").toDouble(), 1.0);
+    QCOMPARE(rig.playerctl({"volume"}).toDouble(), 1.0);
+
+    rig.setProperty("Rate", "double:1.5");
+    QTRY_COMPARE(rig.player.rate(), 1.5);
+    QTRY_COMPARE(heard.last.value("Rate").toDouble(), 1.5);
+    rig.setProperty("Rate", "double:9");  // beyond the fastest speed
+    QTRY_COMPARE(rig.player.rate(), 4.0);
+    rig.setProperty("Rate", "double:0");  // pauses, as MPRIS asks, and keeps the speed
+    QCOMPARE(rig.property("Rate").toDouble(), 4.0);
+    qlm::test::runTask(rig.player.setRate(0.5));  // the player's own speed control
+    QCOMPARE(rig.property("Rate").toDouble(), 0.5);
+
+    rig.playerctl({"volume", "0.4"});
+    QTRY_COMPARE(rig.player.volume(), 40.0);
+    QCOMPARE(rig.playerctl({"volume"}).toDouble(), 0.4);
+    QTRY_COMPARE(heard.last.value("Volume").toDouble(), 0.4);
+    rig.playerctl({"volume", "1.8"});
+    QTRY_COMPARE(rig.player.volume(), 100.0);
+    rig.player.setVolume(25);  // the player's own volume control
+    QCOMPARE(rig.playerctl({"volume"}).toDouble(), 0.25);
+    QTRY_COMPARE(heard.last.value("Volume").toDouble(), 0.25);
+  }
+
+  void shuffleAndLoopStatusAreTheQueues() {
+    Rig rig;
+    QVERIFY2(rig.bus.isUp(), "dbus-daemon did not start");
+    Announcements heard(rig.bus);
+    rig.queue.setQueue({item("a", "A"), item("b", "B"), item("c", "C")}, std::nullopt, 0);
+    QCOMPARE(rig.playerctl({"shuffle"}), QString("Off"));
+    QCOMPARE(rig.playerctl({"loop"}), QString("None"));
+
+    rig.playerctl({"shuffle", "On"});
+    QTRY_VERIFY(rig.queue.state().shuffleEnabled);
+    QCOMPARE(rig.playerctl({"shuffle"}), QString("On"));
+    QTRY_COMPARE(heard.last.value("Shuffle").toBool(), true);
+
+    struct Case {
+      const char* status;
+      qlm::RepeatMode mode;
+    };
+    for (const Case& c : {Case{"Track", qlm::RepeatMode::one}, Case{"Playlist", qlm::RepeatMode::all},
+                          Case{"None", qlm::RepeatMode::off}}) {
+      rig.playerctl({"loop", c.status});
+      QTRY_COMPARE(rig.queue.state().repeatMode, c.mode);
+      QCOMPARE(rig.playerctl({"loop"}), QString(c.status));
+    }
+    rig.setProperty("LoopStatus", "string:Sometimes");  // not an MPRIS loop status
+    QCOMPARE(rig.queue.state().repeatMode, qlm::RepeatMode::off);
+
+    // The player's own controls reach the desktop's widgets.
+    rig.queue.setRepeat(qlm::RepeatMode::all);
+    rig.queue.toggleShuffle();
+    QTRY_COMPARE(heard.last.value("LoopStatus").toString(), QString("Playlist"));
+    QTRY_COMPARE(heard.last.value("Shuffle").toBool(), false);
   }
 
   void theControlsKeepTheLastTrackWhenTheQueueEmpties() {

@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qlm {
 namespace {
@@ -47,6 +48,24 @@ struct LogLine {
 
 Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
 
+// Commands after which the engine plays another file, or none: a "loadfile" that replaces the
+// playlist (the default mode) and "stop".
+bool replacesPlaylist(const QStringList& args) {
+  const QString name = args.value(0);
+  if (name == QLatin1String("stop")) return true;
+  return name == QLatin1String("loadfile") && (args.size() < 3 || args[2] == QLatin1String("replace"));
+}
+
+// The playlist entry that a "loadfile" made, from its reply; 0 when it tells none.
+std::int64_t entryOf(const mpv_node& result) {
+  if (result.format != MPV_FORMAT_NODE_MAP) return 0;
+  for (int i = 0; i < result.u.list->num; ++i)
+    if (!std::strcmp(result.u.list->keys[i], "playlist_entry_id") &&
+        result.u.list->values[i].format == MPV_FORMAT_INT64)
+      return result.u.list->values[i].u.int64;
+  return 0;
+}
+
 QList<AudioDevice> devicesOf(const mpv_node& list) {
   QList<AudioDevice> devices;
   if (list.format != MPV_FORMAT_NODE_ARRAY) return devices;
@@ -80,13 +99,26 @@ struct MpvEngine::Private {
   bool paused = true, idle = true, eof = false;
   // The pause last asked for (the engine starts paused), and whether the file's end was reported.
   bool pauseWanted = true, endReported = false;
-  // The last file ended at its end of file: a file loaded next is libmpv's own move to its next
-  // playlist entry. Loads we ask for end the previous file with another reason.
+  // The last file ended at its end of file: a file started next is libmpv's own move to its next
+  // playlist entry, unless it is the one a load of ours asked for.
   bool endedAtEof = false;
+  // libmpv started its next playlist entry by itself; until that file has started or failed.
+  bool advancing = false;
+  // Which file is which, by libmpv's playlist entry ids: the one we want played (our last
+  // replacing load's, or the one libmpv went on to), the one libmpv opened last, and the last one
+  // that got as far as playing. Replacing commands sent and not yet answered leave the wanted
+  // one unknown.
+  std::int64_t wantedEntry = 0, currentEntry = 0, startedEntry = 0, failedEntry = 0;
+  int replacingUnanswered = 0;
+  std::unordered_set<std::uint64_t> replacingReplies;
   // "eof-reached" and "pause" are observed anew for every loaded file under a new id, so that their
   // first report tells the new file's state even when libmpv folded a quick change away.
   std::uint64_t fileObservation = 1;
   Micros position{0}, duration{0};
+  // What listeners were told last: while libmpv moves on, the next file's values wait. The playing
+  // flag also changes outside a drain (a load of ours ends it at once); the next drain tells it.
+  Micros reportedPosition{0}, reportedDuration{0};
+  bool reportedPlaying = false;
   QString device;
   QList<AudioDevice> devices;
 
@@ -106,12 +138,32 @@ struct MpvEngine::Private {
     auto reply = std::make_shared<Reply>();
     const std::uint64_t id = nextReplyId++;
     replies.emplace(id, reply);
+    if (replacesPlaylist(args)) {
+      ++replacingUnanswered;
+      replacingReplies.insert(id);
+    }
     CommandWords words(args);
     int r = handle ? mpv_command_async(handle, id, words.argv.data()) : MPV_ERROR_UNINITIALIZED;
     if (r < 0) complete(id, r);
     return reply;
   }
+  // A replacing command's answer tells which entry it made (none for "stop" or a failure): the
+  // events after it, in libmpv's order, are about that file.
+  void answerReplacing(std::uint64_t id, std::int64_t entry) {
+    if (!replacingReplies.erase(id)) return;
+    --replacingUnanswered;
+    wantedEntry = entry;
+    endedAtEof = advancing = false;
+  }
+  bool hasStartedFile() const {
+    return replacingUnanswered == 0 && wantedEntry != 0 && startedEntry == wantedEntry;
+  }
+  bool hasFailedFile() const {
+    return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
+  }
+  bool isAdvancing() const { return advancing || (endedAtEof && replacingUnanswered == 0); }
   void complete(std::uint64_t id, int error) {
+    answerReplacing(id, 0);
     auto it = replies.find(id);
     if (it == replies.end()) return;
     auto reply = it->second;
@@ -217,8 +269,7 @@ Task<void> MpvEngine::command(const QStringList& args) {
 
 void MpvEngine::commandLater(const QStringList& args) {
   if (!d->handle) return;
-  CommandWords words(args);
-  mpv_command_async(d->handle, 0, words.argv.data());
+  d->sendCommand(args);  // answered like any other, so that a replacing one is followed
 }
 
 QString MpvEngine::propertyText(const QString& name) const {
@@ -237,17 +288,24 @@ Task<void> MpvEngine::shutdown() {
   co_await QtConcurrent::run([h] { mpv_terminate_destroy(h); });
 }
 
-bool MpvEngine::isPlaying() const { return !d->paused && !d->idle && !d->eof; }
-bool MpvEngine::isAdvancing() const { return d->endedAtEof; }
-Micros MpvEngine::position() const { return d->position; }
-Micros MpvEngine::duration() const { return d->duration; }
+bool MpvEngine::isPlaying() const {
+  return !d->paused && !d->idle && !d->eof && (d->hasStartedFile() || d->isAdvancing());
+}
+bool MpvEngine::isAdvancing() const { return d->isAdvancing(); }
+bool MpvEngine::hasStartedFile() const { return d->hasStartedFile(); }
+bool MpvEngine::hasFailedFile() const { return d->hasFailedFile(); }
+bool MpvEngine::wantsPause() const { return d->pauseWanted; }
+Micros MpvEngine::position() const { return d->reportedPosition; }
+Micros MpvEngine::duration() const { return d->reportedDuration; }
 bool MpvEngine::isShutDown() const { return d->handle == nullptr; }
 
 void MpvEngine::drainEvents() {
   d->wakePending = false;
   QPointer<MpvEngine> self(this);
-  const bool wasPlaying = isPlaying();
-  const Micros oldPosition = d->position, oldDuration = d->duration;
+  const bool hadStarted = hasStartedFile(), hadFailed = hasFailedFile();
+  const std::int64_t startedBefore = d->startedEntry;
+  // A short file can start and play out within one drain: it still was playing.
+  bool playedMeanwhile = false;
   const QString oldDevice = d->device;
   bool devicesChanged = false;
   QString loadError, advancedPath;
@@ -258,7 +316,11 @@ void MpvEngine::drainEvents() {
     if (e->event_id == MPV_EVENT_NONE) break;
     switch (e->event_id) {
       case MPV_EVENT_SET_PROPERTY_REPLY:
+        d->complete(e->reply_userdata, e->error);
+        break;
       case MPV_EVENT_COMMAND_REPLY:
+        if (e->error >= 0)
+          d->answerReplacing(e->reply_userdata, entryOf(static_cast<mpv_event_command*>(e->data)->result));
         d->complete(e->reply_userdata, e->error);
         break;
       case MPV_EVENT_LOG_MESSAGE: {
@@ -291,18 +353,33 @@ void MpvEngine::drainEvents() {
         }
         break;
       }
+      case MPV_EVENT_START_FILE: {
+        d->currentEntry = static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id;
+        // A file that libmpv starts after one played to its end, and that no load of ours asked
+        // for, is its own move to the next entry: that file is the one wanted now.
+        d->advancing = d->isAdvancing() && d->currentEntry != d->wantedEntry;
+        d->endedAtEof = false;
+        if (d->advancing) d->wantedEntry = d->currentEntry;
+        break;
+      }
       case MPV_EVENT_FILE_LOADED:
         // A new file is not at its end; its own state comes with the new observation.
         d->eof = false;
         d->endReported = false;
         observeFileState();
-        if (std::exchange(d->endedAtEof, false)) advancedPath = propertyText(QStringLiteral("path"));
+        break;
+      case MPV_EVENT_PLAYBACK_RESTART:
+        // Decoding runs: the file opened (also after each seek; the first one counts).
+        d->startedEntry = d->currentEntry;
+        if (std::exchange(d->advancing, false)) advancedPath = propertyText(QStringLiteral("path"));
         break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(e->data);
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
           loadError = QString::fromUtf8(mpv_error_string(end->error));
-          advanceFailed = advanceFailed || d->endedAtEof;
+          d->failedEntry = end->playlist_entry_id;
+          advanceFailed = advanceFailed || d->isAdvancing();
+          d->advancing = false;
         }
         d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF;
         break;
@@ -310,6 +387,7 @@ void MpvEngine::drainEvents() {
       default:
         break;
     }
+    playedMeanwhile = playedMeanwhile || isPlaying();
   }
   if (!self || !d->handle) return;
   // Played out: at the end, and paused by libmpv itself once the output has drained.
@@ -327,9 +405,20 @@ void MpvEngine::drainEvents() {
   if (!self || !d->handle) return;
   if (devicesChanged) emit audioDevicesChanged(d->devices);
   if (self && d->device != oldDevice) emit audioDeviceChanged(d->device, d->deviceDescription());
-  if (self && d->duration != oldDuration) emit durationChanged(d->duration);
-  if (self && d->position != oldPosition) emit positionChanged(d->position);
-  if (self && isPlaying() != wasPlaying) emit playingChanged(isPlaying());
+  // Also when libmpv went on to the next file and started it within this drain.
+  const bool started = hasStartedFile() && (!hadStarted || d->startedEntry != startedBefore);
+  if (self && (started || (hasFailedFile() && !hadFailed))) emit fileSettled();
+  // While libmpv moves on, the values are the next file's: they are told once it plays.
+  if (self && !isAdvancing() && d->duration != d->reportedDuration)
+    emit durationChanged(d->reportedDuration = d->duration);
+  if (self && !isAdvancing() && d->position != d->reportedPosition)
+    emit positionChanged(d->reportedPosition = d->position);
+  if (self && !d->reportedPlaying && playedMeanwhile && !isPlaying()) {
+    emit playingChanged(true);
+    if (self) emit playingChanged(false);
+  } else if (self && isPlaying() != d->reportedPlaying) {
+    emit playingChanged(d->reportedPlaying = isPlaying());
+  }
   if (self && ended) emit endReached();
   if (self && !loadError.isEmpty()) emit loadFailed(loadError);
 }

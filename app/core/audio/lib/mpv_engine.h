@@ -57,7 +57,8 @@ class MpvEngine : public QObject {
   /// Pauses or resumes; the engine remembers which one was asked for last.
   Task<void> setPaused(bool paused);
   /// Runs a libmpv command ("loadfile", "seek", "stop", ...); completes when libmpv has run it.
-  /// libmpv runs commands and property changes in the order they were sent.
+  /// libmpv runs commands and property changes in the order they were sent. A "loadfile" that
+  /// replaces the playlist and a "stop" end hasStartedFile at once.
   Task<void> command(const QStringList& args);
   /// Sends a command without waiting; a failure is only logged by libmpv.
   void commandLater(const QStringList& args);
@@ -66,12 +67,24 @@ class MpvEngine : public QObject {
   /// Stops observing and destroys the handle on a worker thread; later requests fail.
   Task<void> shutdown();
 
-  /// Playing means: not paused, something loaded, and not at its end.
+  /// Playing means: not paused, and the file the engine was asked for (or went on to) has started
+  /// and is not at its end. A file that is still opening, or that failed to open, is not playing;
+  /// while libmpv moves on by itself to the next file, the one that played out still counts.
   bool isPlaying() const;
   /// libmpv is moving on by itself from a file that played to its end to the next entry of its
-  /// playlist: from that file's end until the next one is loaded (advancedTo) or has failed
-  /// (advanceFailed). Log messages of that time concern the next entry.
+  /// playlist: from that file's end until the next one has started (advancedTo) or has failed
+  /// (advanceFailed). Log messages of that time concern the next entry; the position and duration
+  /// of that time are told once it has started.
   bool isAdvancing() const;
+  /// The file of the last load that replaced the playlist, or the one libmpv went on to, has been
+  /// opened and decoded, so that what follows it in the playlist can only come after it has
+  /// played. False while a load is under way and for a file that could not be opened or decoded.
+  bool hasStartedFile() const;
+  /// The file of the last replacing load, or the one libmpv went on to, could not be opened or
+  /// decoded.
+  bool hasFailedFile() const;
+  /// Whether the pause was asked for last (the engine starts paused), whatever plays now.
+  bool wantsPause() const;
   Micros position() const;
   Micros duration() const;
   bool isShutDown() const;
@@ -88,9 +101,13 @@ class MpvEngine : public QObject {
   /// (appended with "loadfile <path> append"), without a gap: `path` is the entry now loaded.
   /// Emitted before the new file's duration and position.
   void advancedTo(const QString& path);
-  /// As advancedTo, but the next entry could not be opened (loadFailed follows); nothing is loaded.
+  /// As advancedTo, but the next entry could not be opened or decoded (loadFailed follows);
+  /// nothing plays.
   void advanceFailed();
-  /// The file of a "loadfile" could not be opened or played; `error` is libmpv's text.
+  /// The file asked for, or the one libmpv went on to, has started (hasStartedFile) or has failed
+  /// (hasFailedFile).
+  void fileSettled();
+  /// A file could not be opened or played; `error` is libmpv's text.
   void loadFailed(const QString& error);
   void audioDeviceChanged(const QString& name, const QString& description);
   void audioDevicesChanged(const QList<qlm::AudioDevice>& devices);

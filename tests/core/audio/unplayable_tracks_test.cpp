@@ -1,0 +1,107 @@
+// Files that cannot be played, met by the playback controller on a real (silent) engine: clicked,
+// reached by the next button, or handed ahead at the end of the track before. The notice names
+// the broken track, which never counts as a listen, never shows as playing, and playback stays
+// on it: the track after it does not play in its place.
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "core/audio/mpv_audio_player_service.h"
+#include "playback_rig.h"
+#include "support/audio_fixtures.h"
+#include "support/broken_audio.h"
+#include "support/run_task.h"
+
+using namespace std::chrono_literals;
+using qlm::test::runTask;
+
+namespace {
+
+enum class Reach { click, nextButton, trackEnd };
+
+// Real time, so that the next button comes while the first track still plays; a track that
+// wrongly plays shows as playing at once.
+qlm::PlayerServiceSettings silent() {
+  qlm::PlayerServiceSettings s;
+  s.audioOutput = "null";
+  return s;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Reach)
+
+class UnplayableTracksTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir files;
+  qlm::SystemClock clock;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(QDir(files.path()).mkpath("songs"));
+    const QString songs = files.filePath("songs/");
+    QVERIFY(qlm::test::makeAudioFile(songs + "first.wav", 2));
+    QVERIFY(qlm::test::makeAudioFile(songs + "after.aiff", 3.5));
+    qlm::test::writeRandomBytes(songs + "garbage.mp3");
+    qlm::test::writeFlacWithBrokenStreamInfo(songs + "broken.flac");
+  }
+
+  void aTrackThatCannotBePlayedStopsPlaybackOnItself_data() {
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<Reach>("reach");
+    for (const QString broken : {"garbage.mp3", "broken.flac"}) {
+      QTest::newRow(qPrintable(broken + ", clicked")) << broken << Reach::click;
+      QTest::newRow(qPrintable(broken + ", next button")) << broken << Reach::nextButton;
+      QTest::newRow(qPrintable(broken + ", handed ahead")) << broken << Reach::trackEnd;
+    }
+  }
+
+  void aTrackThatCannotBePlayedStopsPlaybackOnItself() {
+    QFETCH(QString, broken);
+    QFETCH(Reach, reach);
+    qlm::MpvAudioPlayerService player(silent(), clock);
+    qlm::test::PlaybackRig rig(player, files.path());
+    rig.clock->advance(10'000);  // the first error notice is not held back
+    const QList<qlm::Track> list{rig.addTrack("first", 2000, 0, "wav"),
+                                 rig.addTrack(broken.section('.', 0, 0), 3000, 0, broken.section('.', 1)),
+                                 rig.addTrack("after", 3500, 0, "aiff")};
+    const QString brokenId = list[1].id;
+    QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
+    bool playedBroken = false;
+    connect(&player, &qlm::AudioPlayerService::playingChanged, this, [&](bool playing) {
+      playedBroken = playedBroken || (playing && rig.queue.state().current()->id == brokenId);
+    });
+
+    if (reach == Reach::click) {
+      QVERIFY(runTask(rig.controller->playContext(list, 1)));
+    } else {
+      QVERIFY(runTask(rig.controller->playContext(list, 0)));
+      if (reach == Reach::nextButton) {
+        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 100ms, 3000);
+        runTask(rig.controller->next());
+      }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
+    QCOMPARE(notices.first().first().toString(), "Could not play Song " + brokenId);
+    QTest::qWait(800);  // the track after it would be playing by now
+    QCOMPARE(rig.queue.state().current()->id, brokenId);
+    QVERIFY(!player.isPlaying());
+    QVERIFY(!playedBroken);
+    QCOMPARE(rig.track(brokenId).playCount, 0);
+    QCOMPARE(rig.track("after").playCount, 0);
+    // The short first track counts once it has played, skipped or not.
+    QCOMPARE(rig.track("first").playCount, reach == Reach::click ? 0 : 1);
+
+    // Play again: the broken track is tried once more and still not counted or passed.
+    runTask(rig.controller->togglePlay());
+    QTest::qWait(500);
+    QCOMPARE(rig.queue.state().current()->id, brokenId);
+    QCOMPARE(rig.track(brokenId).playCount, 0);
+    QCOMPARE(rig.track("after").playCount, 0);
+    runTask(player.dispose());
+  }
+};
+
+QTEST_GUILESS_MAIN(UnplayableTracksTest)
+#include "unplayable_tracks_test.moc"

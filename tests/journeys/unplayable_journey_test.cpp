@@ -1,0 +1,108 @@
+// A song that cannot be played, as a user meets it: a folder of two good songs and a file of
+// random bytes named like an MP3 is dropped on the window. Clicking the broken song, letting the
+// song before it play out, or pressing Next from that song: each time the notice names the broken
+// song, the player does not show it playing, playback stays on it, and neither it nor the good
+// song after it gets a listen in the library file.
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "journey.h"
+#include "support/audio_fixtures.h"
+#include "support/broken_audio.h"
+#include "support/temp_app_env.h"
+
+using namespace qlm;
+using test::WindowSession;
+
+namespace {
+
+// Every text shown inside `item`, deepest items included.
+QStringList textsIn(QQuickItem* item) {
+  QStringList texts;
+  QList<QQuickItem*> pending{item};
+  while (!pending.isEmpty()) {
+    QQuickItem* next = pending.takeLast();
+    if (!next->isVisible()) continue;
+    const QString text = next->property("text").toString();
+    if (!text.isEmpty()) texts.append(text);
+    pending.append(next->childItems());
+  }
+  return texts;
+}
+
+QQuickItem* miniButton(WindowSession& s, const QString& label) {
+  return s.typed(QStringLiteral("MiniButton"), "label", label);
+}
+
+bool showsPauseButton(WindowSession& s) {
+  QQuickItem* button = miniButton(s, QStringLiteral("Play / Pause"));
+  return button && button->property("icon").toString().contains(QLatin1String("pause"));
+}
+
+}  // namespace
+
+class UnplayableJourneyTest : public QObject {
+  Q_OBJECT
+
+  test::TempAppEnv env_;
+  QTemporaryDir music_;
+
+  qint64 playCount(const QString& title) {
+    return test::LibraryFile(env_.folders())
+        .scalar(QStringLiteral("SELECT playCount FROM Track WHERE title = '%1'").arg(title))
+        .toLongLong();
+  }
+
+  // The notice names the broken song; for a while after it the player shows the broken song,
+  // paused, and nothing plays in its place.
+  void expectStuckOnTheBrokenSong(WindowSession& s) {
+    QTRY_VERIFY_WITH_TIMEOUT(test::showsText(s, QStringLiteral("Could not play garbage")), 8000);
+    QElapsedTimer watched;
+    watched.start();
+    // Longer than the 3.5 s song after it, which would have ended and counted by then.
+    while (watched.elapsed() < 4500) {
+      QVERIFY2(!showsPauseButton(s),
+               qPrintable("the player shows the broken song playing; the playback log:\n" +
+                          test::playbackLog(env_.folders()).right(3000)));
+      QTest::qWait(50);
+    }
+    QVERIFY(textsIn(s.find(QStringLiteral("miniPlayer"))).contains(QStringLiteral("garbage")));
+    QCOMPARE(playCount(QStringLiteral("garbage")), 0);
+    QCOMPARE(playCount(QStringLiteral("Omega")), 0);
+  }
+
+ private slots:
+  void init() { test::failOnAnyWarning(); }
+
+  void aSongThatCannotBePlayedNeverPlaysNorCounts() {
+    QVERIFY(test::makeAudioFile(music_.filePath("Alpha.wav"), 2.5));
+    test::writeRandomBytes(music_.filePath("garbage.mp3"));
+    QVERIFY(test::makeAudioFile(music_.filePath("Omega.aiff"), 3.5));
+    WindowSession s(env_.folders());
+    test::waitForItem(s, QStringLiteral("homeShell"));
+    test::dropPaths(s.window(), {music_.path()});
+    QTRY_COMPARE_WITH_TIMEOUT(s.all(QStringLiteral("trackRow")).size(), 3, 20000);
+    QCOMPARE(s.row(1)->property("title").toString(), QString("garbage"));
+
+    // Clicked between two playable songs.
+    s.clickWhenStill(s.row(1));
+    expectStuckOnTheBrokenSong(s);
+
+    // Reached when the song before it has played out.
+    s.clickWhenStill(s.row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(showsPauseButton(s), 5000);
+    expectStuckOnTheBrokenSong(s);
+    QCOMPARE(playCount(QStringLiteral("Alpha")), 1);
+
+    // Reached with the Next button while the song before it plays.
+    s.clickWhenStill(s.row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(showsPauseButton(s), 5000);
+    s.click(miniButton(s, QStringLiteral("Next")));
+    expectStuckOnTheBrokenSong(s);
+    QVERIFY(!test::playbackLog(env_.folders()).contains(QLatin1String("went on to Omega")));
+  }
+};
+
+QTEST_MAIN(UnplayableJourneyTest)
+#include "unplayable_journey_test.moc"

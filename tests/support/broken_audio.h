@@ -1,0 +1,18 @@
+#pragma once
+// Audio files that no decoder can play, as users find them in old folders: random bytes under an
+// audio name, and a FLAC file whose stream header (STREAMINFO) says nothing sensible, so that the
+// file opens as FLAC but its decoder refuses it.
+
+#include <QString>
+
+namespace qlm::test {
+
+/// Writes `size` random bytes (the same for one `seed`) to `path`. Returns the path.
+QString writeRandomBytes(const QString& path, int size = 64 * 1024, quint32 seed = 7);
+
+/// Encodes a `seconds` long tone as FLAC at `path`, then zeroes the first 18 bytes of its STREAMINFO
+/// (block and frame sizes, sample rate and format, length). Returns the path; fails the current test on a
+/// tool error.
+QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds = 3);
+
+}  // namespace qlm::test
