@@ -56,6 +56,10 @@ QStringList rowTitles(WindowSession& s) {
   return titles;
 }
 
+QRectF sceneRect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -82,6 +86,14 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 4, 5000);
     QCOMPARE(rowTitles(s), QStringList({"Track 1", "Track 2", "Track 3", "Track 4"}));
     test::shoot(s.window(), "tracks");
+
+    // A row's hover fill spans the row edge to edge, the "More" side included.
+    const QQuickItem* fill = s.row(0)->findChild<QQuickItem*>("trackRowHighlight");
+    QVERIFY(fill);
+    const QRectF fillRect = sceneRect(fill);
+    const QRectF rowRect = sceneRect(s.row(0));
+    QCOMPARE(fillRect.left(), rowRect.left());
+    QCOMPARE(fillRect.right(), rowRect.right());
 
     // A click on the second row plays the sorted list from there.
     s.click(s.row(1), 0.3);
