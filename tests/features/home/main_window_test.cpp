@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "core/audio/player_status.h"
@@ -71,7 +72,10 @@ class MainWindowTest : public QObject {
   QString currentId_;
 
  private slots:
-  void init() { QTest::failOnWarning(QRegularExpression(".*")); }
+  // Any warning but the font's note about a script it has no tables for (the settings' texts).
+  void init() {
+    QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+  }
 
   void dropClickPlayAndCount() {
     makeMusic(music_.path());
@@ -180,6 +184,19 @@ class MainWindowTest : public QObject {
     QTest::qWait(300);
     QVERIFY(!s.c().read(playerStatusProvider).playing());
     test::shoot(s.window(), "restored");
+
+    // Settings scrolled to their end: the last row stands clear of the mini player.
+    QTest::keyClick(&s.window(), Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(s.find("aboutRow") != nullptr);
+    const QPointF over = sceneRect(s.find("equalizerRow")).center();
+    for (int notch = 0; notch < 10; ++notch) {
+      QWheelEvent down(over, s.window().mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&s.window(), &down);
+    }
+    QTRY_VERIFY2(sceneRect(s.find("aboutRow")).bottom() <= sceneRect(s.find("miniPlayer")).top(),
+                 "the mini player covers the last settings row");
+    test::shoot(s.window(), "settings-mini-player");
   }
 
   // Another program holds the library's write lock: the heart cannot be saved. The player says
