@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "core/audio/player_status.h"
@@ -56,6 +57,10 @@ QStringList rowTitles(WindowSession& s) {
   return titles;
 }
 
+QRectF sceneRect(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -67,7 +72,10 @@ class MainWindowTest : public QObject {
   QString currentId_;
 
  private slots:
-  void init() { QTest::failOnWarning(QRegularExpression(".*")); }
+  // Any warning but the font's note about a script it has no tables for (the settings' texts).
+  void init() {
+    QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+  }
 
   void dropClickPlayAndCount() {
     makeMusic(music_.path());
@@ -82,6 +90,14 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 4, 5000);
     QCOMPARE(rowTitles(s), QStringList({"Track 1", "Track 2", "Track 3", "Track 4"}));
     test::shoot(s.window(), "tracks");
+
+    // A row's hover fill spans the row edge to edge, the "More" side included.
+    const QQuickItem* fill = s.row(0)->findChild<QQuickItem*>("trackRowHighlight");
+    QVERIFY(fill);
+    const QRectF fillRect = sceneRect(fill);
+    const QRectF rowRect = sceneRect(s.row(0));
+    QCOMPARE(fillRect.left(), rowRect.left());
+    QCOMPARE(fillRect.right(), rowRect.right());
 
     // A click on the second row plays the sorted list from there.
     s.click(s.row(1), 0.3);
@@ -168,6 +184,19 @@ class MainWindowTest : public QObject {
     QTest::qWait(300);
     QVERIFY(!s.c().read(playerStatusProvider).playing());
     test::shoot(s.window(), "restored");
+
+    // Settings scrolled to their end: the last row stands clear of the mini player.
+    QTest::keyClick(&s.window(), Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(s.find("aboutRow") != nullptr);
+    const QPointF over = sceneRect(s.find("equalizerRow")).center();
+    for (int notch = 0; notch < 10; ++notch) {
+      QWheelEvent down(over, s.window().mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&s.window(), &down);
+    }
+    QTRY_VERIFY2(sceneRect(s.find("aboutRow")).bottom() <= sceneRect(s.find("miniPlayer")).top(),
+                 "the mini player covers the last settings row");
+    test::shoot(s.window(), "settings-mini-player");
   }
 
   // Another program holds the library's write lock: the heart cannot be saved. The player says

@@ -37,6 +37,15 @@ Item {
     ListView.onPooled: visible = false
     ListView.onReused: visible = true
 
+    // The hover and press fill spans the whole row, the "More" side included, in either direction.
+    Rectangle {
+        objectName: "trackRowHighlight"
+        width: row.width
+        height: 64
+        opacity: row.isMissing ? 0.45 : 1
+        color: tap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
+    }
+    HoverHandler { id: hover }
     Item {
         id: tapArea
         anchors.left: parent.left
@@ -44,11 +53,6 @@ Item {
         height: 64
         opacity: row.isMissing ? 0.45 : 1
 
-        Rectangle {
-            anchors.fill: parent
-            color: tap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
-        }
-        HoverHandler { id: hover }
         TapHandler {
             id: tap
             enabled: row.selecting || !row.isMissing
