@@ -1,3 +1,9 @@
+# Tests build with the application's strictness: an ignored result (a dropped task, a qWaitFor
+# whose time-out nobody looks at) is an error, so a wait that times out cannot pass unnoticed.
+function(_qlm_test_options target)
+  target_compile_options(${target} PRIVATE -Werror=unused-result)
+endfunction()
+
 # qlm_add_test_folder(DIR): every DIR/*_test.cpp becomes one test binary, linked with the other .cpp
 # files of DIR (the folder's fixtures, built once per folder as a static library), the application
 # library and tests/support, and registered with CTest as "<folder>/<name>"
@@ -17,6 +23,7 @@ function(qlm_add_test_folder dir)
     target_include_directories(${fixture_lib} PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
     target_compile_definitions(${fixture_lib} PUBLIC QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_link_libraries(${fixture_lib} PUBLIC app qlm_test_support Qt6::Test Qt6::QuickTest)
+    _qlm_test_options(${fixture_lib})
     if(rel MATCHES "^host(/|$)")
       target_link_libraries(${fixture_lib} PUBLIC qlm_host)
     endif()
@@ -30,6 +37,7 @@ function(qlm_add_test_folder dir)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
     target_compile_definitions(${target} PRIVATE QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest ${fixture_lib})
+    _qlm_test_options(${target})
     # The host's code is not in libapp: its tests link the host's library.
     if(rel MATCHES "^host(/|$)")
       target_link_libraries(${target} PRIVATE qlm_host)

@@ -32,6 +32,10 @@ class CrossfadeRuleTest : public QObject {
         << Micros{240s} << std::optional<Micros>(5s) << Micros{238s} << 6 << false;
     QTest::newRow("next shorter than what is left")
         << Micros{240s} << std::optional<Micros>(Micros{5'500'000}) << Micros{234'400'000} << 6 << false;
+    QTest::newRow("time left equals the next track's length")
+        << Micros{240s} << std::optional<Micros>(Micros{5'500'000}) << Micros{234'500'000} << 6 << false;
+    QTest::newRow("time left just under the next track's length")
+        << Micros{240s} << std::optional<Micros>(Micros{5'500'000}) << Micros{234'500'001} << 6 << true;
     QTest::newRow("next not measured")
         << Micros{240s} << std::optional<Micros>() << Micros{236s} << 6 << true;
   }
@@ -44,14 +48,27 @@ class CrossfadeRuleTest : public QObject {
     QCOMPARE(qlm::shouldStartCrossfade(duration, next, position, seconds), starts);
   }
 
-  void amplitudesKeepEqualPower() {
-    for (double x : {-0.5, 0.0, 0.1, 0.25, 0.5, 0.9, 1.0, 1.7}) {
-      const auto [out, in] = qlm::crossfadeAmplitudes(x);
-      QVERIFY(std::abs(out * out + in * in - 1.0) < 1e-12);
-    }
-    QCOMPARE(qlm::crossfadeAmplitudes(0).first, 1.0);
-    QVERIFY(std::abs(qlm::crossfadeAmplitudes(1).first) < 1e-12);
-    QVERIFY(std::abs(qlm::crossfadeAmplitudes(0.5).second - std::sqrt(0.5)) < 1e-12);
+  // Progress outside 0..1 (a late tick, a clock that jumped) holds the end values rather than
+  // swinging the curves back.
+  void amplitudesFollowTheEqualPowerCurves_data() {
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("outgoing");
+    QTest::addColumn<double>("incoming");
+    QTest::newRow("before the start") << -0.5 << 1.0 << 0.0;
+    QTest::newRow("start") << 0.0 << 1.0 << 0.0;
+    QTest::newRow("a quarter") << 0.25 << 0.92387953251128674 << 0.38268343236508978;
+    QTest::newRow("middle") << 0.5 << 0.70710678118654752 << 0.70710678118654752;
+    QTest::newRow("end") << 1.0 << 0.0 << 1.0;
+    QTest::newRow("past the end") << 1.7 << 0.0 << 1.0;
+    QTest::newRow("far past the end") << 3.0 << 0.0 << 1.0;
+  }
+  void amplitudesFollowTheEqualPowerCurves() {
+    QFETCH(double, progress);
+    QFETCH(double, outgoing);
+    QFETCH(double, incoming);
+    const auto [out, in] = qlm::crossfadeAmplitudes(progress);
+    QVERIFY2(std::abs(out - outgoing) < 1e-12, qPrintable(QString("outgoing %1").arg(out, 0, 'g', 17)));
+    QVERIFY2(std::abs(in - incoming) < 1e-12, qPrintable(QString("incoming %1").arg(in, 0, 'g', 17)));
   }
 
   void fadeLengthIsClamped() {

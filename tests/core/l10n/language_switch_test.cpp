@@ -5,6 +5,7 @@
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
 #include "support/qml_harness.h"
+#include "support/run_task.h"
 
 using namespace qlm;
 
@@ -49,15 +50,7 @@ class LanguageSwitchTest : public QObject {
     auto& languages = h.container().read(languageControllerProvider);
     QCoro::waitFor(languages.set("ja"));
     QSignalSpy changed(&languages, &LanguageController::codeChanged);
-    bool refused = false;
-    [](LanguageController* c, bool* refused) -> qlm::Task<> {
-      try {
-        co_await c->set("xx");
-      } catch (const L10nLoadError&) {
-        *refused = true;
-      }
-    }(&languages, &refused);
-    QTRY_VERIFY(refused);
+    QVERIFY_THROWS_EXCEPTION(L10nLoadError, qlm::test::runTask(languages.set("xx")));
     QCOMPARE(languages.code(), "ja");
     QCOMPARE(L10n::instance().code(), "ja");
     QCOMPARE(h.preferences().getString("app_language"), "ja");

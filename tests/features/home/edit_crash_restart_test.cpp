@@ -146,11 +146,8 @@ class EditCrashRestartTest : public QObject {
       QCOMPARE(bytesOf(song), original);
     }
 
-    bool started = false;
-    [](PlaybackController& p, TrackList tracks, bool& done) -> qlm::Task<> {
-      done = co_await p.playContext(std::move(tracks), 0);
-    }(c.read(playbackControllerProvider), c.read(allTracksProvider).tracks(), started);
-    QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+    QVERIFY(
+        test::runTask(c.read(playbackControllerProvider).playContext(c.read(allTracksProvider).tracks(), 0)));
     QTRY_VERIFY_WITH_TIMEOUT(c.read(playerStatusProvider).positionMs() > 500, 5000);
   }
 };

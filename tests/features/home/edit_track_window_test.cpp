@@ -24,6 +24,7 @@
 #include "features/library/track_sort_controller.h"
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
+#include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
 #include "support/window_session.h"
@@ -233,11 +234,8 @@ class EditTrackWindowTest : public QObject {
 
   void theNowPlayingMoreMenuEditsTheTrackThatPlaysOn() {
     Session t;
-    bool started = false;
-    [](PlaybackController& p, TrackList tracks, bool& done) -> qlm::Task<> {
-      done = co_await p.playContext(std::move(tracks), 0);
-    }(t.c().read(playbackControllerProvider), t.c().read(allTracksProvider).tracks(), started);
-    QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+    QVERIFY(test::runTask(
+        t.c().read(playbackControllerProvider).playContext(t.c().read(allTracksProvider).tracks(), 0)));
     PlayerStatus& status = t.c().read(playerStatusProvider);
     QTRY_VERIFY_WITH_TIMEOUT(status.playing() && status.positionMs() > 500, 5000);
     t.c().read(nowPlayingVisibleProvider).set(true);

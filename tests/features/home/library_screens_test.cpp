@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -21,6 +23,7 @@
 #include "features/library/library_tracks.h"
 #include "features/queue/queue_panel_model.h"
 #include "support/audio_fixtures.h"
+#include "support/run_task.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
 #include "support/window_session.h"
@@ -80,11 +83,8 @@ struct Session {
   QueueController& queue() { return c().read(queueControllerProvider); }
   /// Plays the library from its row `start` (the list's order: title).
   void playFrom(int start) {
-    bool started = false;
-    [](PlaybackController& p, TrackList tracks, int at, bool& done) -> qlm::Task<> {
-      done = co_await p.playContext(std::move(tracks), at);
-    }(c().read(playbackControllerProvider), c().read(allTracksProvider).tracks(), start, started);
-    QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+    QVERIFY(test::runTask(
+        c().read(playbackControllerProvider).playContext(c().read(allTracksProvider).tracks(), start)));
   }
 };
 
@@ -134,9 +134,12 @@ class LibraryScreensTest : public QObject {
     t.c().read(queuePanelVisibleProvider).set(true);
     QTRY_VERIFY(t.s->find("queueList") != nullptr);
     QQuickItem* list = t.s->find("queueList");
-    QTest::qWait(300);                    // as a user looks at the opened panel before clicking
-    QCOMPARE(firstVisibleRow(list), 27);  // the current item (29) as the third row
-    const qreal opened = list->property("contentY").toReal();
+    // Once the opened panel stands still, the current item (29) is its third row.
+    qreal opened = -1;
+    QTRY_VERIFY([&] {
+      const qreal now = list->property("contentY").toReal();
+      return std::exchange(opened, now) == now && firstVisibleRow(list) == 27;
+    }());
     t.c().read(queuePanelModelProvider).remove(30);  // the row after the current one
     QTRY_COMPARE(t.queue().state().items.size(), 39);
     QTest::qWait(300);

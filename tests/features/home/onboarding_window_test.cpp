@@ -43,10 +43,13 @@ QQuickItem* languageRow(WindowSession& s, const QString& code) {
   const int index = s.c().read(onboardingProvider).state().languageOrder.indexOf(code);
   if (!list || index < 0) return nullptr;
   QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
-  QTest::qWait(50);
-  for (QQuickItem* row : s.all("onboardingLanguageRow"))
-    if (row->property("code").toString() == code) return row;
-  return nullptr;
+  QQuickItem* found = nullptr;
+  const bool shown = QTest::qWaitFor([&] {
+    for (QQuickItem* row : s.all("onboardingLanguageRow"))
+      if (row->property("code").toString() == code) found = row;
+    return found != nullptr;
+  });
+  return shown ? found : nullptr;
 }
 
 void waitForEntrance(WindowSession& s, const QString& page) {
@@ -98,13 +101,14 @@ class OnboardingWindowTest : public QObject {
     QTRY_VERIFY(s.find("onboardingWelcome")->hasActiveFocus());
     QTest::keyClick(&s.window(), Qt::Key_Return);
     QVERIFY(onboarding.personalizing());
-    QTest::qWait(120);
-    QQuickItem* leaving = s.find("onboardingWelcome");
-    QQuickItem* coming = s.find("onboardingPersonalize");
-    QVERIFY(leaving && coming);
-    QVERIFY2(rtl ? leaving->parentItem()->x() > 0 : leaving->parentItem()->x() < 0,
-             qPrintable(QString::number(leaving->parentItem()->x())));
-    QVERIFY(rtl ? coming->parentItem()->x() < 0 : coming->parentItem()->x() > 0);
+    const auto turning = [&] {
+      QQuickItem* leaving = s.find("onboardingWelcome");
+      QQuickItem* coming = s.find("onboardingPersonalize");
+      if (!leaving || !coming) return false;
+      const qreal out = leaving->parentItem()->x(), in = coming->parentItem()->x();
+      return rtl ? out > 0 && in < 0 : out < 0 && in > 0;
+    };
+    QTRY_VERIFY(turning());
     QTest::keyClick(&s.window(), Qt::Key_Return);  // while the pages turn: nothing
     QTRY_VERIFY(s.find("onboardingWelcome") == nullptr);
     QTRY_VERIFY(s.find("onboardingPersonalize")->hasActiveFocus());

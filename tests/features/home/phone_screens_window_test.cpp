@@ -146,8 +146,7 @@ class PhoneScreensWindowTest : public QObject {
     // The code on screen is the invitation.
     QQuickItem* qr = s.find("linkQrCode");
     QVERIFY(qr);
-    QTest::qWait(300);
-    QCOMPARE(scanQr(s.window(), qr, env_.root()), *link.state().qrText);
+    QTRY_COMPARE(scanQr(s.window(), qr, env_.root()), *link.state().qrText);  // once it is drawn
     test::shoot(s.window(), "phone-link-waiting");
 
     // The phone says hello: the screen shows it connected.
@@ -206,8 +205,7 @@ class PhoneScreensWindowTest : public QObject {
     s.click(inView(s.find("sendToPhoneButton")));
     QTRY_VERIFY(s.find("pickerList") != nullptr);
     QTRY_COMPARE(s.find("pickerList")->property("count").toInt(), 4);
-    QTest::qWait(400);  // the sheet's opening transition
-    s.click(s.find("pickerSelectAll"));
+    s.clickWhenStill(s.find("pickerSelectAll"));  // once the sheet has come in
     QTRY_COMPARE(s.find("pickerCount")->property("text").toString(), qlm::tr("%@ selected", {4}));
     test::shoot(s.window(), "phone-link-picker");
     s.click(s.find("pickerDone"));
@@ -244,17 +242,17 @@ class PhoneScreensWindowTest : public QObject {
     // it, again while the form stays (a busy machine may lay it out after the first click).
     QTRY_COMPARE(s.find("shareStartButton")->property("opacity").toDouble(), 1.0);
     PhoneShareController& share = s.c().read(phoneShareControllerProvider);
-    for (int tries = 0; tries < 20 && share.state().phase == SharePhase::idle; ++tries) {
+    const auto started = [&] { return share.state().phase != SharePhase::idle; };
+    for (int tries = 0; tries < 20 && !started(); ++tries) {
       QTest::qWait(100);
       if (QQuickItem* button = s.find("shareStartButton")) s.click(inView(button));
-      QTest::qWaitFor([&] { return share.state().phase != SharePhase::idle || s.find("shareError"); }, 500);
+      if (QTest::qWaitFor(started, 500)) break;
     }
     QCOMPARE(s.find("shareError"), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(share.state().qrText.has_value(), 10000);
     QCOMPARE(*share.state().qrText, QString("QLM;SSID:Home;PASS:secret123;IP:192.168.1.20;MODE:Receiving"));
     QTRY_VERIFY(s.find("shareQrCode") != nullptr);
-    QTest::qWait(300);
-    QCOMPARE(scanQr(s.window(), s.find("shareQrCode"), env_.root()), *share.state().qrText);
+    QTRY_COMPARE(scanQr(s.window(), s.find("shareQrCode"), env_.root()), *share.state().qrText);
     test::shoot(s.window(), "phone-share-qr");
 
     // Back: the Import list returns and the run is over.

@@ -117,8 +117,7 @@ class PlaylistsScreensTest : public QObject {
 
     t.s->click(t.s->find("addTracksButton"));
     QTRY_VERIFY(t.s->find("pickerList") != nullptr);
-    QTest::qWait(400);  // the sheet's opening transition
-    t.s->click(t.s->find("pickerSelectAll"));
+    t.s->clickWhenStill(t.s->find("pickerSelectAll"));  // once the sheet has come in
     QTRY_COMPARE(t.s->find("pickerCount")->property("text").toString(), qlm::tr("%@ selected", {12}));
     test::shoot(t.s->window(), "track-picker");
     t.s->click(t.s->find("pickerDone"));

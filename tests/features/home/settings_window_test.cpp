@@ -39,8 +39,7 @@ void openSettings(WindowSession& s) {
 void pressAlertButton(WindowSession& s, const QString& label) {
   QQuickItem* button = nullptr;
   QTRY_VERIFY((button = s.typed("AlertButton", "label", label)) != nullptr);
-  QTest::qWait(300);  // the dialog's opening scale
-  s.click(button);
+  s.clickWhenStill(button);  // once the dialog has scaled in
   QTRY_VERIFY(s.typed("AlertButton", "label", label) == nullptr);
 }
 
@@ -136,8 +135,7 @@ class SettingsWindowTest : public QObject {
     const QString other = start == "ar" ? "de" : "ar";
     QQuickItem* row = pickerRow(s, "code", other);
     QVERIFY(row);
-    QTest::qWait(300);
-    s.click(row);
+    s.clickWhenStill(row);
     QTRY_COMPARE(L10n::instance().code(), other);
     QTRY_COMPARE(firstPickerCode(s), other);
     QCOMPARE(s.all("languageRow").size(), 19);

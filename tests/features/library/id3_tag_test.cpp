@@ -64,26 +64,49 @@ class Id3TagTest : public QObject {
     QCOMPARE(tag.text("TALB"), std::nullopt);
   }
 
+  // Each refused tag differs from a tag that is read (its "mended" twin) in one fault only, so a
+  // row is refused for its own fault and not because its fixture is broken in some other way.
   void refusesTagsThatCannotBeKeptIntact_data() {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("mended");
     const QByteArray title = frame(3, "TIT2", latin1Text("x"));
-    QTest::newRow("ID3v2.2") << (QByteArray("ID3") + char(2) + QByteArray(2, 0) + syncsafe(6) + "TT2\0\0\1x");
-    QTest::newRow("unsynchronisation") << tagBytes(3, title, 0, 0x80);
-    QTest::newRow("extended header") << tagBytes(3, title, 0, 0x40);
-    QTest::newRow("experimental") << tagBytes(3, title, 0, 0x20);
-    QTest::newRow("lower-case frame id") << tagBytes(3, frame(3, "Tit2", latin1Text("x")));
-    QTest::newRow("empty frame") << tagBytes(3, frame(3, "TIT2", {}));
+    const QByteArray clean = tagBytes(3, title);
+    const QByteArray hugeFrame = QByteArray(0x80, 'a');
+    auto withByte = [](QByteArray bytes, qsizetype at, char value) {
+      return bytes.replace(at, 1, &value, 1);
+    };
+    // Padding only: a tag that is sound in every byte, whichever version reads it.
+    QTest::newRow("ID3v2.2") << tagBytes(2, {}, 16) << tagBytes(3, {}, 16);
+    QTest::newRow("ID3v2.5") << tagBytes(5, title) << clean;
+    QTest::newRow("revision 0xFF") << withByte(clean, 4, '\xFF') << clean;
+    // A flag alone, on a tag that needs none of them: an extended header of its own would also
+    // break the frame list and hide whether the flag is looked at.
+    QTest::newRow("unsynchronisation") << tagBytes(3, title, 0, 0x80) << clean;
+    QTest::newRow("extended header") << tagBytes(3, title, 0, 0x40) << clean;
+    QTest::newRow("experimental") << tagBytes(3, title, 0, 0x20) << clean;
+    QTest::newRow("tag size not syncsafe")
+        << tagBytes(3, {}, 0x80).replace(6, 4, bigEndian(0x80)) << tagBytes(3, {}, 0x80);
+    QTest::newRow("lower-case frame id") << tagBytes(3, frame(3, "Tit2", latin1Text("x"))) << clean;
+    QTest::newRow("empty frame") << tagBytes(3, frame(3, "TIT2", {}), 1)
+                                 << tagBytes(3, frame(3, "TIT2", QByteArray(1, '\0')));
     QTest::newRow("frame past the tag")
-        << tagBytes(3, QByteArray("TIT2") + bigEndian(5) + QByteArray(2, 0) + QByteArray("\0x", 2));
-    QTest::newRow("data in the padding") << tagBytes(3, title, 8).replace(10 + title.size() + 5, 1, "x");
-    QTest::newRow("v4 size not syncsafe")
-        << tagBytes(4, QByteArray("TIT2") + bigEndian(0x80) + QByteArray(2, 0) + QByteArray(0x80, 'a'));
-    QTest::newRow("size byte 0xFF") << QByteArray("ID3\x03\x00\x00\xFF\x00\x00\x00", 10);
-    QTest::newRow("shorter than declared") << tagBytes(3, title, 100).left(40);
-    QTest::newRow("no tag") << QByteArray("\xFF\xFB\x90\x64 audio only");
+        << tagBytes(3, QByteArray("TIT2") + bigEndian(5) + QByteArray(2, 0) + QByteArray("\0x", 2)) << clean;
+    QTest::newRow("data in the padding")
+        << withByte(tagBytes(3, title, 8), 10 + title.size() + 5, 'x') << tagBytes(3, title, 8);
+    QTest::newRow("v4 frame size not syncsafe")
+        << tagBytes(4, QByteArray("TIT2") + bigEndian(0x80) + QByteArray(2, 0) + hugeFrame)
+        << tagBytes(4, frame(4, "TIT2", hugeFrame));
+    // Cut inside the last frame's text, so that nothing past the cut is ever looked at.
+    const QByteArray longTitle = tagBytes(3, frame(3, "TIT2", latin1Text(QByteArray(50, 't'))));
+    QTest::newRow("shorter than declared") << longTitle.left(40) << longTitle;
+    QTest::newRow("no ID3 marker") << QByteArray(clean).replace(0, 3, "3DI") << clean;
+    QTest::newRow("no tag") << QByteArray("\xFF\xFB\x90\x64 audio only")
+                            << clean + "\xFF\xFB\x90\x64 audio only";
   }
   void refusesTagsThatCannotBeKeptIntact() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, mended);
+    QVERIFY2(Id3Tag::parse(mended).has_value(), "the mended twin must be read");
     QCOMPARE(Id3Tag::parse(bytes).has_value(), false);
   }
 

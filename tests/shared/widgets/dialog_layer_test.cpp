@@ -45,11 +45,12 @@ class DialogLayerTest : public QObject {
   std::optional<T> answer(qlm::Task<T> task, const std::function<void()>& interact) {
     auto result = std::make_shared<std::optional<T>>();
     auto running = keep(std::move(task), result);
-    QTest::qWaitFor([&] { return openDialog() != nullptr; }, 5000);
+    if (!QTest::qWaitFor([&] { return openDialog() != nullptr; }, 5000)) qWarning("the dialog did not open");
     interact();
     if (!QTest::qWaitFor([&] { return result->has_value(); }, 5000)) {
       if (QObject* d = openDialog()) QMetaObject::invokeMethod(d, "dismiss");
-      QTest::qWaitFor([&] { return result->has_value(); }, 5000);
+      if (!QTest::qWaitFor([&] { return result->has_value(); }, 5000))
+        qWarning("the dismissed dialog never ended");
       return std::nullopt;
     }
     return *result;

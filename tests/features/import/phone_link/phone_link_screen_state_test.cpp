@@ -54,7 +54,8 @@ struct ScreenRig {
   }
   // A screen that went stops its link in the background: let that end before the library goes.
   ~ScreenRig() {
-    QTest::qWaitFor([this] { return state().phase == LinkPhase::idle; }, 5000);
+    if (!QTest::qWaitFor([this] { return state().phase == LinkPhase::idle; }, 5000))
+      qWarning("the link never stopped");
   }
   const PhoneLinkState& state() const { return controller->state(); }
   QString key() const { return state().qrText->section("&key=", 1).section('&', 0, 0); }
