@@ -28,7 +28,7 @@ void writeLibrary(const char* what, Write write) {
   try {
     write();
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("playback: %1 failed: %2").arg(what, e.what());
+    qCWarning(lcPlayback).noquote() << QStringLiteral("playback: %1 failed: %2").arg(what, e.what());
   }
 }
 
@@ -209,7 +209,7 @@ Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
       co_await d_.player.crossfadeTo(d_.trackFile(next->filePath), remaining);
       started = true;
     } catch (const std::exception& e) {
-      qWarning().noquote() << QStringLiteral("playback: crossfade failed: %1").arg(e.what());
+      qCWarning(lcPlayback).noquote() << QStringLiteral("playback: crossfade failed: %1").arg(e.what());
     }
     // The queue moves only now: a crossfade that did not start falls back to a plain open.
     resetProgress(outgoing);

@@ -7,6 +7,7 @@
 
 #include "core/l10n/app_language.h"
 #include "core/l10n/tr.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
 
@@ -115,7 +116,7 @@ void L10n::loadAtStartup(const QString& saved, const LocaleParts& locale) {
   try {
     load(resolve(saved, locale));
   } catch (const std::exception& e) {
-    qWarning("l10n: %s", e.what());
+    qCWarning(lcL10n, "l10n: %s", e.what());
     load(QStringLiteral("en"));
   }
 }

@@ -1,4 +1,7 @@
 #pragma once
+// Not QtHttpServer, which holds each request's whole body in memory where uploads of large songs
+// must stream to disk in bounded memory.
+//
 // Our small HTTP/1.1 server: a QTcpServer whose connections each run a loop of requests (keep-
 // alive, pipelining) and hand every request to one handler coroutine with a streamed body. The
 // server bounds the request head, its fields, the body and the time a peer may stay silent, and

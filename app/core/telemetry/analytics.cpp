@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/telemetry/aptabase_sink.h"
+#include "core/utils/log_categories.h"
 
 namespace qlm {
 
@@ -28,9 +29,9 @@ void Analytics::track(const QString& name, const AnalyticsProps& props) {
   try {
     activeSink->track(name, props);
   } catch (const std::exception& e) {
-    qWarning().noquote() << "analytics: " + name + ":" << e.what();
+    qCWarning(lcAnalytics).noquote() << "analytics: " + name + ":" << e.what();
   } catch (...) {
-    qWarning().noquote() << "analytics: " + name + ": unknown error";
+    qCWarning(lcAnalytics).noquote() << "analytics: " + name + ": unknown error";
   }
 }
 

@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <stdexcept>
 
+#include "core/utils/log_categories.h"
+
 namespace qlm {
 
 namespace {
@@ -77,8 +79,8 @@ void AptabaseClient::sendBatch() {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool retry = reply->error() != QNetworkReply::NoError && (status == 0 || status >= 500);
     if (reply->error() != QNetworkReply::NoError) {
-      qWarning().noquote() << "analytics: sending" << batch.size()
-                           << "events failed:" << reply->errorString();
+      qCWarning(lcAnalytics).noquote()
+          << "analytics: sending" << batch.size() << "events failed:" << reply->errorString();
     }
     if (retry) {
       QJsonArray kept = batch;  // the failed events go first again, in their order

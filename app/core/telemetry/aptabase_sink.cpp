@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include "core/utils/log_categories.h"
+
 namespace qlm {
 
 AptabaseSink::AptabaseSink(const TelemetryConfig& config)
@@ -9,7 +11,7 @@ AptabaseSink::AptabaseSink(const TelemetryConfig& config)
   try {
     client_->start();
   } catch (const std::exception& e) {
-    qWarning().noquote() << "analytics: Aptabase could not start:" << e.what();
+    qCWarning(lcAnalytics).noquote() << "analytics: Aptabase could not start:" << e.what();
   }
 }
 
@@ -17,7 +19,7 @@ void AptabaseSink::track(const QString& name, const AnalyticsProps& props) {
   try {
     client_->trackEvent(name, props);
   } catch (const std::exception& e) {
-    qWarning().noquote() << "analytics: " + name + ":" << e.what();
+    qCWarning(lcAnalytics).noquote() << "analytics: " + name + ":" << e.what();
   }
 }
 

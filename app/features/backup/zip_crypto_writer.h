@@ -1,4 +1,8 @@
 #pragma once
+// Not libzip, which (1.7.3 in Debian 12) gives each traditionally encrypted entry flag bit 3 and a
+// data descriptor where the phone edition's archives have flags 0x0801 and none, and which writes
+// the whole archive only when it is closed.
+//
 // Writes a backup archive: a ZIP file whose entries are stored and encrypted with the traditional
 // PKWARE cipher under one password. It streams: each entry's header and data are written when it
 // is added, the central directory and the end records (ZIP64 where needed) when it is closed.

@@ -125,7 +125,8 @@ Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QSt
   } catch (const TrackEditException& e) {
     refusal = e.message();
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("edit: saving track %1 failed: %2").arg(trackId, e.what());
+    qCWarning(lcLibrary).noquote()
+        << QStringLiteral("edit: saving track %1 failed: %2").arg(trackId, e.what());
     refusal = qlm::tr("The changes could not be saved.");
   }
   if (!self) co_return;

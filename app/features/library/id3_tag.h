@@ -1,4 +1,8 @@
 #pragma once
+// Not TagLib's writer, which rebuilds every frame in its own ID3v2.4 model and saves into the file
+// in place, where the editor keeps the tag's version and each frame it does not set byte for byte
+// and writes a new file that is checked before it replaces the old one.
+//
 // The ID3v2 tag at the start of an MP3 file, as the tag editor rewrites it. A tag is read only when
 // every one of its frames can be kept byte for byte: ID3v2.3 or ID3v2.4 without unsynchronisation,
 // extended header or experimental flag, frame ids of A-Z and 0-9, no empty frame, nothing but zeros

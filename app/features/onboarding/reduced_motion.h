@@ -4,8 +4,8 @@
 // and followed as it changes. False when the portal is missing or says nothing.
 
 #include <QtQml/qqmlregistration.h>
-#include <QDBusVariant>
 #include <QObject>
+#include <memory>
 
 #include "core/di/provider.h"
 
@@ -13,6 +13,8 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace qlm {
+
+class DesktopPortalSettings;
 
 class ReducedMotion : public QObject {
   Q_OBJECT
@@ -23,6 +25,7 @@ class ReducedMotion : public QObject {
  public:
   /// `watchDesktop` false: never asks the desktop (tests set the value themselves).
   explicit ReducedMotion(bool watchDesktop);
+  ~ReducedMotion() override;
   static ReducedMotion* create(QQmlEngine* qml, QJSEngine* js);
 
   bool asked() const { return asked_; }
@@ -32,11 +35,9 @@ class ReducedMotion : public QObject {
  signals:
   void changed();
 
- private slots:
-  void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
  private:
   bool asked_ = false;
+  std::unique_ptr<DesktopPortalSettings> desktop_;  // null when not watching
 };
 
 inline const Provider<ReducedMotion> reducedMotionProvider{

@@ -3,18 +3,21 @@
 // (org.freedesktop.appearance), read once over D-Bus and followed as it changes. Light when the
 // portal is missing or says nothing.
 
-#include <QDBusVariant>
 #include <QObject>
+#include <memory>
 
 #include "core/di/provider.h"
 
 namespace qlm {
+
+class DesktopPortalSettings;
 
 class SystemColorScheme : public QObject {
   Q_OBJECT
 
  public:
   SystemColorScheme();
+  ~SystemColorScheme() override;
 
   bool prefersDark() const { return prefersDark_; }
 
@@ -24,11 +27,9 @@ class SystemColorScheme : public QObject {
  signals:
   void changed();
 
- private slots:
-  void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
  private:
   bool prefersDark_ = false;
+  std::unique_ptr<DesktopPortalSettings> desktop_;
 };
 
 inline const Provider<SystemColorScheme> systemColorSchemeProvider{

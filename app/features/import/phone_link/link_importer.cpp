@@ -110,7 +110,7 @@ Task<void> LinkImporter::importNow() {
   if (!*alive) co_return;
   if (failure) {
     const QString text = describeFailure(failure);
-    qWarning().noquote() << QStringLiteral("phone link: import failed: ") + escapedForLog(text);
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone link: import failed: ") + escapedForLog(text);
     log_.note(QStringLiteral("host: import FAILED: ") + text);
   }
   --running_;

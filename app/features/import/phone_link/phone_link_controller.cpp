@@ -206,7 +206,7 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
     if (!trackIds.isEmpty()) sendToPhone(trackIds);
     armCheck();
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("phone link: ") + QString::fromUtf8(e.what());
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone link: ") + QString::fromUtf8(e.what());
     failed = true;
   }
   if (failed) fail(generation, LinkProblem::failed);

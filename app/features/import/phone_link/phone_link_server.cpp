@@ -12,6 +12,7 @@
 #include "core/net/form_decoding.h"
 #include "core/net/net_io_pool.h"
 #include "core/net/ordered_json.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/log_text.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
@@ -139,7 +140,7 @@ Task<void> PhoneLinkServer::handle(HttpRequest& request, HttpResponse& response)
   }
   if (!failure) co_return;
   const QString text = describeFailure(failure);
-  qWarning().noquote() << QStringLiteral("phone link: ") + escapedForLog(text);
+  qCWarning(lcPhone).noquote() << QStringLiteral("phone link: ") + escapedForLog(text);
   log_.note(QStringLiteral("request %1 %2 FAILED: %3")
                 .arg(QString::fromLatin1(request.method()), QString::fromUtf8(request.path()), text));
   // A request that broke its own framing, was cut or sent too much is the HTTP server's to answer

@@ -122,10 +122,10 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
       publish(std::move(next));
     }
   } catch (const HttpBindError& e) {
-    qWarning().noquote() << QStringLiteral("phone share: ") + textOf(e);
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone share: ") + textOf(e);
     problem = ShareProblem::portBusy;
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("phone share: ") + textOf(e);
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone share: ") + textOf(e);
     problem = ShareProblem::failed;
   }
   if (problem) fail(run, *problem);
@@ -150,7 +150,7 @@ void PhoneShareController::startServer(int run, QStringList trackIds) {
 }
 
 void PhoneShareController::notePeer(const QHostAddress& address) {
-  qInfo().noquote() << QStringLiteral("phone share: exchanging with %1").arg(address.toString());
+  qCInfo(lcPhone).noquote() << QStringLiteral("phone share: exchanging with %1").arg(address.toString());
   PhoneShareState next = state_;
   next.peerAddress = address.toString();
   publish(std::move(next));
@@ -182,7 +182,7 @@ Task<void> PhoneShareController::onUpload(int run, QString path) {
         runOnWorker(archives_, [path, inbox = *inbox_] { return unpackTrackZip(path, inbox); });
     written = co_await std::move(unpacking);
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("phone share: unreadable upload: ") + textOf(e);
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone share: unreadable upload: ") + textOf(e);
     co_return;
   }
   if (isStale(run) || written.isEmpty()) co_return;
@@ -239,7 +239,7 @@ Task<void> PhoneShareController::sendAll(int run, QString address, QStringList t
       }
     }
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("phone share: sending failed: ") + textOf(e);
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone share: sending failed: ") + textOf(e);
     failed = true;
   }
   if (failed && !isStale(run)) {

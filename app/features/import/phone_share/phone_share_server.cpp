@@ -10,6 +10,7 @@
 #include "core/net/multipart_reader.h"
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
 
@@ -85,7 +86,7 @@ quint16 PhoneShareServer::port() const { return http_ ? http_->port() : 0; }
 bool PhoneShareServer::setPeer(const QHostAddress& address) {
   if (!peer_) {
     peer_ = plainAddress(address);
-    qInfo().noquote() << QStringLiteral("phone share: the peer is %1").arg(peer_->toString());
+    qCInfo(lcPhone).noquote() << QStringLiteral("phone share: the peer is %1").arg(peer_->toString());
   }
   return *peer_ == plainAddress(address);
 }
@@ -120,9 +121,9 @@ Task<void> PhoneShareServer::handle(HttpRequest& request, HttpResponse& response
     if (e.kind() != HttpStreamError::Kind::tooLarge) throw;  // the peer went: nobody to answer
     failedWith = 413;
   } catch (const std::exception& e) {
-    qWarning().noquote() << QStringLiteral("phone share: %1 %2 failed: %3")
-                                .arg(QString::fromLatin1(request.method()), QString::fromLatin1(path),
-                                     QString::fromUtf8(e.what()));
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone share: %1 %2 failed: %3")
+                                        .arg(QString::fromLatin1(request.method()), QString::fromLatin1(path),
+                                             QString::fromUtf8(e.what()));
     failedWith = 500;
   }
   if (failedWith != 0 && !response.headSent()) co_await response.send(failedWith);
@@ -130,9 +131,9 @@ Task<void> PhoneShareServer::handle(HttpRequest& request, HttpResponse& response
 
 Task<void> PhoneShareServer::receive(HttpRequest& request, HttpResponse& response) {
   if (!fromPeer(request)) {
-    qWarning().noquote() << QStringLiteral("phone share: refused an upload from %1 (the peer is %2)")
-                                .arg(request.remoteAddress().toString(),
-                                     peer_ ? peer_->toString() : QStringLiteral("not known yet"));
+    qCWarning(lcPhone).noquote() << QStringLiteral("phone share: refused an upload from %1 (the peer is %2)")
+                                        .arg(request.remoteAddress().toString(),
+                                             peer_ ? peer_->toString() : QStringLiteral("not known yet"));
     co_await request.drain();
     co_await response.send(403);
     co_return;

@@ -8,6 +8,7 @@
 #include "core/db/track_queries.h"
 #include "core/db/worker_write.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/import_abandoned.h"
@@ -35,7 +36,7 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
         counts.diskFull = true;
         continue;
       }
-      qWarning().noquote() << "import: could not copy " + source + ":" << outcome.failure->what();
+      qCWarning(lcImport).noquote() << "import: could not copy " + source + ":" << outcome.failure->what();
       ++counts.failed;
       continue;
     }
@@ -101,8 +102,8 @@ Task<void> BatchRecorder::discard(QList<SongStoreOutcome> stored) {
     try {
       used = track_queries::anyWithFilePath(db_.connection(), outcome.storedPath);
     } catch (const DbError& e) {
-      qWarning().noquote() << "import: cannot tell whether a track uses" << outcome.storedPath << ":"
-                           << e.what();
+      qCWarning(lcImport).noquote() << "import: cannot tell whether a track uses" << outcome.storedPath << ":"
+                                    << e.what();
     }
     if (!used) unused.append(outcome.storedPath);
   }

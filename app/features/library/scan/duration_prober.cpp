@@ -44,7 +44,7 @@ Task<void> DurationProber::run() {
       co_await measuring;
     }
   } catch (const std::exception& e) {
-    qWarning().noquote() << "import: measuring durations failed:" << e.what();
+    qCWarning(lcImport).noquote() << "import: measuring durations failed:" << e.what();
   }
   running_ = false;
   PlaybackLog::note(QStringLiteral("measuring done"));
@@ -81,7 +81,7 @@ Task<void> DurationProber::measure(QString id) {
     // An engine that cannot be made or set up will not measure the rest either; one that was let
     // go meanwhile fails its pending requests, which means nothing.
     if (!engine || engine_.get() == engine) {
-      qWarning().noquote() << "import: the duration engine failed:" << e.what();
+      qCWarning(lcImport).noquote() << "import: the duration engine failed:" << e.what();
       pending_.clear();
     }
   }

@@ -9,6 +9,7 @@
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
@@ -99,7 +100,7 @@ Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
       accepted = co_await scanning;
     } catch (const std::exception& e) {
       // The scan's end notice has told the user; the details go to the log.
-      qWarning().noquote() << "import: the import of" << source << "files failed:" << e.what();
+      qCWarning(lcImport).noquote() << "import: the import of" << source << "files failed:" << e.what();
       co_return;
     }
     if (accepted) co_return;
@@ -127,7 +128,8 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
     const ImportFileList list = co_await listing;
     ImportAbandoned::throwIfGone(alive);
     for (const QString& unnamed : list.unnamed)
-      qWarning().noquote() << "import: could not import " + unnamed + ": its name is not valid UTF-8";
+      qCWarning(lcImport).noquote() << "import: could not import " + unnamed +
+                                           ": its name is not valid UTF-8";
     counts.skipped += static_cast<int>(list.unnamed.size());
     fileCount = static_cast<int>(list.files.size());
     auto importing = importFiles(list.files, counts);
@@ -228,7 +230,7 @@ Task<QList<SongStoreOutcome>> ScanService::finishStoring(std::optional<StoreTask
   try {
     co_return co_await storing;
   } catch (const std::exception& e) {
-    qWarning().noquote() << "import: storing the next batch failed:" << e.what();
+    qCWarning(lcImport).noquote() << "import: storing the next batch failed:" << e.what();
   }
   co_return {};
 }
@@ -308,7 +310,7 @@ Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, boo
     ImportAbandoned::throwIfGone(alive);
     for (qsizetype i = 0; i < outcomes.size(); ++i) {
       if (const auto& failure = outcomes[i].failure) {
-        qWarning().noquote() << "import: could not store " + batch[i] + ":" << failure->what();
+        qCWarning(lcImport).noquote() << "import: could not store " + batch[i] + ":" << failure->what();
         diskFull = diskFull || failure->isDiskFull();
         stored.append(std::nullopt);
       } else {
@@ -349,7 +351,7 @@ Task<void> ScanService::importStrays() {
     throw;
   }
   if (strays.isEmpty()) co_return;
-  qWarning().noquote() << "import:" << strays.size() << "song(s) in the store had no track";
+  qCWarning(lcImport).noquote() << "import:" << strays.size() << "song(s) in the store had no track";
   auto importing = storeAndImport(strays, QStringLiteral("recovered"));
   co_await importing;
 }
