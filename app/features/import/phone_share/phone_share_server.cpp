@@ -74,12 +74,13 @@ void PhoneShareServer::start() {
 }
 
 Task<void> PhoneShareServer::stop() {
-  if (std::unique_ptr<HttpServer> http = std::move(http_)) co_await http->stop();
-  if (!tempDir_) co_return;
-  // Taken before the wait, and nothing of this server is touched after it: the server may be gone
-  // by the time the folder is.
-  const QString folder = *std::exchange(tempDir_, std::nullopt);
-  Task<void> removing = runOnWorker(netIoPool(), [folder] { QDir(folder).removeRecursively(); });
+  // Both are taken before any wait, and nothing of this server is touched after one: the server
+  // may be gone by the time its requests ended and its folder is removed.
+  std::unique_ptr<HttpServer> http = std::move(http_);
+  const std::optional<QString> folder = std::exchange(tempDir_, std::nullopt);
+  if (http) co_await http->stop();
+  if (!folder) co_return;
+  Task<void> removing = runOnWorker(netIoPool(), [folder = *folder] { QDir(folder).removeRecursively(); });
   co_await std::move(removing);
 }
 
@@ -153,7 +154,8 @@ Task<void> PhoneShareServer::receive(HttpRequest& request, HttpResponse& respons
   } catch (...) {
     failure = std::current_exception();
   }
-  posix::removeQuietly(*saved);
+  Task<void> dropping = runOnWorker(netIoPool(), [saved = *saved] { posix::removeQuietly(saved); });
+  co_await std::move(dropping);
   if (failure) std::rethrow_exception(failure);
   co_await response.send(200);
 }

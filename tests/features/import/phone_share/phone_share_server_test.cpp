@@ -88,6 +88,29 @@ class PhoneShareServerTest : public QObject {
     QCOMPARE(rig.leftInTemp(), QStringList());
   }
 
+  void deletesAHandedOnUploadOffTheUiThread_data() {
+    QTest::addColumn<bool>("handOverFails");
+    QTest::addColumn<int>("status");
+    QTest::newRow("handed on") << false << 200;
+    QTest::newRow("hand-over failed") << true << 500;
+  }
+  void deletesAHandedOnUploadOffTheUiThread() {
+    QFETCH(bool, handOverFails);
+    QFETCH(int, status);
+    ServerRig rig;
+    rig.failUploads = handOverFails;
+    rig.server.setPeer(QHostAddress("127.0.0.1"));
+    const QString archive = rig.file("a.zip", "PK archive");
+    {
+      test::FileCallWatch watch(*rig.server.tempDir());
+      QCOMPARE(rig.phone.postArchive(rig.port(), archive, "file"), status);
+      QVERIFY(watch.calls() >= 1);
+      QCOMPARE(watch.onMainThread(), QStringList());
+    }
+    QCOMPARE(rig.uploads, QList<QByteArray>({"PK archive"}));
+    QCOMPARE(rig.leftInTemp(), QStringList());
+  }
+
   void keepsOnlyTheFirstFilePart() {
     ServerRig rig;
     rig.server.setPeer(QHostAddress("127.0.0.1"));
