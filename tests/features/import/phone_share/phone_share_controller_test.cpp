@@ -63,6 +63,16 @@ struct ShareRig {
     test::addTrack(*db, t);
   }
   QString inbox() const { return storage->incoming("phone-share"); }
+  /// Starts receiving from an iPhone that announces itself and uploads `entries`, one archive
+  /// each; returns the server's port.
+  quint16 receiveFromAnIphone(const QStringList& entries) {
+    test::runTask(controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    const quint16 port = controller->serverPort();
+    phone.call(port, "GET", "/exchange-ip");
+    for (const QString& entry : entries)
+      if (phone.postArchive(port, phoneArchive(entry + ".zip", entry), "file") != 200) return 0;
+    return port;
+  }
   /// An archive made as the phone makes them.
   QString phoneArchive(const QString& name, const QString& entry) {
     QDir().mkpath(env.root() + "/phone");
@@ -217,12 +227,8 @@ class PhoneShareControllerTest : public QObject {
 
   void cancellingWhileReceivingImportsWhatCameAndStopsListening() {
     ShareRig rig;
-    test::runTask(
-        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
-    const quint16 port = rig.controller->serverPort();
-    rig.phone.call(port, "GET", "/exchange-ip");
-    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file"), 200);
-    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("b.zip", "b.mp3"), "file"), 200);
+    const quint16 port = rig.receiveFromAnIphone({"a.mp3", "b.mp3"});
+    QVERIFY(port != 0);
     rig.controller->reset();  // refused while transferring
     QCOMPARE(rig.state().phase, SharePhase::transferring);
     {
@@ -241,11 +247,8 @@ class PhoneShareControllerTest : public QObject {
 
   void aControllerThatGoesWhileCancellingImportsNothing() {
     ShareRig rig;
-    test::runTask(
-        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
-    const quint16 port = rig.controller->serverPort();
-    rig.phone.call(port, "GET", "/exchange-ip");
-    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file"), 200);
+    const quint16 port = rig.receiveFromAnIphone({"a.mp3"});
+    QVERIFY(port != 0);
     qlm::Task<void> cancelling = rig.controller->cancel();
     rig.controller.reset();
     QTRY_VERIFY(cancelling.isReady());
