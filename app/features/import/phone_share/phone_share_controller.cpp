@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/db/track_repository.h"
+#include "core/net/net_io_pool.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
@@ -34,6 +35,20 @@ QString titleOf(const Track& track, const QString& audioPath) {
   return QFileInfo(audioPath).completeBaseName();
 }
 
+// The audio files the phone left in `inbox`, at any depth, sorted; none when it does not exist.
+QStringList receivedAudioIn(const QString& inbox) {
+  QStringList files;
+  QDirIterator it(inbox, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo file(it.next());
+    if (!file.fileName().startsWith(QLatin1Char('.')) &&
+        shareAudioExtensions().contains(shareExtension(file.fileName())))
+      files << file.absoluteFilePath();
+  }
+  files.sort();
+  return files;
+}
+
 }  // namespace
 
 PhoneShareController::PhoneShareController(PhoneShareDeps deps) : deps_(std::move(deps)) {
@@ -56,7 +71,9 @@ void PhoneShareController::publish(PhoneShareState next) {
 
 Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction, QString ssid,
                                        QString password, QString phoneAddress, QStringList trackIds) {
+  const QPointer<PhoneShareController> self(this);
   co_await stopRun();
+  if (!self) co_return;
   const int run = ++generation_;
   PhoneShareState next;
   next.peer = peer;
@@ -176,6 +193,7 @@ Task<void> PhoneShareController::onUpload(int run, QString path) {
   const bool wanted = !isStale(run) && inbox_ && state_.direction == ShareDirection::receive &&
                       (state_.phase == SharePhase::waiting || state_.phase == SharePhase::transferring);
   if (!wanted) co_return;
+  const QPointer<PhoneShareController> self(this);
   QStringList written;
   try {
     Task<QStringList> unpacking =
@@ -185,7 +203,7 @@ Task<void> PhoneShareController::onUpload(int run, QString path) {
     qCWarning(lcPhone).noquote() << QStringLiteral("phone share: unreadable upload: ") + textOf(e);
     co_return;
   }
-  if (isStale(run) || written.isEmpty()) co_return;
+  if (!self || isStale(run) || written.isEmpty()) co_return;
   PhoneShareState next = state_;
   next.phase = SharePhase::transferring;
   QStringList names;
@@ -197,14 +215,18 @@ Task<void> PhoneShareController::onUpload(int run, QString path) {
 Task<void> PhoneShareController::onFinished(int run, bool success) {
   if (isStale(run)) co_return;
   ++generation_;
+  const QPointer<PhoneShareController> self(this);
   co_await stopRun();
+  if (!self) co_return;
   co_await importInbox();
+  if (!self) co_return;
   PhoneShareState next = state_;
   next.phase = success ? SharePhase::done : SharePhase::interrupted;
   publish(std::move(next));
 }
 
 Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds, bool android) {
+  const QPointer<PhoneShareController> self(this);
   QList<Track> tracks;
   int skipped = 0;
   for (const QString& id : trackIds) {
@@ -223,35 +245,43 @@ Task<void> PhoneShareController::sendAll(int run, QString address, QStringList t
   publish(std::move(next));
   auto client = std::make_shared<PhoneShareClient>(address, deps_.phonePort, deps_.limits);
   client_ = client;
-  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qlm_phone_send_XXXXXX"));
+  QTemporaryDir made(QDir::tempPath() + QStringLiteral("/qlm_phone_send_XXXXXX"));
+  made.setAutoRemove(false);  // removed below, on a worker
+  const QString folder = made.path();
   bool failed = false;
   try {
-    if (!folder.isValid()) throw std::runtime_error("cannot make a folder for the archives");
-    const bool sentAll = co_await sendTracks(run, tracks, android, client, folder.path());
+    if (!made.isValid()) throw std::runtime_error("cannot make a folder for the archives");
+    const bool sentAll = co_await sendTracks(run, tracks, android, client, folder);
     if (sentAll) {
       co_await client->success();
-      if (!isStale(run)) {
+      if (self && !isStale(run)) {
         ++generation_;
         co_await stopRun();
-        PhoneShareState done = state_;
-        done.phase = SharePhase::done;
-        publish(std::move(done));
+        if (self) {
+          PhoneShareState done = state_;
+          done.phase = SharePhase::done;
+          publish(std::move(done));
+        }
       }
     }
   } catch (const std::exception& e) {
     qCWarning(lcPhone).noquote() << QStringLiteral("phone share: sending failed: ") + textOf(e);
     failed = true;
   }
-  if (failed && !isStale(run)) {
+  if (failed && self && !isStale(run)) {
     co_await client->cancel();
-    fail(run, ShareProblem::failed);
+    if (self) fail(run, ShareProblem::failed);
   }
-  // The archives' folder goes with `folder`, whatever happened.
+  // The archives' folder goes whatever happened.
+  if (!made.isValid()) co_return;
+  Task<void> removing = runOnWorker(netIoPool(), [folder] { QDir(folder).removeRecursively(); });
+  co_await std::move(removing);
 }
 
 Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks, bool android,
                                             std::shared_ptr<PhoneShareClient> client, QString folder) {
   const QString field = android ? QStringLiteral("file.zip") : QStringLiteral("file");
+  const QPointer<PhoneShareController> self(this);
   for (qsizetype i = 0; i < tracks.size(); ++i) {
     if (isStale(run)) co_return false;
     const Track& track = tracks[i];
@@ -265,11 +295,12 @@ Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks,
     Task<void> zipping =
         runOnWorker(archives_, [=] { writeTrackZip(archive, thumbnail, android, audio, entry); });
     co_await std::move(zipping);
-    if (isStale(run)) co_return false;
+    if (!self || isStale(run)) co_return false;
     const auto attempt = [client, archive, field] { return client->upload(archive, field); };
     co_await uploadWithRetry(attempt, i == 0, deps_.clock, deps_.retryGapMs);
-    QFile::remove(archive);
-    if (isStale(run)) co_return false;
+    Task<void> dropping = runOnWorker(netIoPool(), [archive] { QFile::remove(archive); });
+    co_await std::move(dropping);
+    if (!self || isStale(run)) co_return false;
     PhoneShareState next = state_;
     next.sent = static_cast<int>(i) + 1;
     publish(std::move(next));
@@ -291,10 +322,13 @@ Task<void> PhoneShareController::cancel() {
   ++generation_;
   const bool hadReceived = !state_.received.isEmpty();
   std::shared_ptr<PhoneShareClient> client = client_;
+  const QPointer<PhoneShareController> self(this);
   if (client && state_.phase == SharePhase::transferring) co_await client->cancel();
+  if (!self) co_return;
   co_await stopRun();
+  if (!self) co_return;
   if (hadReceived) co_await importInbox();
-  publish(initialState());
+  if (self) publish(initialState());
 }
 
 void PhoneShareController::reset() {
@@ -310,17 +344,14 @@ Task<void> PhoneShareController::stopRun() {
 }
 
 Task<void> PhoneShareController::importInbox() {
-  if (!inbox_ || !QDir(*inbox_).exists()) co_return;
-  QStringList files;
-  QDirIterator it(*inbox_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QFileInfo file(it.next());
-    if (!file.fileName().startsWith(QLatin1Char('.')) &&
-        shareAudioExtensions().contains(shareExtension(file.fileName())))
-      files << file.absoluteFilePath();
-  }
-  files.sort();
-  if (!files.isEmpty()) co_await deps_.storeAndImport(files);
+  if (!inbox_) co_return;
+  const QPointer<PhoneShareController> self(this);
+  // A long exchange leaves hundreds of songs in the inbox: it is read on a worker.
+  Task<QStringList> looking = runOnWorker(netIoPool(), [inbox = *inbox_] { return receivedAudioIn(inbox); });
+  const QStringList files = co_await std::move(looking);
+  if (!self || files.isEmpty()) co_return;
+  Task<void> importing = deps_.storeAndImport(files);
+  co_await std::move(importing);
 }
 
 }  // namespace qlm

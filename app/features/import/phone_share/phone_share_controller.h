@@ -4,7 +4,9 @@
 // by one, unpacks what the phone sends, and at the end hands the received audio files to the
 // library's import (moving them out of the inbox). Its progress is one PhoneShareState, replaced
 // on change. A run counter makes the work of a cancelled or replaced run stale: it changes no
-// state and sends nothing more. Archive work runs on a worker; everything else on the UI thread.
+// state and sends nothing more. Archive work and every listing or removal of files run on
+// workers; everything else on the UI thread. Work still running when the controller goes ends
+// without touching it.
 // One controller per provider container.
 
 #include <qcoro/qcorotask.h>

@@ -4,15 +4,18 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "core/net/file_write_behind.h"
 #include "core/net/http_stream_error.h"
 #include "core/net/multipart_reader.h"
+#include "core/net/net_io_pool.h"
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -47,7 +50,8 @@ PhoneShareServer::PhoneShareServer(Callbacks callbacks, qint64 uploadLimit, Http
 
 PhoneShareServer::~PhoneShareServer() {
   http_.reset();
-  if (tempDir_) QDir(*tempDir_).removeRecursively();
+  // Nobody can await a destructor: the folder goes on a worker, unobserved.
+  if (tempDir_) netIoPool().start([folder = *tempDir_] { QDir(folder).removeRecursively(); });
 }
 
 HttpServerSettings PhoneShareServer::defaultSettings() {
@@ -58,27 +62,27 @@ HttpServerSettings PhoneShareServer::defaultSettings() {
 }
 
 void PhoneShareServer::start() {
+  // Bound before the folder is made, so that a port in use leaves nothing to remove. No request is
+  // handled before the event loop runs again, when the folder exists.
+  auto http = std::make_unique<HttpServer>(
+      settings_, [this](HttpRequest& request, HttpResponse& response) { return handle(request, response); });
+  http->listen();
   QTemporaryDir made(QDir::tempPath() + QStringLiteral("/qlm_phone_share_XXXXXX"));
   if (!made.isValid()) throw FileError(QStringLiteral("mkdir"), made.path(), errno);
   made.setAutoRemove(false);
-  auto http = std::make_unique<HttpServer>(
-      settings_, [this](HttpRequest& request, HttpResponse& response) { return handle(request, response); });
-  try {
-    http->listen();
-  } catch (...) {
-    QDir(made.path()).removeRecursively();
-    throw;
-  }
   http_ = std::move(http);
   tempDir_ = made.path();
 }
 
 Task<void> PhoneShareServer::stop() {
-  if (std::unique_ptr<HttpServer> http = std::move(http_)) co_await http->stop();
-  if (tempDir_) {
-    QDir(*tempDir_).removeRecursively();
-    tempDir_.reset();
-  }
+  // Both are taken before any wait, and nothing of this server is touched after one: the server
+  // may be gone by the time its requests ended and its folder is removed.
+  std::unique_ptr<HttpServer> http = std::move(http_);
+  const std::optional<QString> folder = std::exchange(tempDir_, std::nullopt);
+  if (http) co_await http->stop();
+  if (!folder) co_return;
+  Task<void> removing = runOnWorker(netIoPool(), [folder = *folder] { QDir(folder).removeRecursively(); });
+  co_await std::move(removing);
 }
 
 quint16 PhoneShareServer::port() const { return http_ ? http_->port() : 0; }
@@ -151,7 +155,8 @@ Task<void> PhoneShareServer::receive(HttpRequest& request, HttpResponse& respons
   } catch (...) {
     failure = std::current_exception();
   }
-  posix::removeQuietly(*saved);
+  Task<void> dropping = runOnWorker(netIoPool(), [saved = *saved] { posix::removeQuietly(saved); });
+  co_await std::move(dropping);
   if (failure) std::rethrow_exception(failure);
   co_await response.send(200);
 }

@@ -41,11 +41,11 @@ class PhoneShareServer {
 
   static HttpServerSettings defaultSettings();
 
-  /// Creates the temporary folder ("qlm_phone_share_" and a unique suffix) and binds. Throws
-  /// HttpBindError (the temporary folder is removed again) or FileError.
+  /// Binds and creates the temporary folder ("qlm_phone_share_" and a unique suffix). Throws
+  /// HttpBindError (no folder is made) or FileError.
   void start();
-  /// Cuts every connection, waits for running requests and deletes the temporary folder. Safe
-  /// when never started.
+  /// Cuts every connection, waits for running requests and deletes the temporary folder on a
+  /// worker. Safe when never started, and when the server is destroyed while it runs.
   Task<void> stop();
 
   quint16 port() const;

@@ -10,6 +10,7 @@
 #include "features/import/phone_share/track_zip.h"
 #include "features/library/artwork_store.h"
 #include "share_phone_peer.h"
+#include "support/file_call_watch.h"
 #include "support/library_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
@@ -45,7 +46,9 @@ struct ShareRig {
         },
         [this] { return addresses; }, settings, phone.port(), PhoneShareLimits{500, 5000, 500}, 10});
   }
-  ~ShareRig() { test::runTask(controller->cancel()); }
+  ~ShareRig() {
+    if (controller) test::runTask(controller->cancel());
+  }
 
   const PhoneShareState& state() const { return controller->state(); }
   void addTrack(const QString& id, const QString& title, const QString& ext, bool missing = false,
@@ -60,6 +63,16 @@ struct ShareRig {
     test::addTrack(*db, t);
   }
   QString inbox() const { return storage->incoming("phone-share"); }
+  /// Starts receiving from an iPhone that announces itself and uploads `entries`, one archive
+  /// each; returns the server's port.
+  quint16 receiveFromAnIphone(const QStringList& entries) {
+    test::runTask(controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
+    const quint16 port = controller->serverPort();
+    phone.call(port, "GET", "/exchange-ip");
+    for (const QString& entry : entries)
+      if (phone.postArchive(port, phoneArchive(entry + ".zip", entry), "file") != 200) return 0;
+    return port;
+  }
   /// An archive made as the phone makes them.
   QString phoneArchive(const QString& name, const QString& entry) {
     QDir().mkpath(env.root() + "/phone");
@@ -138,6 +151,17 @@ class PhoneShareControllerTest : public QObject {
     QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs), QStringList());
   }
 
+  void removesTheSentArchivesOffTheUiThread() {
+    ShareRig rig;
+    rig.addTrack("a", "Blue Moon", "mp3");
+    test::FileCallWatch watch(QDir::tempPath());
+    test::runTask(
+        rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.1", {"a"}));
+    QCOMPARE(rig.state().phase, SharePhase::done);
+    QCOMPARE(watch.onMainThread().filter("qlm_phone_send_"), QStringList());
+    QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs), QStringList());
+  }
+
   void givesUpOnAPhoneThatDoesNotAnswer() {
     ShareRig rig;
     test::runTask(rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.3", {}));
@@ -203,21 +227,33 @@ class PhoneShareControllerTest : public QObject {
 
   void cancellingWhileReceivingImportsWhatCameAndStopsListening() {
     ShareRig rig;
-    test::runTask(
-        rig.controller->start(SharePeer::iphone, ShareDirection::receive, "Home", "secret12", "", {}));
-    const quint16 port = rig.controller->serverPort();
-    rig.phone.call(port, "GET", "/exchange-ip");
-    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("a.zip", "a.mp3"), "file"), 200);
-    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("b.zip", "b.mp3"), "file"), 200);
+    const quint16 port = rig.receiveFromAnIphone({"a.mp3", "b.mp3"});
+    QVERIFY(port != 0);
     rig.controller->reset();  // refused while transferring
     QCOMPARE(rig.state().phase, SharePhase::transferring);
-    test::runTask(rig.controller->cancel());
+    {
+      test::FileCallWatch watch(rig.inbox());
+      test::runTask(rig.controller->cancel());
+      QVERIFY(watch.calls() >= 1);  // the inbox was read
+      QCOMPARE(watch.onMainThread(), QStringList());
+    }
     QCOMPARE(rig.state(), PhoneShareState());
     QCOMPARE(rig.imports.size(), 1);
     QCOMPARE(rig.imports[0].size(), 2);
     QVERIFY(rig.phone.server().requests().isEmpty());  // no client, so no "/cancel" to the phone
     QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("late.zip", "late.mp3"), "file"), 0);
     QVERIFY(!QFile::exists(rig.inbox() + "/late.mp3"));
+  }
+
+  void aControllerThatGoesWhileCancellingImportsNothing() {
+    ShareRig rig;
+    const quint16 port = rig.receiveFromAnIphone({"a.mp3"});
+    QVERIFY(port != 0);
+    qlm::Task<void> cancelling = rig.controller->cancel();
+    rig.controller.reset();
+    QTRY_VERIFY(cancelling.isReady());
+    QVERIFY(rig.imports.isEmpty());
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("late.zip", "late.mp3"), "file"), 0);
   }
 
   void receivesFromAnAndroidPhoneUntilItCancels() {

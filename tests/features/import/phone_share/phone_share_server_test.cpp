@@ -4,6 +4,7 @@
 
 #include "features/import/phone_share/phone_share_server.h"
 #include "share_phone_peer.h"
+#include "support/file_call_watch.h"
 #include "support/run_task.h"
 
 using namespace qlm;
@@ -87,6 +88,29 @@ class PhoneShareServerTest : public QObject {
     QCOMPARE(rig.leftInTemp(), QStringList());
   }
 
+  void deletesAHandedOnUploadOffTheUiThread_data() {
+    QTest::addColumn<bool>("handOverFails");
+    QTest::addColumn<int>("status");
+    QTest::newRow("handed on") << false << 200;
+    QTest::newRow("hand-over failed") << true << 500;
+  }
+  void deletesAHandedOnUploadOffTheUiThread() {
+    QFETCH(bool, handOverFails);
+    QFETCH(int, status);
+    ServerRig rig;
+    rig.failUploads = handOverFails;
+    rig.server.setPeer(QHostAddress("127.0.0.1"));
+    const QString archive = rig.file("a.zip", "PK archive");
+    {
+      test::FileCallWatch watch(*rig.server.tempDir());
+      QCOMPARE(rig.phone.postArchive(rig.port(), archive, "file"), status);
+      QVERIFY(watch.calls() >= 1);
+      QCOMPARE(watch.onMainThread(), QStringList());
+    }
+    QCOMPARE(rig.uploads, QList<QByteArray>({"PK archive"}));
+    QCOMPARE(rig.leftInTemp(), QStringList());
+  }
+
   void keepsOnlyTheFirstFilePart() {
     ServerRig rig;
     rig.server.setPeer(QHostAddress("127.0.0.1"));
@@ -157,21 +181,57 @@ class PhoneShareServerTest : public QObject {
     QCOMPARE(rig.finished, QList<bool>({false, true}));
   }
 
-  void stopDeletesItsFolderAndAFailedStartLeavesNone() {
+  void stopDeletesItsFolderOffTheUiThread() {
     const int before = shareTempFolders();
+    ServerRig rig;
+    QCOMPARE(shareTempFolders(), before + 1);
+    const QString folder = *rig.server.tempDir();
+    writeFile(folder + "/upload_left.zip", "half an upload");
     {
-      ServerRig rig;
-      QCOMPARE(shareTempFolders(), before + 1);
-      const QString folder = *rig.server.tempDir();
+      test::FileCallWatch watch(folder);
       test::runTask(rig.server.stop());
-      QVERIFY(!QDir(folder).exists());
-      QCOMPARE(rig.phone.call(rig.port() ? rig.port() : 1, "GET", "/exchange-ip"), 0);
+      QVERIFY(watch.calls() >= 2);  // the listing and the file
+      QCOMPARE(watch.onMainThread(), QStringList());
     }
+    QVERIFY(!QDir(folder).exists());
+    QCOMPARE(rig.phone.call(rig.port() ? rig.port() : 1, "GET", "/exchange-ip"), 0);
+  }
+
+  void aServerDestroyedWhileStoppingStillDeletesItsFolder() {
+    auto server = std::make_unique<PhoneShareServer>(
+        PhoneShareServer::Callbacks{}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
+    server->start();
+    const QString folder = *server->tempDir();
+    writeFile(folder + "/upload_left.zip", "half an upload");
+    test::FileCallWatch watch(folder);
+    qlm::Task<void> stopping = server->stop();
+    server.reset();
+    QTRY_VERIFY(stopping.isReady());
+    QTRY_VERIFY(!QDir(folder).exists());
+    QCOMPARE(watch.onMainThread(), QStringList());
+  }
+
+  void aDestroyedServerDeletesItsFolderOffTheUiThread() {
+    QString folder;
+    test::FileCallWatch watch(QDir::tempPath());
+    {
+      PhoneShareServer server({}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
+      server.start();
+      folder = *server.tempDir();
+      writeFile(folder + "/upload_left.zip", "half an upload");
+    }
+    QTRY_VERIFY(!QDir(folder).exists());
+    QCOMPARE(watch.onMainThread().filter(folder), QStringList());
+  }
+
+  void aFailedStartLeavesNoFolder() {
+    const int before = shareTempFolders();
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
     HttpServerSettings settings = ServerRig::loopback();
     settings.port = taken.serverPort();
     PhoneShareServer server({}, PhoneShareServer::defaultUploadLimit, settings);
+    test::FileCallWatch watch(QDir::tempPath());
     try {
       server.start();
       QFAIL("started on a taken port");
@@ -179,6 +239,7 @@ class PhoneShareServerTest : public QObject {
       QCOMPARE(e.socketError(), QAbstractSocket::AddressInUseError);
     }
     QCOMPARE(shareTempFolders(), before);
+    QCOMPARE(watch.onMainThread().filter("qlm_phone_share_"), QStringList());
   }
 };
 
