@@ -2,6 +2,7 @@
 
 #include "core/ui/failure_text.h"
 #include "core/ui/user_notices.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -12,8 +13,17 @@ Task<> awaitReporting(Task<> task, LogCategory category, QString operation, User
   // The notices may go while the task runs (their window closed); a failure is then only logged.
   const std::weak_ptr<const void> noticesLive = notices ? notices->lifetime() : std::weak_ptr<const void>();
   const auto liveNotices = [&] { return noticesLive.expired() ? nullptr : notices; };
+  std::exception_ptr failure;
   try {
     co_await std::move(task);
+  } catch (const OwnerGone& gone) {
+    failure = gone.failure;  // the work's owner went meanwhile: only a failure of its own is told
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  try {
+    std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     reportFailure(e, category, operation, liveNotices());
   } catch (...) {

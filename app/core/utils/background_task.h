@@ -2,7 +2,8 @@
 // The one way to start work that nobody awaits: a user's click, a preference write, a reaction to
 // an engine event. The task runs on the event loop like any other; whatever it throws is logged
 // under the given category as "<area>: <operation> failed: <error>", and, for work that the user
-// started, shown to the user as a notice (core/ui/failure_text.h says which words).
+// started, shown to the user as a notice (core/ui/failure_text.h says which words). Work whose
+// owner went while it waited (OwnerGone, core/utils/guarded.h) ends quietly unless it failed.
 //
 //   runInBackground(store.setInt(key, value), lcPrefs, "save the crossfade");
 //   runInBackground(controller.next(), lcPlayer, "skip to the next track", &notices);
