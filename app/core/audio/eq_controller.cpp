@@ -1,12 +1,12 @@
 #include "core/audio/eq_controller.h"
 
-#include <QPointer>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
 
 #include "core/audio/eq_filter_chain.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -40,11 +40,9 @@ Task<> writeNow(PreferenceStore& store, QString key, QString text) {
 
 // Whether the engine takes the filter graph the equalizer needs; the graph is cleared again.
 Task<bool> acceptsTheEqualizerGraph(AudioPlayerService& player) {
-  const QPointer<AudioPlayerService> alive(&player);
   bool accepted = false;
   try {
-    co_await player.setAudioFilterChain(kEqProbeChain);
-    if (!alive) co_return false;
+    co_await guarded(&player, player.setAudioFilterChain(kEqProbeChain));
     accepted = player.audioFilterChain().contains(QLatin1String("lavfi"));
     co_await player.setAudioFilterChain(QString());
   } catch (const std::exception& e) {
@@ -128,13 +126,11 @@ Task<EqPreset> EqController::saveUserPreset(QString title) {
   const EqPreset preset{
       QStringLiteral("p_%1_%2").arg(title, QUuid::createUuid().toString(QUuid::WithoutBraces)), title,
       state_.customGains, EqPreset::user, double(parts_.clock.nowMs())};
-  const QPointer<EqController> self(this);
   try {
-    co_await userPresets_.save(userPresets_.load() << preset);
+    co_await guarded(this, userPresets_.save(userPresets_.load() << preset));
   } catch (const std::exception& e) {
     qCWarning(lcAudio).noquote() << "equalizer: writing the user presets failed:" << e.what();
   }
-  if (!self) co_return preset;
   EqState next = state_;
   next.presetId = preset.id;
   replace(next);
@@ -145,13 +141,11 @@ Task<EqPreset> EqController::saveUserPreset(QString title) {
 Task<> EqController::deleteUserPreset(QString id) {
   QList<EqPreset> kept = userPresets_.load();
   kept.removeIf([&](const EqPreset& p) { return p.id == id; });
-  const QPointer<EqController> self(this);
   try {
-    co_await userPresets_.save(kept);
+    co_await guarded(this, userPresets_.save(kept));
   } catch (const std::exception& e) {
     qCWarning(lcAudio).noquote() << "equalizer: writing the user presets failed:" << e.what();
   }
-  if (!self) co_return;
   EqState next = state_;
   if (next.presetId == id) next.presetId = kFlatPresetId;
   replace(next);
@@ -173,9 +167,8 @@ Task<> EqController::persistAndApplyNow() {
   // An older copy still waiting in the writer must not overwrite this one later.
   parts_.writer.drop(key);
   // The write runs on a worker; a controller closed meanwhile has nothing left to send.
-  const QPointer<EqController> self(this);
-  co_await writeNow(parts_.store, key, state_.toJsonText());
-  if (self) co_await applyNow();
+  co_await guarded(this, writeNow(parts_.store, key, state_.toJsonText()));
+  co_await applyNow();
 }
 
 void EqController::persistAndApplyLater() {
@@ -206,20 +199,17 @@ Task<> EqController::applyAtStartup() {
             [this] { parts_.available.set(false); });
   }
   // A player closed while start-up still talks to its engines leaves nothing to apply.
-  const QPointer<EqController> self(this);
-  const bool accepted = co_await acceptsTheEqualizerGraph(parts_.player);
-  if (!self) co_return;
+  const bool accepted = co_await guarded(this, acceptsTheEqualizerGraph(parts_.player));
   parts_.available.set(accepted);
   if (accepted) {
     try {
-      co_await applyNow();
+      co_await guarded(this, applyNow());
     } catch (const std::exception& e) {
       qCWarning(lcAudio).noquote() << "equalizer: applying the stored equalizer failed:" << e.what();
     }
-    if (!self) co_return;
   }
-  co_await parts_.speed.applyAtStartup();
-  if (self) parts_.volume.applyAtStartup();
+  co_await guarded(this, parts_.speed.applyAtStartup());
+  parts_.volume.applyAtStartup();
 }
 
 }  // namespace qlm

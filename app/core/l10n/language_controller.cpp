@@ -1,11 +1,10 @@
 #include "core/l10n/language_controller.h"
 
-#include <QPointer>
-
 #include "core/di/qml_container.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/l10n.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -33,9 +32,7 @@ QVariantList LanguageController::languages() const {
 Task<> LanguageController::set(QString code) {
   L10n::instance().load(code);  // throws before anything is stored
   // The program may close while the choice is being written: the controller is gone by then.
-  const QPointer<LanguageController> alive(this);
-  co_await store_.setString(kLanguageKey, code);
-  if (!alive) co_return;
+  co_await guarded(this, store_.setString(kLanguageKey, code));
   if (code != code_) {
     code_ = code;
     emit codeChanged();

@@ -21,7 +21,6 @@ PrefsWriter::PrefsWriter(std::shared_ptr<PreferenceStore> store, std::shared_ptr
     : store_(std::move(store)), clock_(std::move(clock)) {}
 
 PrefsWriter::~PrefsWriter() {
-  *alive_ = false;
   timer_.reset();
   // The store's worker finishes this write before the store is destroyed.
   if (!pending_.empty())
@@ -51,13 +50,13 @@ Task<> PrefsWriter::flush() {
   if (pending_.empty()) co_return;
   Entries copy = std::exchange(pending_, {});
   const quint64 dropMark = dropCounter_;
-  const std::shared_ptr<bool> alive = alive_;
+  const LifetimeWatch writer = lifetime_.watch();
   std::shared_ptr<PreferenceStore> store = store_;
   try {
     Task<> writing = store->setMany(copy);
     co_await writing;
   } catch (...) {
-    if (*alive) requeueAfterFailure(std::move(copy), dropMark);
+    if (!writer.ended()) requeueAfterFailure(std::move(copy), dropMark);
     throw;
   }
 }

@@ -15,6 +15,7 @@
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
 #include "core/utils/clock.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -56,7 +57,7 @@ class PrefsWriter {
   std::unique_ptr<ClockTimer> timer_;
   quint64 dropCounter_ = 0;
   std::map<QString, quint64> lastDrop_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 inline const Provider<PrefsWriter> prefsWriterProvider{

@@ -1,4 +1,5 @@
 #include "core/audio/lib/mpv_engine.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 
 #include <mpv/client.h>
@@ -95,7 +96,7 @@ struct MpvEngine::Private {
   std::uint64_t nextReplyId = 1;
   std::unordered_map<std::uint64_t, std::shared_ptr<Reply>> replies;
   // Lives as long as the engine: replies resumed after it was destroyed see it gone.
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  Lifetime lifetime;
   bool paused = true, idle = true, eof = false;
   // The pause last asked for (the engine starts paused), and whether the file's end was reported.
   bool pauseWanted = true, endReported = false;
@@ -173,8 +174,8 @@ struct MpvEngine::Private {
     // Resume on a later turn: the waiter may destroy this engine, which must not happen mid-drain.
     // An engine destroyed meanwhile fails the request, so the waiter never touches it again.
     if (reply->waiter)
-      QTimer::singleShot(0, [h = reply->waiter, reply, alive = std::weak_ptr<bool>(alive)] {
-        if (alive.expired() && reply->error >= 0) reply->error = MPV_ERROR_UNINITIALIZED;
+      QTimer::singleShot(0, [h = reply->waiter, reply, engine = lifetime.watch()] {
+        if (engine.ended() && reply->error >= 0) reply->error = MPV_ERROR_UNINITIALIZED;
         h.resume();
       });
   }
