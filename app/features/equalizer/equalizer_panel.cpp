@@ -5,6 +5,7 @@
 #include "core/l10n/tr.h"
 #include "core/ui/dialog_service.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -107,7 +108,8 @@ Task<> EqualizerPanel::savePresetFlow() {
   prompt.hint = qlm::tr("Preset name");
   prompt.confirmLabel = qlm::tr("Save");
   prompt.validate = [this](const QString& text) { return presetNameError(text, eq_.presets()); };
-  const std::optional<QString> name = co_await c_.read(dialogServiceProvider).textPrompt(prompt);
+  const std::optional<QString> name =
+      co_await guarded(this, c_.read(dialogServiceProvider).textPrompt(prompt));
   if (!name || !presetNameError(*name, eq_.presets()).isEmpty()) co_return;
   co_await eq_.saveUserPreset(name->trimmed());
 }
@@ -116,7 +118,8 @@ Task<> EqualizerPanel::deletePresetFlow() {
   const EqPreset preset = eq_.presetById(eq_.state().presetId);
   if (preset.type != EqPreset::user) co_return;
   const QString title = qlm::tr("Delete \"%@\"?", QVariantList{preset.title});
-  const bool confirmed = co_await c_.read(dialogServiceProvider).confirm(title, qlm::tr("Delete"));
+  const bool confirmed =
+      co_await guarded(this, c_.read(dialogServiceProvider).confirm(title, qlm::tr("Delete")));
   if (confirmed) co_await eq_.deleteUserPreset(preset.id);
 }
 
