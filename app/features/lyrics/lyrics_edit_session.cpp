@@ -6,6 +6,7 @@
 #include "core/lyrics/lyrics_exception.h"
 #include "core/lyrics/lyrics_file.h"
 #include "core/lyrics/lyrics_text.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "features/lyrics/lyrics_controller.h"
 #include "features/lyrics/lyrics_file_picker.h"
@@ -56,11 +57,10 @@ void LyricsEditSession::importFile() { start(importing(), "import a lyrics file"
 
 Task<bool> LyricsEditSession::ask(QString title, QString confirm, QString cancel) {
   if (isClosed() || !question_.isEmpty()) co_return false;
-  QPointer<LyricsEditSession> self(this);
   question_ = {{"title", title}, {"confirm", confirm}, {"cancel", cancel}};
   emit questionChanged();
-  const bool confirmed = co_await qCoro(this, &LyricsEditSession::answered);
-  co_return confirmed&& self && !self->isClosed();
+  const bool confirmed = co_await guarded(this, qCoro(this, &LyricsEditSession::answered));
+  co_return confirmed && !isClosed();
 }
 
 void LyricsEditSession::answer(bool confirmed) {
@@ -74,12 +74,10 @@ void LyricsEditSession::dropQuestion() { answer(false); }
 
 Task<> LyricsEditSession::saving() {
   if (!changed() || busy_ || isClosed()) co_return;
-  QPointer<LyricsEditSession> self(this);
   if (!lyrics_text::trimmed(text_).isEmpty()) {
     busy_ = true;
     Task<bool> storing = controller().saveText(text_, trackId());
-    const bool saved = co_await storing;
-    if (!self) co_return;
+    const bool saved = co_await guarded(this, std::move(storing));
     busy_ = false;
     // A refused save keeps the dialog with the text as typed; the panel tells why.
     if (saved) close();
@@ -94,42 +92,38 @@ Task<> LyricsEditSession::saving() {
 
 Task<> LyricsEditSession::removing() {
   if (busy_ || isClosed()) co_return;
-  QPointer<LyricsEditSession> self(this);
   Task<bool> asking =
       ask(qlm::tr("Remove lyrics for this track?"), qlm::tr("Remove Lyrics"), qlm::tr("Cancel"));
-  if (!co_await asking || !self) co_return;
+  if (!co_await guarded(this, std::move(asking))) co_return;
   busy_ = true;
   Task<bool> removingLyrics = controller().remove(trackId());
-  co_await removingLyrics;
-  if (!self) co_return;
+  co_await guarded(this, std::move(removingLyrics));
   busy_ = false;
   close();  // whether or not the removal was stored: the panel tells a failure
 }
 
 Task<> LyricsEditSession::cancelling() {
   if (isClosed()) co_return;
-  QPointer<LyricsEditSession> self(this);
   if (changed()) {
     Task<bool> asking = ask(qlm::tr("Discard changes?"), qlm::tr("Discard"), qlm::tr("Keep Editing"));
-    if (!co_await asking || !self) co_return;
+    if (!co_await guarded(this, std::move(asking))) co_return;
   }
   close();
 }
 
 Task<> LyricsEditSession::importing() {
   if (isClosed()) co_return;
-  QPointer<LyricsEditSession> self(this);
   Task<std::optional<QString>> picking = container().read(lyricsFilePickerProvider).pickLyricsFile();
-  const std::optional<QString> file = co_await picking;
-  if (!self || isClosed() || !file) co_return;
+  const std::optional<QString> file = co_await guarded(this, std::move(picking));
+  if (isClosed() || !file) co_return;
   std::optional<QString> read;
   try {
     Task<QString> reading = readLyricsFile(*file);
-    read = co_await reading;
+    read = co_await guarded(this, std::move(reading));
   } catch (const std::exception& e) {
     qCInfo(lcLyrics).noquote() << "lyrics: import failed:" << e.what();
   }
-  if (!self || isClosed()) co_return;
+  if (isClosed()) co_return;
   if (!read) {
     setImportError(LyricsException(LyricsError::unreadableFile).message());
     co_return;

@@ -3,6 +3,7 @@
 #include "core/l10n/tr.h"
 #include "core/lyrics/lyrics_exception.h"
 #include "core/lyrics/lyrics_text.h"
+#include "core/utils/guarded.h"
 #include "features/lyrics/lrclib_record_rows.h"
 #include "features/lyrics/lyrics_controller.h"
 
@@ -15,10 +16,9 @@ void LyricsSearchSession::started() {
 }
 
 Task<> LyricsSearchSession::prefill() {
-  QPointer<LyricsSearchSession> self(this);
   Task<LyricsSearchDetails> reading = controller().initialSearchDetails();
-  const LyricsSearchDetails details = co_await reading;
-  if (!self || isClosed()) co_return;
+  const LyricsSearchDetails details = co_await guarded(this, std::move(reading));
+  if (isClosed()) co_return;
   title_ = details.title;
   artist_ = details.artist.value_or(QString());
   emit fieldsChanged();
@@ -67,7 +67,6 @@ void LyricsSearchSession::use(int row) { start(usingNow(row), "use a lyrics vers
 
 Task<> LyricsSearchSession::searchingNow() {
   if (!canSearch() || isClosed()) co_return;
-  QPointer<LyricsSearchSession> self(this);
   setProgress(true, false, searched_, {});
   const QString artist = lyrics_text::trimmedString(artist_);
   const LyricsSearchDetails details{lyrics_text::trimmedString(title_),
@@ -76,11 +75,11 @@ Task<> LyricsSearchSession::searchingNow() {
   bool found = false;
   try {
     Task<bool> searching = controller().searchWith(details);
-    found = co_await searching;
+    found = co_await guarded(this, std::move(searching));
   } catch (const LyricsException& e) {
     error = e.message();
   }
-  if (!self || isClosed()) co_return;
+  if (isClosed()) co_return;
   if (found) {
     close();  // the panel shows the lyrics found
     co_return;
@@ -92,11 +91,10 @@ Task<> LyricsSearchSession::usingNow(int row) {
   const auto& candidates = controller().state().candidates;
   if (storing_ || isClosed() || !candidates || row < 0 || row >= candidates->size()) co_return;
   const LrclibRecord record = candidates->at(row);
-  QPointer<LyricsSearchSession> self(this);
   setProgress(searching_, true, searched_, errorText_);
   Task<bool> keeping = controller().useRecord(record, trackId());
-  const bool saved = co_await keeping;
-  if (!self || isClosed()) co_return;
+  const bool saved = co_await guarded(this, std::move(keeping));
+  if (isClosed()) co_return;
   if (saved) {
     close();
     co_return;

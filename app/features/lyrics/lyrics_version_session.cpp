@@ -5,6 +5,7 @@
 
 #include "core/l10n/tr.h"
 #include "core/utils/display_format.h"
+#include "core/utils/guarded.h"
 #include "features/lyrics/lrclib_record_rows.h"
 #include "features/lyrics/lyrics_controller.h"
 
@@ -45,11 +46,10 @@ Task<> LyricsVersionSession::usingNow(int row) {
   const auto& candidates = controller().state().candidates;
   if (busy_ || isClosed() || !candidates || row < 0 || row >= candidates->size()) co_return;
   const LrclibRecord record = candidates->at(row);
-  QPointer<LyricsVersionSession> self(this);
   setBusy(true);
   Task<bool> keeping = controller().useRecord(record, trackId());
-  const bool saved = co_await keeping;
-  if (!self || isClosed()) co_return;
+  const bool saved = co_await guarded(this, std::move(keeping));
+  if (isClosed()) co_return;
   if (saved)
     close();
   else
