@@ -2,13 +2,13 @@
 #include "core/utils/task.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QQmlEngine>
 
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "features/library/cover_choice.h"
 #include "features/library/cover_picker.h"
@@ -98,10 +98,9 @@ void EditTrackController::pickCover() {
 }
 
 Task<void> EditTrackController::pickAndChooseCover(std::shared_ptr<CoverPicker> picker) {
-  const QPointer<EditTrackController> self(this);
   Task<std::optional<QString>> picking = picker->pickImage(qlm::tr("Images"));
-  const std::optional<QString> picked = co_await picking;
-  if (self && picked) self->chooseCover(QUrl::fromLocalFile(*picked));
+  const std::optional<QString> picked = co_await guarded(this, std::move(picking));
+  if (picked) chooseCover(QUrl::fromLocalFile(*picked));
 }
 
 void EditTrackController::save() {
@@ -116,12 +115,11 @@ void EditTrackController::save() {
 // dialog's own reaction is left out then.
 Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QString trackId,
                                         TrackEdit edit) {
-  const QPointer<EditTrackController> self(this);
   std::optional<TrackEditOutcome> outcome;
   QString refusal;
   try {
     Task<TrackEditOutcome> saving = editor->save(trackId, std::move(edit));
-    outcome = co_await saving;
+    outcome = co_await guarded(this, std::move(saving));
   } catch (const TrackEditException& e) {
     refusal = e.message();
   } catch (const std::exception& e) {
@@ -129,11 +127,10 @@ Task<void> EditTrackController::runSave(std::shared_ptr<TrackEditor> editor, QSt
         << QStringLiteral("edit: saving track %1 failed: %2").arg(trackId, e.what());
     refusal = qlm::tr("The changes could not be saved.");
   }
-  if (!self) co_return;
   if (outcome)
-    self->finishSave(*outcome);
+    finishSave(*outcome);
   else
-    self->refuseSave(refusal);
+    refuseSave(refusal);
 }
 
 void EditTrackController::finishSave(TrackEditOutcome outcome) {

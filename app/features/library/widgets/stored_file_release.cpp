@@ -14,6 +14,7 @@
 #include "core/storage/delete_later_list.h"
 #include "core/utils/background_task.h"
 #include "core/utils/clock.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/artwork_store.h"
@@ -137,10 +138,9 @@ Task<void> StoredFileRelease::freeFiles(QSet<QString> songs, QList<std::pair<QSt
   FileJob job{db_.connection().path(), list(), {}, std::move(pictures)};
   for (const QString& path : std::as_const(songs)) job.songs.append({path, storage_.resolve(path)});
   if (job.songs.isEmpty() && job.pictures.isEmpty()) co_return;
-  const std::weak_ptr<bool> alive = alive_;
   QFuture<QSet<QString>> running = QtConcurrent::run(&files_, runFileJob, std::move(job));
-  const QSet<QString> left = co_await running;
-  if (retryFailures && !left.isEmpty() && !alive.expired()) retryLater(left);
+  const QSet<QString> left = co_await guarded(lifetime_, std::move(running));
+  if (retryFailures && !left.isEmpty()) retryLater(left);
 }
 
 void StoredFileRelease::retryLater(QSet<QString> paths) {

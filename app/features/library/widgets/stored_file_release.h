@@ -23,6 +23,7 @@
 #include "core/db/track_repository.h"
 #include "core/di/provider.h"
 #include "core/storage/delete_later_list.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -60,7 +61,7 @@ class StoredFileRelease {
   QThreadPool files_;                                       // one thread: the list's updates keep their order
   std::map<quint64, std::unique_ptr<ClockTimer>> retries_;  // by retry number, until it fires
   quint64 nextRetry_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 std::shared_ptr<StoredFileRelease> makeStoredFileRelease(ProviderContainer& c);

@@ -5,6 +5,7 @@
 
 #include "core/di/qml_container.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/home/screen_flags.h"
@@ -169,9 +170,8 @@ void TrackListPageController::shuffle() {
 }
 
 Task<> TrackListPageController::shuffleFrom(TrackList ordered, int start) {
-  const std::weak_ptr<bool> alive = alive_;
-  const bool started = co_await playback_->playContext(std::move(ordered), start, true);
-  if (started && !alive.expired()) emit showRow(start, false);
+  const bool started = co_await guarded(this, playback_->playContext(std::move(ordered), start, true));
+  if (started) emit showRow(start, false);
 }
 
 void TrackListPageController::rememberQuery() { recent_->remember(query_); }

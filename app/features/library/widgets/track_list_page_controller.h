@@ -143,7 +143,6 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   bool hasRemove_ = false;
   bool hasReorder_ = false;
   bool reorderAllowed_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qlm

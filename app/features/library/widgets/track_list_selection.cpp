@@ -4,6 +4,7 @@
 
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/widgets/track_actions.h"
@@ -150,9 +151,8 @@ void TrackListSelection::addToPlaylist() {
 }
 
 Task<> TrackListSelection::addChosenToPlaylist(TrackList chosen) {
-  const QPointer<TrackListSelection> self(this);
-  co_await c_->read(trackActionsProvider).addToPlaylist(std::move(chosen));
-  if (self) setActive(false);  // whatever the dialog did
+  co_await guarded(this, c_->read(trackActionsProvider).addToPlaylist(std::move(chosen)));
+  setActive(false);  // whatever the dialog did
 }
 
 void TrackListSelection::queue() {
@@ -182,9 +182,9 @@ void TrackListSelection::remove() {
 }
 
 Task<> TrackListSelection::deleteChosen(QStringList ids) {
-  const QPointer<TrackListSelection> self(this);
-  const bool deleted = co_await c_->read(trackActionsProvider).confirmAndDelete(std::move(ids));
-  if (deleted && self) setActive(false);  // declined: the mode and the picks stay
+  const bool deleted =
+      co_await guarded(this, c_->read(trackActionsProvider).confirmAndDelete(std::move(ids)));
+  if (deleted) setActive(false);  // declined: the mode and the picks stay
 }
 
 }  // namespace qlm
