@@ -10,6 +10,7 @@
 #include "core/l10n/tr.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "features/library/widgets/track_dialogs.h"
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlist_tracks.h"
@@ -126,11 +127,10 @@ void AddToPlaylistState::addTo(const QString& playlistId) {
 }
 
 Task<void> AddToPlaylistState::runNewPlaylist() {
-  QPointer<AddToPlaylistState> self(this);
   const QString title = qlm::tr("New playlist");
   const QString hint = qlm::tr("Playlist name");
-  const std::optional<QString> typed = co_await promptForText(c_, title, hint);
-  if (!self || closed_) co_return;
+  const std::optional<QString> typed = co_await guarded(this, promptForText(c_, title, hint));
+  if (closed_) co_return;
   const std::optional<QString> name = validatePlaylistName(c_, typed);
   if (!name) co_return;
   const Playlist created = c_.read(playlistRepositoryProvider).create(*name);
