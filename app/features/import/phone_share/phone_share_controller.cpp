@@ -10,6 +10,7 @@
 #include "core/net/net_io_pool.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "core/utils/worker_task.h"
@@ -71,9 +72,7 @@ void PhoneShareController::publish(PhoneShareState next) {
 
 Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction, QString ssid,
                                        QString password, QString phoneAddress, QStringList trackIds) {
-  const QPointer<PhoneShareController> self(this);
-  co_await stopRun();
-  if (!self) co_return;
+  co_await guarded(this, stopRun());
   const int run = ++generation_;
   PhoneShareState next;
   next.peer = peer;
@@ -114,7 +113,7 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
                          client.close();
                          co_return answered;
                        },
-                       [this, run] { return isStale(run); },
+                       [this, run, controller = QPointer(this)] { return !controller || isStale(run); },
                        [this](const QString& address) {
                          if (!server_) return;
                          const QHostAddress peer(address);
@@ -124,7 +123,8 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
                          notePeer(peer);
                        },
                        &deps_.clock, deps_.retryGapMs};
-    const std::optional<QString> found = co_await findPhone(phoneAddress.trimmed(), addresses, search);
+    const std::optional<QString> found =
+        co_await guarded(this, findPhone(phoneAddress.trimmed(), addresses, search));
     if (isStale(run)) co_return;
     if (!found) {
       fail(run, ShareProblem::notReached);
@@ -154,7 +154,8 @@ void PhoneShareController::startServer(int run, QStringList trackIds) {
                                           if (self) self->onHandshake(run, caller, trackIds);
                                         },
                                         [self, run](QString path) -> Task<void> {
-                                          if (self) co_await self->onUpload(run, std::move(path));
+                                          if (self)
+                                            co_await endingWithItsOwner(self->onUpload(run, std::move(path)));
                                         },
                                         [self, run](bool success) {
                                           if (self)
@@ -193,17 +194,16 @@ Task<void> PhoneShareController::onUpload(int run, QString path) {
   const bool wanted = !isStale(run) && inbox_ && state_.direction == ShareDirection::receive &&
                       (state_.phase == SharePhase::waiting || state_.phase == SharePhase::transferring);
   if (!wanted) co_return;
-  const QPointer<PhoneShareController> self(this);
   QStringList written;
   try {
     Task<QStringList> unpacking =
         runOnWorker(archives_, [path, inbox = *inbox_] { return unpackTrackZip(path, inbox); });
-    written = co_await std::move(unpacking);
+    written = co_await guarded(this, std::move(unpacking));
   } catch (const std::exception& e) {
     qCWarning(lcPhone).noquote() << QStringLiteral("phone share: unreadable upload: ") + textOf(e);
     co_return;
   }
-  if (!self || isStale(run) || written.isEmpty()) co_return;
+  if (isStale(run) || written.isEmpty()) co_return;
   PhoneShareState next = state_;
   next.phase = SharePhase::transferring;
   QStringList names;
@@ -215,11 +215,8 @@ Task<void> PhoneShareController::onUpload(int run, QString path) {
 Task<void> PhoneShareController::onFinished(int run, bool success) {
   if (isStale(run)) co_return;
   ++generation_;
-  const QPointer<PhoneShareController> self(this);
-  co_await stopRun();
-  if (!self) co_return;
-  co_await importInbox();
-  if (!self) co_return;
+  co_await guarded(this, stopRun());
+  co_await guarded(this, importInbox());
   PhoneShareState next = state_;
   next.phase = success ? SharePhase::done : SharePhase::interrupted;
   publish(std::move(next));
@@ -322,13 +319,10 @@ Task<void> PhoneShareController::cancel() {
   ++generation_;
   const bool hadReceived = !state_.received.isEmpty();
   std::shared_ptr<PhoneShareClient> client = client_;
-  const QPointer<PhoneShareController> self(this);
-  if (client && state_.phase == SharePhase::transferring) co_await client->cancel();
-  if (!self) co_return;
-  co_await stopRun();
-  if (!self) co_return;
-  if (hadReceived) co_await importInbox();
-  if (self) publish(initialState());
+  if (client && state_.phase == SharePhase::transferring) co_await guarded(this, client->cancel());
+  co_await guarded(this, stopRun());
+  if (hadReceived) co_await guarded(this, importInbox());
+  publish(initialState());
 }
 
 void PhoneShareController::reset() {
@@ -345,11 +339,10 @@ Task<void> PhoneShareController::stopRun() {
 
 Task<void> PhoneShareController::importInbox() {
   if (!inbox_) co_return;
-  const QPointer<PhoneShareController> self(this);
   // A long exchange leaves hundreds of songs in the inbox: it is read on a worker.
   Task<QStringList> looking = runOnWorker(netIoPool(), [inbox = *inbox_] { return receivedAudioIn(inbox); });
-  const QStringList files = co_await std::move(looking);
-  if (!self || files.isEmpty()) co_return;
+  const QStringList files = co_await guarded(this, std::move(looking));
+  if (files.isEmpty()) co_return;
   Task<void> importing = deps_.storeAndImport(files);
   co_await std::move(importing);
 }

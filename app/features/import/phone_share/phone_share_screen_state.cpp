@@ -1,6 +1,5 @@
 #include "features/import/phone_share/phone_share_screen_state.h"
 
-#include <QPointer>
 #include <QQmlEngine>
 
 #include "core/di/qml_container.h"
@@ -8,6 +7,7 @@
 #include "core/l10n/tr.h"
 #include "core/prefs/preference_write.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "features/home/screen_flags.h"
 #include "features/import/phone_share/phone_share_form.h"
 #include "features/import/phone_share/phone_share_opening.h"
@@ -22,12 +22,12 @@ namespace {
 Task<void> cancelRun(std::shared_ptr<PhoneShareController> controller) { co_await controller->cancel(); }
 
 // The picker may outlive the screen (it lies above every screen): a screen that went gets nothing.
-Task<void> pickIntoForm(ProviderContainer& c, QPointer<PhoneShareScreenState> screen) {
+Task<void> pickIntoForm(ProviderContainer& c, PhoneShareScreenState* screen) {
   const QStringList current = screen->trackIds();
   Task<std::optional<QStringList>> picking =
       showTrackPickerDialog(c, QSet<QString>(current.begin(), current.end()));
-  const std::optional<QStringList> picked = co_await picking;
-  if (screen && picked) screen->pickedTracks(*picked);
+  const std::optional<QStringList> picked = co_await guarded(screen, std::move(picking));
+  if (picked) screen->pickedTracks(*picked);
 }
 
 }  // namespace

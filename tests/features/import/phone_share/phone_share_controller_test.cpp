@@ -256,6 +256,15 @@ class PhoneShareControllerTest : public QObject {
     QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("late.zip", "late.mp3"), "file"), 0);
   }
 
+  void aControllerThatGoesWhileLookingForThePhoneIsLeftAlone() {
+    ShareRig rig;
+    // Nobody answers at 127.0.0.3: the search is still pinging when the controller goes.
+    qlm::Task<void> starting =
+        rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.3", {});
+    rig.controller.reset();
+    QTRY_VERIFY(starting.isReady());
+  }
+
   void receivesFromAnAndroidPhoneUntilItCancels() {
     ShareRig rig;
     test::runTask(
