@@ -8,6 +8,7 @@
 #include "core/db/track_queries.h"
 #include "core/db/worker_write.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/log_text.h"
 #include "core/utils/task.h"
@@ -77,12 +78,11 @@ void LinkImporter::dispose() {
   timer_.reset();
 }
 
-LinkImporter::~LinkImporter() { *alive_ = false; }
+LinkImporter::~LinkImporter() = default;
 
 Task<void> LinkImporter::importNow() {
   timer_.reset();
   if (pending_.isEmpty()) co_return;
-  const std::shared_ptr<const bool> alive = alive_;
   const QList<ReceivedSong> songs = std::exchange(pending_, {});
   log_.note(QStringLiteral("host: importing %1 song(s)").arg(songs.size()));
   ++running_;
@@ -92,8 +92,7 @@ Task<void> LinkImporter::importNow() {
     QStringList paths;
     for (const ReceivedSong& song : songs) paths << song.path;
     auto importing = storeAndImport_(paths);
-    const QList<std::optional<QString>> stored = co_await importing;
-    if (!*alive) co_return;  // the link went meanwhile: nobody is left to tell
+    const QList<std::optional<QString>> stored = co_await guarded(lifetime_, std::move(importing));
     QList<QPair<ReceivedSong, QString>> pairs;
     for (qsizetype i = 0; i < songs.size() && i < stored.size(); ++i)
       if (stored[i]) pairs.append({songs[i], *stored[i]});
@@ -101,13 +100,13 @@ Task<void> LinkImporter::importNow() {
       log_.note(
           QStringLiteral("host: %1 song(s) could not move into the store").arg(songs.size() - pairs.size()));
     auto applying = applyDetails(pairs);
-    co_await applying;
-    if (!*alive) co_return;
+    co_await guarded(lifetime_, std::move(applying));
     log_.note(QStringLiteral("host: imported %1 song(s)").arg(songs.size()));
+  } catch (const OwnerGone&) {
+    throw;  // the link went meanwhile: nobody is left to tell
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!*alive) co_return;
   if (failure) {
     const QString text = describeFailure(failure);
     qCWarning(lcPhone).noquote() << QStringLiteral("phone link: import failed: ") + escapedForLog(text);
@@ -118,7 +117,6 @@ Task<void> LinkImporter::importNow() {
 }
 
 Task<void> LinkImporter::applyDetails(const QList<QPair<ReceivedSong, QString>>& pairs) {
-  const std::shared_ptr<const bool> alive = alive_;
   for (qsizetype start = 0; start < pairs.size(); start += kDetailsPerWrite) {
     QList<Details> part;
     for (qsizetype i = start; i < std::min(start + kDetailsPerWrite, pairs.size()); ++i) {
@@ -127,8 +125,7 @@ Task<void> LinkImporter::applyDetails(const QList<QPair<ReceivedSong, QString>>&
       // A cover is stored only for a song that became a track.
       if (song.artwork && track_queries::anyWithFilePath(db_.connection(), storedPath)) {
         auto putting = artwork_.put(*song.artwork);
-        artworkId = co_await putting;
-        if (!*alive) co_return;
+        artworkId = co_await guarded(lifetime_, std::move(putting));
       }
       part.append(Details{storedPath, song.title, song.artist, song.album, artworkId});
     }
@@ -138,8 +135,7 @@ Task<void> LinkImporter::applyDetails(const QList<QPair<ReceivedSong, QString>>&
       for (const Details& details : part) writeDetails(connection, details);
     };
     auto written = writeOnWorker(db_, std::move(writing));
-    co_await written;
-    if (!*alive) co_return;
+    co_await guarded(lifetime_, std::move(written));
   }
 }
 

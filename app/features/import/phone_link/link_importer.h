@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/utils/clock.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 #include "features/import/phone_link/phone_link_protocol.h"
 
@@ -72,7 +73,7 @@ class LinkImporter {
   std::unique_ptr<ClockTimer> timer_;
   int running_ = 0;
   bool disposed_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace qlm

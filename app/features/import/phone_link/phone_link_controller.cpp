@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <algorithm>
 
 #include "core/db/library_database.h"
@@ -13,6 +12,7 @@
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
@@ -145,8 +145,8 @@ Task<void> PhoneLinkController::stop(const void* owner) {
   if (owner != owner_) co_return;
   owner_ = nullptr;
   ++generation_;
-  co_await closeLink();
-  co_await importer_.importNow();
+  co_await guarded(this, closeLink());
+  co_await guarded(this, importer_.importNow());
   publish(PhoneLinkState::idleState());
 }
 
@@ -154,7 +154,7 @@ Task<void> PhoneLinkController::retry() { co_await startLink({}); }
 
 Task<void> PhoneLinkController::disconnect() {
   const std::optional<OutboxState> outbox = state_.outbox;
-  co_await importer_.importNow();
+  co_await guarded(this, importer_.importNow());
   QStringList carried;
   if (outbox && !outbox->finished) carried = outbox->trackIds;
   co_await startLink(std::move(carried));
@@ -168,15 +168,14 @@ Task<void> PhoneLinkController::closeLink() {
 Task<void> PhoneLinkController::startLink(QStringList trackIds) {
   const int generation = ++generation_;
   publish(PhoneLinkState::starting());
-  co_await closeLink();
+  co_await guarded(this, closeLink());
   if (generation != generation_) co_return;
   bool failed = false;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-link"));
-    const QPointer<PhoneLinkController> self(this);
     Task<void> taking = takeLeftovers(inbox);
-    co_await taking;
-    if (!self || generation != generation_) co_return;  // gone, stopped or started again meanwhile
+    co_await guarded(this, std::move(taking));
+    if (generation != generation_) co_return;  // stopped or started again meanwhile
     const QStringList addresses = deps_.addresses();
     const QString name = deps_.nameOfComputer();
     if (addresses.isEmpty()) {
@@ -191,7 +190,7 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
         key, name, inbox, *guard,
         [guard](const QString& n, qint64 length) { return guard->isKnownSong(n, length); }, deps_.log,
         deps_.clock, deps_.serverSettings);
-    co_await server->start();
+    co_await guarded(this, server->start());
     deps_.log.note(
         QStringLiteral("server up on port %1, inbox %2").arg(QString::number(*server->port()), inbox));
     if (generation != generation_) {
@@ -250,11 +249,9 @@ void PhoneLinkController::backToWaiting() {
 Task<void> PhoneLinkController::takeLeftovers(QString inbox) {
   if (leftoversTaken_) co_return;
   leftoversTaken_ = true;
-  const QPointer<PhoneLinkController> self(this);
   // The inbox of a long link holds thousands of songs: it is read on a worker.
   Task<QStringList> looking = runOnWorker(netIoPool(), [inbox] { return leftoverSongsIn(inbox); });
-  const QStringList paths = co_await looking;
-  if (!self) co_return;
+  const QStringList paths = co_await guarded(this, std::move(looking));
   QList<ReceivedSong> found;
   for (const QString& path : paths) {
     const auto samePath = [&](const ReceivedSong& s) { return QDir::cleanPath(s.path) == path; };

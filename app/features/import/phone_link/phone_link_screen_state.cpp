@@ -1,12 +1,12 @@
 #include "features/import/phone_link/phone_link_screen_state.h"
 
-#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
 
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "features/home/screen_flags.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_share/phone_share_opening.h"
@@ -23,10 +23,10 @@ Task<void> stopLink(std::shared_ptr<PhoneLinkController> controller, const void*
 }
 
 // The picker may outlive the screen (it lies above every screen): a screen that went gets nothing.
-Task<void> pickAndSend(ProviderContainer& c, QPointer<PhoneLinkScreenState> screen) {
+Task<void> pickAndSend(ProviderContainer& c, PhoneLinkScreenState* screen) {
   Task<std::optional<QStringList>> picking = showTrackPickerDialog(c);
-  const std::optional<QStringList> picked = co_await picking;
-  if (screen && picked) screen->sendToPhone(*picked);
+  const std::optional<QStringList> picked = co_await guarded(screen, std::move(picking));
+  if (picked) screen->sendToPhone(*picked);
 }
 
 }  // namespace
