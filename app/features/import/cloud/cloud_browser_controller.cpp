@@ -6,6 +6,7 @@
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/import/cloud/cloud_errors.h"
@@ -26,7 +27,7 @@ CloudBrowserController::CloudBrowserController(ProviderContainer& c, CloudDriveI
   start(c);
 }
 
-CloudBrowserController::~CloudBrowserController() { *alive_ = false; }
+CloudBrowserController::~CloudBrowserController() { lifetime_.end(); }
 
 void CloudBrowserController::componentComplete() {
   if (ProviderContainer* c = qmlContainer(qmlEngine(this))) start(*c);
@@ -107,11 +108,9 @@ CloudBrowserController::Failure failureOf(const std::exception& error) {
 }  // namespace
 
 Task<> CloudBrowserController::list(QString folderId, bool keepRows, int generation) {
-  const std::shared_ptr<bool> alive = alive_;
-  co_await accounts_->ready();
-  if (!*alive) co_return;
-  const auto current = [this, alive, folderId, generation] {
-    return *alive && listings_.value(folderId).generation == generation;
+  co_await guarded(lifetime_, accounts_->ready());
+  const auto current = [this, alive = lifetime_.watch(), folderId, generation] {
+    return !alive.ended() && listings_.value(folderId).generation == generation;
   };
   const QString driveName = cloudDriveDisplayName(drive_);
   std::optional<Failure> failed;
@@ -127,7 +126,8 @@ Task<> CloudBrowserController::list(QString folderId, bool keepRows, int generat
           std::make_shared<const QList<CloudListedEntry>>(extended(driveId, listing.entries, soFar));
       scheduleUpdate();
     };
-    const QList<CloudEntry> entries = co_await drive->list(*api, folderId, std::move(onPage));
+    Task<QList<CloudEntry>> listed = drive->list(*api, folderId, std::move(onPage));
+    const QList<CloudEntry> entries = co_await guarded(lifetime_, std::move(listed));
     if (!current()) co_return;
     Listing& listing = listings_[folderId];
     listing.entries =
@@ -137,12 +137,10 @@ Task<> CloudBrowserController::list(QString folderId, bool keepRows, int generat
     scheduleUpdate();
     co_return;
   } catch (const CloudSignedOut&) {
-    if (!*alive) co_return;
     notice(qlm::tr("Signed out of %@. Sign in again to continue.", {driveName}));
     close();
     co_return;
   } catch (const std::exception& e) {
-    if (!*alive) co_return;
     qCWarning(lcCloud).noquote().nospace()
         << "cloud: listing a " << driveName << " folder failed: " << e.what();
     failed = failureOf(e);

@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "core/di/provider.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 #include "features/import/cloud/cloud_browser_model.h"
 #include "features/import/cloud/cloud_drive_id.h"
@@ -150,7 +151,7 @@ class CloudBrowserController : public QObject, public QQmlParserStatus {
   } arranged_;
 
   QTimer updateSoon_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace qlm

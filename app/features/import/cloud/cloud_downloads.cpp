@@ -6,6 +6,7 @@
 #include "core/storage/app_storage.h"
 #include "core/utils/background_task.h"
 #include "core/utils/clock.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "core/utils/worker_task.h"
@@ -86,7 +87,7 @@ CloudDownloadController::CloudDownloadController(Services services, QObject* par
 }
 
 CloudDownloadController::~CloudDownloadController() {
-  *alive_ = false;  // resumed downloads see this and touch nothing of ours
+  lifetime_.end();  // resumed downloads see this and touch nothing of ours
   importTimer_.reset();
   const QMap<QString, CancelSignal> running = jobs_;
   for (CancelSignal cancel : running) cancel.complete({});
@@ -165,8 +166,8 @@ Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& item, co
   job.entry = item.entry;
   job.folder = incomingFolder(item.drive);
   job.cancel = cancel;
-  job.onProgress = [this, alive = alive_, key](double progress) {
-    if (*alive)
+  job.onProgress = [this, alive = lifetime_.watch(), key](double progress) {
+    if (!alive.ended())
       update(key, [progress](const CloudDownloadItem& i) { return i.copyWith(std::nullopt, progress); });
   };
   job.nowMs = [&clock = services_.clock] { return clock.nowMs(); };
@@ -175,21 +176,21 @@ Task<QString> CloudDownloadController::attempt(const CloudDownloadItem& item, co
 }
 
 Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
-  const std::shared_ptr<bool> alive = alive_;
   const CloudDownloadItem item = *state_.find(key);
   const OneShot<Done> cleaned = leftoversCleaned_;
-  co_await cleaned;
-  if (!*alive) co_return;
+  co_await guarded(lifetime_, cleaned);
   for (int tries = 0; !cancel.isDone(); ++tries) {  // cancelled while it waited: no attempt
     update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::downloading); });
     std::exception_ptr failure;
     QString path;
     try {
-      path = co_await attempt(item, key, cancel);
+      Task<QString> attempting = attempt(item, key, cancel);
+      path = co_await guarded(lifetime_, std::move(attempting));
+    } catch (const OwnerGone&) {
+      throw;
     } catch (...) {
       failure = std::current_exception();
     }
-    if (!*alive) co_return;
     if (!failure) {
       finishedPaths_.append({key, path});
       update(key, [](const CloudDownloadItem& i) { return i.copyWith(CloudDownloadPhase::finished); });
@@ -211,8 +212,7 @@ Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
     std::unique_ptr<ClockTimer> retry =
         services_.clock.startTimer(retryDelaysMs[tries], [waited]() mutable { waited.complete(true); });
     cancel.onDone([waited]() mutable { waited.complete(false); });
-    const bool timeUp = co_await waited;
-    if (!*alive) co_return;
+    const bool timeUp = co_await guarded(lifetime_, waited);
     if (!timeUp) break;
   }
   jobs_.remove(key);
@@ -220,7 +220,6 @@ Task<> CloudDownloadController::run(QString key, CancelSignal cancel) {
 }
 
 Task<> CloudDownloadController::importFinished() {
-  const std::shared_ptr<bool> alive = alive_;
   importTimer_.reset();
   if (finishedPaths_.isEmpty()) co_return;
   const QList<QPair<QString, QString>> batch = finishedPaths_;
@@ -228,15 +227,14 @@ Task<> CloudDownloadController::importFinished() {
   QStringList paths;
   for (const auto& finished : batch) paths.append(finished.second);
   // The job is named before it is awaited: GCC 12 destroys a co_await expression's temporaries
-  // twice, and this one holds a share of `alive`.
-  std::function<bool()> abandoned = [alive] { return !*alive; };
+  // twice, and this one holds a watch of our lifetime.
+  std::function<bool()> abandoned = [alive = lifetime_.watch()] { return alive.ended(); };
   Task<> importing = services_.storeAndImport(paths, std::move(abandoned));
   try {
-    co_await importing;
+    co_await guarded(lifetime_, std::move(importing));
   } catch (const std::exception& e) {
     qCWarning(lcCloud).noquote() << "cloud: import failed:" << e.what();
   }
-  if (!*alive) co_return;
   CloudDownloads next = state_;
   for (const auto& finished : batch) {
     const CloudDownloadItem* item = next.find(finished.first);

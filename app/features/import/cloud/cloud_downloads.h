@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 #include "features/import/cloud/cloud_download_item.h"
 #include "features/import/cloud/one_shot.h"
@@ -83,7 +84,7 @@ class CloudDownloadController : public QObject {
   QMap<QString, CancelSignal> jobs_;
   QList<QPair<QString, QString>> finishedPaths_;  ///< key and final path, in the order they finished
   std::unique_ptr<ClockTimer> importTimer_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
   // Downloads start writing once the parts an earlier run left behind are gone, so the clean-up
   // never takes a part that is being written.
   OneShot<Done> leftoversCleaned_;
