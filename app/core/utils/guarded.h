@@ -23,6 +23,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "core/utils/lifetime.h"
 #include "core/utils/task.h"
@@ -51,30 +52,21 @@ struct QObjectWatch {
 template <class Watch, class Work>
 Task<ResultOf<Work>> awaitWhileAlive(Watch owner, Work work) {
   using T = ResultOf<Work>;
+  std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
   std::exception_ptr failure;
-  if constexpr (std::is_void_v<T>) {
-    try {
+  try {
+    if constexpr (std::is_void_v<T>)
       co_await std::move(work);
-    } catch (const OwnerGone&) {
-      throw;  // the work's own owner went: that unwinding goes on as it is
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (owner.ended()) throw OwnerGone{failure};
-    if (failure) std::rethrow_exception(failure);
-  } else {
-    std::optional<T> value;
-    try {
+    else
       value.emplace(co_await std::move(work));
-    } catch (const OwnerGone&) {
-      throw;  // the work's own owner went: that unwinding goes on as it is
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (owner.ended()) throw OwnerGone{failure};
-    if (failure) std::rethrow_exception(failure);
-    co_return std::move(*value);
+  } catch (const OwnerGone&) {
+    throw;  // the work's own owner went: that unwinding goes on as it is
+  } catch (...) {
+    failure = std::current_exception();
   }
+  if (owner.ended()) throw OwnerGone{failure};
+  if (failure) std::rethrow_exception(failure);
+  if constexpr (!std::is_void_v<T>) co_return std::move(*value);
 }
 
 }  // namespace guarded_detail
