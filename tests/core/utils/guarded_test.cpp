@@ -222,6 +222,22 @@ class GuardedTest : public QObject {
     QVERIFY(trace.failure.isEmpty());
   }
 
+  // A server awaiting an owner's handler goes on: the unwinding stops there, a failure does not.
+  void codeOutsideTheOwnerHearsOnlyOfAFailure() {
+    for (const bool fail : {false, true}) {
+      Trace trace, outside;
+      Gate gate;
+      auto owner = std::make_unique<QtOwner>();
+      Task<> running =
+          awaitRecording(endingWithItsOwner(readInto(owner.get(), gate.future(), fail, trace)), outside);
+      owner.reset();
+      gate.open();
+      QTRY_VERIFY(outside.end != Trace::End::running);
+      QCOMPARE(outside.end, fail ? Trace::End::failed : Trace::End::normally);
+      QCOMPARE(trace.localsDestroyed, 1);
+    }
+  }
+
   void aWatchTellsWhenItsLifetimeEnded() {
     auto lifetime = std::make_unique<Lifetime>();
     const LifetimeWatch early = lifetime->watch();
