@@ -5,10 +5,13 @@ import Quilmera
 // The base of the kit's routes (dialogs, sheets, menus, popovers): a popup over the window's
 // overlay that closes with a value. `finished` fires once it has closed, with the value given to
 // done(), or undefined when it was dismissed (Escape, a click outside, a close button).
+// While it fades out it is `closing`: the modal routes stop taking input then, so that a click
+// right after a close reaches what lies under them.
 T.Popup {
     id: route
 
     property var result: undefined
+    property bool closing: false
     signal finished(var value)
 
     function done(value) {
@@ -23,6 +26,8 @@ T.Popup {
     parent: T.Overlay.overlay
     focus: true
     padding: 0
+    onAboutToShow: closing = false
+    onAboutToHide: closing = true
     onClosed: {
         const value = result
         result = undefined
