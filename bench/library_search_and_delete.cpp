@@ -1,6 +1,8 @@
 // The first character typed into the search of a shown 100 000-track list, beside a bare substring
 // scan of the same titles; and the UI thread's longest stall while 1 000 selected tracks of a
-// 100 000-track library are deleted, with the library's list and a sorted list model following.
+// 100 000-track library are deleted, with the library's list and a sorted list model following, and
+// the most processor time the UI thread took in one turn meanwhile (on a machine busy with other
+// work, a long stall can be mostly the wait for a processor).
 // QLM_BENCH_TURNS prints what each long turn of the UI thread was made of (turn_profile.h).
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "bench_library.h"
 #include "core/db/track_repository.h"
@@ -24,6 +27,7 @@
 #include "features/library/widgets/track_list_model.h"
 #include "qt_benchmark_main.h"
 #include "shared/notices/notice_service.h"
+#include "thread_sched.h"
 #include "turn_profile.h"
 
 namespace {
@@ -94,26 +98,37 @@ class ConfirmingDialogs final : public qlm::DialogService {
   qlm::Task<std::optional<QString>> textPrompt(qlm::TextPrompt) override { co_return {}; }
 };
 
-// The longest time the event loop could not turn, from `start` until `done` says so.
-double longestStallSeconds(const std::function<void()>& start, const std::function<bool()>& done) {
+struct Stall {
+  double seconds = 0;
+  double busiestSeconds = 0;  // the most processor time the thread took in one turn
+};
+
+// The longest time the event loop could not turn, from `start` until `done` says so, and the most
+// processor time the UI thread took in one turn (thread_sched.h).
+Stall longestStall(const std::function<void()>& start, const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0;
   qint64 longest = 0;
+  qint64 busiest = 0;
+  qlm::bench::ThreadSched lastSched = qlm::bench::ThreadSched::now();
   QEventLoop loop;
   QTimer ticker;
   ticker.setInterval(0);
   QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
     const qint64 now = clock.nsecsElapsed();
+    const qlm::bench::ThreadSched sched = qlm::bench::ThreadSched::now();
     if (auto* profile = qlm::bench::TurnProfile::instance()) profile->endTurn((now - last) / 1e6);
     longest = std::max(longest, now - last);
+    busiest = std::max(busiest, sched.runNs - lastSched.runNs);
     last = now;
+    lastSched = sched;
     if (done()) loop.quit();
   });
   ticker.start();
   QTimer::singleShot(0, start);
   loop.exec();
-  return double(longest) / 1e9;
+  return {double(longest) / 1e9, double(busiest) / 1e9};
 }
 
 void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
@@ -139,27 +154,48 @@ void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
   model.setTracks(all.tracks());
   waitUntilSorted(model);
 
+  QStringList shown;
+  QObject::connect(&notices, &qlm::NoticeService::noticeShown, &model,
+                   [&](const QString& text) { shown.append(text); });
   int next = 0;
   double longestMs = 0;
+  double busiestMs = 0;
   for (auto _ : state) {
     QStringList ids;
     for (int i = 0; i < 1000; ++i, next += 97)
       ids.append(QStringLiteral("00000000-0000-4000-8000-%1").arg(next % kTracks, 12, 10, QLatin1Char('0')));
     const int before = model.rowCount();
-    bool finished = false;
-    const double stall = longestStallSeconds(
+    const int inLibrary = db->trackCache().size();
+    shown.clear();
+    std::optional<bool> deleted;
+    const Stall stall = longestStall(
         [&] {
-          [](qlm::TrackDeletion& d, QStringList ids, bool& finished) -> qlm::Task<> {
-            co_await d.confirmAndDelete(std::move(ids));
-            finished = true;
-          }(deletion, ids, finished);
+          [](qlm::TrackDeletion& d, QStringList ids, std::optional<bool>& deleted) -> qlm::Task<> {
+            deleted = co_await d.confirmAndDelete(std::move(ids));
+          }(deletion, ids, deleted);
         },
-        [&] { return finished && !model.sorting() && model.rowCount() < before; });
-    state.SetIterationTime(stall);
-    longestMs = std::max(longestMs, stall * 1e3);
+        [&] { return deleted && !model.sorting() && model.rowCount() < before; });
+    // What was measured must have happened: the thousand tracks gone from the library and the
+    // list, and the user told so.
+    if (!*deleted || model.rowCount() != before - 1000 || db->trackCache().size() != inLibrary - 1000 ||
+        shown != QStringList{QStringLiteral("1000 tracks removed")}) {
+      state.SkipWithError(
+          qPrintable(QStringLiteral("deleted %1; rows %2 -> %3, library %4 -> %5, notices: %6")
+                         .arg(*deleted)
+                         .arg(before)
+                         .arg(model.rowCount())
+                         .arg(inLibrary)
+                         .arg(db->trackCache().size())
+                         .arg(shown.join(" | "))));
+      return;
+    }
+    state.SetIterationTime(stall.seconds);
+    longestMs = std::max(longestMs, stall.seconds * 1e3);
+    busiestMs = std::max(busiestMs, stall.busiestSeconds * 1e3);
   }
   state.counters["rows_left"] = model.rowCount();
   state.counters["longest_ms"] = longestMs;  // the time column is the mean of the iterations
+  state.counters["busiest_turn_ms"] = busiestMs;
 }
 BENCHMARK(BM_UiStallDeleting1000Of100kTracks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

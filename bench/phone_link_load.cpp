@@ -5,7 +5,8 @@
 // (wrk's socket errors and non-2xx answers), whether every saved upload became one track of its
 // own name (and no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of
 // the load, its peak, and after the import), and the UI thread's longest stall during the load and during the
-// import, measured by a 4 ms timer on the UI thread.
+// import, measured by a 4 ms timer on the UI thread, and the most processor time the UI thread took in
+// one turn (on a machine busy with other work, most of a long stall can be the wait for a processor).
 //
 // QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000),
 // QLM_BENCH_LOAD_UPLOADERS the upload connections (20; "none" for downloads alone, which tells
@@ -24,13 +25,16 @@
 
 #include "phone_link_rig.h"
 #include "qt_benchmark_main.h"
+#include "thread_sched.h"
 #include "turn_profile.h"
 
 namespace {
 
 using namespace qlm;
 
-// The longest gap between two ticks of a 4 ms timer, less the 4 ms, while it runs.
+// The longest gap between two ticks of a 4 ms timer, less the 4 ms, while it runs; and the most
+// processor time the UI thread took between two ticks (on a machine busy with other work, a long
+// gap can be mostly the wait for a processor).
 class StallMonitor {
  public:
   StallMonitor() {
@@ -38,27 +42,35 @@ class StallMonitor {
     timer_.setInterval(4);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const qint64 now = clock_.nsecsElapsed();
-      if (auto* profile = bench::TurnProfile::instance()) profile->endTurn((now - lastNs_ - 4'000'000) / 1e6);
-      worstNs_ = std::max(worstNs_, now - lastNs_ - 4'000'000);
+      const bench::ThreadSched sched = bench::ThreadSched::now();
+      const qint64 gap = now - lastNs_ - 4'000'000;
+      if (auto* profile = bench::TurnProfile::instance()) profile->endTurn(gap / 1e6);
+      worstNs_ = std::max(worstNs_, gap);
+      busiestNs_ = std::max(busiestNs_, sched.runNs - last_.runNs);
       lastNs_ = now;
+      last_ = sched;
     });
   }
   void start() {
-    worstNs_ = 0;
+    worstNs_ = busiestNs_ = 0;
     clock_.start();
     lastNs_ = 0;
+    last_ = bench::ThreadSched::now();
     timer_.start();
   }
-  double stopMs() {
+  /// The longest stall and the busiest turn's processor time, in milliseconds.
+  std::pair<double, double> stopMs() {
     timer_.stop();
-    return worstNs_ / 1e6;
+    return {worstNs_ / 1e6, busiestNs_ / 1e6};
   }
 
  private:
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 lastNs_ = 0;
+  bench::ThreadSched last_;
   qint64 worstNs_ = 0;
+  qint64 busiestNs_ = 0;
 };
 
 double residentMb() {
@@ -174,7 +186,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
       if (p->state() != QProcess::NotRunning) p->waitForStarted();
     stalls.start();
     loop.exec();
-    const double loadStallMs = stalls.stopMs();
+    const auto [loadStallMs, loadBusiestMs] = stalls.stopMs();
     sampler.stop();
     const double rssEnd = residentMb();
     const WrkRun lists = parseWrk(library.readAllStandardOutput());
@@ -198,7 +210,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
       bench::serveFor(50);
     bench::serveFor(2000);  // nothing more comes in late
     const QStringList saved = rig.controller->state().received;
-    const double importStallMs = stalls.stopMs();
+    const auto [importStallMs, importBusiestMs] = stalls.stopMs();
     const int imported = rig.libraryCount() - libraryTracks;
     QSet<QString> uploadTitles;
     for (const Track& t : rig.tracks->all()->toList())
@@ -239,6 +251,8 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     state.counters["rss_after_import_mb"] = residentMb();
     state.counters["ui_stall_load_ms"] = loadStallMs;
     state.counters["ui_stall_import_ms"] = importStallMs;
+    state.counters["ui_busiest_turn_load_ms"] = loadBusiestMs;
+    state.counters["ui_busiest_turn_import_ms"] = importBusiestMs;
     state.counters["import_s"] = importTime.nsecsElapsed() / 1e9 - 2;
   }
 }

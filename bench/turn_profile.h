@@ -2,9 +2,10 @@
 // Where the UI thread's time goes in its longest event-loop turns: an application object that
 // times every event it delivers, by receiver class and event type, between two ticks of a
 // monitor. For finding what a stall is made of; benchmarks that measure stalls use it when
-// QLM_BENCH_TURNS is set, and print the make-up of each long turn to stderr, and each event over
-// 8 ms with its interval on the monotonic clock (for `perf script --time` of a run recorded with
-// `perf record -k CLOCK_MONOTONIC`).
+// QLM_BENCH_TURNS is set, and print the make-up of each long turn (with the time the thread ran
+// and the time it waited for a processor) to stderr, and each event over 8 ms with its time on the
+// processor and its interval on the monotonic clock (for `perf script --time` of a run recorded
+// with `perf record -k CLOCK_MONOTONIC`).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include "thread_sched.h"
 
 namespace qlm::bench {
 
@@ -28,6 +31,7 @@ class TurnProfile : public QCoreApplication {
     if (!enabled_ || depth_ > 0) return QCoreApplication::notify(receiver, event);
     ++depth_;
     const qint64 start = clock_.nsecsElapsed();
+    const qint64 cpuStart = threadCpuNs();
     const char* kind = receiver->metaObject()->className();
     const int type = event->type();
     const bool done = QCoreApplication::notify(receiver, event);
@@ -38,8 +42,8 @@ class TurnProfile : public QCoreApplication {
       timespec now;
       clock_gettime(CLOCK_MONOTONIC, &now);
       const double end = double(now.tv_sec) + now.tv_nsec / 1e9;
-      fprintf(stderr, "EVENT %s %d took %.1f ms, %.6f to %.6f\n", kind, type, took / 1e6, end - took / 1e9,
-              end);
+      fprintf(stderr, "EVENT %s %d took %.1f ms (%.1f ms on the CPU), %.6f to %.6f\n", kind, type, took / 1e6,
+              (threadCpuNs() - cpuStart) / 1e6, end - took / 1e9, end);
     }
     slot.ns += took;
     slot.longestNs = std::max(slot.longestNs, took);
@@ -56,18 +60,29 @@ class TurnProfile : public QCoreApplication {
       for (auto it = turn_.cbegin(); it != turn_.cend(); ++it) ranked.append({it.key(), it.value()});
       std::sort(ranked.begin(), ranked.end(),
                 [](const auto& a, const auto& b) { return a.second.ns > b.second.ns; });
-      fprintf(stderr, "TURN %.1f ms:", gapMs);
+      const ThreadSched now = ThreadSched::now();
+      fprintf(stderr, "TURN %.1f ms (%.1f ms on the CPU, %.1f ms waiting for one, %lld major faults):", gapMs,
+              (now.runNs - turnStart_.runNs) / 1e6, (now.waitNs - turnStart_.waitNs) / 1e6,
+              static_cast<long long>(now.majorFaults - turnStart_.majorFaults));
       for (qsizetype i = 0; i < std::min<qsizetype>(6, ranked.size()); ++i)
         fprintf(stderr, " [%s x%d %.1f ms, longest %.1f]", ranked[i].first.constData(),
                 ranked[i].second.count, ranked[i].second.ns / 1e6, ranked[i].second.longestNs / 1e6);
       fprintf(stderr, "\n");
     }
     turn_.clear();
+    if (enabled_) turnStart_ = ThreadSched::now();
   }
 
   static TurnProfile* instance() { return dynamic_cast<TurnProfile*>(QCoreApplication::instance()); }
 
  private:
+  // The time this thread ran: a long event with little of it waited for the processor.
+  static qint64 threadCpuNs() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  }
+
   static constexpr qint64 kLongEventNs = 8'000'000;
   struct Slot {
     qint64 ns = 0;
@@ -78,6 +93,7 @@ class TurnProfile : public QCoreApplication {
   int depth_ = 0;
   QElapsedTimer clock_;
   QHash<QByteArray, Slot> turn_;
+  ThreadSched turnStart_;
 };
 
 }  // namespace qlm::bench

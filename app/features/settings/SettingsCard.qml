@@ -3,7 +3,8 @@ import QtQuick.Window
 import Quilmera
 
 // A rounded card of settings rows, one below the other, with hairlines between them that start
-// 62 from the start edge (past the rows' icons).
+// 62 from the start edge (past the rows' icons). Its rows round their hover fill to its corners:
+// a clip cuts only its box, never its rounded corners.
 //   SettingsCard { SettingsRow { ... } SettingsRow { ... } }
 Rectangle {
     id: card
@@ -18,6 +19,8 @@ Rectangle {
 
     Column {
         id: column
+        // What the rows read to round their first and last fill to the card's corners.
+        readonly property real cornerRadius: card.radius
         width: card.width
     }
     Repeater {

@@ -21,6 +21,12 @@ Item {
     implicitWidth: 320
     implicitHeight: Math.max(64, titleText.implicitHeight + 24)
 
+    // In a card (SettingsCard), the first and the last row round their fill to its corners.
+    readonly property var cardRows: parent && parent.cornerRadius !== undefined ? parent.visibleChildren : []
+    readonly property bool firstInCard: cardRows.length > 0 && cardRows[0] === row
+    readonly property bool lastInCard: cardRows.length > 0 && cardRows[cardRows.length - 1] === row
+    readonly property real corner: firstInCard || lastInCard ? parent.cornerRadius : 0
+
     // The whole row answers a tap when it has an action. The trailing control lies above it, so
     // a switch keeps its own clicks.
     Pressable {
@@ -32,13 +38,26 @@ Item {
         Accessible.name: row.value === "" ? row.title : row.title + ", " + row.value
         onTapped: row.tapped()
 
-        Rectangle {  // pointer feedback over the whole row
+        Item {  // pointer feedback over the whole row, rounded like its card at the card's ends
             width: row.width
             height: row.height
-            color: row.tappable && press.hovered ? Theme.hoverFill : "transparent"
+            clip: true
+            Rectangle {
+                // Reaching past the row's inner edge by a radius keeps only its outer corners round.
+                y: row.lastInCard && !row.firstInCard ? -row.corner : 0
+                width: row.width
+                height: row.height + (row.firstInCard !== row.lastInCard ? row.corner : 0)
+                radius: row.corner
+                color: row.tappable && press.hovered ? Theme.hoverFill : "transparent"
+            }
+        }
+        Rectangle {  // the keyboard focus ring
+            width: row.width
+            height: row.height
+            color: "transparent"
             border.width: press.activeFocus ? 2 : 0
             border.color: Theme.accent
-            radius: 4
+            radius: Math.max(4, row.corner)
         }
         Item {
             width: row.width

@@ -23,7 +23,7 @@ RoutePopup {
         open()
     }
 
-    modal: true
+    modal: !closing
     dim: false
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     width: Math.min(panelWidth, maxSize.width)

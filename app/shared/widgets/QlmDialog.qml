@@ -24,8 +24,9 @@ RoutePopup {
         return h
     }
     anchors.centerIn: parent
-    modal: true
-    dim: true
+    // Fading out, it neither blocks nor dims (its dimmer is gone at once when it starts to close).
+    modal: !closing
+    dim: !closing
     closePolicy: barrierDismissible ? T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside : T.Popup.NoAutoClose
     background: null
 

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlProperty>
 #include <QtTest>
+#include <functional>
 
 #include "core/audio/playback_controller.h"
 #include "core/audio/player_status.h"
@@ -103,6 +105,22 @@ int greenPixels(QQuickWindow& window, QQuickItem* item) {
   }
   return near;
 }
+
+// Calls `then` whenever the property `name` of `object` changes.
+class PropertyWatch : public QObject {
+  Q_OBJECT
+
+ public:
+  PropertyWatch(QObject* object, const char* name, std::function<void()> then) : then_(std::move(then)) {
+    QQmlProperty(object, QString::fromLatin1(name)).connectNotifySignal(this, SLOT(changed()));
+  }
+
+ private slots:
+  void changed() { then_(); }
+
+ private:
+  std::function<void()> then_;
+};
 
 // The row at the top of a list view's viewport, below its top margin.
 int firstVisibleRow(QQuickItem* list) {
@@ -201,9 +219,19 @@ class LibraryScreensTest : public QObject {
           return strip != nullptr;
         }(),
         5000);
-    QTest::qWait(1500);
-    QCOMPARE(strip->property("contentX").toReal(), 0.0);  // the first rest
-    QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentX").toReal() > 10, 3000);
+    // The first rest lasts 2 s of the marquee's own clock: the text starts to move only then.
+    QObject* clock = nullptr;
+    for (QObject* o : strip->parentItem()->children())
+      if (o->inherits("qlm::PacedClock")) clock = o;
+    QVERIFY(clock);
+    QCOMPARE(strip->property("contentX").toReal(), 0.0);
+    qint64 firstMoveAtMs = -1;
+    const PropertyWatch moves(strip, "contentX", [&] {
+      if (firstMoveAtMs < 0 && strip->property("contentX").toReal() > 0)
+        firstMoveAtMs = clock->property("elapsedMs").toLongLong();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentX").toReal() > 10, 5000);
+    QVERIFY2(firstMoveAtMs >= 2000, qPrintable(QString::number(firstMoveAtMs)));
   }
 
   void aHiddenSearchFieldGivesTheKeyboardBack() {

@@ -109,6 +109,36 @@ class RoutesTest : public QObject {
     QVERIFY2(near(overPage, expected), qPrintable(overPage.name()));
   }
 
+  // A route that is fading out takes no more input: a click right after Escape reaches what lies
+  // under it, for a dialog (dimmed), a sheet and a menu alike.
+  void aClosingRouteLetsTheNextClickThrough_data() {
+    QTest::addColumn<QByteArray>("route");
+    QTest::newRow("dialog") << QByteArray(
+        "QlmDialog { id: r; objectName: 'route'; Rectangle { width: 200; height: 100 } }");
+    QTest::newRow("sheet") << QByteArray(
+        "QlmSheet { id: r; objectName: 'route'; Rectangle { width: 10; height: 100 } }");
+    QTest::newRow("menu") << QByteArray(
+        "QlmMenu { id: r; objectName: 'route'; anchorRect: Qt.rect(300, 50, 0, 0); entries: [{value: 1, "
+        "label: 'One'}] }");
+  }
+  void aClosingRouteLetsTheNextClickThrough() {
+    QFETCH(QByteArray, route);
+    QmlHarness h({800, 600});
+    QQuickItem* root =
+        h.load(page("property int clicks: 0\n"
+                    "MouseArea { objectName: 'under'; x: 20; y: 500; width: 100; height: 60; onClicked: "
+                    "page.clicks++ }\n" +
+                    route + "\nfunction openRoute() { r.open() }"));
+    QMetaObject::invokeMethod(root, "openRoute");
+    QObject* r = child(root, "route");
+    QTRY_VERIFY(r->property("opened").toBool());
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    QVERIFY(r->property("visible").toBool());  // still fading out
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(70, 530));
+    QCOMPARE(root->property("clicks").toInt(), 1);
+    QTRY_VERIFY(!r->property("visible").toBool());
+  }
+
   void sheetWidthHeightAndScrolling() {
     QmlHarness h({500, 400});
     QQuickItem* root = h.load(
