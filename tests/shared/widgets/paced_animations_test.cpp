@@ -31,10 +31,21 @@ class PacedAnimationsTest : public QObject {
       heights << size * (0.25 + 0.75 * (0.5 + 0.5 * std::sin(2 * M_PI * std::fmod(phase + t, 1.0))));
     return heights;
   }
+  // The heights of the bars as drawn, in bar order: the rows of each bar's middle column that
+  // differ from the window's background (an edge row drawn in part counts too).
   static QList<double> barHeights(QQuickItem* bars) {
+    const QImage shot = bars->window()->grabWindow();
+    const QPointF origin = bars->mapToScene(QPointF(0, 0));
+    const double side = bars->width();
+    const QRgb background = shot.pixel(qCeil(origin.x() + side) + 4, qFloor(origin.y()));
     QList<double> heights;
-    for (QQuickItem* child : bars->childItems())
-      if (child->width() > 0) heights << child->height();
+    for (int i = 0; i < 5; ++i) {
+      const int x = qFloor(origin.x() + (2 * i + 0.5) * side / 9);
+      int rows = 0;
+      for (int y = qFloor(origin.y()); y < qCeil(origin.y() + side); ++y)
+        rows += shot.pixel(x, y) != background;
+      heights << rows;
+    }
     return heights;
   }
 
@@ -57,7 +68,9 @@ class PacedAnimationsTest : public QObject {
       const QList<double> expected = heightsAt(row.t, 36);
       const QList<double> shown = barHeights(bars);
       QCOMPARE(shown.size(), 5);
-      for (int i = 0; i < 5; ++i) QVERIFY(qAbs(shown[i] - expected[i]) < 1e-6);
+      for (int i = 0; i < 5; ++i)
+        QVERIFY2(qAbs(shown[i] - expected[i]) <= 1,
+                 qPrintable(QString("bar %1: %2 rows for %3").arg(i).arg(shown[i]).arg(expected[i])));
     }
   }
 

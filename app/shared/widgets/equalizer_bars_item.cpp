@@ -1,0 +1,50 @@
+#include "shared/widgets/equalizer_bars_item.h"
+
+#include <private/qquickitem_p.h>
+#include <QQuickWindow>
+
+namespace qlm {
+
+EqualizerBarsItem::EqualizerBarsItem(QQuickItem* parent) : PacedClock(parent) {
+  setFlag(ItemHasContents);
+  setStepsPerSecond(24);  // smooth enough for bars this small
+  setSize({side_, side_});
+  connect(this, &PacedClock::elapsedMsChanged, this, &EqualizerBarsItem::followClock);
+}
+
+EqualizerBarsItem::~EqualizerBarsItem() = default;
+
+void EqualizerBarsItem::setSide(qreal side) {
+  if (side == side_) return;
+  side_ = side;
+  setSize({side, side});
+  update();
+  emit sizeChanged();
+}
+
+void EqualizerBarsItem::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+  emit colorChanged();
+}
+
+void EqualizerBarsItem::setT(qreal t) {
+  if (t == t_) return;
+  t_ = t;
+  pose_->store(t, std::memory_order_relaxed);
+  // The node moves the bars in the next frame; nothing of this item needs synchronising.
+  if (QQuickWindow* shown = window()) shown->update();
+  emit tChanged();
+}
+
+void EqualizerBarsItem::followClock() { setT(equalizerBarsPose(elapsedMs())); }
+
+QSGNode* EqualizerBarsItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* node = static_cast<EqualizerBarsNode*>(old);
+  if (!node) node = new EqualizerBarsNode(*QQuickItemPrivate::get(this)->sceneGraphContext(), pose_);
+  node->setLook(side_, color_);
+  return node;
+}
+
+}  // namespace qlm

@@ -1,0 +1,127 @@
+#include <QtTest>
+
+#include <QCoro/QCoroTask>
+
+#include "support/fake_clock.h"
+#include "support/qml_harness.h"
+
+using namespace qlm;
+
+namespace {
+
+// Counts the hover moves that reach it: the window re-sends one after every frame in which an
+// item changed, walking the whole item tree to find who is under the pointer.
+class HoverCounter : public QQuickItem {
+  Q_OBJECT
+ public:
+  explicit HoverCounter(QQuickItem* parent = nullptr) : QQuickItem(parent) { setAcceptHoverEvents(true); }
+  int moves = 0;
+
+ protected:
+  void hoverMoveEvent(QHoverEvent*) override { ++moves; }
+};
+
+}  // namespace
+
+// The equalizer bars as a user sees them: drawn exactly as five rounded rectangles of their
+// geometry would be, in the theme's accent, and moved on by their clock without disturbing the
+// rest of the window.
+class EqualizerBarsTest : public QObject {
+  Q_OBJECT
+
+  // The bars drawn by plain Rectangle items: bar i of side S at value t, S / 9 wide, every other
+  // ninth, standing on the bottom edge, with fully rounded corners.
+  static QByteArray rectangleBars(double side, double t) {
+    return QByteArray(
+               "Item { id: ref; objectName: 'reference'; width: @S@; height: @S@\n"
+               "  Repeater { model: [0.0, 0.45, 0.9, 0.3, 0.7]\n"
+               "    Rectangle { required property int index; required property real modelData\n"
+               "      x: 2 * index * @S@ / 9; width: @S@ / 9; radius: @S@ / 18; color: Theme.accent\n"
+               "      height: @S@ * (0.25 + 0.75 * (0.5 + 0.5 * Math.sin(2 * Math.PI * ((modelData + @T@) % "
+               "1))))\n"
+               "      y: @S@ - height } } }")
+        .replace("@S@", QByteArray::number(side))
+        .replace("@T@", QByteArray::number(t, 'g', 17));
+  }
+
+ private slots:
+  void initTestCase() { qmlRegisterType<HoverCounter>("QlmTest", 1, 0, "HoverCounter"); }
+  void init() { QTest::failOnWarning(QRegularExpression(".+")); }
+
+  void drawnLikeRoundedRectangles_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<double>("side");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<QPointF>("offset");
+    QTest::newRow("track row, light") << "light" << 24.0 << 0.3 << QPointF();
+    QTest::newRow("track row, dark") << "dark" << 24.0 << 0.75 << QPointF();
+    QTest::newRow("mini cover") << "light" << 12.0 << 0.1 << QPointF();
+    QTest::newRow("card cover") << "dark" << 50.0 << 0.55 << QPointF();
+    QTest::newRow("gallery") << "light" << 40.0 << 0.3 << QPointF();
+    QTest::newRow("off the pixel grid") << "light" << 24.0 << 0.6 << QPointF(0.5, 0.3);
+  }
+  void drawnLikeRoundedRectangles() {
+    QFETCH(QString, theme);
+    QFETCH(double, side);
+    QFETCH(double, t);
+    QFETCH(QPointF, offset);
+    QmlHarness h({240, 100});
+    QCoro::waitFor(h.preferences().setString("theme_mode", theme));
+    const QByteArray place = QByteArray::number(offset.x()) + "; y: " + QByteArray::number(10 + offset.y());
+    QQuickItem* root = h.load(QmlHarness::mirroredPage(
+        "Rectangle { anchors.fill: parent; color: Theme.background }\n"
+        "EqualizerBars { x: 10 + " +
+        place + "; size: " + QByteArray::number(side) + "; t: " + QByteArray::number(t, 'g', 17) +
+        " }\n"
+        "Item { x: 120 + " +
+        place + "\n" + rectangleBars(side, t) + " }"));
+    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
+    QTest::qWait(50);
+    const QImage shot = h.window()->grabWindow();
+    const int extent = int(side) + 4;
+    const QImage bars = shot.copy(8, 8, extent, extent);
+    const QImage reference = shot.copy(118, 8, extent, extent);
+    QVERIFY(reference != shot.copy(0, 0, extent, extent));  // the reference shows bars at all
+    for (int y = 0; y < extent; ++y)
+      for (int x = 0; x < extent; ++x)
+        QVERIFY2(bars.pixel(x, y) == reference.pixel(x, y),
+                 qPrintable(QString("(%1, %2): %3 for %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(bars.pixelColor(x, y).name(QColor::HexArgb),
+                                     reference.pixelColor(x, y).name(QColor::HexArgb))));
+  }
+
+  // Every step of the clock redraws the bars, and no item in the window hears of it: the pointer
+  // resting over the window gets no hover moves re-sent.
+  void stepsRedrawTheBarsAlone() {
+    auto clock = std::make_shared<test::FakeClock>(0);
+    QmlHarness h({200, 100});
+    h.container().override<Clock>(clockProvider, clock);
+    QQuickItem* root = h.load(
+        "import QtQuick\nimport Quilmera\nimport QlmTest\n"
+        "Item { anchors.fill: parent\n"
+        "HoverCounter { objectName: 'hover'; anchors.fill: parent }\n"
+        "EqualizerBars { objectName: 'bars'; x: 20; y: 20; size: 36; playing: true } }");
+    QVERIFY(root);
+    QQuickWindow* window = h.window();
+    QTest::mouseMove(window, QPoint(38, 38));
+    QTest::qWait(50);
+    auto* hover = static_cast<HoverCounter*>(QmlHarness::find(root, "hover"));
+    hover->moves = 0;
+    QImage before = window->grabWindow();
+    for (int step = 0; step < 5; ++step) {
+      QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+      clock->advance(42);  // one step at 24 a second
+      QVERIFY(frames.wait(1000));
+      QTest::qWait(20);
+      const QImage after = window->grabWindow();
+      QVERIFY2(after != before, qPrintable(QString("step %1 drew nothing new").arg(step)));
+      before = after;
+    }
+    QCOMPARE(hover->moves, 0);
+  }
+};
+
+QTEST_MAIN(EqualizerBarsTest)
+#include "equalizer_bars_test.moc"
