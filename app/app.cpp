@@ -36,6 +36,7 @@
 #include "engine/engine.h"
 #include "features/backup/backup_lifecycle.h"
 #include "features/backup/restore_recovery.h"
+#include "features/import/phone_share/phone_share_providers.h"
 #include "features/library/artwork_store.h"
 #include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
@@ -62,6 +63,10 @@ std::shared_ptr<DesktopHooks> desktopHooks(ProviderContainer& c, std::shared_ptr
     return c.read(durationProberProvider).close();
   };
   hooks->stopBackupJobs = [&c] { return stopBackupJobs(c); };
+  hooks->stopPhoneShare = [&c]() -> std::optional<Task<>> {
+    if (!c.has(phoneShareControllerProvider)) return std::nullopt;
+    return c.read(phoneShareControllerProvider).stop();
+  };
   hooks->artworkFile = [artwork = std::move(artwork)](const QString& id) { return artwork->fileFor(id); };
   return hooks;
 }

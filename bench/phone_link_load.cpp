@@ -25,53 +25,14 @@
 
 #include "phone_link_rig.h"
 #include "qt_benchmark_main.h"
-#include "thread_sched.h"
+#include "stall_monitor.h"
 #include "turn_profile.h"
 
 namespace {
 
 using namespace qlm;
 
-// The longest gap between two ticks of a 4 ms timer, less the 4 ms, while it runs; and the most
-// processor time the UI thread took between two ticks (on a machine busy with other work, a long
-// gap can be mostly the wait for a processor).
-class StallMonitor {
- public:
-  StallMonitor() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(4);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      const bench::ThreadSched sched = bench::ThreadSched::now();
-      const qint64 gap = now - lastNs_ - 4'000'000;
-      if (auto* profile = bench::TurnProfile::instance()) profile->endTurn(gap / 1e6);
-      worstNs_ = std::max(worstNs_, gap);
-      busiestNs_ = std::max(busiestNs_, sched.runNs - last_.runNs);
-      lastNs_ = now;
-      last_ = sched;
-    });
-  }
-  void start() {
-    worstNs_ = busiestNs_ = 0;
-    clock_.start();
-    lastNs_ = 0;
-    last_ = bench::ThreadSched::now();
-    timer_.start();
-  }
-  /// The longest stall and the busiest turn's processor time, in milliseconds.
-  std::pair<double, double> stopMs() {
-    timer_.stop();
-    return {worstNs_ / 1e6, busiestNs_ / 1e6};
-  }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 lastNs_ = 0;
-  bench::ThreadSched last_;
-  qint64 worstNs_ = 0;
-  qint64 busiestNs_ = 0;
-};
+using bench::StallMonitor;
 
 double residentMb() {
   QFile statm(QStringLiteral("/proc/self/statm"));
@@ -186,7 +147,8 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
       if (p->state() != QProcess::NotRunning) p->waitForStarted();
     stalls.start();
     loop.exec();
-    const auto [loadStallMs, loadBusiestMs] = stalls.stopMs();
+    const double loadStallMs = stalls.stopMs();
+    const double loadBusiestMs = stalls.busiestTurnMs();
     sampler.stop();
     const double rssEnd = residentMb();
     const WrkRun lists = parseWrk(library.readAllStandardOutput());
@@ -210,7 +172,8 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
       bench::serveFor(50);
     bench::serveFor(2000);  // nothing more comes in late
     const QStringList saved = rig.controller->state().received;
-    const auto [importStallMs, importBusiestMs] = stalls.stopMs();
+    const double importStallMs = stalls.stopMs();
+    const double importBusiestMs = stalls.busiestTurnMs();
     const int imported = rig.libraryCount() - libraryTracks;
     QSet<QString> uploadTitles;
     for (const Track& t : rig.tracks->all()->toList())

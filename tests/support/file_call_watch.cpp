@@ -2,21 +2,26 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <cstdarg>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 struct Watch {
   std::mutex mutex;
-  std::string folder;  // with a trailing slash; empty: no watch
-  std::vector<std::string> onMain;
+  std::string folder;                  // with a trailing slash; empty: no watch
+  std::vector<std::string> onMain;     // listings and removals
+  std::vector<std::string> allOnMain;  // every call
   int calls = 0;
 };
 
@@ -36,13 +41,26 @@ void note(const char* call, const char* path) {
   if (w.folder.empty()) return;
   const std::string p(path);
   if (p + '/' != w.folder && p.compare(0, w.folder.size(), w.folder) != 0) return;
-  ++w.calls;
-  if (onMainThread()) w.onMain.push_back(std::string(call) + ' ' + p);
+  const std::string_view kind(call);
+  const bool listingOrRemoval = kind != "stat" && kind != "open" && kind != "mkdir";
+  if (listingOrRemoval) ++w.calls;
+  if (!onMainThread()) return;
+  const std::string noted = std::string(call) + ' ' + p;
+  w.allOnMain.push_back(noted);
+  if (listingOrRemoval) w.onMain.push_back(noted);
 }
 
 template <class F>
 F next(const char* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+using OpenCall = int (*)(const char*, int, ...);
+
+int openNoting(OpenCall real, const char* path, int flags, va_list args) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
+  note("open", path);
+  return real(path, flags, mode);
 }
 
 }  // namespace
@@ -73,6 +91,55 @@ int rmdir(const char* path) {
   return real(path);
 }
 
+int mkdir(const char* path, mode_t mode) {
+  static const auto real = next<int (*)(const char*, mode_t)>("mkdir");
+  note("mkdir", path);
+  return real(path, mode);
+}
+
+int stat(const char* path, struct stat* info) {
+  static const auto real = next<int (*)(const char*, struct stat*)>("stat");
+  note("stat", path);
+  return real(path, info);
+}
+
+int lstat(const char* path, struct stat* info) {
+  static const auto real = next<int (*)(const char*, struct stat*)>("lstat");
+  note("stat", path);
+  return real(path, info);
+}
+
+int statx(int dirfd, const char* path, int flags, unsigned int mask, struct statx* info) {
+  static const auto real = next<int (*)(int, const char*, int, unsigned int, struct statx*)>("statx");
+  note("stat", path);
+  return real(dirfd, path, flags, mask, info);
+}
+
+int access(const char* path, int mode) {
+  static const auto real = next<int (*)(const char*, int)>("access");
+  note("stat", path);
+  return real(path, mode);
+}
+
+// open and open64 are one function on 64-bit Linux; Qt calls the second.
+int open64(const char* path, int flags, ...) {
+  static const auto real = next<OpenCall>("open64");
+  va_list args;
+  va_start(args, flags);
+  const int fd = openNoting(real, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+int open(const char* path, int flags, ...) {
+  static const auto real = next<OpenCall>("open");
+  va_list args;
+  va_start(args, flags);
+  const int fd = openNoting(real, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
 }  // extern "C"
 
 namespace qlm::test {
@@ -82,6 +149,7 @@ FileCallWatch::FileCallWatch(const QString& folder) {
   std::lock_guard lock(w.mutex);
   w.folder = QFile::encodeName(QDir::cleanPath(QDir(folder).absolutePath())).toStdString() + '/';
   w.onMain.clear();
+  w.allOnMain.clear();
   w.calls = 0;
 }
 
@@ -96,6 +164,14 @@ QStringList FileCallWatch::onMainThread() const {
   std::lock_guard lock(w.mutex);
   QStringList calls;
   for (const std::string& call : w.onMain) calls << QString::fromStdString(call);
+  return calls;
+}
+
+QStringList FileCallWatch::everyCallOnMainThread() const {
+  Watch& w = watch();
+  std::lock_guard lock(w.mutex);
+  QStringList calls;
+  for (const std::string& call : w.allOnMain) calls << QString::fromStdString(call);
   return calls;
 }
 

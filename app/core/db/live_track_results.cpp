@@ -4,6 +4,9 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "core/db/change_hub.h"
 
@@ -21,9 +24,8 @@ LiveTrackResults::LiveTrackResults(const TrackCache& cache, ChangeHub& hub, Trac
     : QObject(parent),
       cache_(cache),
       query_(std::move(query)),
-      before_([this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); }) {
-  rebuild();
-  for (const TrackPtr& track : items_.snapshot()) members_.insert(track->id);
+      before_([this](const CachedTrack& a, const CachedTrack& b) { return less(a, b, query_); }) {
+  take(rebuiltFrom(cache_.contents(), query_));
   connect(&hub, &ChangeHub::committed, this, &LiveTrackResults::noteCommit);
   connect(&hub, &ChangeHub::changed, this, &LiveTrackResults::notify);
 }
@@ -50,16 +52,9 @@ QList<Track> LiveTrackResults::toList() const {
 TrackSnapshot LiveTrackResults::snapshot() const { return items_.snapshot(size()); }
 
 void LiveTrackResults::noteCommit(const LibraryChanges& changes) {
-  if (changes.everything) {
-    rebuildPending_ = true;
-    anyChange_ = listChange_ = true;
-    members_.clear();
-    cache_.forEach([this](const CachedTrack& entry) {
-      if (matches(*entry.track)) members_.insert(entry.track->id);
-    });
-    return;
-  }
+  if (changes.everything) return startRebuild();
   for (const QString& id : changes.ids(RecordType::Track)) {
+    if (rebuilding_) changedDuringRebuild_.insert(id);
     const bool was = members_.contains(id);
     const CachedTrack* now = cache_.find(id);
     const bool is = now && matches(*now->track);
@@ -82,7 +77,6 @@ void LiveTrackResults::notify() {
 }
 
 void LiveTrackResults::refresh() const {
-  if (rebuildPending_) return rebuild();
   if (pending_.size() > kMaxSingleMoves) return reinsertMany();
   for (const QString& id : std::as_const(pending_)) reinsert(id);
   pending_.clear();
@@ -128,35 +122,106 @@ void LiveTrackResults::reinsertMany() const {
   items_.assign(std::move(items));
 }
 
-void LiveTrackResults::rebuild() const {
-  std::vector<CachedTrack> items;
-  placed_.clear();
-  cache_.forEach([&](const CachedTrack& entry) {
-    if (!matches(*entry.track)) return;
-    items.push_back(entry);
-    placed_.insert(entry.track->id, entry);
-  });
-  sortItems(items);
-  items_.assign(std::move(items));
-  pending_.clear();
-  rebuildPending_ = false;
+// A whole library changed (a restore, the end of start-up's load): the list is made again on a
+// worker from a copy of the cache, which costs the UI thread next to nothing, and shows the
+// previous tracks until it is done. Commits meanwhile are applied again to what it made.
+void LiveTrackResults::startRebuild() {
+  if (rebuilding_) {
+    rebuildAgain_ = true;
+    return;
+  }
+  rebuilding_ = true;
+  changedDuringRebuild_.clear();
+  auto handover = std::make_shared<Handover>();
+  { const std::lock_guard lock(handover->mutex); }  // everything before it, the worker sees
+  QtConcurrent::run([handover, contents = cache_.contents(), query = query_] {
+    const std::lock_guard lock(handover->mutex);
+    handover->rebuilt = rebuiltFrom(contents, query);
+  }).then(this, [this, handover] { takeRebuilt(handover); });
 }
 
-void LiveTrackResults::sortItems(std::vector<CachedTrack>& items) const {
-  auto cmp = [this](const CachedTrack& a, const CachedTrack& b) { return less(a, b); };
+void LiveTrackResults::takeRebuilt(const std::shared_ptr<Handover>& handover) {
+  rebuilding_ = false;
+  const bool stale = std::exchange(rebuildAgain_, false);
+  {
+    const std::lock_guard lock(handover->mutex);
+    // Unless another whole change made it stale, the new list comes in and the previous one goes
+    // to the worker that drops it.
+    if (!stale) {
+      std::swap(handover->rebuilt.items, items_);
+      std::swap(handover->rebuilt.placed, placed_);
+      std::swap(handover->rebuilt.members, members_);
+    }
+  }
+  discardOnWorker(handover);
+  if (stale) return startRebuild();
+  // What changed while the worker read is applied again to the new list.
+  pending_ = std::exchange(changedDuringRebuild_, {});
+  for (const QString& id : std::as_const(pending_)) {
+    const CachedTrack* now = cache_.find(id);
+    if (now && matches(*now->track))
+      members_.insert(id);
+    else
+      members_.remove(id);
+  }
+  anyChange_ = listChange_ = true;
+  notify();
+}
+
+void LiveTrackResults::take(Rebuilt rebuilt) {
+  items_ = std::move(rebuilt.items);
+  placed_ = std::move(rebuilt.placed);
+  members_ = std::move(rebuilt.members);
+  pending_.clear();
+}
+
+// The last references to a whole list's tracks are dropped on a worker: for 100 000 tracks that
+// takes milliseconds.
+void LiveTrackResults::discardOnWorker(std::shared_ptr<Handover> handover) {
+  QThreadPool::globalInstance()->start([handover = std::move(handover)]() mutable {
+    const std::lock_guard lock(handover->mutex);
+    handover->rebuilt = {};
+  });
+}
+
+LiveTrackResults::Rebuilt LiveTrackResults::rebuiltFrom(const TrackCache::Contents& contents,
+                                                        const TrackQuery& query) {
+  Rebuilt rebuilt;
+  std::vector<CachedTrack> items;
+  for (const auto& shard : contents)
+    for (const CachedTrack& entry : shard) {
+      if (query.where && !query.where(*entry.track)) continue;
+      items.push_back(entry);
+      rebuilt.placed.insert(entry.track->id, entry);
+      rebuilt.members.insert(entry.track->id);
+    }
+  sortItems(items, query);
+  rebuilt.items.assign(std::move(items));
+  return rebuilt;
+}
+
+void LiveTrackResults::sortItems(std::vector<CachedTrack>& items, const TrackQuery& query) {
+  auto cmp = [&query](const CachedTrack& a, const CachedTrack& b) { return less(a, b, query); };
   const qsizetype n = qsizetype(items.size());
   const int parts = n < kParallelSortFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxSortParts);
   if (parts == 1) return std::sort(items.begin(), items.end(), cmp);
-  // A large list sorts in parts on workers (the tracks are immutable snapshots), then merges here.
+  // A large list sorts in parts on threads of its own (the tracks are immutable snapshots), then
+  // merges here. Joined threads, not a pool's futures: the join is the hand-over of the sorted
+  // parts, which ThreadSanitizer sees (it cannot see inside Qt's futures, and would report every
+  // element as a race).
   std::vector<qsizetype> bounds;
   for (int i = 0; i <= parts; ++i) bounds.push_back(n * i / parts);
-  QThreadPool pool;
-  pool.setMaxThreadCount(parts);
-  std::vector<QFuture<void>> sorting;
-  for (int i = 0; i < parts; ++i)
-    sorting.push_back(QtConcurrent::run(
-        &pool, [&, i] { std::sort(items.begin() + bounds[i], items.begin() + bounds[i + 1], cmp); }));
-  for (auto& part : sorting) part.waitForFinished();
+  const auto sortPart = [&](int i) {
+    std::sort(items.begin() + bounds[i], items.begin() + bounds[i + 1], cmp);
+  };
+  std::vector<std::thread> sorting;
+  try {
+    for (int i = 0; i < parts; ++i) sorting.emplace_back(sortPart, i);
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts that got none are sorted here.
+  }
+  for (std::thread& part : sorting) part.join();
+  for (int i = int(sorting.size()); i < parts; ++i) sortPart(i);
   for (int width = 1; width < parts; width *= 2)
     for (int i = 0; i + width < parts; i += 2 * width)
       std::inplace_merge(items.begin() + bounds[i], items.begin() + bounds[i + width],
@@ -175,9 +240,9 @@ void LiveTrackResults::reinsert(const QString& id) const {
   placed_.insert(id, *now);
 }
 
-bool LiveTrackResults::less(const CachedTrack& a, const CachedTrack& b) const {
-  if (query_.compare)
-    if (const int order = query_.compare(*a.track, *b.track); order != 0) return order < 0;
+bool LiveTrackResults::less(const CachedTrack& a, const CachedTrack& b, const TrackQuery& query) {
+  if (query.compare)
+    if (const int order = query.compare(*a.track, *b.track); order != 0) return order < 0;
   return a.rowId < b.rowId;
 }
 

@@ -2,14 +2,17 @@
 // A live list of tracks: the tracks of the cache that match a filter, in a sort order, that
 // follows every later write. It reads the result again on first access after a commit, touching
 // only the changed tracks (or merging them in one pass when a commit changed very many), and
-// notifies at most once per event-loop turn. The sorted tracks are kept in shared blocks
-// (TrackBlocks), so a change and a snapshot cost little however long the list. Owned by its
-// caller; lives on the UI thread and must not outlive the LibraryDatabase it came from.
+// notifies at most once per event-loop turn. When the whole library changed (a restore, the end
+// of start-up's load), it is made again on a worker and shows the previous tracks until then. The sorted
+// tracks are kept in shared blocks (TrackBlocks), so a change and a snapshot cost little however long the
+// list. Owned by its caller; lives on the UI thread and must not outlive the LibraryDatabase it came from.
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/db/track_blocks.h"
@@ -53,12 +56,28 @@ class LiveTrackResults : public QObject {
   void noteCommit(const LibraryChanges& changes);
   void notify();
   void refresh() const;
-  void rebuild() const;
   void reinsertMany() const;
-  void sortItems(std::vector<CachedTrack>& items) const;
+  /// A whole list made again: what the list keeps of its tracks, built on any thread.
+  struct Rebuilt {
+    TrackBlocks items;
+    QHash<QString, CachedTrack> placed;
+    QSet<QString> members;
+  };
+  /// A rebuilt list between the UI thread and a worker. Its mutex is the hand-over as
+  /// ThreadSanitizer sees it: Qt's futures and pools are invisible to it.
+  struct Handover {
+    std::mutex mutex;
+    Rebuilt rebuilt;
+  };
+  static Rebuilt rebuiltFrom(const TrackCache::Contents& contents, const TrackQuery& query);
+  static void sortItems(std::vector<CachedTrack>& items, const TrackQuery& query);
+  static void discardOnWorker(std::shared_ptr<Handover> handover);
+  void take(Rebuilt rebuilt);
+  void startRebuild();
+  void takeRebuilt(const std::shared_ptr<Handover>& handover);
   void reinsert(const QString& id) const;
   bool matches(const Track& track) const { return !query_.where || query_.where(track); }
-  bool less(const CachedTrack& a, const CachedTrack& b) const;
+  static bool less(const CachedTrack& a, const CachedTrack& b, const TrackQuery& query);
 
   const TrackCache& cache_;
   TrackQuery query_;
@@ -69,7 +88,9 @@ class LiveTrackResults : public QObject {
   TrackBlocks::Less before_;
   mutable QHash<QString, CachedTrack> placed_;
   mutable QSet<QString> pending_;
-  mutable bool rebuildPending_ = false;
+  bool rebuilding_ = false;
+  bool rebuildAgain_ = false;           // another whole change came while rebuilding
+  QSet<QString> changedDuringRebuild_;  // applied again to what the rebuild made
   bool anyChange_ = false;
   bool listChange_ = false;
 };

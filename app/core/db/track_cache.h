@@ -41,6 +41,9 @@ class TrackCache {
   /// Re-reads the tracks that `changes` names (all of them when it says everything changed).
   void apply(const LibraryChanges& changes);
 
+  /// Every track as it is now, as a copy that is cheap to take (the shards are shared) and may be
+  /// read on any thread while the cache goes on changing.
+  Contents contents() const { return shards_; }
   /// The cached track, or null.
   const CachedTrack* find(const QString& id) const;
   /// Calls `visit` with every cached track, in no particular order.

@@ -83,6 +83,8 @@ AppExitParts appExitPartsFrom(ProviderContainer& c) {
         if (std::optional<Task<>> prober = hooks.closeDurationProber()) stops.push_back(std::move(*prober));
         if (hooks.stopBackupJobs)
           if (std::optional<Task<>> backup = hooks.stopBackupJobs()) stops.push_back(std::move(*backup));
+        if (hooks.stopPhoneShare)
+          if (std::optional<Task<>> share = hooks.stopPhoneShare()) stops.push_back(std::move(*share));
         if (c.has(playerServiceProvider)) stops.push_back(c.read(playerServiceProvider).dispose());
         return stops;
       },

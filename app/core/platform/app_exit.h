@@ -1,9 +1,10 @@
 #pragma once
 // The exit sequence. Closing the main window, the tray's "Quit", and the system's request to exit
-// (SIGTERM, SIGINT, SIGHUP) all run it: stop the audio engines and the duration prober (together
-// at most 3 s), write the gathered preferences, and only then close the window, which ends the
-// program. The window's own close is held back so that this always runs first; a pending save of
-// the window's place is written by WindowBoundsSaver on the same close request.
+// (SIGTERM, SIGINT, SIGHUP) all run it: stop the audio engines, the duration prober, a running
+// backup job and a phone-share exchange (together at most 3 s), write the gathered preferences,
+// and only then close the window, which ends the program. The window's own close is held back so
+// that this always runs first; a pending save of the window's place is written by
+// WindowBoundsSaver on the same close request.
 //
 // Neither a hanging engine nor a failing preference write keeps the window open: both are only
 // logged ("quit: could not stop the audio engines: ...", "quit: could not save the settings: ...").

@@ -23,6 +23,9 @@ struct DesktopHooks {
   /// Stops a running backup or restore job (it removes what it half wrote) and completes when its
   /// thread has ended; none when no backup was ever started. May be empty.
   std::function<std::optional<Task<>>()> stopBackupJobs;
+  /// Ends a running phone-share exchange and removes its temporary folders; none when phone share
+  /// was never opened. May be empty.
+  std::function<std::optional<Task<>>()> stopPhoneShare;
   /// The file of an artwork id when the artwork store has one.
   std::function<std::optional<QString>(const QString& artworkId)> artworkFile;
 };

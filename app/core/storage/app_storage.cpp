@@ -202,6 +202,11 @@ Task<void> AppStorage::retryDeletes(std::function<bool(const QString&)> inUse) {
   co_await deleting;
 }
 
+Task<void> AppStorage::removeIncoming(QString name) {
+  Task<void> removing = runOnWorker(chain_, [folder = incoming(name)] { QDir(folder).removeRecursively(); });
+  co_await removing;
+}
+
 Task<void> AppStorage::clearLeftovers() {
   Task<void> clearing = runOnWorker(chain_, [songs = songsDir()] { removeLeftovers(songs); });
   co_await clearing;

@@ -100,6 +100,10 @@ class AppStorage {
   /// deleted on the storage's chain.
   Task<void> retryDeletes(std::function<bool(const QString& storedPath)> inUse);
 
+  /// Removes the folder "incoming/<name>" (see incoming) with everything in it, on the storage's
+  /// chain, after the copies started before it; what cannot be removed stays, unreported.
+  Task<void> removeIncoming(QString name);
+
   /// Deletes leftover temporary copies and tag edits ("." ... ".part" and "." ... ".qlm-edit.tmp"
   /// files directly in the song folder), on the storage's chain.
   Task<void> clearLeftovers();

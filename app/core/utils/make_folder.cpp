@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cerrno>
 
 #include "core/utils/file_error.h"
@@ -16,6 +17,15 @@ void makeFolder(const QString& path) {
   const int code = ::mkdir(QFile::encodeName(path).constData(), 0755) == 0 ? 0 : errno;
   if (code == 0) return;
   FileError::raise(QStringLiteral("create folder"), path, code == EEXIST ? ENOTDIR : code);
+}
+
+QString makeTemporaryFolder(const QString& prefix) {
+  const QString pattern = QDir::tempPath() + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX");
+  errno = 0;
+  QTemporaryDir made(pattern);
+  if (!made.isValid()) FileError::raise(QStringLiteral("create folder"), pattern, errno ? errno : EACCES);
+  made.setAutoRemove(false);
+  return made.path();
 }
 
 }  // namespace qlm

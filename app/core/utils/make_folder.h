@@ -1,5 +1,5 @@
 #pragma once
-// Creating a folder with its parents, failing with the reason: QDir::mkpath only says no.
+// Creating folders, failing with the reason: QDir::mkpath only says no.
 
 #include <QString>
 
@@ -9,5 +9,10 @@ namespace qlm {
 /// FileError (DiskFull for a full disk) with the system's reason; a file in the way gives
 /// ENOTDIR ("Not a directory").
 void makeFolder(const QString& path);
+
+/// Creates a new, empty folder in the system's temporary folder, named `prefix` and a unique
+/// suffix, and returns its path; the caller removes it. Blocking (it may wait for the disk): call
+/// it on a worker. Throws FileError.
+QString makeTemporaryFolder(const QString& prefix);
 
 }  // namespace qlm

@@ -63,7 +63,9 @@ Task<void> BackupFlows::startBackup(StillShown stillShown) {
     co_await showing;
     co_return;
   }
-  const int tracks = parts_.library.backupTrackCount();
+  Task<int> counting = parts_.library.backupTrackCount();
+  const int tracks = co_await counting;
+  if (!stillShown()) co_return;
   if (tracks == 0) {
     parts_.notices.showNotice(qlm::tr("No Tracks"));
     co_return;

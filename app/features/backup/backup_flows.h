@@ -32,7 +32,7 @@ class UserNotices;
 
 /// What the flows ask of the library before a job.
 struct BackupLibraryFacts {
-  std::function<int()> backupTrackCount;
+  std::function<Task<int>()> backupTrackCount;
   std::function<bool()> hasLibrary;
   std::function<bool()> scanning;
 };

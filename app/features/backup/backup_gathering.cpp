@@ -22,6 +22,23 @@ namespace {
 
 constexpr qint64 kEverything = std::numeric_limits<qint64>::min();
 
+/// Reads between construction and destruction see one state of the file.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(DbConnection& db) : db_(db) { db_.exec(QStringLiteral("BEGIN")); }
+  ~ReadTransaction() {
+    try {
+      db_.exec(QStringLiteral("COMMIT"));  // it wrote nothing: ending it cannot lose anything
+    } catch (const std::exception&) {
+    }
+  }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  DbConnection& db_;
+};
+
 struct SelectedTrack {
   Track track;
   QString file;  ///< the song on disk
@@ -117,6 +134,8 @@ int countBackupTracks(DbConnection& db, const AppStorage& storage) {
 
 BackupPlan gatherBackup(DbConnection& db, const AppStorage& storage, const ArtworkStore& artwork,
                         const BackupLyrics& lyrics) {
+  // Tracks, playlists and plays of one moment, though the UI connection may commit meanwhile.
+  const ReadTransaction snapshot(db);
   BackupPlan plan;
   QSet<QString> usedNames;
   QSet<QString> included;

@@ -3,7 +3,9 @@
 // carries, with the song, cover and lyrics entries that go in beside it. Songs that are missing
 // or gone are left out, and with them their plays, covers, lyrics and places in playlists.
 //
-// UI thread, synchronous: it reads the database and the small lyrics records, never a song.
+// Blocking: it tests every song file and reads every lyrics record, so it runs on a worker with
+// a connection of its own, never on the UI thread. The artwork and lyrics stores are asked only
+// what they allow from any thread.
 
 #include <QList>
 #include <QString>
@@ -29,7 +31,8 @@ struct BackupPlan {
 /// regular file on disk. Throws DbError, or FileError when a song cannot be tested.
 int countBackupTracks(DbConnection& db, const AppStorage& storage);
 
-/// The plan of a backup of the library. Throws DbError, FileError (a song that cannot be tested).
+/// The plan of a backup of the library, read in one read transaction so that it is one moment's
+/// library. Throws DbError, FileError (a song that cannot be tested).
 BackupPlan gatherBackup(DbConnection& db, const AppStorage& storage, const ArtworkStore& artwork,
                         const BackupLyrics& lyrics);
 

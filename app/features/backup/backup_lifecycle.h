@@ -16,7 +16,7 @@ class ProviderContainer;
 
 /// Removes the backup's work folder ("backup" in the storage's "incoming" folder) that a backup
 /// killed part-way left, with its copies of the phone library. Runs at start-up, before any
-/// backup can; the removal runs on a worker and its failures are ignored.
+/// backup can; the removal runs on the storage's chain and its failures are ignored.
 Task<void> clearInterruptedBackup(AppStorage& storage);
 
 /// The exit sequence's stop of a running backup or restore job (see BackupService::stop); none

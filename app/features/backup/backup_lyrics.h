@@ -4,8 +4,9 @@
 // adopts records from an unpacked archive and drops the records of tracks that are gone. Record
 // names in the archive's "Lyrics" folder are the store's own ("/", "\" and ":" of the id as "_").
 //
-// UI thread. The backup reads the small record files synchronously; the restore's deletions and
-// adoptions run on the store's own worker and throw FileError.
+// UI thread, but for bytesForBackup, which the backup's gathering calls on its worker: it reads
+// only the store's fixed folder. The restore's deletions and adoptions run on the store's own
+// worker and throw FileError.
 
 #include <QByteArray>
 #include <QString>

@@ -8,6 +8,7 @@
 #include "core/storage/app_storage.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
+#include "core/utils/worker_task.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_gathering.h"
@@ -54,7 +55,14 @@ Task<void> BackupService::stop() {
   co_await stopping;
 }
 
-int BackupService::backupTrackCount() { return countBackupTracks(database_.connection(), storage_); }
+// The song folder's files are tested on the service's file worker, through a connection of its own.
+Task<int> BackupService::backupTrackCount() {
+  Task<int> counting = runOnWorker(files_, [path = database_.connection().path(), &storage = storage_] {
+    DbConnection db(path);
+    return countBackupTracks(db, storage);
+  });
+  co_return co_await counting;
+}
 
 bool BackupService::hasLibrary() {
   Cursor cursor =
@@ -63,7 +71,15 @@ bool BackupService::hasLibrary() {
 }
 
 Task<qint64> BackupService::createBackup(QString destination, ProgressFn progress) {
-  const BackupPlan plan = gatherBackup(database_.connection(), storage_, artwork_, lyrics_);
+  Task<BackupPlan> gathering =
+      runOnWorker(files_, [path = database_.connection().path(), &storage = storage_, &artwork = artwork_,
+                           lyrics = lyrics_, checkpoint = checkpoint_] {
+        DbConnection db(path);
+        BackupPlan gathered = gatherBackup(db, storage, artwork, lyrics);
+        if (checkpoint) checkpoint(QStringLiteral("backup gathered"));
+        return gathered;
+      });
+  const BackupPlan plan = co_await gathering;
   const QString work = storage_.incoming(kWorkFolder);
   const QByteArray templateBytes = loadTemplate_();
   // The work folder is made, filled and removed on the job's worker, also when the job fails.

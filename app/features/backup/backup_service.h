@@ -46,8 +46,8 @@ class BackupService {
   using TagReader = std::function<Task<QList<ScannedTrack>>(QStringList paths)>;
   /// The phone edition's empty library file, as bytes.
   using TemplateLoader = std::function<QByteArray()>;
-  /// Told of each crash-relevant step of a restore, by name, on the thread that took the step;
-  /// for crash tests. May be empty.
+  /// Told of each crash-relevant step of a restore, and of the end of a backup's gathering
+  /// ("backup gathered"), by name, on the thread that took the step; for tests. May be empty.
   using Checkpoint = std::function<void(const QString& step)>;
 
   BackupService(LibraryDatabase& database, ArtworkStore& artwork, BackupLyrics lyrics, AppStorage& storage,
@@ -57,8 +57,8 @@ class BackupService {
   /// The template compiled into the application.
   static QByteArray templateFromAssets();
 
-  /// The tracks a backup would hold now. Throws DbError, FileError.
-  int backupTrackCount();
+  /// The tracks a backup would hold now, counted on a worker. Throws DbError, FileError.
+  Task<int> backupTrackCount();
   /// True when the library holds a track or a playlist. Throws DbError.
   bool hasLibrary();
 
@@ -84,9 +84,9 @@ class BackupService {
                              QString restoreFolder, ProgressFn progress);
   Task<void> collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder);
   Task<void> probeTags(QList<RestoreMatch>& matched, const ProgressFn& progress);
-  Task<void> tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds,
+  Task<void> tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QList<RestoreMatch> matched,
                         QString restFolder);
-  Task<void> tidyArtwork(QList<QPair<QString, QString>> oldArtwork, QSet<QString> keptArtwork);
+  Task<void> tidyArtwork(QList<QPair<QString, QString>> oldArtwork, QList<RestoreMatch> matched);
 
   LibraryDatabase& database_;
   ArtworkStore& artwork_;
@@ -96,7 +96,7 @@ class BackupService {
   TemplateLoader loadTemplate_;
   Checkpoint checkpoint_;
   QThreadPool replacer_;   // the database replacement's own thread
-  QThreadPool files_;      // the restore's file work (folders, the song swap, covers), one at a time
+  QThreadPool files_;      // file work, one job at a time: a backup's gathering, a restore's steps
   BackupWorkers workers_;  // the threads writing or unpacking archives
 };
 

@@ -29,10 +29,42 @@ namespace {
 
 constexpr int kTagBatch = 32;
 
-QList<QPair<QString, QString>> artworkOfLibrary(DbConnection& db) {
+// The (artwork id, track id) of every track in the file, through a connection of its own.
+QList<QPair<QString, QString>> artworkOfLibrary(const QString& databasePath) {
+  DbConnection db(databasePath);
   QList<QPair<QString, QString>> pairs;
   track_queries::forEach(db, [&pairs](Track&& t, qint64) { pairs.append({t.artworkId, t.id}); });
   return pairs;
+}
+
+// The backup's tracks whose songs were unpacked, each id once, in the backup's order.
+QList<RestoreMatch> matchSongs(const QList<BackupTrack>& tracks, const QMap<QString, QString>& songFiles) {
+  QList<RestoreMatch> matched;
+  QSet<QString> seen;
+  for (const BackupTrack& track : tracks) {
+    const std::optional<QStringList> parts = safeEntryParts(track.file);
+    const QString song = parts ? songFiles.value(parts->join(u'/')) : QString();
+    if (song.isEmpty() || seen.contains(track.id)) continue;
+    seen.insert(track.id);
+    matched.append(RestoreMatch{.track = track, .song = song});
+  }
+  return matched;
+}
+
+// The unpacked covers of the matched tracks, as (index in `matched`, file), for those present.
+QList<QPair<qsizetype, QString>> unpackedCovers(const QList<RestoreMatch>& matched,
+                                                const QString& restFolder) {
+  const QString rest = QDir::cleanPath(restFolder);
+  QList<QPair<qsizetype, QString>> found;
+  for (qsizetype i = 0; i < matched.size(); ++i) {
+    // The cover was unpacked under its cleaned entry name (an id's ":" became "_").
+    const std::optional<QStringList> parts =
+        safeEntryParts(QStringLiteral("AlbumArts/") + matched[i].track.id + QStringLiteral(".jpg"));
+    if (!parts || parts->size() != 2) continue;
+    const QString image = rest + u'/' + parts->join(u'/');
+    if (QFileInfo(image).isFile()) found.append({i, image});
+  }
+  return found;
 }
 
 RestoredTrack restoredTrackOf(const RestoreMatch& m, const QString& storedPath, const QString& songsDir) {
@@ -79,15 +111,25 @@ std::optional<QByteArray> imageBytes(const QString& path) {
 }
 
 // The unpacked lyrics records of the restored tracks, as (track id, file) for those present.
-QList<QPair<QString, QString>> unpackedLyrics(const QString& restFolder, const QStringList& trackIds) {
+QList<QPair<QString, QString>> unpackedLyrics(const QString& restFolder, const QList<RestoreMatch>& matched) {
   QList<QPair<QString, QString>> found;
   const QDir records(QDir(restFolder).filePath(QStringLiteral("Lyrics")));
   if (!records.exists()) return found;
-  for (const QString& trackId : trackIds) {
-    const QString file = records.filePath(BackupLyrics::recordName(trackId));
-    if (QFileInfo(file).isFile()) found.append({trackId, file});
+  for (const RestoreMatch& m : matched) {
+    const QString file = records.filePath(BackupLyrics::recordName(m.track.id));
+    if (QFileInfo(file).isFile()) found.append({m.track.id, file});
   }
   return found;
+}
+
+// The previous library's tracks that the restore did not bring back, in the library's order.
+QStringList goneTracks(const QList<QPair<QString, QString>>& oldArtwork, const QList<RestoreMatch>& matched) {
+  QSet<QString> restored;
+  for (const RestoreMatch& m : matched) restored.insert(m.track.id);
+  QStringList gone;
+  for (const auto& [artworkId, trackId] : oldArtwork)
+    if (!restored.contains(trackId)) gone.append(trackId);
+  return gone;
 }
 
 void removeImages(const QStringList& paths) {
@@ -98,15 +140,14 @@ void removeImages(const QStringList& paths) {
 
 Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString, QString> songFiles,
                                           QString restFolder, QString restoreFolder, ProgressFn progress) {
-  QList<RestoreMatch> matched;
-  QSet<QString> seen;
-  for (const BackupTrack& track : contents.tracks) {
-    const std::optional<QStringList> parts = safeEntryParts(track.file);
-    const QString song = parts ? songFiles.value(parts->join(u'/')) : QString();
-    if (song.isEmpty() || seen.contains(track.id)) continue;
-    seen.insert(track.id);
-    matched.append(RestoreMatch{.track = track, .song = song});
-  }
+  // Every step that visits each track runs on a worker: a backup may hold 100 000 of them. The
+  // list comes back whole, so that no copy of it stays behind that a write here would then copy.
+  Task<std::shared_ptr<QList<RestoreMatch>>> matching =
+      runOnWorker(files_, [tracks = contents.tracks, songFiles] {
+        return std::make_shared<QList<RestoreMatch>>(matchSongs(tracks, songFiles));
+      });
+  const std::shared_ptr<QList<RestoreMatch>> made = co_await matching;
+  QList<RestoreMatch> matched = std::move(*made);
   if (matched.isEmpty()) co_return RestoreSummary{};
 
   Task<void> collecting = collectArtwork(matched, restFolder);
@@ -114,7 +155,9 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
   Task<void> probing = probeTags(matched, progress);
   co_await probing;
 
-  const QList<QPair<QString, QString>> oldArtwork = artworkOfLibrary(database_.connection());
+  Task<QList<QPair<QString, QString>>> listing =
+      runOnWorker(replacer_, [path = database_.connection().path()] { return artworkOfLibrary(path); });
+  const QList<QPair<QString, QString>> oldArtwork = co_await listing;
   const LibraryEvent marker = libraryEvent(QStringLiteral("import"), matched.size());
   const QDir folder(restoreFolder);
   SongSwap swap(storage_.songsDir(), folder.filePath(QString::fromLatin1(RestoreJournal::kReplacedFolder)),
@@ -152,33 +195,27 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
   co_await dropping;
   database_.reloadAfterExternalWrite();
 
-  QStringList restoredIds;
-  QSet<QString> keptArtwork;
-  for (const RestoreMatch& m : matched) {
-    restoredIds.append(m.track.id);
-    if (!m.artworkId.isEmpty()) keptArtwork.insert(m.artworkId);
-  }
-  Task<void> tidying = tidyLyrics(oldArtwork, restoredIds, restFolder);
+  Task<void> tidying = tidyLyrics(oldArtwork, matched, restFolder);
   co_await tidying;
-  Task<void> tidyingArtwork = tidyArtwork(oldArtwork, keptArtwork);
+  Task<void> tidyingArtwork = tidyArtwork(oldArtwork, matched);
   co_await tidyingArtwork;
   co_return RestoreSummary{.restoredTracks = matched.size(), .previousTracks = oldArtwork.size()};
 }
 
 Task<void> BackupService::collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder) {
-  const QString rest = QDir::cleanPath(restFolder);
-  for (RestoreMatch& m : matched) {
-    // The cover was unpacked under its cleaned entry name (an id's ":" became "_").
-    const std::optional<QStringList> parts =
-        safeEntryParts(QStringLiteral("AlbumArts/") + m.track.id + QStringLiteral(".jpg"));
-    if (!parts || parts->size() != 2) continue;
-    Task<std::optional<QByteArray>> reading =
-        runOnWorker(files_, [image = rest + u'/' + parts->join(u'/')] { return imageBytes(image); });
+  // Lent to the worker and taken back whole (see apply).
+  const auto lent = std::make_shared<QList<RestoreMatch>>(std::move(matched));
+  Task<QList<QPair<qsizetype, QString>>> looking =
+      runOnWorker(files_, [lent, restFolder] { return unpackedCovers(*lent, restFolder); });
+  const QList<QPair<qsizetype, QString>> covers = co_await looking;
+  matched = std::move(*lent);
+  for (const auto& [index, image] : covers) {
+    Task<std::optional<QByteArray>> reading = runOnWorker(files_, [image] { return imageBytes(image); });
     const std::optional<QByteArray> bytes = co_await reading;
     if (!bytes) continue;
     Task<QString> putting = artwork_.put(*bytes);
     const QString id = co_await putting;
-    if (!id.isEmpty()) m.artworkId = id;
+    if (!id.isEmpty()) matched[index].artworkId = id;
   }
 }
 
@@ -210,17 +247,18 @@ Task<void> BackupService::probeTags(QList<RestoreMatch>& matched, const Progress
   }
 }
 
-Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QStringList restoredIds,
+Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QList<RestoreMatch> matched,
                                      QString restFolder) {
-  const QSet<QString> restored(restoredIds.cbegin(), restoredIds.cend());
   try {
-    for (const auto& old : oldArtwork) {
-      if (restored.contains(old.second)) continue;
-      Task<> deleting = lyrics_.deleteRecord(old.second);
+    Task<QStringList> sorting =
+        runOnWorker(files_, [oldArtwork, matched] { return goneTracks(oldArtwork, matched); });
+    const QStringList gone = co_await sorting;
+    for (const QString& trackId : gone) {
+      Task<> deleting = lyrics_.deleteRecord(trackId);
       co_await deleting;
     }
     Task<QList<QPair<QString, QString>>> looking =
-        runOnWorker(files_, [restFolder, restoredIds] { return unpackedLyrics(restFolder, restoredIds); });
+        runOnWorker(files_, [restFolder, matched] { return unpackedLyrics(restFolder, matched); });
     const QList<QPair<QString, QString>> records = co_await looking;
     for (const auto& [trackId, file] : records) {
       Task<bool> adopting = lyrics_.adopt(trackId, file);
@@ -231,14 +269,20 @@ Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, 
   }
 }
 
-Task<void> BackupService::tidyArtwork(QList<QPair<QString, QString>> oldArtwork, QSet<QString> keptArtwork) {
-  QStringList unused;
-  for (const auto& [artworkId, trackId] : oldArtwork) {
-    if (artworkId.isEmpty() || keptArtwork.contains(artworkId)) continue;
-    const QString path = artwork_.pathFor(artworkId);  // empty for an id that names no image
-    if (!path.isEmpty()) unused.append(path);
-  }
-  Task<void> removing = runOnWorker(files_, [unused] { removeImages(unused); });
+Task<void> BackupService::tidyArtwork(QList<QPair<QString, QString>> oldArtwork,
+                                      QList<RestoreMatch> matched) {
+  Task<void> removing = runOnWorker(files_, [oldArtwork, matched, &artwork = artwork_] {
+    QSet<QString> kept;
+    for (const RestoreMatch& m : matched)
+      if (!m.artworkId.isEmpty()) kept.insert(m.artworkId);
+    QStringList unused;
+    for (const auto& [artworkId, trackId] : oldArtwork) {
+      if (artworkId.isEmpty() || kept.contains(artworkId)) continue;
+      const QString path = artwork.pathFor(artworkId);  // empty for an id that names no image
+      if (!path.isEmpty()) unused.append(path);
+    }
+    removeImages(unused);
+  });
   co_await removing;
 }
 

@@ -2,8 +2,10 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QtTest>
+#include <mutex>
 
 #include "core/db/library_event.h"
+#include "core/db/live_track_results.h"
 #include "core/db/play_stat.h"
 #include "core/db/playlist.h"
 #include "core/db/playlist_entry.h"
@@ -356,6 +358,37 @@ class LibraryDatabaseTest : public QObject {
     QVERIFY(changed.size() >= 1 && changed.last().first().value<LibraryChanges>().everything);
   }
 
+  // After a reload (a restore's), a live list is sorted again on a worker, not on the UI thread,
+  // and takes in what was written meanwhile.
+  void aReloadListsTheTracksAgainOffTheUiThread() {
+    test::TempLibrary lib;
+    test::addTrack(*lib.db, test::givenTrack("a", "Alpha"));
+    std::mutex guard;
+    QSet<QThread*> listedOn;  // where the restored tracks were tested for the list
+    LiveTrackResults all(
+        lib.db->trackCache(), lib.db->hub(),
+        TrackQuery{.where =
+                       [&](const Track& t) {
+                         const std::lock_guard lock(guard);
+                         if (t.id != "d") listedOn.insert(QThread::currentThread());
+                         return true;
+                       },
+                   .compare = [](const Track& x, const Track& y) { return x.title.compare(y.title); }});
+    listedOn.clear();
+    auto worker = openLibraryConnection(appRealmConfig(lib.filePath()));
+    worker->write("restore", [&] {
+      track_queries::insert(*worker, test::givenTrack("b", "Beta"));
+      track_queries::insert(*worker, test::givenTrack("c", "Gamma"));
+    });
+    lib.db->reloadAfterExternalWrite();
+    QTRY_VERIFY(lib.db->tracksLoaded());
+    test::addTrack(*lib.db, test::givenTrack("d", "Aardvark"));  // while the list is made, or after
+    QTRY_COMPARE(test::idsOf(all), (QStringList{"d", "a", "b", "c"}));
+    const std::lock_guard lock(guard);
+    QVERIFY(!listedOn.isEmpty());
+    QVERIFY(!listedOn.contains(QThread::currentThread()));
+  }
+
   // Start-up's load on workers: the first frame does not wait, readers ask the file meanwhile,
   // and a write made during the load is in the cache once it is done.
   void aLoadOnWorkersKeepsWritesMadeMeanwhile() {
@@ -379,8 +412,9 @@ class LibraryDatabaseTest : public QObject {
     QVERIFY(called);
     QCOMPARE(db.trackCache().size(), 30000);
     QCOMPARE(db.trackCache().find("7")->track->title, QString("Renamed"));
-    QTRY_VERIFY(!listed.isEmpty());
-    QCOMPARE(all->size(), 30000);
+    // The list is sorted again on a worker once the load is done.
+    QTRY_COMPARE(all->size(), 30000);
+    QVERIFY(!listed.isEmpty());
   }
 };
 

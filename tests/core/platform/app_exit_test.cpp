@@ -149,8 +149,15 @@ class AppExitTest : public QObject {
   }
 
   // Quitting during a backup stops its job together with the engines, so that it leaves no
-  // ".part" behind and no thread running past the application.
-  void aRunningBackupJobIsStoppedWithTheEngines() {
+  // ".part" behind and no thread running past the application; a phone-share exchange is ended
+  // with them, so that its temporary folders go.
+  void aRunningBackupJobOrPhoneShareIsStoppedWithTheEngines_data() {
+    QTest::addColumn<bool>("phoneShare");
+    QTest::newRow("backup job") << false;
+    QTest::newRow("phone share") << true;
+  }
+  void aRunningBackupJobOrPhoneShareIsStoppedWithTheEngines() {
+    QFETCH(bool, phoneShare);
     qlm::ProviderContainer container;
     FakeWindowService window;
     container.override(qlm::windowServiceProvider,
@@ -158,12 +165,13 @@ class AppExitTest : public QObject {
     auto hooks = std::make_shared<qlm::DesktopHooks>();
     hooks->closeDurationProber = []() -> std::optional<qlm::Task<>> { return std::nullopt; };
     bool stopped = false;
-    hooks->stopBackupJobs = [&stopped]() -> std::optional<qlm::Task<>> {
+    const auto stop = [&stopped]() -> std::optional<qlm::Task<>> {
       return [](bool& flag) -> qlm::Task<> {
         flag = true;
         co_return;
       }(stopped);
     };
+    (phoneShare ? hooks->stopPhoneShare : hooks->stopBackupJobs) = stop;
     container.override(qlm::desktopHooksProvider, hooks);
     std::vector<qlm::Task<>> stops = qlm::appExitPartsFrom(container).stopEngines();
     QCOMPARE(stops.size(), size_t(1));

@@ -157,6 +157,25 @@ class AppStorageTest : public QObject {
     QCOMPARE(f.songNames(), QStringList({".folder.part", "keep.part", "song.mp3"}));
   }
 
+  // An incoming folder goes with all in it, on the storage's own worker; a name that would leave
+  // "incoming" removes nothing.
+  void removeIncomingRemovesOneIncomingFolderOffTheUiThread() {
+    StorageFixture f;
+    const QString folder = f.storage->incoming("backup");
+    writeBytes(folder + "/inside/default.realm", "d");
+    writeBytes(f.storage->incoming("restore") + "/kept", "k");
+    {
+      FileCallWatch watch(folder);
+      qlm::test::runTask(f.storage->removeIncoming("backup"));
+      QVERIFY(watch.calls() >= 3);  // listings and removals
+      QCOMPARE(watch.onMainThread(), QStringList());
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+    QVERIFY(QFile::exists(f.storage->incoming("restore") + "/kept"));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, qlm::test::runTask(f.storage->removeIncoming("..")));
+    QVERIFY(QFile::exists(f.storage->incoming("restore") + "/kept"));
+  }
+
   void songsWhoseNamesCannotBeStoredGetAFreeSafeName() {
     StorageFixture f;
     const QByteArray songs = QFile::encodeName(f.storage->songsDir());

@@ -78,7 +78,7 @@ class BackupCreationTest : public QObject {
     rig.addPlaylist(Playlist{.id = "p1", .name = "Mixed", .createdAt = 1},
                     {"gone", "kept", "missing", "kept"});
     rig.addPlaylist(Playlist{.id = "p2", .name = "Left out", .createdAt = 2}, {"gone"});
-    QCOMPARE(rig.service->backupTrackCount(), 1);
+    QCOMPARE(runTask(rig.service->backupTrackCount()), 1);
 
     QCOMPARE(rig.createBackup(rig.path("b.qlm")), 1);
     Unpacked archive(rig.path("b.qlm"));
@@ -93,6 +93,22 @@ class BackupCreationTest : public QObject {
     QCOMPARE(contents.playlists[0].tracks, (QStringList{"kept", "kept"}));
     QCOMPARE(contents.playlists[1].name, QString("Left out"));
     QVERIFY(contents.playlists[1].tracks.isEmpty());
+  }
+
+  // Testing every song and reading every lyrics record takes long in a large library: it happens
+  // on a worker while the window goes on.
+  void theSongsAndLyricsAreGatheredOffTheUiThread() {
+    BackupRig rig;
+    rig.addSong("t", "t.mp3");
+    rig.setLyrics("t", R"({"source":"user","text":"la"})");
+    QThread* gatheredOn = nullptr;
+    rig.service->setCheckpoint([&gatheredOn](const QString& step) {
+      if (step == "backup gathered") gatheredOn = QThread::currentThread();
+    });
+    QCOMPARE(rig.createBackup(rig.path("b.qlm")), 1);
+    QVERIFY(gatheredOn != nullptr);
+    QVERIFY(gatheredOn != QThread::currentThread());
+    QCOMPARE(QDir(Unpacked(rig.path("b.qlm")).rest("Lyrics")).entryList(QDir::Files), QStringList{"t.json"});
   }
 
   void coversAndLyricsGoInUnderTheTrackIdWhenUsable() {

@@ -75,18 +75,19 @@ struct Rig {
                                                   .releaseProber = []() -> Task<void> { co_return; },
                                                   .clearQueue = [] {},
                                                   .probeMissing = [] {}}};
-  BackupFlows flows{BackupFlows::Parts{.controller = controller,
-                                       .library = {.backupTrackCount = [this] { return tracks; },
-                                                   .hasLibrary = [this] { return library; },
-                                                   .scanning = [this] { return scanning; }},
-                                       .sheets = sheets,
-                                       .fileDialogs = dialogs,
-                                       .questions = questions,
-                                       .notices = notices,
-                                       .preferences = *prefs,
-                                       .clock = clock,
-                                       .languageCode = [] { return QString("en"); },
-                                       .documentsFolder = [this] { return dir.filePath("Documents"); }}};
+  BackupFlows flows{
+      BackupFlows::Parts{.controller = controller,
+                         .library = {.backupTrackCount = [this]() -> Task<int> { co_return tracks; },
+                                     .hasLibrary = [this] { return library; },
+                                     .scanning = [this] { return scanning; }},
+                         .sheets = sheets,
+                         .fileDialogs = dialogs,
+                         .questions = questions,
+                         .notices = notices,
+                         .preferences = *prefs,
+                         .clock = clock,
+                         .languageCode = [] { return QString("en"); },
+                         .documentsFolder = [this] { return dir.filePath("Documents"); }}};
   Rig() { QDir().mkpath(dir.filePath("Documents")); }
   static bool shown() { return true; }
 };

@@ -173,8 +173,11 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
   bool failed = false;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-link"));
+    const QString logFile = deps_.storage.logsDir() + QStringLiteral("/phone-link.log");
     Task<void> taking = takeLeftovers(inbox);
     co_await guarded(this, std::move(taking));
+    Task<std::shared_ptr<TransferLog>> opening = TransferLog::open(logFile);
+    std::shared_ptr<TransferLog> log = co_await guarded(this, std::move(opening));
     if (generation != generation_) co_return;  // stopped or started again meanwhile
     const QStringList addresses = deps_.addresses();
     const QString name = deps_.nameOfComputer();
@@ -183,8 +186,7 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
       co_return;
     }
     const QString key = newLinkKey();
-    deps_.log.replace(
-        std::make_shared<TransferLog>(deps_.storage.logsDir() + QStringLiteral("/phone-link.log")));
+    deps_.log.replace(std::move(log));
     std::shared_ptr<GuardedHost> guard = guard_;
     auto server = std::make_unique<PhoneLinkServer>(
         key, name, inbox, *guard,

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <ctime>
 
+#include "core/net/net_io_pool.h"
 #include "core/utils/log_text.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -14,6 +16,12 @@ TransferLog::TransferLog(QString file) : file_(std::move(file)) {
   const QFileInfo info(file_);
   if (info.exists() && info.size() > maxBytes) QFile::remove(file_);
   QDir().mkpath(info.absolutePath());
+}
+
+Task<std::shared_ptr<TransferLog>> TransferLog::open(QString file) {
+  Task<std::shared_ptr<TransferLog>> opening =
+      runOnWorker(netIoPool(), [file = std::move(file)] { return std::make_shared<TransferLog>(file); });
+  co_return co_await opening;
 }
 
 QString TransferLog::timeText(qint64 epochMicros) {

@@ -5,12 +5,14 @@
 // with microseconds when they are not zero), two blanks and the message. A log that grew past
 // 4 MiB is deleted whole when the next link makes its log. Control characters in a message are
 // written as escapes (escapedForLog), so every message stays one line. Writing never fails the caller.
-// UI thread only.
+// A link's log is made on a worker (open), as its size check waits for the disk; lines are
+// written on the UI thread.
 
 #include <QString>
 #include <memory>
 
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -19,8 +21,10 @@ class TransferLog {
   static constexpr qint64 maxBytes = 4'194'304;
 
   /// Deletes the file when it is larger than maxBytes and creates its folder; failures are
-  /// ignored. The file itself is created by the first line.
+  /// ignored. The file itself is created by the first line. Blocking: see open.
   explicit TransferLog(QString file);
+  /// The log of `file`, made on the phone link's file workers.
+  static Task<std::shared_ptr<TransferLog>> open(QString file);
 
   const QString& file() const { return file_; }
   /// Appends one line; a failure only loses the line.

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include "core/db/track_repository.h"
 #include "core/net/net_io_pool.h"
@@ -12,6 +11,7 @@
 #include "core/utils/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/make_folder.h"
 #include "core/utils/task.h"
 #include "core/utils/worker_task.h"
 #include "features/import/phone_share/phone_search.h"
@@ -84,6 +84,7 @@ Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction,
 
 Task<void> PhoneShareController::runStart(int run, QString ssid, QString password, QString phoneAddress,
                                           QStringList trackIds) {
+  const QPointer<PhoneShareController> self(this);
   std::optional<ShareProblem> problem;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-share"));
@@ -96,7 +97,9 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
     }
     const bool send = state_.direction == ShareDirection::send;
     if (state_.peer == SharePeer::iphone) {
-      startServer(run, trackIds);
+      Task<bool> starting = startServer(run, trackIds);
+      const bool started = co_await std::move(starting);
+      if (!started) co_return;
       const ShareQr qr{ssid.trimmed(), password, addresses.first(),
                        send ? ShareMode::sending : ShareMode::receiving};
       PhoneShareState next = state_;
@@ -104,7 +107,11 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
       publish(std::move(next));
       co_return;
     }
-    if (!send) startServer(run, {});
+    if (!send) {
+      Task<bool> starting = startServer(run, {});
+      const bool started = co_await std::move(starting);
+      if (!started) co_return;
+    }
     const quint16 port = deps_.phonePort;
     const PhoneShareLimits limits = deps_.limits;
     PhoneSearch search{[port, limits](QString address) -> Task<bool> {
@@ -145,10 +152,10 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
     qCWarning(lcPhone).noquote() << QStringLiteral("phone share: ") + textOf(e);
     problem = ShareProblem::failed;
   }
-  if (problem) fail(run, *problem);
+  if (problem && self) fail(run, *problem);
 }
 
-void PhoneShareController::startServer(int run, QStringList trackIds) {
+Task<bool> PhoneShareController::startServer(int run, QStringList trackIds) {
   QPointer<PhoneShareController> self(this);
   PhoneShareServer::Callbacks callbacks{[self, run, trackIds](const QHostAddress& caller) {
                                           if (self) self->onHandshake(run, caller, trackIds);
@@ -163,8 +170,15 @@ void PhoneShareController::startServer(int run, QStringList trackIds) {
                                                             QStringLiteral("phone share work"));
                                         }};
   auto server = std::make_shared<PhoneShareServer>(std::move(callbacks), uploadLimit, deps_.serverSettings);
-  server->start();
+  Task<void> starting = server->start();
+  co_await std::move(starting);
+  if (!self || isStale(run)) {
+    Task<void> stopping = server->stop();
+    co_await std::move(stopping);
+    co_return false;
+  }
   server_ = std::move(server);
+  co_return true;
 }
 
 void PhoneShareController::notePeer(const QHostAddress& address) {
@@ -242,13 +256,17 @@ Task<void> PhoneShareController::sendAll(int run, QString address, QStringList t
   publish(std::move(next));
   auto client = std::make_shared<PhoneShareClient>(address, deps_.phonePort, deps_.limits);
   client_ = client;
-  QTemporaryDir made(QDir::tempPath() + QStringLiteral("/qlm_phone_send_XXXXXX"));
-  made.setAutoRemove(false);  // removed below, on a worker
-  const QString folder = made.path();
+  std::optional<QString> folder;
   bool failed = false;
   try {
-    if (!made.isValid()) throw std::runtime_error("cannot make a folder for the archives");
-    const bool sentAll = co_await sendTracks(run, tracks, android, client, folder);
+    Task<QString> making =
+        runOnWorker(netIoPool(), [] { return makeTemporaryFolder(QStringLiteral("qlm_phone_send_")); });
+    folder = co_await std::move(making);
+    bool sentAll = false;
+    if (self) {
+      sendFolder_ = folder;  // for a stop at exit, which may come before this run ends
+      sentAll = co_await sendTracks(run, tracks, android, client, *folder);
+    }
     if (sentAll) {
       co_await client->success();
       if (self && !isStale(run)) {
@@ -270,8 +288,9 @@ Task<void> PhoneShareController::sendAll(int run, QString address, QStringList t
     if (self) fail(run, ShareProblem::failed);
   }
   // The archives' folder goes whatever happened.
-  if (!made.isValid()) co_return;
-  Task<void> removing = runOnWorker(netIoPool(), [folder] { QDir(folder).removeRecursively(); });
+  if (!folder) co_return;
+  if (self && sendFolder_ == folder) sendFolder_.reset();
+  Task<void> removing = runOnWorker(netIoPool(), [folder = *folder] { QDir(folder).removeRecursively(); });
   co_await std::move(removing);
 }
 
@@ -285,12 +304,11 @@ Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks,
     const QString audio =
         AppStorage::isStored(track.filePath) ? deps_.storage.resolve(track.filePath) : track.filePath;
     const QString entry = shareEntryName(titleOf(track, audio), audio);
-    std::optional<QString> thumbnail;
-    if (!track.artworkId.isEmpty() && QFileInfo::exists(deps_.artwork.pathFor(track.artworkId)))
-      thumbnail = deps_.artwork.pathFor(track.artworkId);
     const QString archive = folder + QStringLiteral("/track_%1.zip").arg(i);
-    Task<void> zipping =
-        runOnWorker(archives_, [=] { writeTrackZip(archive, thumbnail, android, audio, entry); });
+    // The cover is looked for beside the zipping: the artwork store allows it from any thread.
+    Task<void> zipping = runOnWorker(archives_, [=, &artwork = deps_.artwork, artworkId = track.artworkId] {
+      writeTrackZip(archive, artwork.fileFor(artworkId), android, audio, entry);
+    });
     co_await std::move(zipping);
     if (!self || isStale(run)) co_return false;
     const auto attempt = [client, archive, field] { return client->upload(archive, field); };
@@ -328,6 +346,16 @@ Task<void> PhoneShareController::cancel() {
 void PhoneShareController::reset() {
   if (state_.phase == SharePhase::waiting || state_.phase == SharePhase::transferring) return;
   publish(initialState());
+}
+
+Task<void> PhoneShareController::stop() {
+  ++generation_;
+  const std::optional<QString> sending = std::exchange(sendFolder_, std::nullopt);
+  Task<void> stopping = stopRun();
+  co_await std::move(stopping);
+  if (!sending) co_return;
+  Task<void> removing = runOnWorker(netIoPool(), [folder = *sending] { QDir(folder).removeRecursively(); });
+  co_await std::move(removing);
 }
 
 Task<void> PhoneShareController::stopRun() {

@@ -4,10 +4,9 @@
 // by one, unpacks what the phone sends, and at the end hands the received audio files to the
 // library's import (moving them out of the inbox). Its progress is one PhoneShareState, replaced
 // on change. A run counter makes the work of a cancelled or replaced run stale: it changes no
-// state and sends nothing more. Archive work and every listing or removal of files run on
-// workers; everything else on the UI thread. Work still running when the controller goes ends
-// without touching it.
-// One controller per provider container.
+// state and sends nothing more. Archive work, the temporary folders and every listing, test or
+// removal of files run on workers; everything else on the UI thread. Work still running when the controller
+// goes ends without touching it. One controller per provider container.
 
 #include <qcoro/qcorotask.h>
 #include <QObject>
@@ -66,13 +65,18 @@ class PhoneShareController : public QObject {
   Task<void> cancel();
   /// Back to the initial state, unless a run waits or transfers.
   void reset();
+  /// The exit sequence's end of the current run: its server stops and its temporary folders are
+  /// removed (on workers), nothing more is sent or imported. Completes when the folders are gone.
+  Task<void> stop();
 
  signals:
   void stateChanged();
 
  private:
   Task<void> runStart(int run, QString ssid, QString password, QString phoneAddress, QStringList trackIds);
-  void startServer(int run, QStringList trackIds);
+  /// Starts this run's server; false (and no server) when the run ended or the controller went
+  /// meanwhile.
+  Task<bool> startServer(int run, QStringList trackIds);
   void onHandshake(int run, const QHostAddress& caller, const QStringList& trackIds);
   Task<void> onUpload(int run, QString path);
   Task<void> onFinished(int run, bool success);
@@ -91,6 +95,7 @@ class PhoneShareController : public QObject {
   std::shared_ptr<PhoneShareServer> server_;
   std::shared_ptr<PhoneShareClient> client_;
   std::optional<QString> inbox_;
+  std::optional<QString> sendFolder_;  // the archives being sent, while a run sends
   int generation_ = 0;
   QThreadPool archives_;  // one thread: two uploads never pick the same free name in the inbox
 };

@@ -3,16 +3,15 @@
 #include <QDebug>
 #include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <utility>
 
 #include "core/net/file_write_behind.h"
 #include "core/net/http_stream_error.h"
 #include "core/net/multipart_reader.h"
 #include "core/net/net_io_pool.h"
-#include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/make_folder.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"
 #include "core/utils/worker_task.h"
@@ -61,22 +60,34 @@ HttpServerSettings PhoneShareServer::defaultSettings() {
   return settings;
 }
 
-void PhoneShareServer::start() {
-  // Bound before the folder is made, so that a port in use leaves nothing to remove. No request is
-  // handled before the event loop runs again, when the folder exists.
-  auto http = std::make_unique<HttpServer>(
-      settings_, [this](HttpRequest& request, HttpResponse& response) { return handle(request, response); });
-  http->listen();
-  QTemporaryDir made(QDir::tempPath() + QStringLiteral("/qlm_phone_share_XXXXXX"));
-  if (!made.isValid()) throw FileError(QStringLiteral("mkdir"), made.path(), errno);
-  made.setAutoRemove(false);
-  http_ = std::move(http);
-  tempDir_ = made.path();
+Task<void> PhoneShareServer::start() {
+  // The folder exists before the port is bound, so that every request finds it.
+  Task<QString> making =
+      runOnWorker(netIoPool(), [] { return makeTemporaryFolder(QStringLiteral("qlm_phone_share_")); });
+  const QString folder = co_await std::move(making);
+  std::exception_ptr failure;
+  if (!stopped_) {
+    try {
+      auto http = std::make_unique<HttpServer>(
+          settings_,
+          [this](HttpRequest& request, HttpResponse& response) { return handle(request, response); });
+      http->listen();
+      http_ = std::move(http);
+      tempDir_ = folder;
+      co_return;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  Task<void> removing = runOnWorker(netIoPool(), [folder] { QDir(folder).removeRecursively(); });
+  co_await std::move(removing);
+  if (failure) std::rethrow_exception(failure);
 }
 
 Task<void> PhoneShareServer::stop() {
   // Both are taken before any wait, and nothing of this server is touched after one: the server
   // may be gone by the time its requests ended and its folder is removed.
+  stopped_ = true;
   std::unique_ptr<HttpServer> http = std::move(http_);
   const std::optional<QString> folder = std::exchange(tempDir_, std::nullopt);
   if (http) co_await http->stop();

@@ -41,9 +41,10 @@ class PhoneShareServer {
 
   static HttpServerSettings defaultSettings();
 
-  /// Binds and creates the temporary folder ("qlm_phone_share_" and a unique suffix). Throws
-  /// HttpBindError (no folder is made) or FileError.
-  void start();
+  /// Creates the temporary folder ("qlm_phone_share_" and a unique suffix) on a worker, then
+  /// binds. Throws HttpBindError (the folder is removed again) or FileError. The server must
+  /// outlive it; a stop meanwhile wins, and the server then never listens.
+  Task<void> start();
   /// Cuts every connection, waits for running requests and deletes the temporary folder on a
   /// worker. Safe when never started, and when the server is destroyed while it runs.
   Task<void> stop();
@@ -66,6 +67,7 @@ class PhoneShareServer {
   std::unique_ptr<HttpServer> http_;
   std::optional<QString> tempDir_;
   std::optional<QHostAddress> peer_;
+  bool stopped_ = false;
 };
 
 }  // namespace qlm

@@ -293,6 +293,24 @@ class PhoneLinkControllerTest : public QObject {
     QVERIFY(!rig.controller->server());
   }
 
+  // The log of an earlier link past 4 MiB goes when a link starts; its size is looked at, and it
+  // is deleted, off the UI thread.
+  void aStartTrimsTheTransferLogOffTheUiThread() {
+    ControllerRig rig;
+    const QString path = rig.storage->logsDir() + "/phone-link.log";
+    QVERIFY(QDir().mkpath(rig.storage->logsDir()));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.resize(TransferLog::maxBytes + 1));
+    old.close();
+    {
+      test::FileCallWatch watch(rig.storage->logsDir());
+      test::runTask(rig.controller->start(owner, {}));
+      const QStringList onUi = watch.everyCallOnMainThread();
+      QCOMPARE(onUi.filter(QRegularExpression("^(stat|mkdir|unlink)")), QStringList());
+    }
+    QVERIFY(QFileInfo(path).size() < 4096);  // a new log, with the start's lines
+  }
+
   void importsWhatAnEarlierRunLeftInTheInbox() {
     ControllerRig rig;
     rig.inboxFile(".incoming_1_1.part", "half");

@@ -151,14 +151,21 @@ class PhoneShareControllerTest : public QObject {
     QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs), QStringList());
   }
 
-  void removesTheSentArchivesOffTheUiThread() {
+  // The archives' folder is made and removed, and the cover looked for, off the UI thread.
+  void sendsWithItsFilesWorkOffTheUiThread() {
     ShareRig rig;
-    rig.addTrack("a", "Blue Moon", "mp3");
+    rig.addTrack("a", "Blue Moon", "mp3", false, "cover");
+    QVERIFY(rig.artwork->folder().startsWith(QDir::tempPath()));
     test::FileCallWatch watch(QDir::tempPath());
     test::runTask(
         rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.1", {"a"}));
     QCOMPARE(rig.state().phase, SharePhase::done);
-    QCOMPARE(watch.onMainThread().filter("qlm_phone_send_"), QStringList());
+    QCOMPARE(archiveOf(rig.phone.server().requests().value(1)).value(1).second, QByteArray("cover"));
+    // The upload reads its archive as it streams it; nothing else of the folder is on the UI thread.
+    const QStringList onUi = watch.everyCallOnMainThread();
+    QCOMPARE(onUi.filter(QRegularExpression("^(mkdir|stat|opendir|unlink|rmdir) .*qlm_phone_send_")),
+             QStringList());
+    QCOMPARE(onUi.filter(rig.artwork->folder()), QStringList());
     QCOMPARE(QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs), QStringList());
   }
 
@@ -243,6 +250,25 @@ class PhoneShareControllerTest : public QObject {
     QVERIFY(rig.phone.server().requests().isEmpty());  // no client, so no "/cancel" to the phone
     QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("late.zip", "late.mp3"), "file"), 0);
     QVERIFY(!QFile::exists(rig.inbox() + "/late.mp3"));
+  }
+
+  // Quitting while a phone sends: the exit sequence's stop leaves no temporary folder behind, made
+  // and removed off the UI thread, and imports nothing more.
+  void theExitSequencesStopRemovesTheTemporaryFolder() {
+    const auto shareFolders = [] {
+      return QDir(QDir::tempPath()).entryList({"qlm_phone_share_*"}, QDir::Dirs).size();
+    };
+    const qsizetype before = shareFolders();
+    test::FileCallWatch watch(QDir::tempPath());
+    ShareRig rig;
+    const quint16 port = rig.receiveFromAnIphone({"a.mp3"});
+    QVERIFY(port != 0);
+    QCOMPARE(shareFolders(), before + 1);
+    test::runTask(rig.controller->stop());
+    QCOMPARE(shareFolders(), before);
+    QCOMPARE(watch.everyCallOnMainThread().filter("qlm_phone_share_"), QStringList());
+    QCOMPARE(rig.phone.postArchive(port, rig.phoneArchive("late.zip", "late.mp3"), "file"), 0);
+    QVERIFY(rig.imports.isEmpty());
   }
 
   void aControllerThatGoesWhileCancellingImportsNothing() {

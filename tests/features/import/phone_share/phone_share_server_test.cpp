@@ -32,7 +32,7 @@ struct ServerRig {
 
   explicit ServerRig(qint64 limit = PhoneShareServer::defaultUploadLimit)
       : server(callbacks(), limit, loopback()) {
-    server.start();
+    test::runTask(server.start());
   }
   ~ServerRig() { test::runTask(server.stop()); }
 
@@ -200,7 +200,7 @@ class PhoneShareServerTest : public QObject {
   void aServerDestroyedWhileStoppingStillDeletesItsFolder() {
     auto server = std::make_unique<PhoneShareServer>(
         PhoneShareServer::Callbacks{}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
-    server->start();
+    test::runTask(server->start());
     const QString folder = *server->tempDir();
     writeFile(folder + "/upload_left.zip", "half an upload");
     test::FileCallWatch watch(folder);
@@ -216,7 +216,7 @@ class PhoneShareServerTest : public QObject {
     test::FileCallWatch watch(QDir::tempPath());
     {
       PhoneShareServer server({}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
-      server.start();
+      test::runTask(server.start());
       folder = *server.tempDir();
       writeFile(folder + "/upload_left.zip", "half an upload");
     }
@@ -233,13 +233,26 @@ class PhoneShareServerTest : public QObject {
     PhoneShareServer server({}, PhoneShareServer::defaultUploadLimit, settings);
     test::FileCallWatch watch(QDir::tempPath());
     try {
-      server.start();
+      test::runTask(server.start());
       QFAIL("started on a taken port");
     } catch (const HttpBindError& e) {
       QCOMPARE(e.socketError(), QAbstractSocket::AddressInUseError);
     }
     QCOMPARE(shareTempFolders(), before);
-    QCOMPARE(watch.onMainThread().filter("qlm_phone_share_"), QStringList());
+    // Made and removed again, both on workers.
+    QCOMPARE(watch.everyCallOnMainThread().filter("qlm_phone_share_"), QStringList());
+  }
+
+  // The exit sequence may stop a server whose folder is still being made.
+  void aStopDuringTheStartLeavesNoFolderAndNothingListening() {
+    const int before = shareTempFolders();
+    PhoneShareServer server({}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
+    qlm::Task<void> starting = server.start();
+    test::runTask(server.stop());
+    test::runTask(std::move(starting));
+    QCOMPARE(server.port(), quint16(0));
+    QVERIFY(!server.tempDir());
+    QCOMPARE(shareTempFolders(), before);
   }
 };
 
