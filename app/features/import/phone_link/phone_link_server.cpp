@@ -40,6 +40,17 @@ QByteArray tracksJson(const QList<LinkTrack>& tracks) {
 }
 
 // A count from the phone's done report: a whole, non-negative number, else 0.
+// The size of the regular file at `path`, or nothing when there is none. Blocks: workers only.
+std::optional<qint64> regularFileSizeNow(const QString& path) {
+  const QFileInfo file(path);
+  if (!file.isFile()) return std::nullopt;
+  return file.size();
+}
+
+Task<std::optional<qint64>> regularFileSize(const QString& path) {
+  return runOnWorker(netIoPool(), [path] { return regularFileSizeNow(path); });
+}
+
 qint64 countOf(const QJsonValue& value) {
   if (!value.isDouble()) return 0;
   const double number = value.toDouble();
@@ -222,8 +233,12 @@ Task<void> PhoneLinkServer::routePhone(HttpRequest& request, HttpResponse& respo
 
 Task<void> PhoneLinkServer::sendTrack(const QString& id, HttpResponse& response) {
   const std::optional<LinkTrack> track = host_.track(id);
-  const QFileInfo file(track ? track->path : QString());
-  if (!track || !file.isFile()) {
+  std::optional<qint64> size;
+  if (track) {
+    Task<std::optional<qint64>> sizing = regularFileSize(track->path);
+    size = co_await std::move(sizing);
+  }
+  if (!size) {
     co_await response.send(404);
     co_return;
   }
@@ -232,7 +247,7 @@ Task<void> PhoneLinkServer::sendTrack(const QString& id, HttpResponse& response)
   host_.sending(*track);
   std::exception_ptr failure;
   try {
-    co_await response.sendFile(track->path, file.size());
+    co_await response.sendFile(track->path, *size);
     co_await response.waitSent();
   } catch (...) {
     failure = std::current_exception();
@@ -244,20 +259,28 @@ Task<void> PhoneLinkServer::sendTrack(const QString& id, HttpResponse& response)
 Task<void> PhoneLinkServer::sendArtwork(const QString& id, HttpResponse& response) {
   std::optional<QString> image;
   if (host_.track(id)) image = host_.artwork(id);
-  const QFileInfo file(image.value_or(QString()));
-  if (!image || !file.isFile()) {
+  struct Found {
+    qint64 size = 0;
+    QByteArray leading;  // the first bytes, which tell the image's type
+  };
+  std::optional<Found> found;
+  if (image) {
+    Task<std::optional<Found>> reading = runOnWorker(netIoPool(), [path = *image]() -> std::optional<Found> {
+      const std::optional<qint64> size = regularFileSizeNow(path);
+      if (!size) return std::nullopt;
+      PosixFd fd = posix::openForReading(path);
+      QByteArray leading(16, Qt::Uninitialized);
+      leading.truncate(posix::readSome(fd, leading.data(), leading.size(), path));
+      return Found{*size, leading};
+    });
+    found = co_await std::move(reading);
+  }
+  if (!found) {
     co_await response.send(404);
     co_return;
   }
-  Task<QByteArray> sniffing = runOnWorker(netIoPool(), [path = *image] {
-    PosixFd fd = posix::openForReading(path);
-    QByteArray leading(16, Qt::Uninitialized);
-    leading.truncate(posix::readSome(fd, leading.data(), leading.size(), path));
-    return leading;
-  });
-  const QByteArray leading = co_await std::move(sniffing);
-  response.headers().set("Content-Type", imageTypeOf(leading));
-  co_await response.sendFile(*image, file.size());
+  response.headers().set("Content-Type", imageTypeOf(found->leading));
+  co_await response.sendFile(*image, found->size);
 }
 
 Task<void> PhoneLinkServer::sendInbox(HttpResponse& response) {

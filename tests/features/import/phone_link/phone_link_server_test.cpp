@@ -4,6 +4,7 @@
 
 #include "link_rig.h"
 #include "support/fake_clock.h"
+#include "support/file_call_watch.h"
 #include "support/raw_http_client.h"
 
 using namespace qlm;
@@ -151,6 +152,19 @@ class PhoneLinkServerTest : public QObject {
     QCOMPARE(reply.body, bytes);
     QVERIFY(!reply.headers.contains("content-disposition"));
     QCOMPARE(phone.get("/v1/artwork/bare").status, 404);
+  }
+
+  void looksAtSongsAndCoversOffTheUiThread() {
+    LinkRig rig;
+    rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")),
+                       track("gone", "Gone", rig.dir.filePath("nothing.mp3"))};
+    rig.host.covers.insert("t1", writeFile(rig.dir.filePath("art/x.img"), "\x89PNG\r\n\x1a\n"));
+    test::LinkPhonePeer phone = rig.connectedPhone();
+    test::FileCallWatch watch(rig.dir.path());
+    QCOMPARE(phone.get("/v1/tracks/t1").status, 200);
+    QCOMPARE(phone.get("/v1/tracks/gone").status, 404);
+    QCOMPARE(phone.get("/v1/artwork/t1").status, 200);
+    QCOMPARE(watch.everyCallOnMainThread(), QStringList());
   }
 
   void bindsAnotherPortWhenItsOwnIsTaken() {
