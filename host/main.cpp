@@ -40,6 +40,8 @@ int endSecondStart(const qlm::host::InstanceCheck& check, const QList<QByteArray
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The renderer's question to the OpenGL driver, asked by the player in a run of its own.
+  if (qlm::isOpenGlProbeRun(argc, argv)) return qlm::runOpenGlProbe(argc, argv);
   const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);
   // Before Qt and long before the application touches its data folders: a second player on the
   // same library would record its songs twice and delete the first one's copies in progress.
