@@ -11,6 +11,12 @@ namespace {
 
 QString normalizedQuery(const QString& query) { return query.trimmed().toLower(); }
 
+QList<int> givenOrder(qsizetype size) {
+  QList<int> order(size);
+  std::iota(order.begin(), order.end(), 0);
+  return order;
+}
+
 bool matchesNormalized(const Track& t, const QString& q) {
   return lowerCased(t.title).contains(q) || lowerCased(fileNameOf(t)).contains(q) ||
          lowerCased(t.artist).contains(q) || lowerCased(t.album).contains(q) ||
@@ -33,6 +39,9 @@ TrackList filterTracks(const TrackList& tracks, const QString& query) {
   }
   return matching;
 }
+
+TrackSearchIndex::TrackSearchIndex(const TrackList& tracks)
+    : TrackSearchIndex(tracks, givenOrder(tracks.size())) {}
 
 TrackSearchIndex::TrackSearchIndex(const TrackList& tracks, const QList<int>& order)
     : tracks_(tracks), order_(order) {

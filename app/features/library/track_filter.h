@@ -18,6 +18,8 @@ TrackList filterTracks(const TrackList& tracks, const QString& query);
 class TrackSearchIndex {
  public:
   TrackSearchIndex() = default;
+  /// Indexes `tracks` in their given order.
+  explicit TrackSearchIndex(const TrackList& tracks);
   /// Indexes `tracks` in the order of the positions `order` (each a position in `tracks`).
   TrackSearchIndex(const TrackList& tracks, const QList<int>& order);
 
