@@ -1,10 +1,14 @@
 #include "engine/scene_graph_backend.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <cstdio>
 
 #include "engine/engine_log.h"
 
@@ -41,10 +45,34 @@ OpenGlProbe probeOpenGl() {
   return probe;
 }
 
+bool isOpenGlProbeRun(int argc, char** argv) { return argc == 2 && qstrcmp(argv[1], kOpenGlProbeFlag) == 0; }
+
+int runOpenGlProbe(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  const OpenGlProbe probe = probeOpenGl();
+  if (!probe.available) return 2;
+  std::fwrite(probe.renderer.constData(), 1, size_t(probe.renderer.size()), stdout);
+  return 0;
+}
+
+OpenGlProbe probeOpenGlApart(const QString& program, int timeoutMs) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // the driver's complaints stay visible
+  child.start(program, {QString::fromLatin1(kOpenGlProbeFlag)});
+  if (!child.waitForStarted()) return probeOpenGl();
+  if (!child.waitForFinished(timeoutMs)) {
+    child.kill();
+    child.waitForFinished();
+    return {};
+  }
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return {};
+  return {true, child.readAllStandardOutput().trimmed()};
+}
+
 void selectSceneGraphBackend() {
   OpenGlProbe seen;
   const SceneGraphChoice choice = chooseSceneGraph(QProcessEnvironment::systemEnvironment(), [&seen] {
-    seen = probeOpenGl();
+    seen = probeOpenGlApart(QCoreApplication::applicationFilePath());
     return seen;
   });
   switch (choice) {

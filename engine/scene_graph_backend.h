@@ -36,9 +36,22 @@ bool isSoftwareRasterizer(QByteArrayView renderer);
 SceneGraphChoice chooseSceneGraph(const QProcessEnvironment& env, const std::function<OpenGlProbe()>& probe);
 
 /// Asks the driver for GL_RENDERER through a context on an offscreen surface, then drops both.
+/// The driver stays loaded: a software rasteriser keeps tens of megabytes of its compiler resident.
 OpenGlProbe probeOpenGl();
 
-/// Chooses for this process (from its environment and driver) and applies the choice.
+/// The command-line flag that makes the program answer the probe and end (see runOpenGlProbe).
+inline constexpr char kOpenGlProbeFlag[] = "--probe-opengl";
+/// True when the program was started with kOpenGlProbeFlag alone.
+bool isOpenGlProbeRun(int argc, char** argv);
+/// The probe's run: prints GL_RENDERER and returns 0, or returns 2 when no context can be made.
+int runOpenGlProbe(int argc, char** argv);
+/// Runs `program` with kOpenGlProbeFlag and reads its answer, so that this process never loads the
+/// driver for the question alone. A program that crashes, hangs past `timeoutMs` or finds no
+/// context gives "not available"; one that cannot be started leaves the question to probeOpenGl.
+OpenGlProbe probeOpenGlApart(const QString& program, int timeoutMs = 10000);
+
+/// Chooses for this process (from its environment and driver, asked by this program run apart,
+/// which must answer kOpenGlProbeFlag) and applies the choice.
 void selectSceneGraphBackend();
 
 }  // namespace qlm

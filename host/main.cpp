@@ -2,6 +2,7 @@
 // the engine with the application library beside the executable and runs the event loop until
 // the application ends it.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -40,6 +41,13 @@ int endSecondStart(const qlm::host::InstanceCheck& check, const QList<QByteArray
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Blocks from 1 MiB up (the lists of a large library: sorted orders, queues, their copies for a
+  // worker) are mapped apart and given back when freed. glibc's default raises this threshold to
+  // the largest block freed so far, after which every transient copy of a long list stays resident
+  // in the heap: 45 MB more while 100 000 tracks play.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // The renderer's question to the OpenGL driver, asked by the player in a run of its own.
+  if (qlm::isOpenGlProbeRun(argc, argv)) return qlm::runOpenGlProbe(argc, argv);
   const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);
   // Before Qt and long before the application touches its data folders: a second player on the
   // same library would record its songs twice and delete the first one's copies in progress.

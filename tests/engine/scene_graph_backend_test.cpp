@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -73,6 +75,47 @@ class SceneGraphBackendTest : public QObject {
     });
     QCOMPARE(choice, expected);
     QCOMPARE(asked, probed);
+  }
+
+  // The driver is asked by a run of the program apart, whose answer alone reaches the player.
+  void theProbeRunsApart_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QByteArray>("renderer");
+    QTest::newRow("answers") << QByteArray("printf 'llvmpipe (LLVM 15)\\n'") << true
+                             << QByteArray("llvmpipe (LLVM 15)");
+    QTest::newRow("no context") << QByteArray("exit 2") << false << QByteArray();
+    QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << false << QByteArray();
+    QTest::newRow("hangs") << QByteArray("exec sleep 30") << false << QByteArray();
+  }
+  void theProbeRunsApart() {
+    QFETCH(QByteArray, script);
+    QFETCH(bool, available);
+    QFETCH(QByteArray, renderer);
+    QTemporaryDir dir;
+    QFile program(dir.filePath("probe"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n[ \"$*\" = --probe-opengl ] || exit 3\n" + script + "\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QElapsedTimer took;
+    took.start();
+    const OpenGlProbe probe = qlm::probeOpenGlApart(program.fileName(), 2000);
+    QCOMPARE(probe.available, available);
+    QCOMPARE(probe.renderer, renderer);
+    QVERIFY(took.elapsed() < 10000);  // a hanging driver is given up on
+  }
+
+  // The player answers the probe itself: a renderer and 0, or 2 without OpenGL; it opens no window
+  // and leaves a running player alone.
+  void theProgramAnswersTheProbe() {
+    QProcess quilmera;
+    quilmera.start(QCoreApplication::applicationDirPath() + "/quilmera", {"--probe-opengl"});
+    QVERIFY(quilmera.waitForFinished(30000));
+    QCOMPARE(quilmera.exitStatus(), QProcess::NormalExit);
+    const QByteArray answer = quilmera.readAllStandardOutput();
+    QVERIFY2(quilmera.exitCode() == 0 ? !answer.isEmpty() : quilmera.exitCode() == 2 && answer.isEmpty(),
+             answer.constData());
   }
 
   // The real program, left to choose, names its choice and draws (offscreen here, where OpenGL is

@@ -97,6 +97,7 @@ Task<bool> PlaybackController::playContext(QList<Track> tracks, int startIndex, 
   }
   const int start = std::clamp(startIndex, 0, int(tracks.size()) - 1);
   QList<QueueItem> items;
+  items.reserve(tracks.size());
   for (const Track& t : tracks) items << queueItemFromTrack(t);
   std::optional<Micros> resume;
   if (!shuffled) resume = resumePoint(items[start]);

@@ -1,6 +1,7 @@
 #include "core/audio/playback_session.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -112,9 +113,16 @@ void PlaybackSession::savePosition(const QString& trackId, Micros position) {
 Task<void> PlaybackSession::restore() {
   const QStringList ids = store_.getStringList(kIdsKey).value_or(QStringList());
   if (ids.isEmpty()) co_return;
+  // The items come from the tracks in memory, whose texts they share, instead of a read of the
+  // library file per id.
+  const QPointer<PlaybackSession> self(this);
+  Task<> loaded = tracks_.untilLoaded();
+  co_await loaded;
+  if (!self) co_return;
   QList<QueueItem> items;
+  items.reserve(ids.size());
   for (const QString& id : ids) {
-    const std::optional<Track> track = tracks_.byId(id);
+    const TrackPtr track = tracks_.loadedById(id);
     if (!track) co_return;  // a deleted track: restore nothing
     items << queueItemFromTrack(*track);
   }

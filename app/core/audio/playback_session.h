@@ -33,8 +33,8 @@ class PlaybackSession : public QObject {
 
   /// Records that track `trackId` is at `position`.
   void savePosition(const QString& trackId, Micros position);
-  /// Rebuilds the saved queue and loads its current item paused at the saved position. Restores
-  /// nothing when a saved track is gone from the library.
+  /// Rebuilds the saved queue, once the library is read into memory, and loads its current item
+  /// paused at the saved position. Restores nothing when a saved track is gone from the library.
   Task<void> restore();
 
  private:

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/db/shared_texts.h"
 #include "core/db/sqlite_connection.h"
 
 namespace qlm::track_queries {
@@ -60,19 +61,31 @@ std::string_view bytesOf(sqlite3_stmt* s, int column) {
   return data ? std::string_view(data, size_t(sqlite3_column_bytes(s, column))) : std::string_view();
 }
 
-void readColumn(sqlite3_stmt* s, int column, QString& field) {
-  const std::string_view bytes = bytesOf(s, column);
-  field = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+// The fields that many tracks share a value of, read through a pool when loading many rows.
+constexpr bool isSharedField(std::string_view name) {
+  return name == "artist" || name == "album" || name == "genre" || name == "artworkId";
 }
-void readColumn(sqlite3_stmt* s, int column, qint64& field) { field = sqlite3_column_int64(s, column); }
-void readColumn(sqlite3_stmt* s, int column, double& field) { field = sqlite3_column_double(s, column); }
-void readColumn(sqlite3_stmt* s, int column, bool& field) { field = sqlite3_column_int64(s, column) != 0; }
 
-Track readTrack(Cursor& c) {
+void readColumn(sqlite3_stmt* s, int column, QString& field, SharedTexts* texts) {
+  const std::string_view bytes = bytesOf(s, column);
+  field = texts ? texts->text(bytes) : QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+void readColumn(sqlite3_stmt* s, int column, qint64& field, SharedTexts*) {
+  field = sqlite3_column_int64(s, column);
+}
+void readColumn(sqlite3_stmt* s, int column, double& field, SharedTexts*) {
+  field = sqlite3_column_double(s, column);
+}
+void readColumn(sqlite3_stmt* s, int column, bool& field, SharedTexts*) {
+  field = sqlite3_column_int64(s, column) != 0;
+}
+
+// `texts`, when given, shares the values of the shared fields between the rows read with it.
+Track readTrack(Cursor& c, SharedTexts* texts = nullptr) {
   sqlite3_stmt* s = c.statement().handle();
   Track track;
   int column = 0;
-#define QLM_TRACK_READ(name, ...) readColumn(s, column++, track.name);
+#define QLM_TRACK_READ(name, ...) readColumn(s, column++, track.name, isSharedField(#name) ? texts : nullptr);
   QLM_TRACK_FIELDS(QLM_TRACK_READ)
 #undef QLM_TRACK_READ
   return track;
@@ -118,7 +131,8 @@ void forEach(DbConnection& db, const std::function<void(Track&&, qint64)>& visit
 void forEachInRows(DbConnection& db, qint64 firstRow, qint64 lastRow,
                    const std::function<void(Track&&, qint64)>& visit) {
   Cursor cursor = db.query(sql().inRows.c_str(), firstRow, lastRow);
-  while (cursor.next()) visit(readTrack(cursor), cursor.integer(kRowIdColumn));
+  SharedTexts texts;
+  while (cursor.next()) visit(readTrack(cursor, &texts), cursor.integer(kRowIdColumn));
 }
 
 std::optional<std::pair<Track, qint64>> rowById(DbConnection& db, const QString& id) {

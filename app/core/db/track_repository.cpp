@@ -1,5 +1,7 @@
 #include "core/db/track_repository.h"
 
+#include <QCoroFuture>
+#include <QPromise>
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,20 @@ TrackRepository::TrackRepository(LibraryDatabase& db) : db_(db) {}
 const QStringList& TrackRepository::listedFields() { return listedTrackFields(); }
 
 std::optional<Track> TrackRepository::byId(const QString& id) const { return db_.track(id); }
+
+Task<> TrackRepository::untilLoaded() const {
+  if (db_.tracksLoaded()) co_return;
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> loaded = promise->future();
+  db_.whenTracksLoaded([promise] { promise->finish(); });
+  co_await loaded;
+}
+
+TrackPtr TrackRepository::loadedById(const QString& id) const {
+  const CachedTrack* cached = db_.trackCache().find(id);
+  return cached ? cached->track : nullptr;
+}
 
 std::unique_ptr<LiveTrackResults> TrackRepository::live(TrackQuery query) const {
   return std::make_unique<LiveTrackResults>(db_.trackCache(), db_.hub(), std::move(query));

@@ -17,6 +17,7 @@
 #include "core/db/live_track_results.h"
 #include "core/db/track.h"
 #include "core/di/provider.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
@@ -54,6 +55,11 @@ class TrackRepository {
   /// False while start-up still reads the library into memory: live results are empty until then
   /// and fill in with one notification when it is done.
   bool tracksLoaded() const { return db_.tracksLoaded(); }
+  /// Completes once the library is read into memory: at once when it is.
+  Task<> untilLoaded() const;
+  /// The track as held in memory, shared with the lists, or null when there is none. Only once the
+  /// library is read into memory (tracksLoaded).
+  TrackPtr loadedById(const QString& id) const;
   /// All tracks by title.
   std::unique_ptr<LiveTrackResults> all() const;
   /// The newest 100 000 tracks, newest first.

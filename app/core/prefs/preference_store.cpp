@@ -100,17 +100,18 @@ Task<> PreferenceStore::remove(const QString& key) {
   return writeFile();
 }
 
-QByteArray PreferenceStore::serialize() const {
-  QJsonObject object = unknownEntries_;
-  for (const auto& [key, value] : values_) object.insert(key, encodePrefValue(value));
-  return QJsonDocument(object).toJson(QJsonDocument::Indented);
+QByteArray PreferenceStore::serialize(const std::map<QString, PrefValue>& values,
+                                      QJsonObject unknownEntries) {
+  for (const auto& [key, value] : values) unknownEntries.insert(key, encodePrefValue(value));
+  return QJsonDocument(unknownEntries).toJson(QJsonDocument::Indented);
 }
 
 Task<> PreferenceStore::writeFile() {
-  // The snapshot is taken now, on the UI thread; the single worker writes snapshots in order, so
-  // the file always ends with the newest one.
-  return runOnWorker(worker_,
-                     [writer = writer_, path = filePath_, bytes = serialize()] { writer(path, bytes); });
+  // The snapshot is taken now, on the UI thread, as shared copies of the values; the single worker
+  // turns each into the file's text (a saved queue is a list of 100 000 ids) and writes the
+  // snapshots in order, so the file always ends with the newest one.
+  return runOnWorker(worker_, [writer = writer_, path = filePath_, values = values_,
+                               unknown = unknownEntries_] { writer(path, serialize(values, unknown)); });
 }
 
 }  // namespace qlm

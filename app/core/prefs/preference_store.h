@@ -2,8 +2,9 @@
 // The preference store: every user setting as a typed value under a text key, kept in memory and
 // in the JSON file "preferences.json" of the support folder. Reads are synchronous from memory;
 // each write updates memory at once and then replaces the whole file atomically on a worker
-// thread (one write at a time, in order), completing when the file is on disk. Entries of the
-// file that this version does not understand are kept and written back unchanged.
+// thread (one write at a time, in order), which also makes the file's text, completing when the
+// file is on disk. Entries of the file that this version does not understand are kept and written
+// back unchanged.
 //
 // UI thread only. Opened once at start-up and kept until the process ends; the provider is fixed.
 
@@ -72,7 +73,7 @@ class PreferenceStore {
     if (const T* v = std::get_if<T>(&it->second)) return *v;
     return std::nullopt;
   }
-  QByteArray serialize() const;
+  static QByteArray serialize(const std::map<QString, PrefValue>& values, QJsonObject unknownEntries);
   Task<> writeFile();
 
   QString filePath_;

@@ -43,21 +43,24 @@ struct Added {
 
 }  // namespace
 
+TrackList SortedTracks::tracks() const {
+  TrackList list;
+  list.reserve(order.size());
+  for (int position : order) list.append(source[position]);
+  return list;
+}
+
 SortedTracks sortWithKeys(const TrackList& source, SortChoice choice) {
   const QList<SortKey> keys = sortKeysOf(source, choice.field);
-  SortedTracks result{source, choice, {}, {}, nullptr};
-  result.sorted.reserve(source.size());
+  SortedTracks result{source, choice, orderOfKeys(keys, choice.ascending), {}, nullptr};
   result.keys.reserve(source.size());
-  for (int i : orderOfKeys(keys, choice.ascending)) {
-    result.sorted.append(source[i]);
-    result.keys.append(keys[i]);
-  }
+  for (int i : std::as_const(result.order)) result.keys.append(keys[i]);
   return result;
 }
 
 SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortChoice choice) {
   const auto full = [&] { return SortUpdate{sortWithKeys(source, choice), std::nullopt}; };
-  if (previous.choice != choice || previous.sorted.isEmpty() || source.isEmpty()) return full();
+  if (previous.choice != choice || previous.isEmpty() || source.isEmpty()) return full();
   const auto positions = positionsById(source);
   if (!positions) return full();
   const bool ascending = choice.ascending;
@@ -67,9 +70,9 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
   SortSteps steps;
   std::vector<char> isKept(source.size(), 0);
   std::vector<Kept> kept;
-  kept.reserve(previous.sorted.size());
-  for (int row = 0; row < previous.sorted.size(); ++row) {
-    const Track& was = previous.sorted[row];
+  kept.reserve(previous.size());
+  for (int row = 0; row < previous.size(); ++row) {
+    const Track& was = previous.at(row);
     const int position = positions->value(was.id, -1);
     if (position >= 0 && isKept[position]) return full();
     const Track& now = position >= 0 ? source[position] : was;
@@ -95,24 +98,24 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
   });
 
   SortedTracks result{source, choice, {}, {}, nullptr};
-  result.sorted.reserve(source.size());
+  result.order.reserve(source.size());
   result.keys.reserve(source.size());
   size_t nextAdded = 0;
   size_t nextKept = 0;
   while (nextKept < kept.size() || nextAdded < added.size()) {
-    const int row = int(result.sorted.size());
+    const int row = result.size();
     const bool takeAdded = nextAdded < added.size() &&
                            (nextKept == kept.size() ||
                             precedes(added[nextAdded].key, added[nextAdded].position,
                                      oldKeys[kept[nextKept].oldRow], kept[nextKept].position, ascending));
     if (takeAdded) {
       const Added& a = added[nextAdded++];
-      result.sorted.append(source[a.position]);
+      result.order.append(a.position);
       result.keys.append(a.key);
       steps.inserted.append(row);
     } else {
       const Kept& k = kept[nextKept++];
-      result.sorted.append(source[k.position]);
+      result.order.append(k.position);
       result.keys.append(oldKeys[k.oldRow]);
       if (k.changed) steps.changed.append(row);
     }
@@ -122,7 +125,7 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
 }
 
 void releaseInBackground(SortedTracks list) {
-  if (list.sorted.size() < 3000 && list.source.size() < 3000) return;
+  if (list.size() < 3000 && list.source.size() < 3000) return;
   QThreadPool::globalInstance()->start([list = std::move(list)]() mutable { list = {}; });
 }
 

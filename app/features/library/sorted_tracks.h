@@ -2,7 +2,9 @@
 // A sorted track list together with the keys it was sorted by, and the step from one such list to
 // the next. When a list only gains or loses tracks (an import into the library, a deletion) under
 // the same sort choice, the next sorted list is a merge: only the new tracks get keys, and the
-// result equals a full sort of the new list. Pure values, safe to compute on a worker.
+// result equals a full sort of the new list. The sorted list is the source's positions in sorted
+// order, so it shares the source's tracks instead of holding a second copy of them. Pure values,
+// safe to compute on a worker.
 
 #include <memory>
 #include <optional>
@@ -15,10 +17,18 @@ namespace qlm {
 struct SortedTracks {
   TrackList source;  ///< the caller's tracks in its own order
   SortChoice choice;
-  TrackList sorted;
-  QList<SortKey> keys;  ///< keys[i] is the key of sorted[i] for choice.field
-  /// The search texts of `sorted`, when they were made with it (on a worker, for long lists).
+  QList<int> order;     ///< order[i] is the position in `source` of the i-th sorted track
+  QList<SortKey> keys;  ///< keys[i] is the key of the i-th sorted track for choice.field
+  /// The search texts of the sorted tracks, when they were made with them (on a worker, for long
+  /// lists).
   std::shared_ptr<const TrackSearchIndex> searchIndex;
+
+  int size() const { return int(order.size()); }
+  bool isEmpty() const { return order.isEmpty(); }
+  /// The i-th sorted track.
+  const Track& at(int i) const { return source[order[i]]; }
+  /// The sorted tracks as a list of their own.
+  TrackList tracks() const;
 };
 
 /// The row changes that turn one sorted list into the next, for a list model.

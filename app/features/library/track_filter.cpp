@@ -11,6 +11,12 @@ namespace {
 
 QString normalizedQuery(const QString& query) { return query.trimmed().toLower(); }
 
+QList<int> givenOrder(qsizetype size) {
+  QList<int> order(size);
+  std::iota(order.begin(), order.end(), 0);
+  return order;
+}
+
 bool matchesNormalized(const Track& t, const QString& q) {
   return lowerCased(t.title).contains(q) || lowerCased(fileNameOf(t)).contains(q) ||
          lowerCased(t.artist).contains(q) || lowerCased(t.album).contains(q) ||
@@ -34,9 +40,14 @@ TrackList filterTracks(const TrackList& tracks, const QString& query) {
   return matching;
 }
 
-TrackSearchIndex::TrackSearchIndex(const TrackList& tracks) : tracks_(tracks) {
-  haystacks_.reserve(tracks.size());
-  for (const Track& t : tracks) {
+TrackSearchIndex::TrackSearchIndex(const TrackList& tracks)
+    : TrackSearchIndex(tracks, givenOrder(tracks.size())) {}
+
+TrackSearchIndex::TrackSearchIndex(const TrackList& tracks, const QList<int>& order)
+    : tracks_(tracks), order_(order) {
+  haystacks_.reserve(order.size());
+  for (int position : order) {
+    const Track& t = tracks[position];
     const QString fileName = fileNameOf(t);
     QString haystack;
     haystack.reserve(t.title.size() + fileName.size() + t.artist.size() + t.album.size() + t.genre.size() +
@@ -60,7 +71,7 @@ QList<int> TrackSearchIndex::matchingRows(const QString& query) const {
   }
   const bool checkFields = q.contains(QChar(u'\0'));
   for (int i = 0; i < haystacks_.size(); ++i) {
-    if (checkFields ? matchesNormalized(tracks_[i], q) : haystacks_[i].contains(q)) rows.append(i);
+    if (checkFields ? matchesNormalized(tracks_[order_[i]], q) : haystacks_[i].contains(q)) rows.append(i);
   }
   return rows;
 }

@@ -18,13 +18,17 @@ TrackList filterTracks(const TrackList& tracks, const QString& query);
 class TrackSearchIndex {
  public:
   TrackSearchIndex() = default;
+  /// Indexes `tracks` in their given order.
   explicit TrackSearchIndex(const TrackList& tracks);
+  /// Indexes `tracks` in the order of the positions `order` (each a position in `tracks`).
+  TrackSearchIndex(const TrackList& tracks, const QList<int>& order);
 
-  /// Indices into the indexed list of the tracks that match, in order; all of them when blank.
+  /// Indices into the indexed order of the tracks that match, in order; all of them when blank.
   QList<int> matchingRows(const QString& query) const;
 
  private:
   TrackList tracks_;
+  QList<int> order_;
   // Per track the five fields joined by U+0000, which a typed query does not contain; a query that
   // does is checked field by field.
   QStringList haystacks_;

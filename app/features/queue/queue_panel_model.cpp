@@ -104,8 +104,12 @@ void QueuePanelModel::follow() {
     }
     if (newMiddle > 0) {
       beginInsertRows({}, from, from + int(newMiddle) - 1);
-      items_.items.insert(prefix, newMiddle, QueueItem{});
-      std::copy_n(next.items.cbegin() + prefix, newMiddle, items_.items.begin() + prefix);
+      if (items_.items.isEmpty()) {
+        items_.items = next.items;  // every row is new: the queue's own list, not a copy of it
+      } else {
+        items_.items.insert(prefix, newMiddle, QueueItem{});
+        std::copy_n(next.items.cbegin() + prefix, newMiddle, items_.items.begin() + prefix);
+      }
       endInsertRows();
     }
     items_ = next;

@@ -1,13 +1,10 @@
 #include "features/settings/settings_actions.h"
 
 #include <QClipboard>
-#include <QCoroFuture>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPromise>
 #include <QTimeZone>
 
-#include "core/db/library_database.h"
 #include "core/db/playlist_repository.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/l10n.h"
@@ -20,22 +17,10 @@
 
 namespace qlm {
 
-namespace {
-
-// The library's tracks are read on workers at start-up; a count before that would say 0.
-Task<> untilTracksLoaded(LibraryDatabase& db) {
-  if (db.tracksLoaded()) co_return;
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  QFuture<void> loaded = promise->future();
-  db.whenTracksLoaded([promise] { promise->finish(); });
-  co_await loaded;
-}
-
-}  // namespace
-
 Task<SupportMailFacts> gatherSupportFacts(ProviderContainer& c) {
-  co_await untilTracksLoaded(c.read(realmProvider));
+  // The library's tracks are read on workers at start-up; a count before that would say 0.
+  Task<> loaded = c.read(trackRepositoryProvider).untilLoaded();
+  co_await loaded;
   SupportMailFacts facts;
   facts.tracks = c.read(trackRepositoryProvider).all()->size();
   facts.playlists = c.read(playlistRepositoryProvider).all()->size();

@@ -96,6 +96,28 @@ class PlaybackSessionTest : public QObject {
     QVERIFY(rig.player.opened.isEmpty());
   }
 
+  // At start-up the library is still being read into memory when the session is restored: the
+  // restore waits for it and gives the queue that was saved, a track whose file is missing included.
+  void restoreWhileTheLibraryLoadsGivesTheSavedQueue() {
+    qlm::test::PlaybackRig rig;
+    rig.addTracks("ABC");
+    rig.tracks->markMissing("B");
+    saveSession(rig, {"C", "B", "A"}, {{"index", 1}, {"shuffle", true}});
+    qlm::LibraryDatabase loading(qlm::appRealmConfig(rig.db->connection().path()),
+                                 qlm::TrackLoading::inBackground);
+    qlm::TrackRepository tracks(loading);
+    qlm::PlaybackSession session(rig.queue, *rig.store, *rig.writer, tracks, rig.player, rig.trackFile);
+    QVERIFY(!tracks.tracksLoaded());
+    runTask(session.restore());
+    QList<qlm::QueueItem> expected;
+    for (const QString& id : {"C", "B", "A"}) expected << qlm::queueItemFromTrack(rig.track(id));
+    QCOMPARE(rig.queue.state().items, expected);
+    QCOMPARE(rig.queue.state().currentIndex, 1);
+    QVERIFY(rig.queue.state().shuffleEnabled);
+    QCOMPARE(rig.player.opened.size(), 1);
+    QCOMPARE(rig.player.opened.first().path, QString("/disk/songs/B.mp3"));
+  }
+
   void corruptStateCountsAsEmpty() {
     qlm::test::PlaybackRig rig;
     rig.addTracks("AB");

@@ -340,6 +340,37 @@ class LibraryDatabaseTest : public QObject {
     QVERIFY(cache.find("new"));
   }
 
+  // Thousands of tracks name a few artists, albums and genres: a load keeps one copy of each text
+  // per reader instead of one per track, and every track still reads back as it was written.
+  void loadedTracksShareTheirRepeatedTexts() {
+    test::TempLibrary lib;
+    const QStringList artists{"Ærøskøbing Trio", "", "B"};
+    QList<Track> written;
+    lib.db->write("fill", [&] {
+      for (int i = 0; i < 30000; ++i) {
+        Track t = test::givenTrack(QString::number(i), QStringLiteral("Song %1").arg(i));
+        t.artist = artists[i % 3];
+        t.album = QStringLiteral("Album %1").arg(i % 5);
+        t.artworkId = i % 2 ? QStringLiteral("cover-%1").arg(i % 5) : QString();
+        track_queries::insert(lib.db->connection(), t);
+        written << t;
+      }
+    });
+    LibraryDatabase reopened(appRealmConfig(lib.filePath()));
+    QSet<const QChar*> artistCopies, albumCopies, genreCopies;
+    for (const Track& t : written) {
+      const Track& loaded = *reopened.trackCache().find(t.id)->track;
+      QCOMPARE(loaded, t);
+      artistCopies << loaded.artist.constData();
+      albumCopies << loaded.album.constData();
+      genreCopies << loaded.genre.constData();
+    }
+    const int readers = 8;  // at most, each with texts of its own
+    QVERIFY(artistCopies.size() <= 3 * readers);
+    QVERIFY(albumCopies.size() <= 5 * readers);
+    QVERIFY(genreCopies.size() <= readers);
+  }
+
   void secondConnectionFromTheConfigSeesTheFile() {
     test::TempLibrary lib;
     test::addTrack(*lib.db, test::givenTrack("a"));

@@ -55,6 +55,29 @@ class PreferenceStoreTest : public QObject {
     QCOMPARE(store->keys().size(), 7);
   }
 
+  // A saved queue changes while earlier writes of it are still being made into text: each write
+  // takes the values of its own moment, and the file ends with the newest.
+  void writesStartedTogetherEndWithTheNewest() {
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    QStringList ids;
+    for (int i = 0; i < 100000; ++i) ids << QStringLiteral("id %1").arg(i);
+    {
+      auto store = PreferenceStore::open(path);
+      qlm::Task<> first = store->setStringList("last_session_ids", ids);
+      ids.removeFirst();
+      qlm::Task<> second = store->setStringList("last_session_ids", ids);
+      qlm::Task<> third = store->setInt("count", 3);
+      QCOMPARE(store->getStringList("last_session_ids")->size(), 99999);
+      qlm::test::runTask(std::move(first));
+      qlm::test::runTask(std::move(second));
+      qlm::test::runTask(std::move(third));
+    }
+    auto store = PreferenceStore::open(path);
+    QCOMPARE(store->getStringList("last_session_ids"), std::optional<QStringList>(ids));
+    QCOMPARE(store->getInt("count"), std::optional<qint64>(3));
+  }
+
   void removeAndSetManyReachTheFile() {
     qlm::test::TempAppEnv env;
     const QString path = PreferenceStore::filePathIn(env.folders().supportDir());

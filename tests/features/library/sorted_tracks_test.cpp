@@ -73,14 +73,17 @@ class SortedTracksTest : public QObject {
     for (int round = 0; round < 40; ++round) {
       const TrackList next = changed(previous.source, rng, serial);
       const SortUpdate update = resort(previous, next, choice);
-      QCOMPARE(idsOf(update.result.sorted), idsOf(sortTracks(next, choice)));
+      const TrackList sorted = update.result.tracks();
+      QCOMPARE(idsOf(sorted), idsOf(sortTracks(next, choice)));
+      QVERIFY(sorted == sortTracks(next, choice));  // every row shows the track as it is now
       QCOMPARE(update.result.keys.size(), next.size());
       for (int row = 0; row < next.size(); ++row)
-        QVERIFY(update.result.keys[row] == sortKeyOf(update.result.sorted[row], choice.field));
+        QVERIFY(update.result.keys[row] == sortKeyOf(update.result.at(row), choice.field));
       if (update.steps) {
         ++merges;
-        QCOMPARE(stepped(previous.sorted, update.result.sorted, *update.steps), idsOf(update.result.sorted));
-        for (int row : update.steps->changed) QVERIFY(!previous.sorted.contains(update.result.sorted[row]));
+        const TrackList before = previous.tracks();
+        QCOMPARE(stepped(before, sorted, *update.steps), idsOf(sorted));
+        for (int row : update.steps->changed) QVERIFY(!before.contains(sorted[row]));
       }
       previous = update.result;
     }
@@ -96,7 +99,7 @@ class SortedTracksTest : public QObject {
     const SortUpdate update =
         resort(sortWithKeys(before, {SortField::title, true}), after, {SortField::title, true});
     QVERIFY(update.steps);
-    QCOMPARE(idsOf(update.result.sorted), QStringList({"new2", "t0", "t1", "new1", "t2"}));
+    QCOMPARE(idsOf(update.result.tracks()), QStringList({"new2", "t0", "t1", "new1", "t2"}));
     QCOMPARE(update.steps->inserted, QList<int>({0, 3}));
     QCOMPARE(update.steps->removed, QList<int>());
     QCOMPARE(update.steps->changed, QList<int>({1}));
@@ -120,7 +123,7 @@ class SortedTracksTest : public QObject {
     const SortUpdate update =
         resort(sortWithKeys(test::tracksTitled({"a", "a", "b"}), choice), after, choice);
     QVERIFY(!update.steps);
-    QCOMPARE(idsOf(update.result.sorted), idsOf(sortTracks(after, choice)));
+    QCOMPARE(idsOf(update.result.tracks()), idsOf(sortTracks(after, choice)));
   }
 
   void anotherChoiceSortsAfresh() {
@@ -128,7 +131,7 @@ class SortedTracksTest : public QObject {
     const SortUpdate update =
         resort(sortWithKeys(tracks, {SortField::title, true}), tracks, {SortField::title, false});
     QVERIFY(!update.steps);
-    QCOMPARE(idsOf(update.result.sorted), QStringList({"t0", "t1"}));
+    QCOMPARE(idsOf(update.result.tracks()), QStringList({"t0", "t1"}));
   }
 };
 

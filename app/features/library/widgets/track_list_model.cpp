@@ -16,14 +16,14 @@ namespace {
 constexpr qsizetype kMaxFilterRuns = 2000;
 
 // The same tracks as shown, in another order: rows dragged in a list of its own order.
-bool sameTracksReordered(const TrackList& shown, const TrackList& next) {
+bool sameTracksReordered(const SortedTracks& shown, const SortedTracks& next) {
   if (shown.isEmpty() || shown.size() != next.size()) return false;
   QSet<QString> ids;
   ids.reserve(shown.size());
-  for (const Track& t : shown) ids.insert(t.id);
+  for (int i = 0; i < shown.size(); ++i) ids.insert(shown.at(i).id);
   if (ids.size() != shown.size()) return false;
-  for (const Track& t : next)
-    if (!ids.remove(t.id)) return false;
+  for (int i = 0; i < next.size(); ++i)
+    if (!ids.remove(next.at(i).id)) return false;
   return true;
 }
 
@@ -115,8 +115,8 @@ void TrackListModel::prepareSearch() { searchIndex(); }
 
 const TrackSearchIndex& TrackListModel::searchIndex() {
   if (!searchIndex_)
-    searchIndex_ =
-        shown_.searchIndex ? shown_.searchIndex : std::make_shared<const TrackSearchIndex>(shown_.sorted);
+    searchIndex_ = shown_.searchIndex ? shown_.searchIndex
+                                      : std::make_shared<const TrackSearchIndex>(shown_.source, shown_.order);
   return *searchIndex_;
 }
 
@@ -145,8 +145,8 @@ void TrackListModel::setDateLocale(const QLocale& locale) {
 }
 
 int TrackListModel::orderedIndexOfId(const QString& id) const {
-  for (int i = 0; i < shown_.sorted.size(); ++i) {
-    if (shown_.sorted[i].id == id) return i;
+  for (int i = 0; i < shown_.size(); ++i) {
+    if (shown_.at(i).id == id) return i;
   }
   return -1;
 }
@@ -173,7 +173,7 @@ void TrackListModel::show(const SortUpdate& update) {
   const bool choiceChanged = update.result.choice != shown_.choice;
   if (update.steps && !filtered_) {
     showStepByStep(update);
-  } else if (!filtered_ && !choiceChanged && sameTracksReordered(shown_.sorted, update.result.sorted)) {
+  } else if (!filtered_ && !choiceChanged && sameTracksReordered(shown_, update.result)) {
     // Told as a new order of the same rows, the view keeps its place; a reset takes it to the top.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     shown_ = update.result;
@@ -194,10 +194,10 @@ void TrackListModel::show(const SortUpdate& update) {
 
 void TrackListModel::showStepByStep(const SortUpdate& update) {
   const SortSteps& steps = *update.steps;
-  const TrackList& next = update.result.sorted;
+  const SortedTracks& next = update.result;
   QList<const Track*> rows;
-  rows.reserve(std::max(shown_.sorted.size(), next.size()));
-  for (const Track& t : std::as_const(shown_.sorted)) rows.append(&t);
+  rows.reserve(std::max(shown_.size(), next.size()));
+  for (int i = 0; i < shown_.size(); ++i) rows.append(&shown_.at(i));
   stepping_ = std::move(rows);
   const auto removedRuns = runsOf(steps.removed);
   for (auto run = removedRuns.crbegin(); run != removedRuns.crend(); ++run) {
@@ -208,7 +208,7 @@ void TrackListModel::showStepByStep(const SortUpdate& update) {
   for (const auto& [first, last] : runsOf(steps.inserted)) {
     beginInsertRows({}, first, last);
     stepping_->insert(first, last - first + 1, nullptr);
-    for (int row = first; row <= last; ++row) (*stepping_)[row] = &next[row];
+    for (int row = first; row <= last; ++row) (*stepping_)[row] = &next.at(row);
     endInsertRows();
   }
   shown_ = update.result;

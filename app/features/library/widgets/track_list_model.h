@@ -70,8 +70,12 @@ class TrackListModel : public QAbstractListModel {
 
   /// The newest tracks given, sorted or not yet.
   const TrackList& sourceTracks() const { return source_; }
-  /// The whole sorted list the rows show (never the filtered one): what a click plays.
-  const TrackList& ordered() const { return shown_.sorted; }
+  /// The whole sorted list the rows show (never the filtered one): what a click plays. A list of
+  /// its own, made on each call.
+  TrackList ordered() const { return shown_.tracks(); }
+  /// How many tracks the whole sorted list has, and its i-th track.
+  int orderedSize() const { return shown_.size(); }
+  const Track& orderedAt(int i) const { return shown_.at(i); }
   /// The newest choice given; the rows follow it once it is sorted.
   SortChoice sortChoice() const { return choice_; }
   int sortFieldIndex() const { return static_cast<int>(shown_.choice.field); }
@@ -100,8 +104,8 @@ class TrackListModel : public QAbstractListModel {
   void refilter(std::optional<QList<int>> next);
   const TrackSearchIndex& searchIndex();
   void notifyRowsOf(const QString& id, const QList<int>& roles);
-  const Track& orderedTrack(int i) const { return stepping_ ? *(*stepping_)[i] : shown_.sorted[i]; }
-  int orderedCount() const { return stepping_ ? int(stepping_->size()) : int(shown_.sorted.size()); }
+  const Track& orderedTrack(int i) const { return stepping_ ? *(*stepping_)[i] : shown_.at(i); }
+  int orderedCount() const { return stepping_ ? int(stepping_->size()) : shown_.size(); }
 
   TrackList source_;
   SortChoice choice_;

@@ -202,7 +202,7 @@ void TrackListPageController::followCurrent() {
 std::optional<Track> TrackListPageController::shownTrack(const QString& id) const {
   const int index = model_.orderedIndexOfId(id);
   if (index < 0) return std::nullopt;
-  return model_.ordered()[index];
+  return model_.orderedAt(index);
 }
 
 QVariantList TrackListPageController::menuEntries(const QString& trackId) const {

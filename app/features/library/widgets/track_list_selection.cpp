@@ -52,15 +52,15 @@ void TrackListSelection::setActive(bool active) {
 int TrackListSelection::chosenCount() const {
   if (picked_.isEmpty()) return 0;
   int count = 0;
-  for (const Track& t : model_.ordered()) count += picked_.contains(t.id) ? 1 : 0;
+  for (int i = 0; i < model_.orderedSize(); ++i) count += picked_.contains(model_.orderedAt(i).id) ? 1 : 0;
   return count;
 }
 
 TrackList TrackListSelection::chosen() const {
   TrackList tracks;
   if (picked_.isEmpty()) return tracks;
-  for (const Track& t : model_.ordered()) {
-    if (picked_.contains(t.id)) tracks.append(t);
+  for (int i = 0; i < model_.orderedSize(); ++i) {
+    if (picked_.contains(model_.orderedAt(i).id)) tracks.append(model_.orderedAt(i));
   }
   return tracks;
 }

@@ -20,7 +20,7 @@ void TrackListSorter::request(const TrackList& source, SortChoice choice) {
 
 void TrackListSorter::start() {
   const quint64 generation = generation_;
-  if (std::max(last_.sorted.size(), source_.size()) < synchronousLimit_) {
+  if (std::max(qsizetype(last_.size()), source_.size()) < synchronousLimit_) {
     finish(resort(last_, source_, choice_), generation);
     return;
   }
@@ -29,7 +29,8 @@ void TrackListSorter::start() {
   // long list only scans them.
   job_.setFuture(QtConcurrent::run([previous = last_, source = source_, choice = choice_] {
     SortUpdate update = resort(previous, source, choice);
-    update.result.searchIndex = std::make_shared<const TrackSearchIndex>(update.result.sorted);
+    update.result.searchIndex =
+        std::make_shared<const TrackSearchIndex>(update.result.source, update.result.order);
     return update;
   }));
 }
