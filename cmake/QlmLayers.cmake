@@ -6,8 +6,11 @@
 #   core      sees core/
 #   kit       sees shared/ and core/
 #   a feature sees its own folder, shared/, core/, and of each feature that it USES only the headers
-#             that feature PUBLISHES (with everything those headers include of their own feature).
-# An include outside that fails to compile. The composition root (app.cpp, main.cpp) sees all.
+#             that feature PUBLISHES.
+# An include outside that fails to compile. A published header that includes a header of its own
+# feature that is not published, or of a feature that its feature does not use, fails to
+# configure, and so do features that use each other in a circle (qlm_check_feature_graph). The
+# composition root (app.cpp, main.cpp) sees all.
 
 set(QLM_LAYER_LINKS ${CMAKE_BINARY_DIR}/layers)
 
@@ -20,37 +23,49 @@ function(_qlm_link root rel target)
   endif()
 endfunction()
 
-# The headers of ${dir} (relative to app/) that ${headers} include, directly or through each other,
-# in ${out}; and the other features that they include, in ${out_features}.
-function(_qlm_header_closure dir headers out out_features)
-  set(pending ${headers})
-  set(seen "")
+# Checks that the headers ${headers} of ${dir} (relative to app/) include, of their own feature,
+# only headers that are published too, and of other features only those that ${uses} names; the
+# features that they include in ${out_features}.
+function(_qlm_check_published dir headers uses out_features)
   set(features "")
-  while(pending)
-    list(POP_FRONT pending h)
-    if(h IN_LIST seen)
-      continue()
-    endif()
+  foreach(h IN LISTS headers)
     if(NOT EXISTS ${QLM_APP_DIR}/${dir}/${h})
       message(FATAL_ERROR "${dir} publishes ${h}, which does not exist")
     endif()
-    list(APPEND seen ${h})
     file(STRINGS ${QLM_APP_DIR}/${dir}/${h} includes REGEX "^#include \"features/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"(features/[a-z_]+)/(.*)\".*" "\\1;\\2" parts "${line}")
       list(GET parts 0 owner)
       list(GET parts 1 inner)
+      string(REPLACE "features/" "" other ${owner})
       if(owner STREQUAL dir)
-        list(APPEND pending ${inner})
+        if(NOT inner IN_LIST headers)
+          message(FATAL_ERROR "${dir} publishes ${h}, which includes ${inner}: publish ${inner} too, "
+                              "or include it only where it is needed, in a .cpp file")
+        endif()
+      elseif(NOT other IN_LIST uses)
+        message(FATAL_ERROR "${dir} publishes ${h}, which includes ${owner}/${inner}, but ${dir} does not USE ${other}")
       else()
-        string(REPLACE "features/" "" other ${owner})
         list(APPEND features ${other})
       endif()
     endforeach()
-  endwhile()
+  endforeach()
   list(REMOVE_DUPLICATES features)
-  set(${out} ${seen} PARENT_SCOPE)
   set(${out_features} ${features} PARENT_SCOPE)
+endfunction()
+
+# Makes ${root}/${dir} hold links to exactly the headers ${headers} of app/${dir}: links that an
+# earlier configuring made and that are no longer published go.
+function(_qlm_link_headers root dir headers)
+  file(GLOB_RECURSE linked LIST_DIRECTORIES false RELATIVE ${root}/${dir} ${root}/${dir}/*)
+  foreach(h IN LISTS linked)
+    if(NOT h IN_LIST headers)
+      file(REMOVE ${root}/${dir}/${h})
+    endif()
+  endforeach()
+  foreach(h IN LISTS headers)
+    _qlm_link(${root} ${dir}/${h} ${QLM_APP_DIR}/${dir}/${h})
+  endforeach()
 endfunction()
 
 # Linked into a shared library; a dropped task (core/utils/task.h) is an error.
@@ -98,14 +113,54 @@ function(qlm_feature name)
   set_property(GLOBAL APPEND PROPERTY QLM_LAYERS ${target})
 
   add_library(${target}_api INTERFACE)
-  _qlm_header_closure(${dir} "${arg_PUBLISHES}" published others)
-  foreach(h IN LISTS published)
-    _qlm_link(${QLM_LAYER_LINKS}/${target}_api ${dir}/${h} ${QLM_APP_DIR}/${dir}/${h})
-  endforeach()
+  _qlm_check_published(${dir} "${arg_PUBLISHES}" "${arg_USES}" others)
+  _qlm_link_headers(${QLM_LAYER_LINKS}/${target}_api ${dir} "${arg_PUBLISHES}")
   target_include_directories(${target}_api INTERFACE ${QLM_LAYER_LINKS}/${target}_api)
   foreach(other IN LISTS others)
     target_link_libraries(${target}_api INTERFACE qlm_${other}_api)
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY QLM_FEATURES ${name})
+  set_property(GLOBAL PROPERTY QLM_FEATURE_USES_${name} ${arg_USES})
+endfunction()
+
+# Stops configuring when a feature USES one that does not exist, or when features use each other in
+# a circle, naming its features: a circle makes them one library in all but name. Runs after the
+# last qlm_feature line.
+function(qlm_check_feature_graph)
+  get_property(features GLOBAL PROPERTY QLM_FEATURES)
+  foreach(f IN LISTS features)
+    get_property(uses GLOBAL PROPERTY QLM_FEATURE_USES_${f})
+    foreach(used IN LISTS uses)
+      if(NOT used IN_LIST features)
+        message(FATAL_ERROR "Feature ${f} USES ${used}, which is not a feature")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(f IN LISTS features)
+    _qlm_visit_feature(${f} "")
+  endforeach()
+endfunction()
+
+# Depth-first walk over USES from ${name}; ${path} holds the features on the way to it.
+function(_qlm_visit_feature name path)
+  get_property(state GLOBAL PROPERTY QLM_FEATURE_VISIT_${name})
+  if(state STREQUAL "done")
+    return()
+  endif()
+  list(APPEND path ${name})
+  if(state STREQUAL "open")
+    list(FIND path ${name} start)
+    list(SUBLIST path ${start} -1 circle)
+    list(JOIN circle " USES " text)
+    message(FATAL_ERROR "Features use each other in a circle: ${text}. Move what they share to core "
+                        "or the kit, or let the composition root (app/*.cpp) connect them")
+  endif()
+  set_property(GLOBAL PROPERTY QLM_FEATURE_VISIT_${name} open)
+  get_property(uses GLOBAL PROPERTY QLM_FEATURE_USES_${name})
+  foreach(used IN LISTS uses)
+    _qlm_visit_feature(${used} "${path}")
+  endforeach()
+  set_property(GLOBAL PROPERTY QLM_FEATURE_VISIT_${name} done)
 endfunction()
 
 # The QML type registration of every layer, compiled into ${module_target} (the QML module

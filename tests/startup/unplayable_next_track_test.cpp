@@ -11,7 +11,7 @@
 #include "core/db/live_track_results.h"
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 #include "support/run_task.h"
 #include "support/tone_files.h"

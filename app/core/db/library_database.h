@@ -102,14 +102,14 @@ class LibraryDatabase {
 /// The relative place of the library file in the support folder.
 inline constexpr const char* kLibraryFileName = "db/library.sqlite";
 
-/// Creates the folder "db" in `supportFolder` (with missing parents) and opens the library file in
-/// it. Throws DbError when the folder cannot be made or the file cannot be opened.
+/// Opens the SQLite library file (no Realm file, whatever the name) in `supportFolder`/db, making
+/// the folders it lacks. Throws DbError when the folder cannot be made or the file cannot be opened.
 std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder,
                                               TrackLoading loading = TrackLoading::now);
 /// The same in the application's support folder (AppFolders).
 std::shared_ptr<LibraryDatabase> openAppRealm();
 
-/// The open database; start-up fixes it.
+/// The open SQLite library file (no Realm file, whatever the name); start-up fixes it.
 inline const Provider<LibraryDatabase> realmProvider{"realmProvider"};
 
 }  // namespace qlm

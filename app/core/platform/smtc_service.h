@@ -1,4 +1,5 @@
 #pragma once
+// SmtcService ("smtc": system media transport controls) is the MPRIS 2 media-controls service.
 // The system's media controls: the desktop's media overlay and media keys, spoken as MPRIS 2 on
 // the session bus ("org.mpris.MediaPlayer2.quilmera", object /org/mpris/MediaPlayer2 with the
 // interfaces org.mpris.MediaPlayer2 and org.mpris.MediaPlayer2.Player). It publishes the current

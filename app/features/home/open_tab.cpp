@@ -1,6 +1,6 @@
 #include "features/home/open_tab.h"
 
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

@@ -4,7 +4,7 @@
 // equalizer panel, the queue panel and selection mode stay as they are.
 
 #include "core/di/provider.h"
-#include "features/library/app_section.h"
+#include "shared/navigation/app_section.h"
 
 namespace qlm {
 

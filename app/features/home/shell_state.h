@@ -10,7 +10,7 @@
 #include <QVariantList>
 #include <QWindow>
 
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 
 class QQmlEngine;
 class QJSEngine;

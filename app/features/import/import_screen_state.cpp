@@ -5,12 +5,12 @@
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
-#include "features/home/screen_flags.h"
 #include "features/import/cloud/cloud_browser_opening.h"
-#include "features/import/phone_link_opening.h"
 #include "features/import/phone_share/phone_share_opening.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/scan/scan_service.h"
+#include "shared/navigation/phone_link_opening.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "features/library/group_ref.h"
 #include "features/library/library_groups.h"
 #include "features/library/track_source.h"
+#include "shared/navigation/group_ref.h"
 
 namespace qlm {
 

@@ -10,9 +10,9 @@
 #include <QQmlParserStatus>
 #include <memory>
 
-#include "features/home/screen_flags.h"
 #include "features/library/group_list_model.h"
 #include "features/library/group_tracks.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

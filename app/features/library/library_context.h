@@ -5,8 +5,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 
-#include "features/home/screen_flags.h"
 #include "features/library/library_tracks.h"
+#include "shared/navigation/screen_flags.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QStringList>
 
-#include "features/library/group_ref.h"
 #include "features/library/track_sorting.h"
+#include "shared/navigation/group_ref.h"
 
 namespace qlm {
 

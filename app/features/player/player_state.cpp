@@ -14,11 +14,11 @@
 #include "core/utils/display_format.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
-#include "features/home/screen_flags.h"
-#include "features/import/phone_link_opening.h"
 #include "features/library/library_tracks.h"
 #include "features/library/widgets/track_dialogs.h"
 #include "features/player/playback_nudges.h"
+#include "shared/navigation/phone_link_opening.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {

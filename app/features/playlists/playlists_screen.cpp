@@ -11,11 +11,11 @@
 #include "core/ui/user_notices.h"
 #include "core/utils/background_task.h"
 #include "core/utils/display_format.h"
-#include "features/home/screen_flags.h"
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlist_tracks.h"
 #include "features/playlists/playlists_list.h"
 #include "features/playlists/sheets/track_picker_dialog.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

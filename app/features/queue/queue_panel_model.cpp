@@ -7,7 +7,7 @@
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {

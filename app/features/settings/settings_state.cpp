@@ -11,11 +11,11 @@
 #include "core/ui/user_notices.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
-#include "features/home/screen_flags.h"
 #include "features/library/display_prefs.h"
 #include "features/settings/app_version.h"
 #include "features/settings/language_order.h"
 #include "features/settings/settings_actions.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

@@ -8,7 +8,7 @@
 #include "core/audio/eq_controller.h"
 #include "features/equalizer/equalizer_panel.h"
 #include "features/equalizer/fader_math.h"
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 #include "support/fake_dialog_service.h"
 #include "support/qml_harness.h"
 #include "support/run_task.h"

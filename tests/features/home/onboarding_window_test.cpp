@@ -8,10 +8,10 @@
 
 #include "core/l10n/l10n.h"
 #include "core/prefs/preference_store.h"
-#include "features/home/screen_flags.h"
 #include "features/onboarding/onboarding_controller.h"
 #include "features/themes/theme_controller.h"
 #include "features/themes/theme_state.h"
+#include "shared/navigation/screen_flags.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
 #include "support/window_session.h"

@@ -15,7 +15,7 @@
 #include "core/db/track_queries.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
 #include "support/window_session.h"

@@ -11,10 +11,10 @@
 
 #include "core/audio/crossfade_seconds.h"
 #include "core/l10n/l10n.h"
-#include "features/home/screen_flags.h"
 #include "features/settings/app_version.h"
 #include "features/settings/mail_launcher.h"
 #include "features/settings/settings_state.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"

@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "core/storage/app_storage.h"
-#include "features/home/screen_flags.h"
 #include "features/import/cloud/cloud_accounts_view.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/import/cloud/cloud_providers.h"
 #include "features/import/cloud/oauth/memory_token_store.h"
 #include "features/import/import_screen_state.h"
-#include "features/import/phone_link_opening.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scan_providers.h"
+#include "shared/navigation/phone_link_opening.h"
+#include "shared/navigation/screen_flags.h"
 #include "support/audio_fixtures.h"
 #include "support/library_fixture.h"
 #include "support/qml_harness.h"

@@ -1,10 +1,10 @@
 #include <qcoro/qcorotask.h>
 #include <QtTest>
 
-#include "features/home/screen_flags.h"
 #include "features/import/import_screen_state.h"
 #include "features/import/import_service.h"
-#include "features/import/phone_link_opening.h"
+#include "shared/navigation/phone_link_opening.h"
+#include "shared/navigation/screen_flags.h"
 
 using namespace qlm;
 

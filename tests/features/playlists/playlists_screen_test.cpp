@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "core/db/track_repository.h"
-#include "features/home/screen_flags.h"
 #include "features/playlists/playlists_screen.h"
 #include "features/playlists/sheets/sheet_requests.h"
 #include "playlists_fixture.h"
+#include "shared/navigation/screen_flags.h"
 #include "support/run_task.h"
 
 using namespace qlm;

@@ -9,8 +9,8 @@
 #include "core/audio/crossfade_seconds.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
-#include "features/home/screen_flags.h"
 #include "features/settings/settings_state.h"
+#include "shared/navigation/screen_flags.h"
 
 using namespace qlm;
 

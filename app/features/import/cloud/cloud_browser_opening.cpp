@@ -1,6 +1,6 @@
 #include "features/import/cloud/cloud_browser_opening.h"
 
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

@@ -7,10 +7,10 @@
 #include "core/l10n/l10n.h"
 #include "core/utils/background_task.h"
 #include "core/utils/guarded.h"
-#include "features/home/screen_flags.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_share/phone_share_opening.h"
 #include "features/playlists/sheets/track_picker_dialog.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {

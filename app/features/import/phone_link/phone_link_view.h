@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "features/import/phone_link/phone_link_state.h"
-#include "features/import/phone_link_opening.h"
+#include "shared/navigation/phone_link_opening.h"
 
 namespace qlm {
 

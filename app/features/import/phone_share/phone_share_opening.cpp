@@ -1,6 +1,6 @@
 #include "features/import/phone_share/phone_share_opening.h"
 
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

@@ -8,11 +8,11 @@
 #include "core/prefs/preference_write.h"
 #include "core/utils/background_task.h"
 #include "core/utils/guarded.h"
-#include "features/home/screen_flags.h"
 #include "features/import/phone_share/phone_share_form.h"
 #include "features/import/phone_share/phone_share_opening.h"
 #include "features/import/phone_share/phone_share_providers.h"
 #include "features/playlists/sheets/track_picker_dialog.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "features/import/phone_link_opening.h"  // SharePeer
+#include "shared/navigation/phone_link_opening.h"  // SharePeer
 
 namespace qlm {
 

@@ -7,9 +7,9 @@
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
-#include "features/import/phone_link_opening.h"
 #include "features/library/widgets/track_deletion.h"
 #include "features/library/widgets/track_dialogs.h"
+#include "shared/navigation/phone_link_opening.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {

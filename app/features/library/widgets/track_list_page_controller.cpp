@@ -8,9 +8,9 @@
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
-#include "features/home/screen_flags.h"
 #include "features/library/widgets/match_ranges.h"
 #include "features/library/widgets/track_actions.h"
+#include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {

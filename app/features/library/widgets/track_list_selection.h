@@ -18,8 +18,8 @@
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
-#include "features/home/screen_flags.h"
 #include "features/library/track_sorting.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

@@ -9,9 +9,9 @@
 #include "core/ui/user_notices.h"
 #include "core/utils/background_task.h"
 #include "core/utils/display_format.h"
-#include "features/home/screen_flags.h"
 #include "features/library/row_texts.h"
 #include "features/library/widgets/list_playback.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm {
 

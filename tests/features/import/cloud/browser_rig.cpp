@@ -1,7 +1,7 @@
 #include "browser_rig.h"
 
-#include "features/home/screen_flags.h"
 #include "features/import/cloud/cloud_browser_opening.h"
+#include "shared/navigation/screen_flags.h"
 
 namespace qlm::test {
 

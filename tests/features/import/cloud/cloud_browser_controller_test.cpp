@@ -7,7 +7,7 @@
 
 #include "browser_rig.h"
 #include "core/db/track_repository.h"
-#include "features/home/screen_flags.h"
+#include "shared/navigation/screen_flags.h"
 
 using namespace qlm;
 using test::boxItem;

@@ -8,9 +8,9 @@
 #include "browser_rig.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/l10n.h"
-#include "features/home/screen_flags.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/library/artwork_store.h"
+#include "shared/navigation/screen_flags.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;

@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "features/home/screen_flags.h"
 #include "features/library/widgets/track_list_page_controller.h"
+#include "shared/navigation/screen_flags.h"
 
 using namespace qlm;
 

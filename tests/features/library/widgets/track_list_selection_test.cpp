@@ -5,8 +5,8 @@
 
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
-#include "features/import/phone_link_opening.h"
 #include "library_page_fixture.h"
+#include "shared/navigation/phone_link_opening.h"
 
 using namespace qlm;
 

@@ -5,10 +5,10 @@
 
 #include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
-#include "features/import/phone_link_opening.h"
 #include "features/library/widgets/track_dialogs.h"
 #include "features/library/widgets/track_menu.h"
 #include "library_page_fixture.h"
+#include "shared/navigation/phone_link_opening.h"
 
 using namespace qlm;
 

@@ -6,8 +6,8 @@
 
 #include "core/di/provider.h"
 #include "core/utils/state_cell.h"
-#include "features/library/app_section.h"
-#include "features/library/group_ref.h"
+#include "shared/navigation/app_section.h"
+#include "shared/navigation/group_ref.h"
 
 namespace qlm {
 

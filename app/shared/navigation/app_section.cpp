@@ -1,4 +1,4 @@
-#include "features/library/app_section.h"
+#include "shared/navigation/app_section.h"
 
 #include "core/l10n/tr.h"
 

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "features/library/app_section.h"
+#include "shared/navigation/app_section.h"
 
 namespace qlm {
 
