@@ -24,42 +24,12 @@
 
 #include "phone_link_rig.h"
 #include "qt_benchmark_main.h"
+#include "stall_monitor.h"
 #include "turn_profile.h"
 
 namespace {
 
 using namespace qlm;
-
-// The longest gap between two ticks of a 4 ms timer, less the 4 ms, while it runs.
-class StallMonitor {
- public:
-  StallMonitor() {
-    timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(4);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      const qint64 now = clock_.nsecsElapsed();
-      if (auto* profile = bench::TurnProfile::instance()) profile->endTurn((now - lastNs_ - 4'000'000) / 1e6);
-      worstNs_ = std::max(worstNs_, now - lastNs_ - 4'000'000);
-      lastNs_ = now;
-    });
-  }
-  void start() {
-    worstNs_ = 0;
-    clock_.start();
-    lastNs_ = 0;
-    timer_.start();
-  }
-  double stopMs() {
-    timer_.stop();
-    return worstNs_ / 1e6;
-  }
-
- private:
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 lastNs_ = 0;
-  qint64 worstNs_ = 0;
-};
 
 double residentMb() {
   QFile statm(QStringLiteral("/proc/self/statm"));
@@ -144,7 +114,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
 
   for (auto _ : state) {
     const double rssBefore = residentMb();
-    StallMonitor stalls;
+    bench::StallMonitor stalls;
     double rssPeak = rssBefore, rss10 = 0;
     QElapsedTimer elapsed;
     QTimer sampler;
