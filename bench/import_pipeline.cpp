@@ -88,17 +88,19 @@ Import importFolder(const QString& folder, const QString& root, int expected) {
   return import;
 }
 
-/// Only the song storage's part of the import: storing every file of `folder` in the import's
-/// batches, one batch after the other.
+/// Only the song storage's part of the import: storing every file of `folder` as the import
+/// hands them to the storage (one batch, then larger stores), one store after the other.
 double storeOnly(const QString& folder, const QString& root) {
   auto storage = std::make_shared<qlm::AppStorage>(root);
   QStringList files;
   for (const QString& name : QDir(folder).entryList(QDir::Files)) files << QDir(folder).filePath(name);
   QElapsedTimer t;
   t.start();
-  for (qsizetype start = 0; start < files.size(); start += qlm::ScanService::batchSize) {
-    auto storing = storage->addAll(files.mid(start, qlm::ScanService::batchSize));
+  for (qsizetype start = 0; start < files.size();) {
+    const qsizetype size = start == 0 ? qlm::ScanService::batchSize : qlm::ScanService::storeChunkSize;
+    auto storing = storage->addAll(files.mid(start, size));
     QCoro::waitFor(storing);
+    start += size;
   }
   return seconds(t);
 }

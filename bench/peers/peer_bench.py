@@ -284,7 +284,8 @@ class Quilmera:
 
     def fill(self, songs):
         """The program imports the songs itself (they come in as files opened with it)."""
-        process = subprocess.Popen([self.program, songs], env=self.env("null"), stdout=subprocess.DEVNULL,
+        files = sorted(os.path.join(songs, name) for name in os.listdir(songs))
+        process = subprocess.Popen([self.program] + files, env=self.env("null"), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         try:
             wait_for(lambda: count_rows(self.db, '"Track"'), SONGS, "Quilmera's library")
@@ -335,13 +336,16 @@ def median_of(runs, measure):
 
 
 def main():
+    global SONGS
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--install-strawberry", action="store_true",
                         help="install Strawberry from the Debian archive (apt-get) when it is missing")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=int, default=20, help="length of the CPU measurement")
+    parser.add_argument("--songs", type=int, default=SONGS, help="songs in the list (10 000)")
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "bin", "quilmera"))
     args = parser.parse_args()
+    SONGS = args.songs
 
     if args.install_strawberry and not shutil.which("strawberry"):
         subprocess.run(["apt-get", "install", "-y", "--no-install-recommends", "strawberry"], check=True,
@@ -361,16 +365,17 @@ def main():
         flac, songs = make_files(folder)
         quilmera = Quilmera(session, folder, args.program)
         strawberry = Strawberry(session, folder) if with_strawberry else None
-        log("Quilmera imports the 10 000 songs")
+        log("Quilmera imports the %d songs" % SONGS)
         quilmera.fill(songs)
         if strawberry:
-            log("Strawberry loads the 10 000 songs")
+            log("Strawberry loads the %d songs" % SONGS)
             strawberry.fill(songs)
 
         def start_figures(program):
             shown = []
             quiet = median_of(args.runs, lambda: shown.append(program.start()) or shown[-1][1])
-            results.append(("%s start to usable list, 10 000 tracks (s)" % program.name, quiet[0], quiet[1]))
+            results.append(("%s start to usable list, %d tracks (s)" % (program.name, SONGS), quiet[0],
+                            quiet[1]))
             results.append(("%s start to window shown (s)" % program.name,
                             statistics.median(s[0] for s in shown), [s[0] for s in shown]))
 
