@@ -330,6 +330,10 @@ class Strawberry:
                            self.env(), seconds, True)
 
 
+def line(name, median, values):
+    return "%-58s median %7.3f   runs %s" % (name, median, " ".join("%.3f" % v for v in values))
+
+
 def median_of(runs, measure):
     values = [measure() for _ in range(runs)]
     return statistics.median(values), values
@@ -358,7 +362,13 @@ def main():
 
     folder = tempfile.mkdtemp(prefix="qlm-peers-")
     session = None
-    results = []
+
+    class Results(list):
+        def append(self, item):
+            super().append(item)
+            log(line(*item))
+
+    results = Results()
     try:
         session = Session(folder)
         log("making the songs")
@@ -406,8 +416,8 @@ def main():
             session.close()
         shutil.rmtree(folder, ignore_errors=True)
 
-    for name, median, values in results:
-        print("%-58s median %7.3f   runs %s" % (name, median, " ".join("%.3f" % v for v in values)))
+    for item in results:
+        print(line(*item))
 
 
 if __name__ == "__main__":
