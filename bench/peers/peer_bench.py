@@ -315,8 +315,13 @@ class Strawberry:
         """The program loads the songs into its playlist itself, and keeps them there."""
         process = subprocess.Popen(["strawberry", "--load", songs], env=self.env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
+        def loaded():
+            if process.poll() is not None:
+                raise RuntimeError("Strawberry ended (code %s) while it loaded the songs" % process.returncode)
+            return count_rows(self.db, "playlist_items")
+
         try:
-            wait_for(lambda: count_rows(self.db, "playlist_items"), SONGS, "Strawberry's playlist")
+            wait_for(loaded, SONGS, "Strawberry's playlist")
             time.sleep(2)
         finally:
             stop(process)
@@ -344,6 +349,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--install-strawberry", action="store_true",
                         help="install Strawberry from the Debian archive (apt-get) when it is missing")
+    parser.add_argument("--without-strawberry", action="store_true", help="leave Strawberry out")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=int, default=20, help="length of the CPU measurement")
     parser.add_argument("--songs", type=int, default=SONGS, help="songs in the list (10 000)")
@@ -356,8 +362,8 @@ def main():
                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
     if not os.access(args.program, os.X_OK):
         sys.exit("no program at %s: run scripts/build first" % args.program)
-    with_strawberry = shutil.which("strawberry") is not None
-    if not with_strawberry:
+    with_strawberry = shutil.which("strawberry") is not None and not args.without_strawberry
+    if not with_strawberry and not args.without_strawberry:
         log("Strawberry is not installed (--install-strawberry installs it): its figures are left out")
 
     folder = tempfile.mkdtemp(prefix="qlm-peers-")
