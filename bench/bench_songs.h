@@ -1,6 +1,6 @@
 #pragma once
 // Generated songs for the import benchmarks: one tagged base file per accepted format and size
-// (1, 3 and 5 MB, from noise so that lossless formats keep their size, with a cover), and folders
+// (1, 3 and 5 MB by default, from noise so that lossless formats keep their size, with a cover), and folders
 // of any number of songs copied round-robin from them under names of their own. Made with ffmpeg
 // and mutagen (tests/support/tag_fixture.py). Header only: every bench/*.cpp is a binary.
 
@@ -42,13 +42,15 @@ inline bool run(const QString& program, const QStringList& args) {
   return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-/// One tagged base file per format and size (1, 3 and 5 MB), made from noise so that lossless
-/// formats keep their size.
-inline QStringList makeBaseFiles(const QString& dir, const QString& cover) {
+/// One tagged base file per format and size (1, 3 and 5 MB unless `sizesMb` says otherwise), made
+/// from noise so that lossless formats keep their size.
+inline QStringList makeBaseFiles(const QString& dir, const QString& cover,
+                                 const QList<double>& sizesMb = {1, 3, 5}) {
   const QString tagger = qlm::test::sourceDir() + "/tests/support/tag_fixture.py";
   QStringList made;
   for (const Format& f : formats) {
-    for (int mb : {1, 3, 5}) {
+    for (qsizetype size = 0; size < sizesMb.size(); ++size) {
+      const double mb = sizesMb[size];
       const QString path = QString("%1/base_%2mb.%3").arg(dir).arg(mb).arg(f.ext);
       const double seconds = mb * 8.0 * 1024 * 1024 / (f.kbps * 1000.0);
       QStringList args{"-nostdin", "-loglevel",
@@ -61,7 +63,7 @@ inline QStringList makeBaseFiles(const QString& dir, const QString& cover) {
                              {"artist", "Bench"},
                              {"album", QString("Album %1").arg(mb)},
                              {"genres", QJsonArray{"Noise"}},
-                             {"track", mb},
+                             {"track", int(size + 1)},
                              {"cover", cover}};
       if (!run("ffmpeg", args) ||
           !run("/usr/bin/python3",

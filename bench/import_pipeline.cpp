@@ -1,13 +1,16 @@
-// The import's figures: importing a folder of generated songs (every accepted format, 1 to 5 MB
-// each, tagged with covers) against the floor of copying the same folder with `cp -r` plus a bare
-// TagLib read of every file, both in this run; and the peak resident memory of the import, for a
-// quarter of the files and then for all of them.
+// The import's figures: importing a folder of generated songs (every accepted format, tagged with
+// covers) until it is on disk, against the floor of the same songs copied with `cp -r`, flushed
+// with `sync` and each read once by bare TagLib, in the same run; and the peak resident memory of
+// the import. Two sizes: 1 000 songs of 1 to 5 MB, and 10 000 small songs of 64 to 256 kB. Both
+// timings end with `sync`, so neither leaves writes for the kernel to do after it; the import's
+// part of that sync is what it left unflushed. The run fails (an error, no figures) when the
+// library did not get a track and a stored song for every file.
 //
 // The songs are generated here (ffmpeg, then mutagen through tests/support/tag_fixture.py) into a
-// temporary folder that is removed at the end. QLM_BENCH_IMPORT_FILES sets their number (2000).
+// temporary folder that is removed at the end. QLM_BENCH_IMPORT_FILES replaces both sizes' number
+// of songs.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <taglib/fileref.h>
 
 #include <QCoreApplication>
@@ -43,7 +46,7 @@ double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 double copyAndTagLibFloor(const QString& folder, const QString& target) {
   QElapsedTimer t;
   t.start();
-  if (!run("cp", {"-r", folder, target})) return -1;
+  if (!run("cp", {"-r", folder, target}) || !run("sync", {})) return -1;
   for (const QString& name : QDir(folder).entryList(QDir::Files)) {
     const TagLib::FileRef ref(QFile::encodeName(QDir(folder).filePath(name)).constData());
     if (!ref.isNull() && ref.tag()) benchmark::DoNotOptimize(ref.tag()->title().size());
@@ -51,8 +54,13 @@ double copyAndTagLibFloor(const QString& folder, const QString& target) {
   return seconds(t);
 }
 
-/// Imports `folder` into a fresh library under `root`; returns the wall time.
-double importFolder(const QString& folder, const QString& root, int expected) {
+struct Import {
+  double seconds = -1;
+  QString failure;  // why the library did not get every file; empty when it did
+};
+
+/// Imports `folder` into a fresh library under `root` and syncs; the wall time of both.
+Import importFolder(const QString& folder, const QString& root, int expected) {
   qputenv("APPDATA", (root + "/roaming").toUtf8());
   qputenv("LOCALAPPDATA", (root + "/local").toUtf8());
   const qlm::AppFolders folders = qlm::AppFolders::fromEnvironment();
@@ -67,75 +75,109 @@ double importFolder(const QString& folder, const QString& root, int expected) {
   QElapsedTimer t;
   t.start();
   QCoro::waitFor(scan.scanPaths({folder}, "folder"));
-  const double elapsed = seconds(t);
-  if (tracks.all()->size() != expected) return -1;
+  Import import;
+  if (run("sync", {})) import.seconds = seconds(t);
+  const qsizetype recorded = tracks.all()->size();
+  const qsizetype stored = QDir(storage->songsDir()).entryList(QDir::Files).size();
+  if (recorded != expected || stored != expected)
+    import.failure = QStringLiteral("the library got %1 tracks and %2 stored songs of %3 files")
+                         .arg(recorded)
+                         .arg(stored)
+                         .arg(expected);
   QCoro::waitFor(prober.close());
-  return elapsed;
+  return import;
 }
 
-/// Only the song storage's part of the import: storing every file of `folder` in the import's
-/// batches, one batch after the other.
+/// Only the song storage's part of the import: storing every file of `folder` as the import
+/// hands them to the storage (one batch, then larger stores), one store after the other.
 double storeOnly(const QString& folder, const QString& root) {
   auto storage = std::make_shared<qlm::AppStorage>(root);
   QStringList files;
   for (const QString& name : QDir(folder).entryList(QDir::Files)) files << QDir(folder).filePath(name);
   QElapsedTimer t;
   t.start();
-  for (qsizetype start = 0; start < files.size(); start += qlm::ScanService::batchSize) {
-    auto storing = storage->addAll(files.mid(start, qlm::ScanService::batchSize));
+  for (qsizetype start = 0; start < files.size();) {
+    const qsizetype size = start == 0 ? qlm::ScanService::batchSize : qlm::ScanService::storeChunkSize;
+    auto storing = storage->addAll(files.mid(start, size));
     QCoro::waitFor(storing);
+    start += size;
   }
   return seconds(t);
 }
 
-double peakResidentMb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
+/// A field of /proc/self/status ("VmRSS", "VmHWM") in MB.
+double statusMb(const QByteArray& field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field + ':'))
+      return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+/// Starts the peak resident memory (VmHWM) anew from what the process holds now.
+void resetPeakResident() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
 void BM_ImportVersusCopyFloor(benchmark::State& state) {
-  const int count = qEnvironmentVariableIsSet("QLM_BENCH_IMPORT_FILES")
+  const bool small = state.range(0) > 1000;
+  const int count = qEnvironmentVariableIntValue("QLM_BENCH_IMPORT_FILES") > 0
                         ? qEnvironmentVariableIntValue("QLM_BENCH_IMPORT_FILES")
-                        : 2000;
+                        : static_cast<int>(state.range(0));
   QTemporaryDir work;
   QFile cover(work.filePath("cover.jpg"));
   cover.open(QIODevice::WriteOnly);
-  cover.write(QByteArray(120 * 1024, '\x5a'));  // a cover-sized picture; the store keeps bytes as they are
+  // A cover-sized picture (smaller in small songs); the store keeps bytes as they are.
+  cover.write(QByteArray((small ? 16 : 120) * 1024, '\x5a'));
   cover.close();
   QDir().mkpath(work.filePath("bases"));
-  const QStringList bases = makeBaseFiles(work.filePath("bases"), cover.fileName());
-  const QString all = work.filePath("songs"), quarter = work.filePath("quarter");
-  if (bases.isEmpty() || !fillFolder(all, bases, count) || !fillFolder(quarter, bases, count / 4)) {
+  const QStringList bases =
+      small ? makeBaseFiles(work.filePath("bases"), cover.fileName(), {0.0625, 0.125, 0.25})
+            : makeBaseFiles(work.filePath("bases"), cover.fileName());
+  const QString all = work.filePath("songs");
+  if (bases.isEmpty() || !fillFolder(all, bases, count)) {
     state.SkipWithError("could not generate the songs");
     return;
   }
   run("sh", {"-c", "cat \"$0\"/* > /dev/null", all});  // both measurements start from a warm cache
   for (auto _ : state) {
     settleDisk();
-    const double quarterImport = importFolder(quarter, work.filePath("lib-quarter"), count / 4);
-    const double rssQuarter = peakResidentMb();
-    settleDisk();
     const double floor = copyAndTagLibFloor(all, work.filePath("copied"));
     settleDisk();
-    const double import = importFolder(all, work.filePath("lib-all"), count);
+    const double rssBefore = statusMb("VmRSS");
+    resetPeakResident();
+    const Import import = importFolder(all, work.filePath("library"), count);
+    const double rssPeak = statusMb("VmHWM");
     settleDisk();
     const double stored = storeOnly(all, work.filePath("store-only"));
-    if (quarterImport < 0 || floor < 0 || import < 0) {
-      state.SkipWithError("an import or the copy failed");
+    if (!import.failure.isEmpty()) {
+      fprintf(stderr, "import: %s\n", qPrintable(import.failure));
+      state.SkipWithError(qPrintable(import.failure));
       return;
     }
-    state.SetIterationTime(import);
+    if (floor < 0 || import.seconds < 0) {
+      state.SkipWithError("the copy, the import or a sync failed");
+      return;
+    }
+    state.SetIterationTime(import.seconds);
     state.counters["files"] = count;
     state.counters["floor_s"] = floor;
-    state.counters["import_s"] = import;
-    state.counters["import_over_floor"] = import / floor;
+    state.counters["import_s"] = import.seconds;
+    state.counters["import_over_floor"] = import.seconds / floor;
     state.counters["store_only_s"] = stored;
-    state.counters["peak_rss_quarter_mb"] = rssQuarter;
-    state.counters["peak_rss_all_mb"] = peakResidentMb();
+    state.counters["rss_before_mb"] = rssBefore;
+    state.counters["peak_rss_mb"] = rssPeak;
   }
 }
-BENCHMARK(BM_ImportVersusCopyFloor)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ImportVersusCopyFloor)
+    ->ArgName("files")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 }  // namespace
 

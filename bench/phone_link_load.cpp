@@ -117,7 +117,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
 
   for (auto _ : state) {
     const double rssBefore = residentMb();
-    StallMonitor stalls;
+    bench::StallMonitor stalls;
     double rssPeak = rssBefore, rss10 = 0;
     QElapsedTimer elapsed;
     QTimer sampler;
@@ -148,7 +148,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     stalls.start();
     loop.exec();
     const double loadStallMs = stalls.stopMs();
-    const double loadBusiestMs = stalls.busiestTurnMs();
+    const double loadBusiestMs = stalls.busiestMs();
     sampler.stop();
     const double rssEnd = residentMb();
     const WrkRun lists = parseWrk(library.readAllStandardOutput());
@@ -173,7 +173,7 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     bench::serveFor(2000);  // nothing more comes in late
     const QStringList saved = rig.controller->state().received;
     const double importStallMs = stalls.stopMs();
-    const double importBusiestMs = stalls.busiestTurnMs();
+    const double importBusiestMs = stalls.busiestMs();
     const int imported = rig.libraryCount() - libraryTracks;
     QSet<QString> uploadTitles;
     for (const Track& t : rig.tracks->all()->toList())

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "bench_library.h"
@@ -67,8 +68,11 @@ struct PhoneLinkRig {
   std::unique_ptr<PhoneLinkController> controller;
   int owner = 0;
 
-  /// A library of `libraryTracks` generated tracks and a link waiting for its phone.
-  explicit PhoneLinkRig(int libraryTracks) : dir(libraryWith(libraryTracks)), folders(foldersIn(*dir)) {
+  /// A library of `libraryTracks` generated tracks and a link waiting for its phone. `fillInbox`,
+  /// when given, is called with the link's inbox before the link starts: what it leaves there is
+  /// what an earlier run received and did not import.
+  explicit PhoneLinkRig(int libraryTracks, const std::function<void(const QString& inbox)>& fillInbox = {})
+      : dir(libraryWith(libraryTracks)), folders(foldersIn(*dir)) {
     db = openAppRealm(folders.supportDir());
     storage = AppStorage::open(folders);
     artwork = QCoro::waitFor(ArtworkStore::open(folders.supportDir() + "/artwork"));
@@ -86,6 +90,7 @@ struct PhoneLinkRig {
                       },
                       [] { return QStringList{QStringLiteral("127.0.0.1")}; },
                       [] { return QStringLiteral("bench"); }, settings});
+    if (fillInbox) fillInbox(storage->incoming(QStringLiteral("phone-link")));
     QCoro::waitFor(controller->start(&owner, {}));
   }
   ~PhoneLinkRig() {

@@ -43,7 +43,7 @@ class StallMonitor {
     return worstNs_ / 1e6;
   }
   /// The busiest turn's processor time since start, in milliseconds.
-  double busiestTurnMs() const { return busiestNs_ / 1e6; }
+  double busiestMs() const { return busiestNs_ / 1e6; }
 
  private:
   QTimer timer_;

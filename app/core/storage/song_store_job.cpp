@@ -1,5 +1,7 @@
 #include "core/storage/song_store_job.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <vector>
@@ -66,11 +68,16 @@ class SongBatch {
     }
   }
 
-  /// Flushes each copy and renames it into place, flushes the folder, then deletes moved sources.
+  /// Flushes the copies and renames each into place, flushes the folder, then deletes moved
+  /// sources.
   QList<SongStoreOutcome> finish() {
+    const bool allOnDisk = syncAllCopies();
     for (PendingCopy& p : pending_) {
       try {
-        posix::syncAndClose(p.file, p.temp);
+        if (allOnDisk)
+          closeCopy(p);
+        else
+          posix::syncAndClose(p.file, p.temp);
         if (const int code = song_files::renameNoReplace(p.temp, songs_.filePath(p.name)))
           FileError::raise(QStringLiteral("rename"), p.temp, code);
         namedAny_ = true;
@@ -135,6 +142,15 @@ class SongBatch {
     outcomes_[index].storedPath = storedPathFor(name);
     outcomes_[index].isNewCopy = !move_;
     if (move_) deleteAfter_[index] = source;
+  }
+
+  // One flush of the file system for the whole batch in place of one per copy: the disk is
+  // waited for once. syncfs reports a failed write without saying whose (any since the first
+  // copy was opened, by anyone), so then each copy is flushed on its own to find out.
+  bool syncAllCopies() { return !pending_.empty() && ::syncfs(pending_.front().file.get()) == 0; }
+
+  static void closeCopy(PendingCopy& p) {
+    if (const int code = p.file.close()) FileError::raise(QStringLiteral("close"), p.temp, code);
   }
 
   PendingCopy* pendingNamed(const QString& name) {

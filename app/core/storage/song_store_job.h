@@ -7,8 +7,9 @@
 // bytes; a different song of the same size takes the next free name instead.
 //
 // Durability: a copy goes through "." + name + ".part". The batch's copies are written first,
-// each one's writeback started at once; then each is flushed to disk and renamed into place, and
-// the folder is flushed once. So a name in the song folder never shows a file whose bytes are not
+// each one's writeback started at once; then the file system is flushed once for all of them
+// (each copy on its own when that reports a failure), each is renamed into place, and the folder
+// is flushed once. So a name in the song folder never shows a file whose bytes are not
 // on disk, and when the batch returns every song it reports is on disk under its name: a record
 // written after that never points at a lost file. A move renames when the file system allows it
 // and copies otherwise, and deletes the source only once its song is on disk.

@@ -157,22 +157,39 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
+  // The outcomes of the stored chunk that its batches have not recorded yet.
+  QList<SongStoreOutcome> chunk;
+  int requested = 0;  // files handed to the storage so far
+  const auto storeNext = [&] {
+    // The first chunk is one batch, so that the first progress comes soon.
+    const int size = requested == 0 ? batchSize : storeChunkSize;
+    ahead.emplace(storage_.addAll(files.mid(requested, size)));
+    requested += size;
+  };
   // No song is copied in whose record could not be written.
   if (total > 0) db_.ensureWritable();
-  if (total > 0) ahead.emplace(storage_.addAll(files.mid(0, batchSize)));
-  for (int start = 0; ahead; start += batchSize) {
-    StoreTask storing = std::move(*ahead);
-    ahead.reset();
-    const QList<SongStoreOutcome> stored = co_await storing;
-    // Gone: the batch stays in the song folder without records, and the next start imports it.
-    ImportAbandoned::throwIfGone(alive);
-    const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
-      return o.failure && o.failure->isDiskFull();
-    });
-    if (const int next = start + batchSize; next < total && !cancel_ && !fullDisk && !db_.isDamaged())
-      ahead.emplace(storage_.addAll(files.mid(next, batchSize)));  // copied while this one is recorded
+  if (total > 0) storeNext();
+  for (int start = 0; start < total; start += batchSize) {
+    if (chunk.isEmpty()) {
+      if (!ahead) {
+        if (!cancel_) db_.ensureWritable();  // found damaged meanwhile
+        break;
+      }
+      StoreTask storing = std::move(*ahead);
+      ahead.reset();
+      chunk = co_await storing;
+      // Gone: the chunk stays in the song folder without records, and the next start imports it.
+      ImportAbandoned::throwIfGone(alive);
+      const bool fullDisk = std::any_of(chunk.begin(), chunk.end(), [](const SongStoreOutcome& o) {
+        return o.failure && o.failure->isDiskFull();
+      });
+      if (requested < total && !cancel_ && !fullDisk && !db_.isDamaged())
+        storeNext();  // copied while this chunk is recorded
+    }
 
     const QStringList batch = files.mid(start, batchSize);
+    const QList<SongStoreOutcome> stored = chunk.mid(0, batchSize);
+    chunk.remove(0, stored.size());
     std::exception_ptr failure;
     try {
       auto recording = recorder_.record(batch, stored, counts);
@@ -186,7 +203,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       throw ImportAbandoned();
     }
     if (failure) {
-      auto dropping = dropStoredAhead(ahead);
+      auto dropping = dropStoredAhead(chunk, ahead);
       co_await dropping;
       // Records that cannot be written now cannot be written at the next start either.
       if (meansRecordsCannotBeWritten(failure)) {
@@ -204,21 +221,22 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
                           .updated = counts.updated,
                           .currentPath = batch.last()});
     if (cancel_) {  // the walk stops before the next batch
-      auto dropping = dropStoredAhead(ahead);
+      auto dropping = dropStoredAhead(chunk, ahead);
       co_await dropping;
+      break;
     }
-    if (!ahead && start + batchSize < total && !cancel_) db_.ensureWritable();  // found damaged meanwhile
   }
   co_return true;
 }
 
-Task<void> ScanService::dropStoredAhead(std::optional<StoreTask>& ahead) {
+Task<void> ScanService::dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead) {
   const std::shared_ptr<const bool> alive = alive_;
   // Nothing of it is recorded, and the scan ends anyway with its own cause.
   auto finishing = finishStoring(ahead);
   const QList<SongStoreOutcome> stored = co_await finishing;
+  unrecorded += stored;
   ImportAbandoned::throwIfGone(alive);
-  auto discarding = recorder_.discard(stored);
+  auto discarding = recorder_.discard(std::move(unrecorded));
   co_await discarding;
   ImportAbandoned::throwIfGone(alive);
 }
@@ -303,8 +321,8 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
 Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move, bool& diskFull) {
   const std::shared_ptr<const bool> alive = alive_;
   QList<std::optional<QString>> stored;
-  for (qsizetype start = 0; start < paths.size() && !diskFull; start += batchSize) {
-    const QStringList batch = paths.mid(start, batchSize);
+  for (qsizetype start = 0; start < paths.size() && !diskFull; start += storeChunkSize) {
+    const QStringList batch = paths.mid(start, storeChunkSize);
     auto storing = storage_.addAll(batch, move);
     const QList<SongStoreOutcome> outcomes = co_await storing;
     ImportAbandoned::throwIfGone(alive);

@@ -1,13 +1,14 @@
 #pragma once
-// The import pipeline: turns audio files on disk into tracks of the library. In batches of 12,
-// the accepted files are stored in the song folder through the song storage (on its worker, the
-// whole batch on disk before anything is recorded), then their tags, size, time and first picture
-// are read on a worker thread, the pictures go into the artwork store, and each track is written
-// in its own transaction with its "import" event (or an existing track is relinked to the stored
-// copy). While one batch is read and recorded, the storage already copies the next one. Progress
-// is published after every batch; the end is told by a notice, the "import_finished" event and a
-// duration measuring run. A cancel ends the scan after the batch being recorded; the copies of a
-// batch stored ahead of it are removed again.
+// The import pipeline: turns audio files on disk into tracks of the library. The accepted files
+// are stored in the song folder through the song storage (on its worker, the first batch of 12
+// alone, then four batches at a time, each store on disk before anything of it is recorded). In
+// batches of 12, their tags, size, time and first picture are read on a worker thread, the
+// pictures go into the artwork store, and each track is written in its own transaction with its
+// "import" event (or an existing track is relinked to the stored copy). While the batches of one
+// store are read and recorded, the storage already copies the next files. Progress is published
+// after every batch; the end is told by a notice, the "import_finished" event and a duration
+// measuring run. A cancel ends the scan after the batch being recorded; the copies stored ahead of
+// it are removed again.
 //
 // At most one scan runs at a time; other imports wait until the service is free (woken by the
 // free signal, or every second). A restore holds imports off with holdImports/releaseImports.
@@ -45,6 +46,9 @@ class ScanService : public QObject {
 
  public:
   static constexpr int batchSize = 12;
+  /// Files stored at once after the first batch: the storage waits for the disk once per store,
+  /// so four batches at a time take a quarter of the waits.
+  static constexpr int storeChunkSize = 4 * batchSize;
 
   ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork, NoticeService& notices,
               DurationProber& prober);
@@ -87,8 +91,9 @@ class ScanService : public QObject {
   /// Ends with ImportAbandoned when the service goes meanwhile.
   Task<bool> waitUntilFree(std::function<bool()> stop = {});
   Task<bool> importFiles(QStringList files, ImportCounts& counts);
-  /// Waits for a batch stored ahead and removes its new copies (the scan ends before it).
-  Task<void> dropStoredAhead(std::optional<StoreTask>& ahead);
+  /// Removes the new copies of the stored songs that no batch recorded, `unrecorded` and those of
+  /// the chunk stored ahead, once it is stored (the scan ends before them).
+  Task<void> dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead);
   /// Waits for a batch stored ahead and returns its outcomes (none when storing it failed), its
   /// copies left in place: alone it serves a service that is gone, which cannot ask the library
   /// which of them a track uses (the next start imports those that none does).

@@ -253,6 +253,44 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 12 tracks were already added"});
   }
 
+  // After the first batch the storage takes four batches at a time: a cancel after the first
+  // batch of such a store leaves neither its other batches nor the store ahead of it behind.
+  void aCancelInsideALargerStoreRemovesEveryCopyNotRecorded() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 80);
+    connect(&rig.scan, &ScanService::stateChanged, this, [&] {
+      if (rig.scan.state().processed == 24) rig.scan.cancelScan();
+    });
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.all().size(), 24);
+    QCOMPARE(rig.songFiles().size(), 24);
+    QVERIFY(rig.everySongRecorded());
+    QCOMPARE(QDir(source.filePath("many")).entryList(QDir::Files).size(), 80);
+    QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 24 tracks were already added"});
+  }
+
+  // A failure in a later batch of a larger store keeps the songs of that batch for the next
+  // start and removes the copies of the batches after it.
+  void aFailureInsideALargerStoreKeepsItsBatchAndRemovesTheRest() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 80);
+    rig.db->connection().exec(
+        "CREATE TRIGGER crash BEFORE INSERT ON Track WHEN (SELECT count(*) FROM Track) >= 30 "
+        "BEGIN SELECT RAISE(ABORT, 'simulated crash'); END");
+    QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.all().size(), 30);
+    for (const Track& t : rig.all()) QVERIFY(QFile::exists(rig.storage->resolve(t.filePath)));
+    QCOMPARE(rig.songFiles().size(), 36);  // three batches recorded or tried; the rest removed again
+    rig.db->connection().exec("DROP TRIGGER crash");
+    QTest::ignoreMessage(QtWarningMsg, "import: 6 song(s) in the store had no track");
+    test::runTask(rig.scan.importStrays());
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.all().size(), 80);
+    QCOMPARE(rig.songFiles().size(), 80);
+  }
+
   void aFailureInTheMiddleOfABatchLeavesNoTrackWithoutItsSongAndLosesNoSong() {
     ImportRig rig;
     QTemporaryDir source;
