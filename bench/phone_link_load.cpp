@@ -32,7 +32,6 @@ namespace {
 
 using namespace qlm;
 
-using bench::StallMonitor;
 
 double residentMb() {
   QFile statm(QStringLiteral("/proc/self/statm"));
