@@ -32,7 +32,6 @@ namespace {
 
 using namespace qlm;
 
-
 double residentMb() {
   QFile statm(QStringLiteral("/proc/self/statm"));
   if (!statm.open(QIODevice::ReadOnly)) return 0;
