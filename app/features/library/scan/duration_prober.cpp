@@ -7,6 +7,7 @@
 #include "core/diagnostics/playback_log.h"
 #include "core/utils/background_task.h"
 #include "core/utils/clock.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -41,7 +42,7 @@ Task<void> DurationProber::run() {
   try {
     while (!pending_.isEmpty() && !closed_) {
       auto measuring = measure(pending_.takeFirst());
-      co_await measuring;
+      co_await guarded(this, std::move(measuring));
     }
   } catch (const std::exception& e) {
     qCWarning(lcImport).noquote() << "import: measuring durations failed:" << e.what();
@@ -70,12 +71,12 @@ Task<void> DurationProber::measure(QString id) {
     });
     for (const auto& [name, value] : silentProperties) {
       auto setting = engine->setProperty(name, value);
-      co_await setting;
+      co_await guarded(this, std::move(setting));
     }
     // The limit runs from before the file is opened.
     limitTimer_ = clock_.startTimer(limit_.count(), [this] { endMeasurement(); });
     auto loading = engine->command({QStringLiteral("loadfile"), trackFile_(track->filePath)});
-    co_await loading;
+    co_await guarded(this, std::move(loading));
     co_await OutcomeAwaiter{this};
   } catch (const AudioEngineError& e) {
     // An engine that cannot be made or set up will not measure the rest either; one that was let

@@ -131,6 +131,19 @@ class DurationProberTest : public QObject {
     qlm::test::runTask(prober.close());
   }
 
+  void aProberDestroyedWhileMeasuringLeavesItsWorkAlone() {
+    add("a", file("one.wav"), 0, 1);
+    prober_->probeMissing();
+    QCOMPARE(prober_->currentId(), QString("a"));
+    // Gone without a close: its engine's pending replies fail on a later turn, and the measuring
+    // must then end without touching the prober (AddressSanitizer sees any access).
+    prober_.reset();
+    QTest::qWait(300);  // nothing may happen meanwhile
+    QCOMPARE(duration("a"), 0);
+    prober_ =
+        std::make_unique<DurationProber>(*tracks_, clock_, [](const QString& stored) { return stored; });
+  }
+
   void afterCloseNothingIsQueued() {
     add("a", file("one.wav"), 0, 1);
     qlm::test::runTask(prober_->close());
