@@ -94,7 +94,7 @@ void expectAlert(WindowSession& s, const QStringList& texts) {
 void dismissOnTheMiniPlayer(WindowSession& s, QQuickItem* mini) {
   s.click(mini);
   QTRY_VERIFY(!alertShown(s));
-  QTest::qWait(300);
+  QTest::qWait(300);  // the now-playing screen would be sliding in by now
   QVERIFY2(s.find("favoriteButton") == nullptr, "the click reached the mini player");
 }
 
@@ -162,7 +162,7 @@ class DialogsJourney : public QObject {
     s.clickWhenStill(s.row(0));
     QQuickItem* mini = test::waitForItem(s, "miniPlayer");
     QVERIFY(mini);
-    QTest::qWait(300);
+    s.waitUntilStill(mini);
     const double miniBright = brightnessAt(s, mini);
 
     // "Are you sure?" from the last song's menu; a click on the mini player only dismisses it.
@@ -188,7 +188,7 @@ class DialogsJourney : public QObject {
     QVERIFY(bar);
     s.clickWhenStill(s.row(1));
     QTRY_COMPARE(s.find("selectionCount")->property("text").toString(), qlm::tr("%@ Selected", {1}));
-    QTest::qWait(300);
+    s.waitUntilStill(bar);
     const double barBright = brightnessAt(s, bar);
     test::clickOn(s, "selectionRemove");
     expectAlert(s, {qlm::tr("Are you sure?"), qlm::tr("Cancel"), qlm::tr("Delete")});
@@ -196,7 +196,7 @@ class DialogsJourney : public QObject {
     test::shoot(s.window(), "dialog-delete-selection");
     s.click(s.find("selectionRemove"));
     QTRY_VERIFY(!alertShown(s));
-    QTest::qWait(400);
+    QTest::qWait(400);  // a second question would be showing by now
     QVERIFY2(!alertShown(s), "the click reached the selection bar");
     QCOMPARE(library.scalar("SELECT COUNT(*) FROM Track").toInt(), 2);
     test::clickOn(s, "selectButton");  // "Done": selection mode ends
@@ -271,7 +271,7 @@ class DialogsJourney : public QObject {
     pressKey(s, Qt::Key_Escape);  // closes the now-playing screen
     QQuickItem* next = test::waitForItem(s, "miniNextButton");
     QVERIFY(next);
-    QTest::qWait(300);
+    s.waitUntilStill(next);
     const QImage before = nextPicture(s, next);
     QVERIFY2(before != before.mirrored(true, false), "the Next picture looks the same mirrored");
     const bool wasRtl = next->mapToScene({0, 0}).x() < mini->mapToScene({mini->width() / 2, 0}).x();
@@ -282,7 +282,7 @@ class DialogsJourney : public QObject {
     QTRY_COMPARE(next->mapToScene({0, 0}).x() < mini->mapToScene({mini->width() / 2, 0}).x(), !wasRtl);
     pressKey(s, Qt::Key_Escape);  // closes the language picker
     QTRY_VERIFY(s.find("languagePicker") == nullptr);
-    QTest::qWait(300);
+    s.waitUntilStill(next);
     QCOMPARE(nextPicture(s, next), before);
     test::shoot(s.window(), "mini-player-other-direction");
   }

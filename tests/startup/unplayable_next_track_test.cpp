@@ -61,7 +61,7 @@ class UnplayableNextTrackTest : public QObject {
     QVERIFY(c.read(qlm::nowPlayingVisibleProvider).get());
 
     // The player still works: the first track plays again from the queue.
-    QTest::qWait(200);
+    QTest::qWait(200);  // no second notice follows
     QCOMPARE(notices.size(), 1);
     qlm::test::runTask(c.read(qlm::playbackControllerProvider).playQueueItem(0));
     QTRY_VERIFY_WITH_TIMEOUT(status.playing(), 5000);

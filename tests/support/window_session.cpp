@@ -58,6 +58,11 @@ void WindowSession::click(QQuickItem* item, double fraction) {
 }
 
 void WindowSession::clickWhenStill(QQuickItem* item) {
+  waitUntilStill(item);
+  click(item);
+}
+
+void WindowSession::waitUntilStill(QQuickItem* item) {
   const auto settled = [item] {
     for (const QQuickItem* up = item; up; up = up->parentItem())
       if (up->scale() != 1.0 || up->opacity() != 1.0) return false;
@@ -68,7 +73,6 @@ void WindowSession::clickWhenStill(QQuickItem* item) {
     const QPointF now = item->mapToScene(QPointF(0, 0));
     return settled() && std::exchange(last, now) == now;
   }());
-  click(item);
 }
 
 void WindowSession::type(const QString& text) {

@@ -35,6 +35,8 @@ struct WindowSession {
   /// The same click once the item stands still: nothing above it fades or scales in, and it stays
   /// in place between two looks (a sheet or a page slides in before its rows stand still).
   void clickWhenStill(QQuickItem* item);
+  /// Waits until the item stands still in that sense (fails the test when it never does).
+  void waitUntilStill(QQuickItem* item);
   /// Types `text` into whatever has the keyboard focus.
   void type(const QString& text);
   /// The visible track row at that list index, or null.

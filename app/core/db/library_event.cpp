@@ -13,7 +13,7 @@ std::optional<LibraryEvent> LibraryEvent::fromJson(const QJsonObject& o) {
   using namespace record_json;
   if (!hasTexts(o, {"id", "kind"})) return std::nullopt;
   return LibraryEvent{
-      .id = text(o, "id"), .kind = text(o, "kind"), .at = integer(o, "at"), .count = integer(o, "count")};
+      .id = text(o[u"id"]), .kind = text(o[u"kind"]), .at = integer(o[u"at"]), .count = integer(o[u"count"])};
 }
 
 LibraryEvent libraryEvent(const QString& kind, qint64 count) {

@@ -13,12 +13,12 @@ QJsonObject PlayStat::toJson() const {
 std::optional<PlayStat> PlayStat::fromJson(const QJsonObject& o) {
   using namespace record_json;
   if (!hasTexts(o, {"id", "trackId"})) return std::nullopt;
-  return PlayStat{.id = text(o, "id"),
-                  .trackId = text(o, "trackId"),
-                  .playedAt = integer(o, "playedAt"),
-                  .startSec = real(o, "startSec"),
-                  .endSec = real(o, "endSec"),
-                  .playedSec = real(o, "playedSec")};
+  return PlayStat{.id = text(o[u"id"]),
+                  .trackId = text(o[u"trackId"]),
+                  .playedAt = integer(o[u"playedAt"]),
+                  .startSec = real(o[u"startSec"]),
+                  .endSec = real(o[u"endSec"]),
+                  .playedSec = real(o[u"playedSec"])};
 }
 
 }  // namespace qlm

@@ -11,10 +11,10 @@ QJsonObject Playlist::toJson() const {
 std::optional<Playlist> Playlist::fromJson(const QJsonObject& o) {
   using namespace record_json;
   if (!hasTexts(o, {"id", "name"})) return std::nullopt;
-  return Playlist{.id = text(o, "id"),
-                  .name = text(o, "name"),
-                  .createdAt = integer(o, "createdAt"),
-                  .isEditable = flag(o, "isEditable", true)};
+  return Playlist{.id = text(o[u"id"]),
+                  .name = text(o[u"name"]),
+                  .createdAt = integer(o[u"createdAt"]),
+                  .isEditable = flag(o[u"isEditable"], true)};
 }
 
 }  // namespace qlm

@@ -11,10 +11,10 @@ QJsonObject PlaylistEntry::toJson() const {
 std::optional<PlaylistEntry> PlaylistEntry::fromJson(const QJsonObject& o) {
   using namespace record_json;
   if (!hasTexts(o, {"id", "playlistId", "trackId"})) return std::nullopt;
-  return PlaylistEntry{.id = text(o, "id"),
-                       .playlistId = text(o, "playlistId"),
-                       .trackId = text(o, "trackId"),
-                       .sortOrder = integer(o, "sortOrder")};
+  return PlaylistEntry{.id = text(o[u"id"]),
+                       .playlistId = text(o[u"playlistId"]),
+                       .trackId = text(o[u"trackId"]),
+                       .sortOrder = integer(o[u"sortOrder"])};
 }
 
 }  // namespace qlm

@@ -4,33 +4,34 @@
 
 namespace qlm::record_json {
 
-bool hasTexts(const QJsonObject& object, std::initializer_list<const char*> keys) {
-  for (const char* key : keys)
-    if (!object.value(QLatin1String(key)).isString()) return false;
-  return true;
+QString text(const QJsonValue& value, const QString& fallback) {
+  if (!value.isString()) return fallback;
+  QString string = value.toString();
+  return string.isEmpty() ? fallback : string;
 }
 
-QString text(const QJsonObject& object, const char* key, const QString& fallback) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  return value.isString() ? value.toString() : fallback;
-}
-
-qint64 integer(const QJsonObject& object, const char* key, qint64 fallback) {
-  const QJsonValue value = object.value(QLatin1String(key));
+qint64 integer(const QJsonValue& value, Range range, qint64 fallback) {
   if (!value.isDouble()) return fallback;
   const double number = value.toDouble();
-  // Whole numbers beyond 2^53 lose precision in JSON anyway; anything not finite is no integer.
-  return std::isfinite(number) ? value.toInteger(qint64(number)) : fallback;
+  const double rounded = std::round(number);  // NaN fails every comparison below
+  if (!(rounded >= range.lowest && rounded <= range.highest)) return fallback;
+  if (!(rounded >= kAnyInteger.lowest && rounded <= kAnyInteger.highest)) return fallback;
+  // A whole number keeps the digits that JSON held beyond a double's.
+  return number == rounded ? value.toInteger(qint64(rounded)) : qint64(rounded);
 }
 
-double real(const QJsonObject& object, const char* key, double fallback) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  return value.isDouble() ? value.toDouble() : fallback;
+double real(const QJsonValue& value, Range range, double fallback) {
+  if (!value.isDouble()) return fallback;
+  const double number = value.toDouble();
+  return number >= range.lowest && number <= range.highest ? number : fallback;
 }
 
-bool flag(const QJsonObject& object, const char* key, bool fallback) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  return value.isBool() ? value.toBool() : fallback;
+bool flag(const QJsonValue& value, bool fallback) { return value.isBool() ? value.toBool() : fallback; }
+
+bool hasTexts(const QJsonObject& object, std::initializer_list<const char*> keys) {
+  for (const char* key : keys)
+    if (text(object.value(QLatin1String(key))).isEmpty()) return false;
+  return true;
 }
 
 }  // namespace qlm::record_json

@@ -14,7 +14,7 @@ Text {
 
     font.family: Theme.fontFamily
     font.weight: weight
-    font.pixelSize: size * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
+    font.pixelSize: size * TextScale.factor
     color: Theme[textStyleValue.colorToken]
     textFormat: Text.PlainText
     elide: Text.ElideRight

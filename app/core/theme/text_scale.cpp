@@ -3,18 +3,34 @@
 #include <QQuickItem>
 #include <QtQml>
 
+#include "core/di/qml_container.h"
+
 namespace qlm {
 
+namespace {
+
+constexpr double kDefaultScale = 16.0 / 17.0;
+
+}  // namespace
+
 TextScale::TextScale(QObject* attachee) : QObject(attachee), item_(qobject_cast<QQuickItem*>(attachee)) {
+  if (ProviderContainer* container = qmlContainer(qmlEngine(attachee))) {
+    application_ = &container->read(applicationTextScaleProvider);
+    connect(application_, &TextScaleCell::changed, this, [this] {
+      if (exemption_ == 0) emit factorChanged();
+    });
+  }
   refresh();
 }
+
+double TextScale::applicationScale() const { return application_ ? application_->get() : kDefaultScale; }
 
 double TextScale::factorOf(Mode mode) {
   switch (mode) {
     case Fixed:
       return 1.0;
     case Default:
-      return 16.0 / 17.0;
+      return kDefaultScale;
     case Inherit:
       break;
   }
@@ -42,9 +58,10 @@ void TextScale::refresh() {
       found = factorOf(above->mode());
     }
   }
-  if (found != override_) {
-    override_ = found;
-    emit overrideChanged();
+  if (found != exemption_) {
+    const double before = factor();
+    exemption_ = found;
+    if (factor() != before) emit factorChanged();
   }
 }
 

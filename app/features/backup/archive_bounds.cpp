@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "core/utils/file_error.h"
+#include "core/zip/zip_archive_reader.h"
 #include "features/backup/backup_error.h"
-#include "features/backup/zip_archive_reader.h"
 
 namespace qlm {
 

@@ -7,12 +7,12 @@
 #include "core/utils/file_error.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/safe_entry_parts.h"
+#include "core/zip/zip_archive_reader.h"
 #include "features/backup/archive_bounds.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/entry_unzip.h"
 #include "features/backup/song_targets.h"
-#include "features/backup/zip_archive_reader.h"
 
 namespace qlm {
 
@@ -130,7 +130,9 @@ ExtractedBackup extractBackup(const QString& archivePath, const ProgressFn& prog
   std::optional<ZipArchiveReader> archive;
   try {
     archive.emplace(archivePath);
-  } catch (const ZipFormatError& error) {
+  } catch (const ZipError& error) {
+    // A file that is no archive at all holds no list either.
+    if (error.kind() == ZipError::Kind::noArchive) notABackup(QStringLiteral("no library list inside"));
     notABackup(QString::fromStdString(error.what()));
   }
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/db/record_json.h"
+
 namespace qlm {
 
 struct BackupTrack {
@@ -30,7 +32,8 @@ struct BackupTrack {
   bool isFavorite = false;
   qint64 favoriteOrder = 0;
 
-  /// One track of "library.json"; none without a non-empty "id" and "file".
+  /// One track of "library.json"; none without an "id" and a "file". Its fields are read by the
+  /// rule of record_json.h, within the ranges below.
   static std::optional<BackupTrack> fromJson(const QJsonValue& value);
   bool operator==(const BackupTrack&) const = default;
 };
@@ -92,30 +95,15 @@ QList<T> read(const QJsonValue& value, std::optional<T> (*readItem)(const QJsonV
   return items;
 }
 
-/// A number rounded to the nearest integer, halves away from zero, and held to the 64-bit range;
-/// anything else, infinity included, 0.
-qint64 intOf(const QJsonValue& value);
-/// A number as a real; anything else 0.
-double doubleOf(const QJsonValue& value);
-
 /// What a field of the list may hold; a value outside takes the field's default. The bounds
 /// lie far beyond any real library, so that only nonsense is refused.
-struct Range {
-  double lowest, highest;
-};
+using record_json::Range;
 inline constexpr Range kSecondsSinceEpoch{0, 253402300799.0};       ///< up to the end of the year 9999
 inline constexpr Range kMilliseconds{0, 366.0 * 24 * 3600 * 1000};  ///< up to a year
 inline constexpr Range kSeconds{0, 366.0 * 24 * 3600};
 inline constexpr Range kFileBytes{0, 1125899906842624.0};  ///< up to 1 PiB
 inline constexpr Range kCount{0, 2147483647.0};
 inline constexpr Range kOrder{-2147483648.0, 2147483647.0};
-
-/// intOf of a number in `range`; anything else `fallback`.
-qint64 intIn(const QJsonValue& value, Range range, qint64 fallback = 0);
-/// doubleOf of a number in `range`; anything else 0.
-double doubleIn(const QJsonValue& value, Range range);
-/// A non-empty text; anything else `fallback`.
-QString textOf(const QJsonValue& value, const QString& fallback = QString());
 
 }  // namespace backup_json
 }  // namespace qlm

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -15,10 +14,10 @@
 
 #include "core/utils/file_error.h"
 #include "core/utils/posix_io.h"
+#include "core/zip/zip_archive_reader.h"
 #include "features/backup/archive_bounds.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_progress.h"
-#include "features/backup/zip_archive_reader.h"
 #include "features/backup/zip_crypto.h"
 
 namespace qlm {
@@ -35,7 +34,7 @@ constexpr int kEncryptionHeaderSize = 12;
 }
 
 // Reads up to `size` stored bytes; the archive ending first means the entry is cut off.
-void readStored(ZipRawStream& raw, char* buffer, qint64 size) {
+void readStored(ZipEntryStream& raw, char* buffer, qint64 size) {
   qint64 got = 0;
   try {
     while (got < size) {
@@ -43,9 +42,8 @@ void readStored(ZipRawStream& raw, char* buffer, qint64 size) {
       if (n == 0) notABackup(QStringLiteral("ends early"), BackupReason::damaged);
       got += n;
     }
-  } catch (const ZipFormatError& error) {
-    // libzip reports a read past the end of the file, or a seek beyond it, in these two ways.
-    if (error.zipCode() == ZIP_ER_EOF || error.zipCode() == ZIP_ER_INVAL)
+  } catch (const ZipError& error) {
+    if (error.kind() == ZipError::Kind::endsEarly)
       notABackup(QStringLiteral("ends early"), BackupReason::damaged);
     notABackup(QString::fromStdString(error.what()), BackupReason::damaged);
   }
@@ -117,7 +115,7 @@ class Inflater {
   bool ended_ = false;
 };
 
-void copyOut(ZipRawStream& raw, const ZipDirectoryEntry& entry, ZipCryptoKeys* keys, quint64 dataBytes,
+void copyOut(ZipEntryStream& raw, const ZipDirectoryEntry& entry, ZipCryptoKeys* keys, quint64 dataBytes,
              Output& out) {
   std::vector<char> buffer(size_t(std::clamp<quint64>(dataBytes, 1, kChunk)));
   std::vector<char> scratch;
@@ -149,10 +147,10 @@ void unzipEntry(ZipArchiveReader& archive, const ZipDirectoryEntry& entry, const
     notABackup(QStringLiteral("damaged entry"), BackupReason::damaged);
   checkDeclaredSize(entry);
 
-  std::optional<ZipRawStream> raw;
+  std::optional<ZipEntryStream> raw;
   try {
     raw.emplace(archive.openRaw(entry));
-  } catch (const ZipFormatError&) {
+  } catch (const ZipError&) {
     notABackup(QStringLiteral("damaged entry"), BackupReason::damaged);
   }
   quint64 dataBytes = entry.compressedSize;

@@ -24,7 +24,7 @@ FocusScope {
         selectByMouse: true
         cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }
         font.family: Theme.fontFamily
-        font.pixelSize: 16 * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
+        font.pixelSize: 16 * TextScale.factor
         clip: true
         onAccepted: field.submitted()
         Accessible.name: field.hint

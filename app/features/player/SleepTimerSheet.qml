@@ -10,8 +10,7 @@ QlmSheet {
     objectName: "sleepTimerSheet"
 
     property bool customOpen: false
-    property int hours: 0
-    property int minutes: 10
+    readonly property SleepCustomLength customLength: SleepCustomLength {}
     readonly property var timer: Player.sleepTimer
 
     function startMinutes(total) {
@@ -21,11 +20,10 @@ QlmSheet {
 
     onAboutToShow: {
         customOpen = false
-        hours = 0
-        minutes = 10
+        customLength.reset()
         choices.model = Player.sleepChoices()
-        hourWheel.reset(0)
-        minuteWheel.reset(10)
+        hourWheel.reset(customLength.hours)
+        minuteWheel.reset(customLength.minutes)
     }
 
     Column {
@@ -191,23 +189,23 @@ QlmSheet {
                                 objectName: "hourWheel"
                                 width: (custom.width - 12) / 2
                                 label: Qlm.tr("Hours")
-                                count: 6
-                                onPicked: (value) => sheet.hours = value
+                                count: sheet.customLength.hourCount
+                                onPicked: (value) => sheet.customLength.hours = value
                             }
                             SleepWheel {
                                 id: minuteWheel
                                 objectName: "minuteWheel"
                                 width: (custom.width - 12) / 2
                                 label: Qlm.tr("Minutes")
-                                count: 60
-                                onPicked: (value) => sheet.minutes = value
+                                count: sheet.customLength.minuteCount
+                                onPicked: (value) => sheet.customLength.minutes = value
                             }
                         }
                         SleepStartButton {
                             objectName: "startSleepTimer"
                             width: custom.width
-                            enabled: sheet.hours + sheet.minutes > 0
-                            onTapped: sheet.startMinutes(sheet.hours * 60 + sheet.minutes)
+                            enabled: sheet.customLength.canStart
+                            onTapped: sheet.startMinutes(sheet.customLength.totalMinutes)
                         }
                     }
                 }

@@ -1,6 +1,7 @@
 #include "features/themes/theme_state.h"
 
 #include "core/di/qml_container.h"
+#include "core/theme/text_scale.h"
 #include "core/theme/text_styles.h"
 #include "features/themes/system_color_scheme.h"
 #include "features/themes/theme_controller.h"
@@ -31,6 +32,11 @@ std::shared_ptr<ThemeState> makeThemeState(ProviderContainer& container) {
   };
   QObject::connect(&controller, &ThemeController::stateChanged, state.get(), follow);
   QObject::connect(&system, &SystemColorScheme::changed, state.get(), follow);
+  // Every text's size follows the theme's scale (core/theme/text_scale.h).
+  TextScaleCell& scale = container.read(applicationTextScaleProvider);
+  scale.set(state->textScale());
+  QObject::connect(state.get(), &ThemeState::textScaleChanged, &scale,
+                   [&scale, state = state.get()] { scale.set(state->textScale()); });
   return state;
 }
 

@@ -32,7 +32,7 @@ FocusScope {
         selectedTextColor: Theme.readableForeground(Theme.accent)
         cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }
         font.family: Theme.fontFamily
-        font.pixelSize: 16 * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
+        font.pixelSize: 16 * TextScale.factor
         clip: true
         Component.onCompleted: selectAll()
         onAccepted: field.accepted()

@@ -97,9 +97,9 @@ class MpvAudioPlayerServiceTest : public QObject {
     qlm::MpvAudioPlayerService player(withDeviceBuffer(2), clock);
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
     qlm::test::runTask(player.open(midTone));
-    QTest::qWait(100);
+    QTest::qWait(100);  // time for the device to take the whole tone, which nothing here reports
     qlm::test::runTask(player.pause());
-    QTest::qWait(600);
+    QTest::qWait(600);  // nothing may end while paused, though the file's end was fed long ago
     QCOMPARE(completed.size(), 0);
     qlm::test::runTask(player.togglePlay());
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
@@ -111,7 +111,7 @@ class MpvAudioPlayerServiceTest : public QObject {
     QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
     qlm::test::runTask(player.open(shortTone));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
-    QTest::qWait(200);
+    QTest::qWait(200);  // the engine settles drained at the end before the next open, as a user's would
     qlm::test::runTask(player.open(shortTone));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 2, 5000);
   }
@@ -259,9 +259,10 @@ class MpvAudioPlayerServiceTest : public QObject {
   void aPlayableFileAfterAFailedOneStillGetsItsNext() {
     qlm::MpvAudioPlayerService player(untimed(), clock);
     QSignalSpy advanced(&player, &qlm::AudioPlayerService::advanced);
+    QSignalSpy errors(&player, &qlm::AudioPlayerService::errorReported);
     qlm::test::runTask(player.open(qlm::test::writeRandomBytes(dir.filePath("noise.mp3"))));
     player.setNext(midTone);
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 3000);
     qlm::test::runTask(player.open(shortTone, std::nullopt, false));
     player.setNext(midTone);
     qlm::test::runTask(player.togglePlay());
@@ -272,7 +273,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   void idleEngineIsNotPlayingEvenWhenUnpaused() {
     qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.togglePlay());
-    QTest::qWait(100);
+    QTest::qWait(100);  // nothing to play: it must not start within a few engine turns
     QVERIFY(!player.isPlaying());
     QCOMPARE(player.duration(), Micros{0});
   }
@@ -287,7 +288,7 @@ class MpvAudioPlayerServiceTest : public QObject {
   void openAtZeroDoesNotSeek() {
     qlm::MpvAudioPlayerService player(untimed(), clock);
     qlm::test::runTask(player.open(longTone, Micros{0}, false));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 19s, 3000);  // a seek would come once it is known
     QVERIFY(player.position() < 100ms);
   }
 
@@ -297,7 +298,7 @@ class MpvAudioPlayerServiceTest : public QObject {
     auto second = player.open(otherTone, std::nullopt, false);
     qlm::test::runTask(std::move(first));
     qlm::test::runTask(std::move(second));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 0s, 3000);  // a seek would come once it is known
     QVERIFY2(player.position() < 1s, qPrintable(QString::number(player.position().count())));
   }
 
@@ -357,7 +358,7 @@ class MpvAudioPlayerServiceTest : public QObject {
     QCOMPARE(player.audioFilterChain(), QString());
     QCOMPARE(player.preGainDb(), 0.0);
     QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 19s, 3000);  // reopened
-    QTest::qWait(200);
+    QTest::qWait(200);  // and it must not start playing after the reopening
     QVERIFY(!player.isPlaying());
     QVERIFY(errors.isEmpty());
   }
@@ -373,7 +374,7 @@ class MpvAudioPlayerServiceTest : public QObject {
     qlm::test::runTask(std::move(second));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
     QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 1s, 3000);
-    QTest::qWait(300);
+    QTest::qWait(300);  // no later reload may bring the first file back
     QVERIFY2(player.duration() < 2s, "the recovery reloaded the file of the first open");
     QVERIFY(!player.isPlaying());
   }

@@ -370,7 +370,7 @@ class PlaybackControllerTest : public QObject {
     rig.crossfade->set(6);
     runTask(rig.controller->playContext({rig.addTrack("A"), rig.addTrack("B", 4000)}, 0));
     rig.player.play(Micros{236s}, 240s);
-    QTest::qWait(10);
+    QTest::qWait(10);  // no crossfade may start
     QVERIFY(rig.player.crossfades.isEmpty());
   }
 };

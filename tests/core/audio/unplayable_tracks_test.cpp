@@ -95,7 +95,7 @@ class UnplayableTracksTest : public QObject {
 
     // Play again: the broken track is tried once more and still not counted or passed.
     runTask(rig.controller->togglePlay());
-    QTest::qWait(500);
+    QTest::qWait(500);  // it must neither count nor pass on to the next in this time
     QCOMPARE(rig.queue.state().current()->id, brokenId);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);

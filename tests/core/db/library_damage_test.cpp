@@ -101,7 +101,7 @@ class LibraryDamageTest : public QObject {
     QCOMPARE(quickCheckLibraryFile(library.filePath()), std::nullopt);
     QSignalSpy damaged(&library.db->health(), &LibraryHealth::damaged);
     library.db->checkInBackground();
-    QTest::qWait(300);
+    QTest::qWait(300);  // the check of a small file is done by then, and must report nothing
     QVERIFY(damaged.isEmpty());
     test::addTrack(*library.db, test::givenTrack("t2"));  // still written
   }
@@ -166,7 +166,7 @@ class LibraryDamageTest : public QObject {
     health.reportDamage("database disk image is malformed");
     health.reportDamage("again");
     QTRY_COMPARE(dialogs.requests.size(), 1);
-    QTest::qWait(50);
+    QTest::qWait(50);  // the second report asks nothing more
     QCOMPARE(dialogs.requests.size(), 1);
     QCOMPARE(dialogs.requests[0].kind, QString("message"));
     QCOMPARE(dialogs.requests[0].title, QString("The library database is damaged"));
@@ -177,7 +177,7 @@ class LibraryDamageTest : public QObject {
     // Damage found before anyone listened (during start-up) is told as soon as someone does.
     LibraryHealth early;
     early.reportDamage("found early");
-    QTest::qWait(10);
+    QTest::qWait(10);  // the report's own event-loop turns pass with nobody listening
     FakeDialogService later;
     alertOnLibraryDamage(early, later, "/data/db/library.sqlite");
     QTRY_COMPARE(later.requests.size(), 1);

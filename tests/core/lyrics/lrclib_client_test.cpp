@@ -233,7 +233,7 @@ class LrclibClientTest : public QObject {
     auto running = watch();
     QTRY_COMPARE(server->requests().size(), 1);
     clock->advance(9999);
-    QTest::qWait(50);
+    QTest::qWait(50);  // just before the time-out the request must still wait
     QVERIFY(!done);
     clock->advance(1);
     QTRY_VERIFY(done);

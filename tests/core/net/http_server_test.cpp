@@ -250,7 +250,7 @@ class HttpServerTest : public QObject {
     elapsed.start();
     for (int i = 0; i < 100 && !client.isClosed(); ++i) {
       client.send(i == 0 ? "G" : "a");
-      QTest::qWait(20);
+      QTest::qWait(20);  // a slow sender: one byte every 20 ms
     }
     QVERIFY(client.waitForClose());
     QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
@@ -280,7 +280,7 @@ class HttpServerTest : public QObject {
     {
       test::RawHttpClient client(server.port());
       client.send("POST /u HTTP/1.1\r\nContent-Length: 100\r\n\r\nonly ten b");
-      QTest::qWait(50);
+      QTest::qWait(50);  // the server reads the start of the body before the client goes
     }
     QTRY_COMPARE(seen.failures, QList<HttpStreamError::Kind>({HttpStreamError::Kind::closed}));
     QTRY_COMPARE(server.openConnections(), 0);

@@ -89,7 +89,7 @@ class AppExitTest : public QObject {
     rig.window.userCloses();
     QTRY_VERIFY(rig.engine.started());
     rig.clock->advance(2999);
-    QTest::qWait(20);
+    QTest::qWait(20);  // just before the time-out nothing may close the window
     QVERIFY(!rig.window.calls.contains("destroy"));
     rig.clock->advance(1);
     QTRY_VERIFY(rig.window.calls.contains("destroy"));

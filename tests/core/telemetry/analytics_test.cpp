@@ -95,7 +95,7 @@ class AnalyticsTest : public QObject {
     Analytics::start(configFor(server, "A-DE-0123456789"));
     QVERIFY(!Analytics::isOn());
     Analytics::track("app_started", {{"tracks", "0"}});
-    QTest::qWait(300);
+    QTest::qWait(300);  // a request would have reached the loopback server by now
     QVERIFY(server.requests().isEmpty());
   }
 

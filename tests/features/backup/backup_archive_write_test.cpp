@@ -8,10 +8,10 @@
 
 #include "archive_fixture.h"
 #include "core/utils/file_error.h"
+#include "core/zip/zip_archive_reader.h"
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
-#include "features/backup/zip_archive_reader.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 using qlm::test::fileBytes;
 using qlm::test::writeBytes;

@@ -7,7 +7,7 @@
 #include "features/backup/backup_password.h"
 #include "features/backup/backup_texts.h"
 #include "support/run_task.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 using namespace qlm;
 using namespace qlm::test;

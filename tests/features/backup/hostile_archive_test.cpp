@@ -6,7 +6,7 @@
 #include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_password.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 using qlm::test::ExtractionPlace;
 using qlm::test::filesBelow;

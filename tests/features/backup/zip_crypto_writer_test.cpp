@@ -5,7 +5,7 @@
 #include "core/utils/file_error.h"
 #include "features/backup/zip_crypto.h"
 #include "features/backup/zip_crypto_writer.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 using qlm::test::fileBytes;
 using qlm::test::writeBytes;

@@ -4,7 +4,7 @@
 
 #include "features/backup/backup_password.h"
 #include "features/backup/zip_crypto_writer.h"
-#include "zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

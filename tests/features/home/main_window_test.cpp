@@ -181,7 +181,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(queue.state().current()->id, currentId_);
     QCOMPARE(titlesOf(queue.state()), queueOrder_);
     QTRY_VERIFY(s.find("miniPlayer") != nullptr);
-    QTest::qWait(300);
+    QTest::qWait(300);  // a restored session waits for the user: it must not start playing
     QVERIFY(!s.c().read(playerStatusProvider).playing());
     test::shoot(s.window(), "restored");
 

@@ -149,7 +149,7 @@ class PlaylistsScreensTest : public QObject {
     QTRY_VERIFY(t.s->menuEntry("0") != nullptr);
     t.s->click(t.s->menuEntry("0"));
     QTRY_VERIFY(t.s->find("newPlaylistEntry") != nullptr);
-    QTest::qWait(400);  // the sheet's opening transition
+    t.s->waitUntilStill(t.s->find("newPlaylistEntry"));  // the sheet's opening transition
     QTRY_COMPARE(t.s->all("playlistChoice").size(), 2);
     test::shoot(t.s->window(), "add-to-playlist");
     QQuickItem* evening = nullptr;  // "Evening" comes first in name order: the upper row
@@ -188,7 +188,7 @@ class PlaylistsScreensTest : public QObject {
     const char* periods[] = {"day", "week", "month", "year"};
     for (int p = 0; p < 4; ++p) {
       t.chooseSegment("periodPills", p, 4);
-      QTest::qWait(100);
+      QTest::qWait(100);  // each period's chart draws, with no warning, before the next
       test::shoot(t.s->window(), QStringLiteral("statistics-%1").arg(periods[p]));
     }
   }

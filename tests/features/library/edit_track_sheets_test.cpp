@@ -61,7 +61,7 @@ class EditTrackSheetsTest : public QObject {
     Task<> running = editing.run(sheets, trackWithId("song-7"));
     QVERIFY(shown);
     QCOMPARE(shown->trackId(), QString("song-7"));
-    QTest::qWait(20);
+    QTest::qWait(20);  // an open sheet keeps the editing waiting
     QVERIFY(!editing.done);
     shown->close();
     shown->close();  // a second close (the window going away after a save) changes nothing

@@ -105,7 +105,7 @@ class LyricsControllerTest : public QObject {
     rig.queue.jumpTo(0);
     rig.settle();
     QVERIFY(rig.panelAs<LyricsEmpty>() && rig.panelAs<LyricsEmpty>()->searchedOnline);
-    QTest::qWait(50);
+    QTest::qWait(50);  // no late search goes out
     QCOMPARE(rig.server.requests().size(), 10);
   }
 
@@ -121,7 +121,7 @@ class LyricsControllerTest : public QObject {
     QTRY_COMPARE(rig.server.requests().size(), 5);  // b is searched
     rig.queue.jumpTo(0);
     rig.settle();
-    QTest::qWait(50);
+    QTest::qWait(50);                           // no late search goes out
     QCOMPARE(rig.server.requests().size(), 5);  // a is not
     QVERIFY(rig.panelAs<LyricsEmpty>() && !rig.panelAs<LyricsEmpty>()->searchedOnline);
   }

@@ -109,7 +109,7 @@ class OnboardingControllerTest : public QObject {
     const auto onboarding = rig.controller();
     onboarding->getStarted();
     onboarding->chooseLanguage("en");
-    QTest::qWait(20);
+    QTest::qWait(20);  // nor a moment later
     QVERIFY(!rig.prefs->contains("app_language"));
   }
 

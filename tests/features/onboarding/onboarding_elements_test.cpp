@@ -90,7 +90,7 @@ class OnboardingElementsTest : public QObject {
     QVERIFY2(root, qPrintable(h.warnings().join('\n')));
     auto* early = root->property("early").value<QQuickItem*>();
     auto* late = root->property("late").value<QQuickItem*>();
-    QTest::qWait(200);
+    QTRY_VERIFY(early->property("progress").toDouble() > 0);
     const double earlyProgress = early->property("progress").toDouble();
     const double lateProgress = late->property("progress").toDouble();
     const double clock = root->property("clock").toDouble();

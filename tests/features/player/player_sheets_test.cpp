@@ -217,7 +217,15 @@ class PlayerSheetsTest : public QObject {
 
     rig.open("sleep");  // each opening starts afresh: closed at 0 h 10 min
     QVERIFY(!rig.sheet("sleep")->property("customOpen").toBool());
-    QCOMPARE(rig.sheet("sleep")->property("minutes").toInt(), 10);
+    const auto wheelShows = [&](const char* wheel) {
+      for (const QQuickItem* child : rig.find(wheel)->childItems())
+        if (child->inherits("QQuickListView")) return child->property("currentIndex").toInt();
+      return -1;
+    };
+    QCOMPARE(wheelShows("hourWheel"), 0);
+    QCOMPARE(wheelShows("minuteWheel"), 10);
+    const QObject* length = rig.sheet("sleep")->property("customLength").value<QObject*>();
+    QCOMPARE(length->property("totalMinutes").toInt(), 10);  // what Start would set
   }
 
   void theMoreMenuOffersTheTimerAndTheSpeedBeforeSending() {

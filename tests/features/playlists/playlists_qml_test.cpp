@@ -70,17 +70,17 @@ class PlaylistsQmlTest : public QObject {
     Screens s;
     QQuickItem* root = s.h.load(QmlHarness::mirroredPage(body, rtl));
     QVERIFY2(root, qPrintable(s.h.warnings().join('\n')));
-    QTest::qWait(100);
+    QTest::qWait(100);  // warnings of the first frames would come in this time
     if (body.startsWith("PlaylistSheetLayer")) {
       ProviderContainer& c = s.h.container();
       auto* add = new AddToPlaylistState(c, c.read(allTracksProvider).tracks());
       emit c.read(playlistSheetRequestsProvider).addToPlaylistRequested(add);
       auto* picker = new TrackPickerState(c.read(allTracksProvider).tracks(), {});
       emit c.read(playlistSheetRequestsProvider).trackPickerRequested(picker);
-      QTest::qWait(400);
+      QTest::qWait(400);  // the sheets open, with no warning on the way
       add->close();
       picker->cancel();
-      QTest::qWait(400);
+      QTest::qWait(400);  // and close the same way
       delete add;
       delete picker;
     }

@@ -80,7 +80,7 @@ class SettingsStateTest : public QObject {
     SettingsState state(rig.c);
     QSignalSpy changes(&state, &SettingsState::languageChanged);
     QVERIFY(state.pickLanguage("en"));
-    QTest::qWait(20);
+    QTest::qWait(20);  // no switch starts later either
     QVERIFY(changes.isEmpty());
     QVERIFY(!rig.prefs().contains("app_language"));
   }
@@ -91,7 +91,7 @@ class SettingsStateTest : public QObject {
     SettingsState state(rig.c);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("switch to xx failed"));
     QVERIFY(!state.pickLanguage("xx"));
-    QTest::qWait(20);
+    QTest::qWait(20);  // the failed switch leaves nothing behind
     QCOMPARE(L10n::instance().code(), QString("en"));
     QVERIFY(!rig.prefs().contains("app_language"));
   }

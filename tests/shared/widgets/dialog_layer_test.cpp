@@ -94,7 +94,7 @@ class DialogLayerTest : public QObject {
     const auto result = answer(dialogs->confirm("Delete?", "Delete"), [&] {
       key(h->window(), Qt::Key_Return, true);
       key(h->window(), Qt::Key_Enter, true);
-      QTest::qWait(100);
+      QTest::qWait(100);      // held keys must not close it meanwhile
       QVERIFY(openDialog());  // still open
       key(h->window(), Qt::Key_Escape);
     });
@@ -178,7 +178,7 @@ class DialogLayerTest : public QObject {
     const auto result = answer(dialogs->textPrompt(prompt), [&] {
       key(h->window(), Qt::Key_Delete);  // the selected initial text goes
       key(h->window(), Qt::Key_Return);  // empty: rejected, the dialog stays
-      QTest::qWait(50);
+      QTest::qWait(50);                  // and does not close a little later either
       QVERIFY(openDialog());
       for (const char c : QByteArray("Road trip")) QTest::keyClick(h->window(), c);
       key(h->window(), Qt::Key_Return);

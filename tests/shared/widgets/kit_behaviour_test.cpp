@@ -134,7 +134,7 @@ class KitBehaviourTest : public QObject {
     QQuickItem* root =
         h.load(page("TrackArtwork { objectName: 'none'; artworkId: '' }\n"
                     "TrackArtwork { objectName: 'gone'; x: 100; artworkId: 'gone' }"));
-    QTest::qWait(200);
+    QTRY_COMPARE(lookups, 1);
     auto picture = [](QQuickItem* art) {
       for (QQuickItem* child : art->childItems())
         if (child->property("showsPicture").isValid()) return child->property("showsPicture").toBool();
@@ -142,24 +142,24 @@ class KitBehaviourTest : public QObject {
     };
     QVERIFY(!picture(QmlHarness::find(root, "none")));
     QVERIFY(!picture(QmlHarness::find(root, "gone")));
-    QCOMPARE(lookups, 1);  // only the id that names a file was asked for
+    QCOMPARE(lookups, 1);  // only the id that names a file was asked for, and only once
   }
 
   void equalizerBarsFreezeAndResume() {
     QmlHarness h;
     QQuickItem* root = h.load(page("EqualizerBars { objectName: 'bars'; playing: true }"));
     QQuickItem* bars = QmlHarness::find(root, "bars");
-    QTest::qWait(150);
+    QTRY_VERIFY(bars->property("t").toDouble() > 0);
     bars->setProperty("playing", false);
     const double frozen = bars->property("t").toDouble();
     QVERIFY(frozen > 0);
-    QTest::qWait(150);
+    QTest::qWait(150);  // frozen bars must not move meanwhile
     QCOMPARE(bars->property("t").toDouble(), frozen);
     bars->setProperty("playing", true);
     QTRY_VERIFY(bars->property("t").toDouble() != frozen);
     QmlHarness fresh;
     QQuickItem* still = QmlHarness::find(fresh.load(page("EqualizerBars { objectName: 'bars' }")), "bars");
-    QTest::qWait(100);
+    QTest::qWait(100);  // bars that never played must not start
     QCOMPARE(still->property("t").toDouble(), 0.0);
   }
 
@@ -213,7 +213,7 @@ class KitBehaviourTest : public QObject {
     QObject* tip = root->findChild<QObject*>("tip");
     QVERIFY(tip);
     QTRY_VERIFY_WITH_TIMEOUT(tip->property("opened").toBool(), 2000);
-    QTest::qWait(100);
+    QTRY_VERIFY(tip->property("width").toDouble() > 40);
     QQuickItem* anchor = QmlHarness::find(root, "anchor");
     const QRectF area =
         anchor->mapRectToScene(QRectF(tip->property("x").toDouble(), tip->property("y").toDouble(),
@@ -248,14 +248,16 @@ class KitBehaviourTest : public QObject {
       if (!host) host = QmlHarness::find(child, "host");
     QVERIFY(host);
     notices.showNotice("First");
-    QTest::qWait(80);
+    QTRY_VERIFY(host->property("life").toDouble() > 0.05);  // the first has been up a while
+    const double firstLife = host->property("life").toDouble();
     notices.showNotice("Second, a much longer notice that has to wrap inside the box of the notice", "check");
     QCOMPARE(host->property("text").toString().left(6), "Second");
-    QTest::qWait(1200);
-    QVERIFY(host->isVisible());  // a full 1.5 s for the second one
+    // The second one starts its own 1.5 s instead of ending with the first.
+    QVERIFY2(host->property("life").toDouble() < firstLife / 10, qPrintable(QString::number(firstLife)));
+    QVERIFY(host->isVisible());
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(300, 250));
     QCOMPARE(root->property("clicks").toInt(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!host->isVisible(), 1000);
+    QTRY_VERIFY(!host->isVisible());
   }
 };
 

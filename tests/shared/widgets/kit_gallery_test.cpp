@@ -35,13 +35,14 @@ class KitGalleryTest : public QObject {
     const QString folder = qEnvironmentVariable("QLM_SCREENSHOT_DIR");
     for (const char* view : {"controls", "notice", "sheet", "alert", "menu", "popover"}) {
       QMetaObject::invokeMethod(gallery, "show", Q_ARG(QVariant, QString(view)));
+      // The picture is taken once the view's opening animations have run their course.
       QTest::qWait(view == QByteArray("notice") ? 500 : 400);
       const QImage shot = h.window()->grabWindow();
       QVERIFY(!shot.isNull());
       if (!folder.isEmpty())
         QVERIFY(shot.save(QStringLiteral("%1/kit-%2-%3-%4.png").arg(folder, theme, language, view)));
       QMetaObject::invokeMethod(gallery, "hideAll");
-      QTest::qWait(300);
+      QTest::qWait(300);  // and closed again, so that none shows in the next picture
     }
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
     L10n::instance().load("en");

@@ -44,7 +44,7 @@ class RoutesTest : public QObject {
     QTRY_VERIFY(m->property("opened").toBool());
     QCOMPARE(m->property("y").toDouble(), 100.0);  // a point: no gap
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(150, 100 + 4 + 32 + 12 + 16));  // "Two"
-    QTest::qWait(50);
+    QTest::qWait(50);  // the menu must not close on it
     QVERIFY(m->property("visible").toBool());
     QTest::keyClick(h.window(), Qt::Key_Escape);
     QTRY_COMPARE(root->property("results").toList().size(), 1);
@@ -164,7 +164,7 @@ class RoutesTest : public QObject {
     QTRY_VERIFY(s->property("opened").toBool());
     QTest::keyClick(h.window(), Qt::Key_Escape);
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::qWait(100);
+    QTest::qWait(100);  // neither may close it
     QVERIFY(s->property("visible").toBool());
     QQuickItem* header = qobject_cast<QQuickItem*>(child(root, "header"));
     const QPointF close = header->mapToScene(QPointF(header->width() - 22, header->height() / 2));

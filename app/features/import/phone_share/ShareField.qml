@@ -56,7 +56,7 @@ FocusScope {
             selectionColor: Theme.accent
             selectedTextColor: Theme.readableForeground(Theme.accent)
             font.family: Theme.fontFamily
-            font.pixelSize: 15 * (TextScale.override > 0 ? TextScale.override : Theme.textScale)
+            font.pixelSize: 15 * TextScale.factor
             clip: true
             focus: true
             onTextEdited: field.edited(text)

@@ -6,7 +6,8 @@
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/safe_entry_parts.h"
-#include "features/import/phone_share/lib/zip_archive.h"
+#include "core/zip/zip_archive_reader.h"
+#include "core/zip/zip_archive_writer.h"
 #include "features/import/phone_share/phone_share_protocol.h"
 
 namespace qlm {
@@ -48,7 +49,7 @@ class CappedOutput {
 
 // The name an entry lands under in the inbox, or none to skip it: its last cleaned part, cut to
 // the limits of a file name, when it is an audio file.
-std::optional<QString> audioNameOf(const ZipReader::Entry& entry) {
+std::optional<QString> audioNameOf(const ZipDirectoryEntry& entry) {
   if (entry.name.endsWith(QLatin1Char('/')) || entry.name.endsWith(QLatin1Char('\\'))) return std::nullopt;
   const std::optional<QStringList> parts = safeEntryParts(entry.name);
   if (!parts) return std::nullopt;
@@ -57,13 +58,13 @@ std::optional<QString> audioNameOf(const ZipReader::Entry& entry) {
   return name;
 }
 
-QString unpackEntry(const ZipReader& reader, qint64 index, qint64 declared, const QString& target,
+QString unpackEntry(const ZipArchiveReader& reader, const ZipDirectoryEntry& entry, const QString& target,
                     qint64 budget, qint64& written) {
-  const qint64 cap = declared >= 1 && declared < budget ? declared : budget;
+  const qint64 cap = entry.size >= 1 && entry.size < quint64(budget) ? qint64(entry.size) : budget;
   const QString part = target + QStringLiteral(".part");
   try {
     CappedOutput output(part, cap);
-    ZipReader::Stream stream = reader.open(index);
+    ZipEntryStream stream = reader.openDecoded(entry);
     QByteArray block(kBufferBytes, Qt::Uninitialized);
     while (true) {
       const qint64 n = stream.read(block.data(), block.size());
@@ -85,7 +86,7 @@ QString unpackEntry(const ZipReader& reader, qint64 index, qint64 declared, cons
 void writeTrackZip(const QString& archivePath, const std::optional<QString>& thumbnailPath, bool android,
                    const QString& audioPath, const QString& entryName) {
   const QString prefix = android ? QStringLiteral("sendingSongs/") : QString();
-  ZipWriter writer(archivePath);
+  ZipArchiveWriter writer(archivePath);
   writer.addFile(prefix + entryName, audioPath);
   if (thumbnailPath) writer.addFile(prefix + QStringLiteral("thumbnail.jpg"), *thumbnailPath);
   writer.close();
@@ -94,17 +95,15 @@ void writeTrackZip(const QString& archivePath, const std::optional<QString>& thu
 QStringList unpackTrackZip(const QString& archivePath, const QString& inboxFolder) {
   QStringList written;
   try {
-    ZipReader reader(archivePath);
+    const ZipArchiveReader reader(archivePath);
     qint64 budget = kShareArchiveBudget;
-    const qint64 count = reader.count();
-    for (qint64 i = 0; i < count; ++i) {
-      const ZipReader::Entry entry = reader.entry(i);
+    for (const ZipDirectoryEntry& entry : reader.entries()) {
       const std::optional<QString> name = audioNameOf(entry);
       if (!name) continue;
       if (!QDir().mkpath(inboxFolder)) throw FileError(QStringLiteral("mkdir"), inboxFolder, errno);
       const QString target = freeFilePath(inboxFolder, *name);
       qint64 bytes = 0;
-      written << unpackEntry(reader, i, entry.declaredSize, target, budget, bytes);
+      written << unpackEntry(reader, entry, target, budget, bytes);
       budget -= bytes;
     }
   } catch (...) {

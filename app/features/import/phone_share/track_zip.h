@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/zip/zip_error.h"
+
 namespace qlm {
 
 /// Writes the archive at `archivePath` (replacing one that is there). On failure nothing is left

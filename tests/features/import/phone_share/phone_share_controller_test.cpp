@@ -4,7 +4,7 @@
 
 #include "core/db/track_repository.h"
 #include "core/storage/app_storage.h"
-#include "features/import/phone_share/lib/zip_archive.h"
+#include "core/zip/zip_archive_reader.h"
 #include "features/import/phone_share/phone_share_controller.h"
 #include "features/import/phone_share/phone_share_server.h"
 #include "features/import/phone_share/track_zip.h"
@@ -96,13 +96,13 @@ QList<QPair<QString, QByteArray>> archiveOf(const test::RecordedRequest& upload)
   file.open(QIODevice::WriteOnly);
   file.write(upload.body.mid(start, end - start));
   file.close();
-  ZipReader reader(file.fileName());
+  const ZipArchiveReader reader(file.fileName());
   QList<QPair<QString, QByteArray>> entries;
-  for (qint64 i = 0; i < reader.count(); ++i) {
-    ZipReader::Stream stream = reader.open(i);
+  for (const ZipDirectoryEntry& entry : reader.entries()) {
+    ZipEntryStream stream = reader.openDecoded(entry);
     QByteArray content(1 << 16, Qt::Uninitialized);
     content.truncate(stream.read(content.data(), content.size()));
-    entries.append({reader.entry(i).name, content});
+    entries.append({entry.name, content});
   }
   return entries;
 }

@@ -5,7 +5,6 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "features/import/phone_share/lib/zip_archive.h"
 #include "features/import/phone_share/track_zip.h"
 #include "support/file_bytes.h"
 

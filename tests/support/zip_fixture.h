@@ -1,5 +1,5 @@
 #pragma once
-// Hand-made ZIP archives for the reader's tests: plain or encrypted, stored or deflated entries
+// Hand-made ZIP archives for the readers' tests: plain or encrypted, stored or deflated entries
 // whose directory fields can be made to lie (sizes, checksums, offsets), as hostile archives do.
 
 #include <QByteArray>
