@@ -176,8 +176,6 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
     const QString logFile = deps_.storage.logsDir() + QStringLiteral("/phone-link.log");
     Task<void> taking = takeLeftovers(inbox);
     co_await guarded(this, std::move(taking));
-    Task<std::shared_ptr<TransferLog>> opening = TransferLog::open(logFile);
-    std::shared_ptr<TransferLog> log = co_await guarded(this, std::move(opening));
     if (generation != generation_) co_return;  // stopped or started again meanwhile
     const QStringList addresses = deps_.addresses();
     const QString name = deps_.nameOfComputer();
@@ -185,6 +183,9 @@ Task<void> PhoneLinkController::startLink(QStringList trackIds) {
       fail(generation, LinkProblem::noNetwork);
       co_return;
     }
+    Task<std::shared_ptr<TransferLog>> opening = TransferLog::open(logFile);
+    std::shared_ptr<TransferLog> log = co_await guarded(this, std::move(opening));
+    if (generation != generation_) co_return;
     const QString key = newLinkKey();
     deps_.log.replace(std::move(log));
     std::shared_ptr<GuardedHost> guard = guard_;
