@@ -17,6 +17,21 @@
 
 namespace qlm::bench {
 
+/// The whole number in the environment variable `name` when it is above 0, else `fallback`.
+inline int positiveFromEnv(const char* name, int fallback) {
+  const int value = qEnvironmentVariableIntValue(name);
+  return value > 0 ? value : fallback;
+}
+
+/// A stand-in cover of `bytes` bytes at <dir>/cover.jpg, its path returned; the store keeps a
+/// cover's bytes as they are, so only its size matters.
+inline QString writeStandInCover(const QString& dir, qint64 bytes) {
+  const QString path = dir + QStringLiteral("/cover.jpg");
+  QFile cover(path);
+  if (cover.open(QIODevice::WriteOnly)) cover.write(QByteArray(bytes, '\x5a'));
+  return path;
+}
+
 struct Format {
   const char* ext;
   QStringList codec;

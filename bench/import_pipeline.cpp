@@ -38,8 +38,10 @@ namespace {
 
 using qlm::bench::fillFolder;
 using qlm::bench::makeBaseFiles;
+using qlm::bench::positiveFromEnv;
 using qlm::bench::run;
 using qlm::bench::settleDisk;
+using qlm::bench::writeStandInCover;
 
 double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
@@ -123,19 +125,12 @@ void resetPeakResident() {
 
 void BM_ImportVersusCopyFloor(benchmark::State& state) {
   const bool small = state.range(0) > 1000;
-  const int count = qEnvironmentVariableIntValue("QLM_BENCH_IMPORT_FILES") > 0
-                        ? qEnvironmentVariableIntValue("QLM_BENCH_IMPORT_FILES")
-                        : static_cast<int>(state.range(0));
+  const int count = positiveFromEnv("QLM_BENCH_IMPORT_FILES", static_cast<int>(state.range(0)));
   QTemporaryDir work;
-  QFile cover(work.filePath("cover.jpg"));
-  cover.open(QIODevice::WriteOnly);
-  // A cover-sized picture (smaller in small songs); the store keeps bytes as they are.
-  cover.write(QByteArray((small ? 16 : 120) * 1024, '\x5a'));
-  cover.close();
+  const QString cover = writeStandInCover(work.path(), (small ? 16 : 120) * 1024);  // smaller in small songs
   QDir().mkpath(work.filePath("bases"));
-  const QStringList bases =
-      small ? makeBaseFiles(work.filePath("bases"), cover.fileName(), {0.0625, 0.125, 0.25})
-            : makeBaseFiles(work.filePath("bases"), cover.fileName());
+  const QStringList bases = small ? makeBaseFiles(work.filePath("bases"), cover, {0.0625, 0.125, 0.25})
+                                  : makeBaseFiles(work.filePath("bases"), cover);
   const QString all = work.filePath("songs");
   if (bases.isEmpty() || !fillFolder(all, bases, count)) {
     state.SkipWithError("could not generate the songs");

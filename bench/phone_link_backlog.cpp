@@ -27,16 +27,11 @@ using namespace qlm;
 constexpr int kLibraryTracks = 1000;
 
 void BM_PhoneLinkBacklogImport(benchmark::State& state) {
-  const int count = qEnvironmentVariableIntValue("QLM_BENCH_BACKLOG_SONGS") > 0
-                        ? qEnvironmentVariableIntValue("QLM_BENCH_BACKLOG_SONGS")
-                        : 12000;
+  const int count = bench::positiveFromEnv("QLM_BENCH_BACKLOG_SONGS", 12000);
   QTemporaryDir work;
-  QFile cover(work.filePath("cover.jpg"));
-  cover.open(QIODevice::WriteOnly);
-  cover.write(QByteArray(16 * 1024, '\x5a'));
-  cover.close();
+  const QString cover = bench::writeStandInCover(work.path(), 16 * 1024);
   QDir().mkpath(work.filePath("bases"));
-  const QStringList bases = bench::makeBaseFiles(work.filePath("bases"), cover.fileName(), {0.0625, 0.125});
+  const QStringList bases = bench::makeBaseFiles(work.filePath("bases"), cover, {0.0625, 0.125});
   if (bases.isEmpty()) {
     state.SkipWithError("could not generate the songs");
     return;

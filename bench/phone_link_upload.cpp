@@ -52,16 +52,11 @@ bool uploadAll(bench::PhoneLinkRig& rig, const QStringList& songs) {
 }
 
 void BM_PhoneLinkUploadVersusDrop(benchmark::State& state) {
-  const int count = qEnvironmentVariableIntValue("QLM_BENCH_UPLOAD_FILES") > 0
-                        ? qEnvironmentVariableIntValue("QLM_BENCH_UPLOAD_FILES")
-                        : 200;
+  const int count = bench::positiveFromEnv("QLM_BENCH_UPLOAD_FILES", 200);
   QTemporaryDir work;
-  QFile cover(work.filePath("cover.jpg"));
-  cover.open(QIODevice::WriteOnly);
-  cover.write(QByteArray(120 * 1024, '\x5a'));
-  cover.close();
+  const QString cover = bench::writeStandInCover(work.path(), 120 * 1024);
   QDir().mkpath(work.filePath("bases"));
-  const QStringList bases = bench::makeBaseFiles(work.filePath("bases"), cover.fileName());
+  const QStringList bases = bench::makeBaseFiles(work.filePath("bases"), cover);
   const QString dropped = work.filePath("dropped"), phone = work.filePath("phone");
   if (bases.isEmpty() || !bench::fillFolder(dropped, bases, count) ||
       !bench::fillFolder(phone, bases, count)) {
