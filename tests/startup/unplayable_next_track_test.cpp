@@ -55,7 +55,7 @@ class UnplayableNextTrackTest : public QObject {
 
     QVERIFY(qlm::test::runTask(c.read(qlm::playbackControllerProvider).playContext(list, 0)));
     QTRY_VERIFY_WITH_TIMEOUT(status.playing(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current()->id, unplayableId, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current()->id(), unplayableId, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(notices, QStringList{"Could not play b"}, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!status.playing(), 5000);
     QVERIFY(c.read(qlm::nowPlayingVisibleProvider).get());

@@ -51,7 +51,7 @@ Task<void> PlaybackController::openCurrent(std::optional<Micros> startAt) {
   const std::optional<QueueItem> current = d_.queue.state().current();
   if (!current) co_return;
   playedSinceRecord_ = false;
-  co_await d_.player.open(d_.trackFile(current->filePath), startAt, true);
+  co_await d_.player.open(d_.trackFile(current->filePath()), startAt, true);
   offerNext();
 }
 
@@ -59,7 +59,7 @@ std::optional<QString> PlaybackController::upcomingFile() const {
   if (d_.crossfade.seconds() > 0 || !d_.queue.state().current()) return std::nullopt;
   const std::optional<QueueItem> next = d_.queue.peekNext();
   if (!next) return std::nullopt;
-  return d_.trackFile(next->filePath);
+  return d_.trackFile(next->filePath());
 }
 
 void PlaybackController::offerNext() { d_.player.setNext(upcomingFile()); }
@@ -69,15 +69,15 @@ void PlaybackController::recordListen(bool force, std::optional<double> atSecond
   if (!current || (!force && !playedSinceRecord_)) return;
   const double p = atSeconds.value_or(wholeMillisAsSeconds(d_.player.position()));
   const double d = d_.player.duration() > 0us ? wholeMillisAsSeconds(d_.player.duration())
-                                              : double(current->durationMs) / 1000.0;
+                                              : double(current->durationMs()) / 1000.0;
   if (force || p >= 3 || (d > 0 && d <= 3))
-    writeLibrary("counting a listen", [&] { d_.tracks.recordPlay(current->id, p); });
+    writeLibrary("counting a listen", [&] { d_.tracks.recordPlay(current->id(), p); });
   playedSinceRecord_ = false;
 }
 
 std::optional<Micros> PlaybackController::resumePoint(const QueueItem& item) const {
-  if (item.durationMs < kResumableFromMs) return std::nullopt;
-  const std::optional<Track> track = d_.tracks.byId(item.id);
+  if (item.durationMs() < kResumableFromMs) return std::nullopt;
+  const std::optional<Track> track = d_.tracks.byId(item.id());
   const double progress = track ? track->lastPlayedProgress : 0;
   if (progress <= kResumeAboveSeconds) return std::nullopt;
   return std::chrono::seconds(std::llround(progress));
@@ -85,8 +85,8 @@ std::optional<Micros> PlaybackController::resumePoint(const QueueItem& item) con
 
 void PlaybackController::resetProgress(const std::optional<QueueItem>& item) {
   if (!item) return;
-  writeLibrary("resetting the progress", [&] { d_.tracks.saveProgress(item->id, 0); });
-  d_.session.savePosition(item->id, 0us);
+  writeLibrary("resetting the progress", [&] { d_.tracks.saveProgress(item->id(), 0); });
+  d_.session.savePosition(item->id(), 0us);
 }
 
 Task<bool> PlaybackController::playContext(QList<Track> tracks, int startIndex, bool shuffled) {
@@ -96,9 +96,7 @@ Task<bool> PlaybackController::playContext(QList<Track> tracks, int startIndex, 
     if (!replace) co_return false;
   }
   const int start = std::clamp(startIndex, 0, int(tracks.size()) - 1);
-  QList<QueueItem> items;
-  items.reserve(tracks.size());
-  for (const Track& t : tracks) items << queueItemFromTrack(t);
+  const QList<QueueItem> items = queueItemsOf(tracks, d_.tracks);
   std::optional<Micros> resume;
   if (!shuffled) resume = resumePoint(items[start]);
   if (resume) {
@@ -166,7 +164,7 @@ Task<void> PlaybackController::clearQueue() {
 Task<void> PlaybackController::handleTracksDeleted(QSet<QString> ids) {
   if (d_.queue.state().isEmpty()) co_return;
   const std::optional<QueueItem> current = d_.queue.state().current();
-  const bool currentGone = current && ids.contains(current->id);
+  const bool currentGone = current && ids.contains(current->id());
   d_.queue.removeAll(ids);
   if (!currentGone) co_return;
   if (d_.queue.state().current())
@@ -182,7 +180,7 @@ void PlaybackController::onPosition(Micros position) {
   const std::optional<QueueItem> next = d_.queue.peekNext();
   if (!next) return;
   std::optional<Micros> nextDuration;
-  if (next->durationMs >= 1) nextDuration = std::chrono::milliseconds(next->durationMs);
+  if (next->durationMs() >= 1) nextDuration = std::chrono::milliseconds(next->durationMs());
   const Micros duration = d_.player.duration();
   if (shouldStartCrossfade(duration, nextDuration, position, d_.crossfade.seconds()))
     runInBackground(crossfadeToNext(duration - position), lcPlayback, QStringLiteral("crossfade"));
@@ -195,8 +193,8 @@ void PlaybackController::maybeSaveProgress(Micros position) {
   const std::optional<QueueItem> current = d_.queue.state().current();
   if (!current) return;
   const double seconds = double(position.count() / 1'000'000);
-  writeLibrary("saving the progress", [&] { d_.tracks.saveProgress(current->id, seconds); });
-  d_.session.savePosition(current->id, position);
+  writeLibrary("saving the progress", [&] { d_.tracks.saveProgress(current->id(), seconds); });
+  d_.session.savePosition(current->id(), position);
 }
 
 Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
@@ -207,7 +205,7 @@ Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
   bool started = false;
   if (next) {
     try {
-      co_await d_.player.crossfadeTo(d_.trackFile(next->filePath), remaining);
+      co_await d_.player.crossfadeTo(d_.trackFile(next->filePath()), remaining);
       started = true;
     } catch (const std::exception& e) {
       qCWarning(lcPlayback).noquote() << QStringLiteral("playback: crossfade failed: %1").arg(e.what());
@@ -238,18 +236,18 @@ Task<void> PlaybackController::onAdvanced(QString path) {
   const std::optional<QueueItem> expected = d_.queue.peekNext();
   resetProgress(finished);
   // The position already belongs to the next file; the finished one played to its end.
-  if (finished && finished->durationMs >= 1)
-    recordListen(true, double(finished->durationMs) / 1000.0);
+  if (finished && finished->durationMs() >= 1)
+    recordListen(true, double(finished->durationMs()) / 1000.0);
   else
     recordListen(true);
   if (!d_.queue.next(false)) {
     // The queue ended just before the engine went on: the last track stays loaded at its start.
-    if (finished) co_await d_.player.open(d_.trackFile(finished->filePath), std::nullopt, false);
+    if (finished) co_await d_.player.open(d_.trackFile(finished->filePath()), std::nullopt, false);
     co_return;
   }
   playedSinceRecord_ = false;
   // The upcoming item changed just before the engine went on: the right one replaces it.
-  if (!expected || d_.trackFile(expected->filePath) != path) {
+  if (!expected || d_.trackFile(expected->filePath()) != path) {
     co_await openCurrent();
     co_return;
   }
@@ -258,10 +256,10 @@ Task<void> PlaybackController::onAdvanced(QString path) {
 
 void PlaybackController::onDuration(Micros duration) {
   const std::optional<QueueItem> current = d_.queue.state().current();
-  if (duration <= 0us || !current || current->durationMs >= 1) return;
+  if (duration <= 0us || !current || current->durationMs() >= 1) return;
   const qint64 ms = duration.count() / 1000;
-  writeLibrary("storing a duration", [&] { d_.tracks.updateDuration(current->id, ms); });
-  d_.queue.updateDuration(current->id, ms);
+  writeLibrary("storing a duration", [&] { d_.tracks.updateDuration(current->id(), ms); });
+  d_.queue.updateDuration(current->id(), ms);
 }
 
 void PlaybackController::onPlayerError() {
@@ -269,7 +267,7 @@ void PlaybackController::onPlayerError() {
   if (now - lastErrorNoticeMs_ < kErrorNoticeEveryMs) return;
   lastErrorNoticeMs_ = now;
   if (const std::optional<QueueItem> current = d_.queue.state().current())
-    d_.notices.showNotice(qlm::tr("Could not play %@", {current->title}), QStringLiteral("error"));
+    d_.notices.showNotice(qlm::tr("Could not play %@", {current->title()}), QStringLiteral("error"));
 }
 
 std::shared_ptr<PlaybackController> makePlaybackController(ProviderContainer& c) {

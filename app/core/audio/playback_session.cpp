@@ -94,7 +94,7 @@ void PlaybackSession::writeState(const QJsonObject& changed) {
 void PlaybackSession::saveQueue() {
   const QueueState& s = queue_.state();
   QStringList ids;
-  for (const auto& item : s.items) ids << item.id;
+  for (const auto& item : s.items) ids << item.id();
   if (ids != writtenIds_) {
     writtenIds_ = ids;
     runInBackground(store_.setStringList(kIdsKey, ids), lcPlayback, QStringLiteral("save the session"));
@@ -124,7 +124,7 @@ Task<void> PlaybackSession::restore() {
   for (const QString& id : ids) {
     const TrackPtr track = tracks_.loadedById(id);
     if (!track) co_return;  // a deleted track: restore nothing
-    items << queueItemFromTrack(*track);
+    items << QueueItem(track);
   }
   const QJsonObject& saved = state();
   RestoredQueue restored;
@@ -138,10 +138,10 @@ Task<void> PlaybackSession::restore() {
   if (!current) co_return;
   const QJsonValue posTrack = saved["posTrack"], posSeconds = saved["posSeconds"];
   const double seconds =
-      posTrack.isString() && posTrack.toString() == current->id ? posSeconds.toDouble(0) : 0;
+      posTrack.isString() && posTrack.toString() == current->id() ? posSeconds.toDouble(0) : 0;
   std::optional<Micros> startAt;
   if (seconds > 1) startAt = std::chrono::seconds(std::llround(seconds));
-  co_await player_.open(trackFile_(current->filePath), startAt, false);
+  co_await player_.open(trackFile_(current->filePath()), startAt, false);
 }
 
 std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c) {

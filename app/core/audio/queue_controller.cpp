@@ -7,7 +7,7 @@ namespace {
 
 int indexOfId(const QList<QueueItem>& items, const QString& id) {
   for (int i = 0; i < items.size(); ++i)
-    if (items[i].id == id) return i;
+    if (items[i].id() == id) return i;
   return -1;
 }
 
@@ -109,7 +109,7 @@ void QueueController::toggleShuffle() {
   } else {
     const auto current = state_.current();
     next.items = unshuffled_;
-    const int found = current ? indexOfId(unshuffled_, current->id) : -1;
+    const int found = current ? indexOfId(unshuffled_, current->id()) : -1;
     next.currentIndex = found >= 0 ? found : (unshuffled_.isEmpty() ? -1 : 0);
     next.shuffleEnabled = next.shuffleFromPlayer = false;
   }
@@ -137,8 +137,8 @@ std::optional<QueueItem> QueueController::removeAt(int index) {
   QueueState next = state_;
   const QueueItem removed = next.items.takeAt(index);
   // Only one copy leaves the unshuffled order: a list may hold the same track twice.
-  const bool sameSlot = index < unshuffled_.size() && unshuffled_[index].id == removed.id;
-  const int copy = sameSlot ? index : indexOfId(unshuffled_, removed.id);
+  const bool sameSlot = index < unshuffled_.size() && unshuffled_[index].id() == removed.id();
+  const int copy = sameSlot ? index : indexOfId(unshuffled_, removed.id());
   if (copy >= 0) unshuffled_.removeAt(copy);
   std::optional<QueueItem> nowCurrent;
   if (index == state_.currentIndex) {
@@ -162,19 +162,19 @@ void QueueController::removeAll(const QSet<QString>& ids) {
   QueueState next = state_;
   next.items.clear();
   for (int i = 0; i < state_.items.size(); ++i) {
-    if (!ids.contains(state_.items[i].id))
+    if (!ids.contains(state_.items[i].id()))
       next.items << state_.items[i];
     else if (i < state_.currentIndex)
       ++removedBefore;
   }
-  unshuffled_.removeIf([&](const QueueItem& item) { return ids.contains(item.id); });
+  unshuffled_.removeIf([&](const QueueItem& item) { return ids.contains(item.id()); });
   const int n = int(next.items.size());
   if (n == 0) {
     next.currentIndex = -1;
-  } else if (!current || ids.contains(current->id)) {
+  } else if (!current || ids.contains(current->id())) {
     next.currentIndex = std::clamp(state_.currentIndex - removedBefore, 0, n - 1);
   } else {
-    next.currentIndex = indexOfId(next.items, current->id);
+    next.currentIndex = indexOfId(next.items, current->id());
   }
   replace(std::move(next));
 }
@@ -182,7 +182,7 @@ void QueueController::removeAll(const QSet<QString>& ids) {
 bool QueueController::addNext(const QueueItem& item) {
   if (!state_.inQueueMode || state_.isEmpty()) return enterQueueMode({item}) > 0;
   int a = state_.currentIndex;
-  const int b = indexOfId(state_.items, item.id);
+  const int b = indexOfId(state_.items, item.id());
   if (a >= 0 && b == a) return false;
   QueueState next = state_;
   if (b < 0) {
@@ -203,7 +203,7 @@ int QueueController::addLast(const QList<QueueItem>& items) {
   QueueState next = state_;
   int added = 0;
   for (const auto& item : items) {
-    if (containsId(next.items, item.id)) continue;
+    if (containsId(next.items, item.id())) continue;
     next.items << item;
     unshuffled_ << item;
     ++added;
@@ -217,7 +217,7 @@ int QueueController::enterQueueMode(const QList<QueueItem>& items) {
   if (const auto current = state_.current()) list << *current;
   int taken = 0;
   for (const auto& item : items) {
-    if (containsId(list, item.id)) continue;
+    if (containsId(list, item.id())) continue;
     list << item;
     ++taken;
   }
@@ -257,22 +257,17 @@ void QueueController::changeItemsWithId(const QString& id, Change change) {
   QueueState next = state_;
   for (auto* list : {&next.items, &unshuffled_})
     for (auto& item : *list)
-      if (item.id == id) change(item);
+      if (item.id() == id) change(item);
   replace(std::move(next));
 }
 
 void QueueController::updateDuration(const QString& id, qint64 durationMs) {
-  changeItemsWithId(id, [&](QueueItem& item) { item.durationMs = durationMs; });
+  changeItemsWithId(id, [&](QueueItem& item) { item = item.withDuration(durationMs); });
 }
 
 void QueueController::updateTrackInfo(const QString& id, const QString& title, const QString& artist,
                                       const QString& album, const QString& artworkId) {
-  changeItemsWithId(id, [&](QueueItem& item) {
-    item.title = title;
-    item.artist = artist;
-    item.album = album;
-    item.artworkId = artworkId;
-  });
+  changeItemsWithId(id, [&](QueueItem& item) { item = item.withInfo(title, artist, album, artworkId); });
 }
 
 void QueueController::restoreSession(const QList<QueueItem>& items, const RestoredQueue& restored) {

@@ -24,10 +24,10 @@ QString mprisTrackPath(const QString& trackId) {
 QVariantMap mprisMetadata(const QueueItem& item, qint64 lengthUs, const std::optional<QString>& artworkFile) {
   QVariantMap metadata;
   metadata.insert(QStringLiteral("mpris:trackid"),
-                  QVariant::fromValue(QDBusObjectPath(mprisTrackPath(item.id))));
-  metadata.insert(QStringLiteral("xesam:title"), item.title);
-  metadata.insert(QStringLiteral("xesam:artist"), QStringList{item.artist});
-  metadata.insert(QStringLiteral("xesam:album"), item.album);
+                  QVariant::fromValue(QDBusObjectPath(mprisTrackPath(item.id()))));
+  metadata.insert(QStringLiteral("xesam:title"), item.title());
+  metadata.insert(QStringLiteral("xesam:artist"), QStringList{item.artist()});
+  metadata.insert(QStringLiteral("xesam:album"), item.album());
   if (lengthUs > 0) metadata.insert(QStringLiteral("mpris:length"), lengthUs);
   if (artworkFile)
     metadata.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(*artworkFile).toString());

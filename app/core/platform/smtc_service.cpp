@@ -204,19 +204,19 @@ void SmtcService::onQueueChanged() {
   // A queue without a current item changes nothing: the controls keep the last track.
   const std::optional<QueueItem> current = parts_.queue.state().current();
   if (!current) return;
-  const bool sameTrack = publishedId_ == current->id;
+  const bool sameTrack = publishedId_ == current->id();
   // Until the engine reports the new file's length, the library's length stands for it.
   const qint64 engineLength = parts_.player.duration().count();
-  const qint64 lengthUs = sameTrack && engineLength > 0 ? engineLength : current->durationMs * 1000;
+  const qint64 lengthUs = sameTrack && engineLength > 0 ? engineLength : current->durationMs() * 1000;
   const std::optional<QString> artwork =
-      current->artworkId.isEmpty() ? std::nullopt : parts_.artworkFile(current->artworkId);
+      current->artworkId().isEmpty() ? std::nullopt : parts_.artworkFile(current->artworkId());
   QVariantMap next = mprisMetadata(*current, lengthUs, artwork);
   if (sameTrack && next == metadata_) return;
   if (!sameTrack) {
     lastPositionAtMs_ = 0;  // the new track's first position is no jump
     jumpSettlesByMs_ = 0;
   }
-  publishedId_ = current->id;
+  publishedId_ = current->id();
   published_ = true;
   metadata_ = std::move(next);
   announce({{QStringLiteral("Metadata"), metadata_}, {QStringLiteral("PlaybackStatus"), playbackStatus()}});

@@ -75,13 +75,13 @@ PlayerState* PlayerState::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, playerStateProvider);
 }
 
-QString PlayerState::currentId() const { return hasCurrent() ? current()->id : QString(); }
-QString PlayerState::title() const { return hasCurrent() ? current()->title : QString(); }
-QString PlayerState::artworkId() const { return hasCurrent() ? current()->artworkId : QString(); }
+QString PlayerState::currentId() const { return hasCurrent() ? current()->id() : QString(); }
+QString PlayerState::title() const { return hasCurrent() ? current()->title() : QString(); }
+QString PlayerState::artworkId() const { return hasCurrent() ? current()->artworkId() : QString(); }
 
 QString PlayerState::subtitle() const {
   if (!hasCurrent()) return {};
-  return current()->artist + QStringLiteral(" \u2013 ") + current()->album;
+  return current()->artist() + QStringLiteral(" \u2013 ") + current()->album();
 }
 
 double PlayerState::volume() const { return c_.read(playerVolumeProvider).volume(); }
@@ -137,10 +137,10 @@ void PlayerState::findTrack() {
   if (const auto item = current()) {
     const LibraryTracks& all = library();
     if (all.loading()) {
-      found = c_.read(trackRepositoryProvider).byId(item->id);
+      found = c_.read(trackRepositoryProvider).byId(item->id());
     } else {
       for (const Track& t : all.tracks()) {
-        if (t.id == item->id) {
+        if (t.id == item->id()) {
           found = t;
           break;
         }
@@ -228,7 +228,7 @@ void PlayerState::toggleFavorite() {
   const bool wasFavorite = isFavorite();
   NoticeService& notices = c_.read(noticeServiceProvider);
   try {
-    c_.read(trackRepositoryProvider).toggleFavorite(current()->id);
+    c_.read(trackRepositoryProvider).toggleFavorite(current()->id());
   } catch (const std::exception& e) {
     reportFailure(e, lcPlayer, QStringLiteral("change the favourite mark"), &notices);
     return;

@@ -85,6 +85,10 @@ Rectangle {
         clip: true
         visible: QueueRows.count > 0
         model: QueueRows
+        // Rows are made only as they come into view, never half-built ahead of it: a row still
+        // being built when another row goes keeps its old place in the view, which then gives it
+        // up at a place the list no longer has.
+        cacheBuffer: 0
         ScrollBar.vertical: ListScrollBar {}
         // Each opening starts from the current item, shown as the third row. The view places it
         // itself: an offset set before it has laid its rows out is lost in the first layout.

@@ -4,6 +4,7 @@ import Quilmera
 // One queue item: remove (not for the current one), artwork, title and artist, drag handle.
 Item {
     id: row
+    objectName: "queueRow" + index
 
     required property int index
     required property string title
@@ -85,6 +86,7 @@ Item {
         }
     }
     RowDivider {
+        objectName: "queueRowDivider"
         visible: !row.lastRow
         indent: 115
     }

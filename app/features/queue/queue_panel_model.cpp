@@ -30,14 +30,14 @@ QVariant QueuePanelModel::data(const QModelIndex& index, int role) const {
   const QueueItem& item = items_.items[index.row()];
   switch (role) {
     case KeyRole:
-      return item.id + u'-' + QString::number(index.row());
+      return item.id() + u'-' + QString::number(index.row());
     case Qt::DisplayRole:
     case TitleRole:
-      return item.title;
+      return item.title();
     case ArtistRole:
-      return item.artist;
+      return item.artist();
     case ArtworkIdRole:
-      return item.artworkId;
+      return item.artworkId();
     case IsCurrentRole:
       return index.row() == items_.currentIndex;
     default:
@@ -55,7 +55,7 @@ QHash<int, QByteArray> QueuePanelModel::roleNames() const {
 
 namespace {
 
-bool sameEntry(const QueueItem& a, const QueueItem& b) { return a.id == b.id; }
+bool sameEntry(const QueueItem& a, const QueueItem& b) { return a.id() == b.id(); }
 
 // The first position from which `a` and `b` differ, and how many entries at their ends agree.
 std::pair<qsizetype, qsizetype> commonEnds(const QList<QueueItem>& a, const QList<QueueItem>& b) {

@@ -37,7 +37,7 @@ class PlaybackControllerTest : public QObject {
   void playsAListFromTheClickedTrack() {
     qlm::test::PlaybackRig rig;
     QVERIFY(runTask(rig.controller->playContext(rig.addTracks("ABC"), 1)));
-    QCOMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("B"));
     QCOMPARE(rig.player.opened.size(), 1);
     QCOMPARE(rig.player.opened.first().path, QString("/disk/songs/B.mp3"));
     QVERIFY(rig.player.opened.first().play);
@@ -59,7 +59,7 @@ class PlaybackControllerTest : public QObject {
     runTask(rig.controller->playContext(rig.addTracks("ABC"), 1));
     rig.player.positionNow = position;
     runTask(rig.controller->previous());
-    QCOMPARE(rig.queue.state().current()->id, current);
+    QCOMPARE(rig.queue.state().current()->id(), current);
     QCOMPARE(rig.player.seeks.size(), seeks);
   }
 
@@ -87,7 +87,7 @@ class PlaybackControllerTest : public QObject {
       rig.player.positionNow = playedTo;
     runTask(rig.controller->next());
     QCOMPARE(playCount(rig, "A"), listens);
-    QCOMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("B"));
   }
 
   void aTrackThatEndsCountsEvenWhenOnlySeeked() {
@@ -99,7 +99,7 @@ class PlaybackControllerTest : public QObject {
     QTRY_COMPARE(rig.player.opened.size(), 2);
     QCOMPARE(playCount(rig, "A"), qint64(1));
     QCOMPARE(rig.track("A").lastPlayedProgress, 0.0);
-    QCOMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("B"));
   }
 
   void aTrackHandedAheadPlaysWithoutAReopen() {
@@ -108,7 +108,7 @@ class PlaybackControllerTest : public QObject {
     QCOMPARE(upcoming(rig), QString("B"));
     rig.player.play(239s, 240s);
     rig.player.advance(fileOf("B"));
-    QTRY_COMPARE(rig.queue.state().current()->id, QString("B"));
+    QTRY_COMPARE(rig.queue.state().current()->id(), QString("B"));
     QCOMPARE(rig.player.opened.size(), 1);  // the engine went on by itself
     QCOMPARE(playCount(rig, "A"), qint64(1));
     QCOMPARE(lastPlayStatEnd(rig, "A"), 240.0);  // counted as played to its end
@@ -120,7 +120,7 @@ class PlaybackControllerTest : public QObject {
     rig.flushPrefs();
     QVERIFY(rig.store->getString("last_session_state")->contains("\"posSeconds\":3"));
     rig.player.advance(fileOf("C"));
-    QTRY_COMPARE(rig.queue.state().current()->id, QString("C"));
+    QTRY_COMPARE(rig.queue.state().current()->id(), QString("C"));
     QCOMPARE(upcoming(rig), QString("-"));  // the last item: nothing follows
     QCOMPARE(rig.player.opened.size(), 1);
   }
@@ -157,7 +157,7 @@ class PlaybackControllerTest : public QObject {
     rig.player.advance(fileOf("B"));
     QTRY_COMPARE(rig.player.opened.size(), 2);
     QCOMPARE(rig.player.opened.last().path, fileOf("C"));
-    QCOMPARE(rig.queue.state().current()->id, QString("C"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("C"));
     QCOMPARE(playCount(rig, "A"), qint64(1));
     QCOMPARE(upcoming(rig), QString("B"));
   }
@@ -170,7 +170,7 @@ class PlaybackControllerTest : public QObject {
     QTRY_COMPARE(rig.player.opened.size(), 2);
     QCOMPARE(rig.player.opened.last().path, fileOf("A"));
     QVERIFY(!rig.player.opened.last().play);
-    QCOMPARE(rig.queue.state().current()->id, QString("A"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("A"));
   }
 
   void repeatOneHandsTheSameFileAgain() {
@@ -289,7 +289,7 @@ class PlaybackControllerTest : public QObject {
     runTask(rig.controller->playContext({rig.addTrack("A", 0), rig.addTrack("B", 5000)}, 0));
     emit rig.player.durationChanged(Micros{183'456'789});
     QCOMPARE(rig.track("A").durationMs, qint64(183'456));
-    QCOMPARE(rig.queue.state().current()->durationMs, qint64(183'456));
+    QCOMPARE(rig.queue.state().current()->durationMs(), qint64(183'456));
     runTask(rig.controller->next());
     emit rig.player.durationChanged(Micros{9'000'000});  // B is known: left as it is
     QCOMPARE(rig.track("B").durationMs, qint64(5000));
@@ -322,7 +322,7 @@ class PlaybackControllerTest : public QObject {
     QCOMPARE(rig.queue.state().currentIndex, 1);
     QCOMPARE(rig.player.opened.size(), 1);  // C plays on
     runTask(rig.controller->handleTracksDeleted({"C", "D", "E"}));
-    QCOMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("B"));
     QCOMPARE(rig.player.opened.last().path, QString("/disk/songs/B.mp3"));
     runTask(rig.controller->handleTracksDeleted({"B"}));
     QCOMPARE(rig.player.calls, QStringList{"stop"});
@@ -349,7 +349,7 @@ class PlaybackControllerTest : public QObject {
     QCOMPARE(rig.player.crossfades.size(), 1);
     QCOMPARE(rig.player.crossfades.first().first, QString("/disk/songs/B.mp3"));
     QCOMPARE(rig.player.crossfades.first().second, Micros{5'900'000});
-    QCOMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("B"));
     QCOMPARE(playCount(rig, "A"), qint64(1));
     QCOMPARE(rig.track("A").lastPlayedProgress, 0.0);  // like a track that ended
   }
@@ -362,7 +362,7 @@ class PlaybackControllerTest : public QObject {
     rig.player.play(Micros{236s}, 240s);
     QTRY_COMPARE(rig.player.opened.size(), 2);
     QCOMPARE(rig.player.opened.last().path, QString("/disk/songs/B.mp3"));
-    QCOMPARE(rig.queue.state().current()->id, QString("B"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("B"));
   }
 
   void shortTracksNeverCrossfade() {

@@ -77,7 +77,7 @@ class PlaybackSessionTest : public QObject {
     saveSession(rig, {"A", "B", "C"}, state);
     qlm::PlaybackSession session(rig.queue, *rig.store, *rig.writer, *rig.tracks, rig.player, rig.trackFile);
     runTask(session.restore());
-    QCOMPARE(rig.queue.state().current()->id, current);
+    QCOMPARE(rig.queue.state().current()->id(), current);
     QCOMPARE(int(rig.queue.state().repeatMode), repeat);
     QVERIFY(!rig.queue.state().shuffleEnabled);
     QCOMPARE(rig.player.opened.size(), 1);
@@ -141,7 +141,7 @@ class PlaybackSessionTest : public QObject {
                                 {"last_session_in_queue_mode", true},
                                 {"last_session_repeat", qint64(1)}}));
     runTask(rig.session->restore());
-    QCOMPARE(rig.queue.state().current()->id, QString("C"));
+    QCOMPARE(rig.queue.state().current()->id(), QString("C"));
     QVERIFY(rig.queue.state().shuffleEnabled && rig.queue.state().shuffleFromPlayer);
     QVERIFY(rig.queue.state().inQueueMode);
     QCOMPARE(rig.queue.state().repeatMode, qlm::RepeatMode::all);

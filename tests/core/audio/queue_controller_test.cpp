@@ -19,11 +19,11 @@ QList<QueueItem> items(const QString& letters) {
 
 QString ids(const QList<QueueItem>& list) {
   QString s;
-  for (const auto& i : list) s += i.id;
+  for (const auto& i : list) s += i.id();
   return s;
 }
 
-QString idOf(const std::optional<QueueItem>& item) { return item ? item->id : QStringLiteral("-"); }
+QString idOf(const std::optional<QueueItem>& item) { return item ? item->id() : QStringLiteral("-"); }
 
 // A controller playing `letters` as a context at `current`.
 std::unique_ptr<QueueController> playing(const QString& letters, int current,
@@ -98,15 +98,15 @@ class QueueControllerTest : public QObject {
     QueueController q(QRandomGenerator(42));
     q.setQueue(items("ABCDE"), true, 3);
     QCOMPARE(q.state().currentIndex, 0);
-    QCOMPARE(q.state().items.first().id, QString("D"));
+    QCOMPARE(q.state().items.first().id(), QString("D"));
     QString sorted = ids(q.state().items);
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(sorted, QString("ABCDE"));
     q.next(true);
-    const QString now = q.state().current()->id;
+    const QString now = q.state().current()->id();
     q.toggleShuffle();
     QCOMPARE(ids(q.state().items), QString("ABCDE"));
-    QCOMPARE(q.state().current()->id, now);
+    QCOMPARE(q.state().current()->id(), now);
     QVERIFY(!q.state().shuffleEnabled);
   }
 
@@ -116,7 +116,7 @@ class QueueControllerTest : public QObject {
     QSet<QString> orders;
     for (int i = 0; i < 200; ++i) {
       q.setQueue(items("ABCD"), true, 0);
-      QCOMPARE(q.state().items.first().id, QString("A"));
+      QCOMPARE(q.state().items.first().id(), QString("A"));
       orders.insert(ids(q.state().items));
     }
     QCOMPARE(orders.size(), 6);
@@ -194,12 +194,12 @@ class QueueControllerTest : public QObject {
     auto q = playing("ABCDE", 2);
     q->removeAll({"C", "D", "E"});
     QCOMPARE(ids(q->state().items), QString("AB"));
-    QCOMPARE(q->state().current()->id, QString("B"));
+    QCOMPARE(q->state().current()->id(), QString("B"));
 
     auto kept = playing("ABCDE", 2);
     kept->removeAll({"A"});
     QCOMPARE(kept->state().currentIndex, 1);
-    QCOMPARE(kept->state().current()->id, QString("C"));
+    QCOMPARE(kept->state().current()->id(), QString("C"));
 
     auto all = playing("AB", 1);
     all->removeAll({"A", "B"});
@@ -251,9 +251,9 @@ class QueueControllerTest : public QObject {
     q.updateDuration("A", 4242);
     QCOMPARE(changed.size(), 1);
     for (const auto& i : q.state().items)
-      if (i.id == "A") QCOMPARE(i.durationMs, qint64(4242));
+      if (i.id() == "A") QCOMPARE(i.durationMs(), qint64(4242));
     q.toggleShuffle();
-    QCOMPARE(q.state().items.first().durationMs, qint64(4242));
+    QCOMPARE(q.state().items.first().durationMs(), qint64(4242));
   }
 
   void restoreSessionClampsAndKeepsTheSavedOrder() {

@@ -70,7 +70,7 @@ class UnplayableTracksTest : public QObject {
     QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
     bool playedBroken = false;
     connect(&player, &qlm::AudioPlayerService::playingChanged, this, [&](bool playing) {
-      playedBroken = playedBroken || (playing && rig.queue.state().current()->id == brokenId);
+      playedBroken = playedBroken || (playing && rig.queue.state().current()->id() == brokenId);
     });
 
     if (reach == Reach::click) {
@@ -85,7 +85,7 @@ class UnplayableTracksTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
     QCOMPARE(notices.first().first().toString(), "Could not play Song " + brokenId);
     QTest::qWait(800);  // the track after it would be playing by now
-    QCOMPARE(rig.queue.state().current()->id, brokenId);
+    QCOMPARE(rig.queue.state().current()->id(), brokenId);
     QVERIFY(!player.isPlaying());
     QVERIFY(!playedBroken);
     QCOMPARE(rig.track(brokenId).playCount, 0);
@@ -96,7 +96,7 @@ class UnplayableTracksTest : public QObject {
     // Play again: the broken track is tried once more and still not counted or passed.
     runTask(rig.controller->togglePlay());
     QTest::qWait(500);  // it must neither count nor pass on to the next in this time
-    QCOMPARE(rig.queue.state().current()->id, brokenId);
+    QCOMPARE(rig.queue.state().current()->id(), brokenId);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
     runTask(player.dispose());

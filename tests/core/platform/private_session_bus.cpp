@@ -29,9 +29,7 @@ PrivateSessionBus::~PrivateSessionBus() {
 QString PrivateSessionBus::run(const QString& program, const QStringList& arguments, int timeoutMs) {
   QProcess process;
   process.start(program, arguments);
-  QDeadlineTimer deadline(timeoutMs);
-  while (process.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(5);
-  if (process.state() != QProcess::NotRunning) {
+  if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs)) {
     process.kill();
     process.waitForFinished(1000);
   }

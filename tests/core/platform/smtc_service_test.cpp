@@ -19,15 +19,7 @@ using namespace std::chrono_literals;
 namespace {
 
 qlm::QueueItem item(const QString& id, const QString& title, const QString& artworkId = {}) {
-  qlm::QueueItem i;
-  i.id = id;
-  i.filePath = "/songs/" + id + ".wav";
-  i.title = title;
-  i.artist = "Mira Solenne";
-  i.album = "Aurora";
-  i.durationMs = 20000;
-  i.artworkId = artworkId;
-  return i;
+  return qlm::QueueItem(id, "/songs/" + id + ".wav", title, "Mira Solenne", "Aurora", 20000, artworkId);
 }
 
 // The media controls over a real (silent) engine, the real queue and presses that are recorded;
@@ -176,8 +168,7 @@ class SmtcServiceTest : public QObject {
   }
 
   void aTrackWithoutArtworkOrLengthLeavesThemOut() {
-    qlm::QueueItem bare = item("t", "Title");
-    bare.durationMs = 0;
+    const qlm::QueueItem bare = item("t", "Title").withDuration(0);
     const QVariantMap metadata = qlm::mprisMetadata(bare, 0, std::nullopt);
     QVERIFY(!metadata.contains("mpris:artUrl"));
     QVERIFY(!metadata.contains("mpris:length"));

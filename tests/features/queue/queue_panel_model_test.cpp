@@ -3,24 +3,11 @@
 #include <QtTest>
 
 #include "features/queue/queue_panel_model.h"
+#include "queue_items.h"
 
 using namespace qlm;
 
-namespace {
-
-QList<QueueItem> items(const QStringList& ids) {
-  QList<QueueItem> out;
-  for (const QString& id : ids) {
-    QueueItem item;
-    item.id = id;
-    item.filePath = "/songs/" + id;
-    item.title = id.toUpper();
-    out.append(item);
-  }
-  return out;
-}
-
-}  // namespace
+using test::queueItems;
 
 class QueuePanelModelTest : public QObject {
   Q_OBJECT
@@ -32,7 +19,7 @@ class QueuePanelModelTest : public QObject {
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.canClear());
 
-    c.read(queueControllerProvider).setQueue(items({"a", "b", "a", "c"}), false, 2);
+    c.read(queueControllerProvider).setQueue(queueItems({"a", "b", "a", "c"}), false, 2);
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.currentIndex(), 2);
     QVERIFY(model.canClear());
@@ -56,7 +43,7 @@ class QueuePanelModelTest : public QObject {
     QueuePanelModel model(c);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QueueController& queue = c.read(queueControllerProvider);
-    queue.setQueue(items({"a", "b", "c", "d", "e"}), false, 1);
+    queue.setQueue(queueItems({"a", "b", "c", "d", "e"}), false, 1);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -79,10 +66,10 @@ class QueuePanelModelTest : public QObject {
     QCOMPARE(moved.size(), 2);
     QCOMPARE(titles(), QStringList({"B", "A", "D", "E"}));
 
-    queue.addLast(items({"f"}));  // a hand-built queue from the current item on: B, F
+    queue.addLast(queueItems({"f"}));  // a hand-built queue from the current item on: B, F
     QCOMPARE(titles(), QStringList({"B", "F"}));
     inserted.clear();
-    queue.addLast(items({"g", "h"}));
+    queue.addLast(queueItems({"g", "h"}));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted[0][1].toInt(), 2);
     QCOMPARE(inserted[0][2].toInt(), 3);
@@ -101,7 +88,7 @@ class QueuePanelModelTest : public QObject {
     QueuePanelModel model(c);
     QStringList ids;
     for (int i = 0; i < 40; ++i) ids.append(QString::number(i));
-    c.read(queueControllerProvider).setQueue(items(ids), false, 29);
+    c.read(queueControllerProvider).setQueue(queueItems(ids), false, 29);
     QCOMPARE(model.offsetForCurrent(), 27 * 56.5);
   }
 };

@@ -27,7 +27,7 @@ class ControllerListPlayback : public ListPlayback {
 
   QString currentItemId() const override {
     const auto current = queue_->state().current();
-    return current ? current->id : QString();
+    return current ? current->id() : QString();
   }
   bool isPlaying() const override { return status_->playing(); }
   Task<bool> playContext(TrackList tracks, int startIndex, bool shuffled) override {
