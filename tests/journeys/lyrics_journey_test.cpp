@@ -138,7 +138,7 @@ class LyricsJourneyTest : public QObject {
     while (colourOf("four") == lastDim && waited.elapsed() < 10000) {
       for (QQuickItem* line : s.all("lyricsLine"))
         seen.insert(line->property("color").value<QColor>().rgba());
-      QTest::qWait(5);
+      QTest::qWait(5);  // samples every colour on the way, until the highlight arrives or 10 s pass
     }
     QVERIFY2(colourOf("four") != lastDim, "the last line never took the highlight");
     QCOMPARE(seen.size(), 2);

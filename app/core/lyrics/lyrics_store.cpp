@@ -5,15 +5,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cerrno>
 
 #include "core/lyrics/record_file.h"
 #include "core/lyrics/stored_lyrics_json.h"
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
+#include "core/utils/release_on_worker.h"
 #include "core/utils/worker_task.h"
 
 namespace qlm {
+
+namespace {
+
+// Records per job of the batch calls: long enough that the worker's round trips and the disk's
+// flushes cost little, short enough that a read of the lyrics panel waits behind one batch only.
+constexpr qsizetype kBatch = 1000;
+
+// The stored form of the record in `file`; none when it holds no valid record.
+std::optional<QByteArray> storedFormOf(const QString& file) {
+  const auto bytes = record_file::readWhole(file);
+  const auto record = bytes ? decodeStoredLyrics(*bytes) : std::nullopt;
+  if (!record) return std::nullopt;
+  return encodeStoredLyrics(*record);
+}
+
+}  // namespace
 
 LyricsStore::LyricsStore(QString directory) : directory_(QDir::cleanPath(std::move(directory))) {
   io_.setMaxThreadCount(1);
@@ -86,19 +104,42 @@ Task<> LyricsStore::deleteRecord(QString trackId) {
   co_await deleting;
 }
 
-Task<bool> LyricsStore::adopt(QString trackId, QString file) {
-  const QString path = requireRecordPath(trackId, "adopt");
-  // One job: no write of this store can slip in between the test and the write.
-  auto job = [path, file] {
-    if (record_file::exists(path)) return false;  // the record on this computer wins
-    const auto bytes = record_file::readWhole(file);
-    const auto record = bytes ? decodeStoredLyrics(*bytes) : std::nullopt;
-    if (!record) return false;
-    record_file::replace(path, encodeStoredLyrics(*record));
-    return true;
-  };
-  Task<bool> adopting = runOnWorker(io_, std::move(job));
-  co_return co_await adopting;
+// The record paths are made on the worker too: for a whole library they take a while.
+Task<> LyricsStore::deleteRecords(QStringList trackIds) {
+  for (qsizetype start = 0; start < trackIds.size(); start += kBatch) {
+    auto job = [this, ids = trackIds.mid(start, kBatch)] {
+      for (const QString& id : ids)
+        if (const auto path = recordPath(id)) record_file::removeIfPresent(*path);
+    };
+    Task<> deleting = runOnWorker(io_, std::move(job));
+    co_await deleting;
+  }
+  releaseOnWorker(std::move(trackIds));
+}
+
+Task<int> LyricsStore::adoptAll(QList<QPair<QString, QString>> records) {
+  int adopted = 0;
+  for (qsizetype start = 0; start < records.size(); start += kBatch) {
+    // One job: no write of this store can slip in between the tests and the writes of a batch.
+    auto job = [this, batch = records.mid(start, kBatch)] {
+      QList<record_file::RecordWrite> writes;
+      QSet<QString> taken;
+      for (const auto& [trackId, file] : batch) {
+        const auto path = recordPath(trackId);
+        if (!path || taken.contains(*path) || record_file::exists(*path)) continue;  // the record here wins
+        if (std::optional<QByteArray> bytes = storedFormOf(file)) {
+          writes.append({*path, std::move(*bytes)});
+          taken.insert(*path);
+        }
+      }
+      record_file::replaceAll(writes);
+      return int(writes.size());
+    };
+    Task<int> adopting = runOnWorker(io_, std::move(job));
+    adopted += co_await adopting;
+  }
+  releaseOnWorker(std::move(records));
+  co_return adopted;
 }
 
 }  // namespace qlm

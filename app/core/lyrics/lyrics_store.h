@@ -9,7 +9,10 @@
 // every write started before it.
 
 #include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <memory>
 #include <optional>
@@ -47,10 +50,15 @@ class LyricsStore {
   Task<> write(QString trackId, StoredLyrics record);
   /// Deletes the record file when there is one. Throws FileError.
   Task<> deleteRecord(QString trackId);
-  /// Takes the record in `file` (from an unpacked backup) unless the track has one already; the
-  /// stored file is the re-encoded record. False for a file that holds no valid record; a failed
-  /// write throws FileError.
-  Task<bool> adopt(QString trackId, QString file);
+  /// The restore's tidying, for a whole library at once, in order, a batch per job of the worker:
+  /// deleteRecords deletes the record of each track; adoptAll takes the record in each (track id,
+  /// file) from an unpacked backup unless the track has one already (a record name that two ids
+  /// share is taken from the first), storing the re-encoded record, with the disk waited for once
+  /// per batch (record_file::replaceAll). adoptAll returns how many records it took; a file that
+  /// holds no valid record, or an id that cannot name a file, gives none. Both throw FileError at
+  /// the first failure; the work before it stays done.
+  Task<> deleteRecords(QStringList trackIds);
+  Task<int> adoptAll(QList<QPair<QString, QString>> records);
 
  private:
   /// The record's path, or none for an id that cannot name a file inside the folder (a NUL

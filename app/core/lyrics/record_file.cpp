@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 
 #include "core/utils/atomic_file.h"
@@ -27,20 +28,55 @@ bool exists(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
+namespace {
+
+QString tempOf(const QString& path) { return path + QStringLiteral(".tmp"); }
+
+// Writes `bytes` to `temp` (created or emptied), flushed to disk when `flush`. Throws FileError.
+void writeTemp(const QString& temp, const QByteArray& bytes, bool flush) {
+  PosixFd fd(::open(QFile::encodeName(temp).constData(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!fd.valid()) FileError::raise(QStringLiteral("create"), temp, errno);
+  posix::writeAll(fd, bytes.constData(), bytes.size(), temp);
+  if (flush) return posix::syncAndClose(fd, temp);
+  if (const int code = fd.close()) FileError::raise(QStringLiteral("close"), temp, code);
+}
+
+}  // namespace
+
 void replace(const QString& path, const QByteArray& bytes) {
-  const QString temp = path + QStringLiteral(".tmp");
+  const QString temp = tempOf(path);
   try {
-    PosixFd fd(::open(QFile::encodeName(temp).constData(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd.valid()) FileError::raise(QStringLiteral("create"), temp, errno);
-    posix::writeAll(fd, bytes.constData(), bytes.size(), temp);
-    posix::syncAndClose(fd, temp);
+    writeTemp(temp, bytes, true);
     posix::renameFile(temp, path);
   } catch (...) {
     posix::removeQuietly(temp);
     throw;
   }
   syncFolder(QFileInfo(path).absolutePath());
+}
+
+void replaceAll(const QList<RecordWrite>& records) {
+  if (records.isEmpty()) return;
+  QStringList temps;
+  qsizetype renamed = 0;
+  QStringList folders;
+  try {
+    for (const RecordWrite& record : records) {
+      temps.append(tempOf(record.path));
+      writeTemp(temps.last(), record.bytes, false);
+    }
+    posix::flushAll(temps);
+    for (; renamed < records.size(); ++renamed) {
+      posix::renameFile(temps[renamed], records[renamed].path);
+      const QString folder = QFileInfo(records[renamed].path).absolutePath();
+      if (!folders.contains(folder)) folders.append(folder);
+    }
+  } catch (...) {
+    for (qsizetype i = renamed; i < temps.size(); ++i) posix::removeQuietly(temps[i]);
+    throw;
+  }
+  for (const QString& folder : folders) syncFolder(folder);
 }
 
 void removeIfPresent(const QString& path) {

@@ -106,7 +106,7 @@ ExtractedBackup unpackEach(ZipArchiveReader& archive, const std::vector<KeptEntr
   }
   // A restore moves these songs into the library and then lets the previous ones go, so they
   // must be on the disk by then. Waiting once at the end lets the disk work on all of them.
-  for (const QString& path : written) flushToDisk(path);
+  posix::flushAll(written);
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QScopeGuard>
 #include <QThread>
+#include <QThreadPool>
 #include <optional>
 #include <stdexcept>
 
@@ -100,6 +101,16 @@ __attribute__((no_sanitize("null"))) void runJob(const BackupJob<std::any>& job,
   }
 }
 
+// A thread that has said it finished is still winding down (its thread-local data, its stack),
+// and deleting it waits for that: the wait happens on a worker, and the thread object is deleted
+// on its own thread once there is nothing left to wait for.
+void deleteOnceEnded(QThread* worker) {
+  QThreadPool::globalInstance()->start([worker] {
+    worker->wait();
+    worker->deleteLater();
+  });
+}
+
 }  // namespace
 
 Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress, BackupWorkers* workers) {
@@ -107,7 +118,7 @@ Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress, Backup
   QThread* worker = QThread::create([job = std::move(job), port] { runJob(job, port); });
   // Queued behind every message the worker sent.
   QObject::connect(worker, &QThread::finished, port, [port] { port->receiveExit(); });
-  QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  QObject::connect(worker, &QThread::finished, worker, [worker] { deleteOnceEnded(worker); });
   worker->start();
   if (!worker->isRunning() && !worker->isFinished()) {
     delete worker;

@@ -28,13 +28,13 @@ std::optional<QByteArray> BackupLyrics::bytesForBackup(const QString& trackId) c
   return encodeStoredLyrics(*record);
 }
 
-Task<> BackupLyrics::deleteRecord(QString trackId) {
-  Task<> deleting = store_->deleteRecord(std::move(trackId));
+Task<> BackupLyrics::deleteRecords(QStringList trackIds) {
+  Task<> deleting = store_->deleteRecords(std::move(trackIds));
   co_await deleting;
 }
 
-Task<bool> BackupLyrics::adopt(QString trackId, QString file) {
-  Task<bool> adopting = store_->adopt(std::move(trackId), std::move(file));
+Task<int> BackupLyrics::adoptAll(QList<QPair<QString, QString>> records) {
+  Task<int> adopting = store_->adoptAll(std::move(records));
   co_return co_await adopting;
 }
 

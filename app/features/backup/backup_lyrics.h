@@ -9,7 +9,10 @@
 // worker and throw FileError.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -31,12 +34,13 @@ class BackupLyrics {
   /// or holds no valid record.
   std::optional<QByteArray> bytesForBackup(const QString& trackId) const;
 
-  /// Deletes the track's record when there is one.
-  Task<> deleteRecord(QString trackId);
+  /// Deletes the records of the tracks, where there are any.
+  Task<> deleteRecords(QStringList trackIds);
 
-  /// Takes the record in `file` for the track unless the track has one already (the record on
-  /// this computer wins). False when it kept its own or `file` holds no valid record.
-  Task<bool> adopt(QString trackId, QString file);
+  /// Takes the record in each (track id, file) for its track unless the track has one already
+  /// (the record on this computer wins). Returns how many it took: a file that holds no valid
+  /// record gives none.
+  Task<int> adoptAll(QList<QPair<QString, QString>> records);
 
  private:
   std::shared_ptr<LyricsStore> store_;

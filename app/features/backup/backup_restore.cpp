@@ -43,9 +43,9 @@ BackupContents readDesktopList(const QString& path) {
                                                       : QJsonValue(document.array()));
 }
 
-BackupContents readList(const ExtractedBackup& extracted, const QString& restFolder) {
+BackupContents readList(bool hasLibraryJson, const QString& restFolder) {
   const QDir rest(restFolder);
-  if (extracted.hasLibraryJson) return readDesktopList(rest.filePath(QStringLiteral("library.json")));
+  if (hasLibraryJson) return readDesktopList(rest.filePath(QStringLiteral("library.json")));
   return readIosLibrary(rest.filePath(QStringLiteral("default.realm")));
 }
 
@@ -86,11 +86,12 @@ Task<RestoreSummary> BackupService::restore(QString backupPath, ProgressFn progr
       };
       Task<ExtractedBackup> unpacking = runWithProgress<ExtractedBackup>(
           std::move(unpack), [report](double p) { report(p * 0.95); }, &workers_);
-      const ExtractedBackup extracted = co_await unpacking;
-      Task<BackupContents> reading =
-          runOnWorker(files_, [extracted, rest] { return readList(extracted, rest); });
+      ExtractedBackup extracted = co_await unpacking;
+      Task<BackupContents> reading = runOnWorker(files_, [hasLibraryJson = extracted.hasLibraryJson, rest] {
+        return readList(hasLibraryJson, rest);
+      });
       BackupContents contents = co_await reading;
-      Task<RestoreSummary> applying = apply(std::move(contents), extracted.songFiles, rest, folder,
+      Task<RestoreSummary> applying = apply(std::move(contents), std::move(extracted.songFiles), rest, folder,
                                             [report](double p) { report(0.95 + 0.05 * p); });
       summary = co_await applying;
       report(1.0);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "core/db/library_database.h"
 #include "core/db/sqlite_connection.h"
@@ -79,11 +80,15 @@ Task<qint64> BackupService::createBackup(QString destination, ProgressFn progres
         if (checkpoint) checkpoint(QStringLiteral("backup gathered"));
         return gathered;
       });
-  const BackupPlan plan = co_await gathering;
+  BackupPlan plan = co_await gathering;
+  const qint64 tracks = plan.contents.tracks.size();
   const QString work = storage_.incoming(kWorkFolder);
   const QByteArray templateBytes = loadTemplate_();
-  // The work folder is made, filled and removed on the job's worker, also when the job fails.
-  BackupJob<bool> job = [destination, plan, templateBytes, work](const ProgressFn& report) {
+  // The work folder is made, filled and removed on the job's worker, also when the job fails. The
+  // plan, the whole library's lists, is the job's alone and freed there when it ends.
+  BackupJob<bool> job = [destination, plan = std::move(plan), templateBytes,
+                         work](const ProgressFn& report) mutable {
+    const auto release = qScopeGuard([&plan] { plan = {}; });
     try {
       clearFolder(work);  // a leftover of an interrupted backup
       const QString templatePath = QDir(work).filePath(kTemplateName);
@@ -102,7 +107,7 @@ Task<qint64> BackupService::createBackup(QString destination, ProgressFn progres
   };
   Task<bool> writing = runWithProgress<bool>(std::move(job), std::move(progress), &workers_);
   co_await writing;
-  co_return plan.contents.tracks.size();
+  co_return tracks;
 }
 
 }  // namespace qlm

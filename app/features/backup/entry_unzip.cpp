@@ -191,9 +191,4 @@ void unzipEntry(ZipArchiveReader& archive, const ZipDirectoryEntry& entry, const
   }
 }
 
-void flushToDisk(const QString& path) {
-  PosixFd fd = posix::openForReading(path);
-  if (::fdatasync(fd.get()) != 0) FileError::raise(QStringLiteral("flush"), path, errno);
-}
-
 }  // namespace qlm

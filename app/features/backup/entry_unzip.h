@@ -3,7 +3,7 @@
 // when the entry is encrypted) and inflated (deflate) or copied (stored) into target + ".part",
 // never beyond the size the directory states, and the file takes its name only when its checksum
 // matches. A failed entry leaves no ".part" file. The disk starts on the file at once, but the
-// caller waits for it (flushToDisk) once all its entries are out, not after each one.
+// caller waits for it (posix::flushAll) once all its entries are out, not after each one.
 //
 // Runs on the backup job's worker thread; blocking.
 
@@ -22,8 +22,5 @@ struct ZipDirectoryEntry;
 /// the file system's failures.
 void unzipEntry(ZipArchiveReader& archive, const ZipDirectoryEntry& entry, const QString& target,
                 const QByteArray& password = backupPassword());
-
-/// Waits until the bytes of the file at `path` are on the disk. Throws FileError.
-void flushToDisk(const QString& path);
 
 }  // namespace qlm

@@ -15,6 +15,7 @@
 #include "core/storage/stored_path.h"
 #include "core/utils/file_error.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/release_on_worker.h"
 #include "core/utils/safe_entry_parts.h"
 #include "core/utils/worker_task.h"
 #include "features/backup/backup_service.h"
@@ -148,7 +149,10 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
       });
   const std::shared_ptr<QList<RestoreMatch>> made = co_await matching;
   QList<RestoreMatch> matched = std::move(*made);
-  if (matched.isEmpty()) co_return RestoreSummary{};
+  if (matched.isEmpty()) {
+    releaseOnWorker(std::move(contents), std::move(songFiles));
+    co_return RestoreSummary{};
+  }
 
   Task<void> collecting = collectArtwork(matched, restFolder);
   co_await collecting;
@@ -157,7 +161,7 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
 
   Task<QList<QPair<QString, QString>>> listing =
       runOnWorker(replacer_, [path = database_.connection().path()] { return artworkOfLibrary(path); });
-  const QList<QPair<QString, QString>> oldArtwork = co_await listing;
+  QList<QPair<QString, QString>> oldArtwork = co_await listing;
   const LibraryEvent marker = libraryEvent(QStringLiteral("import"), matched.size());
   const QDir folder(restoreFolder);
   SongSwap swap(storage_.songsDir(), folder.filePath(QString::fromLatin1(RestoreJournal::kReplacedFolder)),
@@ -199,7 +203,11 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
   co_await tidying;
   Task<void> tidyingArtwork = tidyArtwork(oldArtwork, matched);
   co_await tidyingArtwork;
-  co_return RestoreSummary{.restoredTracks = matched.size(), .previousTracks = oldArtwork.size()};
+  const RestoreSummary summary{.restoredTracks = matched.size(), .previousTracks = oldArtwork.size()};
+  // This holds the last copies of the lists of the whole library.
+  releaseOnWorker(std::move(contents), std::move(songFiles), std::move(matched), std::move(oldArtwork),
+                  std::move(swapped));
+  co_return summary;
 }
 
 Task<void> BackupService::collectArtwork(QList<RestoreMatch>& matched, const QString& restFolder) {
@@ -247,23 +255,25 @@ Task<void> BackupService::probeTags(QList<RestoreMatch>& matched, const Progress
   }
 }
 
+// The deletions and the adoptions fail apart: a record of the previous library that cannot be
+// deleted keeps none of the backup's records out.
 Task<void> BackupService::tidyLyrics(QList<QPair<QString, QString>> oldArtwork, QList<RestoreMatch> matched,
                                      QString restFolder) {
   try {
     Task<QStringList> sorting =
         runOnWorker(files_, [oldArtwork, matched] { return goneTracks(oldArtwork, matched); });
-    const QStringList gone = co_await sorting;
-    for (const QString& trackId : gone) {
-      Task<> deleting = lyrics_.deleteRecord(trackId);
-      co_await deleting;
-    }
+    QStringList gone = co_await sorting;
+    Task<> deleting = lyrics_.deleteRecords(std::move(gone));
+    co_await deleting;
+  } catch (const std::exception& e) {
+    qCWarning(lcBackup).noquote() << "restore: lyrics of removed tracks not deleted:" << e.what();
+  }
+  try {
     Task<QList<QPair<QString, QString>>> looking =
         runOnWorker(files_, [restFolder, matched] { return unpackedLyrics(restFolder, matched); });
-    const QList<QPair<QString, QString>> records = co_await looking;
-    for (const auto& [trackId, file] : records) {
-      Task<bool> adopting = lyrics_.adopt(trackId, file);
-      co_await adopting;
-    }
+    QList<QPair<QString, QString>> records = co_await looking;
+    Task<int> adopting = lyrics_.adoptAll(std::move(records));
+    co_await adopting;
   } catch (const std::exception& e) {
     qCWarning(lcBackup).noquote() << "restore: lyrics not tidied:" << e.what();
   }

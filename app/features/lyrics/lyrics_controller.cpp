@@ -29,7 +29,7 @@ LyricsException asLyricsFailure(const std::exception& e) {
 LyricsController::LyricsController(LyricsControllerDeps deps) : deps_(std::move(deps)) {
   connect(&deps_.queue, &QueueController::stateChanged, this, [this] {
     const auto item = currentItem();
-    const std::optional<QString> id = item ? std::optional(item->id) : std::nullopt;
+    const std::optional<QString> id = item ? std::optional(item->id()) : std::nullopt;
     if (id == followedId_) return;
     followedId_ = id;
     startReload();
@@ -38,7 +38,7 @@ LyricsController::LyricsController(LyricsControllerDeps deps) : deps_(std::move(
     if (visible) startReload();
   });
   const auto item = currentItem();
-  if (item) followedId_ = item->id;
+  if (item) followedId_ = item->id();
   QTimer::singleShot(0, this, &LyricsController::startReload);
 }
 
@@ -87,21 +87,21 @@ Task<> LyricsController::reload() {
     co_return;
   }
   if (!deps_.panelVisible.value()) {
-    setState(LyricsViewState{item->id, LyricsLoading{}, std::nullopt});
+    setState(LyricsViewState{item->id(), LyricsLoading{}, std::nullopt});
     co_return;
   }
-  setState(LyricsViewState{item->id, LyricsLoading{}, std::nullopt});
+  setState(LyricsViewState{item->id(), LyricsLoading{}, std::nullopt});
   co_await waitOn(deps_.clock, kReloadPauseMs);
   if (generation != generation_) co_return;
-  Task<LyricsResolution> resolving = deps_.service.resolveLocal(item->id, fileOf(*item));
+  Task<LyricsResolution> resolving = deps_.service.resolveLocal(item->id(), fileOf(*item));
   const LyricsResolution resolution = co_await resolving;
   if (generation != generation_) co_return;
-  const bool markedNotFound = deps_.service.wasNotFoundOnline(item->id);
+  const bool markedNotFound = deps_.service.wasNotFoundOnline(item->id());
   show(resolution, markedNotFound);
   if (resolution.kind != LyricsResolutionKind::notFound || !deps_.autoSearch.value() || markedNotFound)
     co_return;
   // Lyrics the user removed stay removed: only a search the user starts may replace them.
-  Task<bool> asking = deps_.service.removedByUser(item->id);
+  Task<bool> asking = deps_.service.removedByUser(item->id());
   const bool removed = co_await asking;
   if (removed || generation != generation_) co_return;
   co_await searchOnline();
@@ -125,7 +125,7 @@ Task<> LyricsController::searchOnline() {
   setPanel(LyricsSearching{});
   std::optional<LyricsException> failure;
   try {
-    Task<std::optional<LyricsResolution>> searching = deps_.service.searchOnline(item->id, tagQuery(*item));
+    Task<std::optional<LyricsResolution>> searching = deps_.service.searchOnline(item->id(), tagQuery(*item));
     const std::optional<LyricsResolution> found = co_await searching;
     if (generation != generation_) co_return;
     if (found) {
@@ -151,7 +151,7 @@ Task<> LyricsController::loadCandidates() {
   const quint64 generation = generation_;
   QList<LrclibRecord> records;
   try {
-    Task<QList<LrclibRecord>> listing = deps_.service.candidates(item->id, tagQuery(*item));
+    Task<QList<LrclibRecord>> listing = deps_.service.candidates(item->id(), tagQuery(*item));
     records = co_await listing;
   } catch (const std::exception& e) {
     qCInfo(lcLyrics).noquote() << "lyrics: versions not loaded:" << e.what();
@@ -166,13 +166,13 @@ Task<bool> LyricsController::searchWith(LyricsSearchDetails details) {
   const LyricsSearchQuery query = tagQuery(*item);
   std::optional<LyricsException> failure;
   try {
-    Task<std::optional<LyricsResolution>> searching = deps_.service.searchOnline(item->id, query, details);
+    Task<std::optional<LyricsResolution>> searching = deps_.service.searchOnline(item->id(), query, details);
     const std::optional<LyricsResolution> found = co_await searching;
     if (found) {
       if (generation == generation_) show(*found);
       co_return generation == generation_;
     }
-    Task<QList<LrclibRecord>> listing = deps_.service.candidates(item->id, query, details);
+    Task<QList<LrclibRecord>> listing = deps_.service.candidates(item->id(), query, details);
     QList<LrclibRecord> records = co_await listing;
     if (generation == generation_) {
       setCandidates(std::move(records));
@@ -189,7 +189,7 @@ Task<bool> LyricsController::searchWith(LyricsSearchDetails details) {
 
 Task<bool> LyricsController::saving(std::optional<QString> trackId, Operation operation) {
   const auto item = currentItem();
-  if (!item || (trackId && *trackId != item->id)) co_return false;
+  if (!item || (trackId && *trackId != item->id())) co_return false;
   const quint64 generation = generation_;
   try {
     Task<LyricsResolution> running = operation(*item);
@@ -206,15 +206,15 @@ Task<bool> LyricsController::saving(std::optional<QString> trackId, Operation op
 Task<bool> LyricsController::saveText(QString text, std::optional<QString> trackId) {
   LyricsService& service = deps_.service;
   Operation operation = [&service, text](const QueueItem& item) {
-    return lyrics_text::trimmed(text).isEmpty() ? service.remove(item.id)
-                                                : service.saveUserText(item.id, text);
+    return lyrics_text::trimmed(text).isEmpty() ? service.remove(item.id())
+                                                : service.saveUserText(item.id(), text);
   };
   co_return co_await saving(std::move(trackId), std::move(operation));
 }
 
 Task<bool> LyricsController::remove(std::optional<QString> trackId) {
   LyricsService& service = deps_.service;
-  Operation operation = [&service](const QueueItem& item) { return service.remove(item.id); };
+  Operation operation = [&service](const QueueItem& item) { return service.remove(item.id()); };
   co_return co_await saving(std::move(trackId), std::move(operation));
 }
 
@@ -222,7 +222,7 @@ Task<bool> LyricsController::useRecord(LrclibRecord record, std::optional<QStrin
   LyricsService& service = deps_.service;
   const double durationSec = fileDurationSec();
   Operation operation = [&service, record, durationSec](const QueueItem& item) {
-    return service.useRecord(item.id, record, durationSec);
+    return service.useRecord(item.id(), record, durationSec);
   };
   co_return co_await saving(std::move(trackId), std::move(operation));
 }
@@ -230,7 +230,7 @@ Task<bool> LyricsController::useRecord(LrclibRecord record, std::optional<QStrin
 Task<bool> LyricsController::setOffset(qint64 offsetMs) {
   LyricsService& service = deps_.service;
   Operation operation = [this, &service, offsetMs](const QueueItem& item) {
-    return service.setOffset(item.id, fileOf(item), offsetMs);
+    return service.setOffset(item.id(), fileOf(item), offsetMs);
   };
   co_return co_await saving(std::nullopt, std::move(operation));
 }
@@ -243,29 +243,29 @@ Task<bool> LyricsController::nudgeOffset(qint64 deltaMs) {
 Task<LyricsSearchDetails> LyricsController::initialSearchDetails() {
   const auto item = currentItem();
   if (!item) co_return LyricsSearchDetails{};
-  Task<std::optional<LyricsSearchDetails>> reading = deps_.service.savedSearchDetails(item->id);
+  Task<std::optional<LyricsSearchDetails>> reading = deps_.service.savedSearchDetails(item->id());
   if (const std::optional<LyricsSearchDetails> saved = co_await reading) co_return *saved;
-  const QString title = meaningful(item->title).value_or(lastComponentOf(item->filePath));
-  co_return LyricsSearchDetails{cleanTitle(title), meaningful(item->artist)};
+  const QString title = meaningful(item->title()).value_or(lastComponentOf(item->filePath()));
+  co_return LyricsSearchDetails{cleanTitle(title), meaningful(item->artist())};
 }
 
 QString LyricsController::taggedSummary() const {
   const auto item = currentItem();
   if (!item) return {};
-  const std::optional<QString> artist = meaningful(item->artist);
-  return artist ? item->title + QStringLiteral(" \u00B7 ") + *artist : item->title;
+  const std::optional<QString> artist = meaningful(item->artist());
+  return artist ? item->title() + QStringLiteral(" \u00B7 ") + *artist : item->title();
 }
 
 double LyricsController::fileDurationSec() const {
   if (const qint64 engineMs = deps_.engineDurationMs ? deps_.engineDurationMs() : 0; engineMs >= 1)
     return double(engineMs) / 1000.0;
   const auto item = currentItem();
-  return item ? double(std::max<qint64>(0, item->durationMs)) / 1000.0 : 0.0;
+  return item ? double(std::max<qint64>(0, item->durationMs())) / 1000.0 : 0.0;
 }
 
 LyricsSearchQuery LyricsController::tagQuery(const QueueItem& item) const {
-  return LyricsSearchQuery::fromTags(item.album, item.artist, lastComponentOf(item.filePath), item.title,
-                                     fileDurationSec());
+  return LyricsSearchQuery::fromTags(item.album(), item.artist(), lastComponentOf(item.filePath()),
+                                     item.title(), fileDurationSec());
 }
 
 }  // namespace qlm

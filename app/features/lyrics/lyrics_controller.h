@@ -102,7 +102,7 @@ class LyricsController : public QObject {
   /// notice, or `otherwise`.
   void endSearch(const LyricsPanelState& before, const QString& notice, LyricsPanelState otherwise);
   LyricsSearchQuery tagQuery(const QueueItem& item) const;
-  QString fileOf(const QueueItem& item) const { return deps_.trackFile(item.filePath); }
+  QString fileOf(const QueueItem& item) const { return deps_.trackFile(item.filePath()); }
 
   LyricsControllerDeps deps_;
   LyricsViewState state_;

@@ -1,6 +1,6 @@
 #include "features/lyrics/lyrics_edit_session.h"
 
-#include <qcoro/qcorosignal.h>
+#include <utility>
 
 #include "core/l10n/tr.h"
 #include "core/lyrics/lyrics_exception.h"
@@ -19,6 +19,11 @@ LyricsEditSession::LyricsEditSession(QObject* parent) : LyricsSheetSession(paren
 
 LyricsEditSession::LyricsEditSession(ProviderContainer& c, QObject* parent) : LyricsSheetSession(c, parent) {
   connect(this, &LyricsSheetSession::closeRequested, this, &LyricsEditSession::dropQuestion);
+}
+
+LyricsEditSession::~LyricsEditSession() {
+  lifetime_.end();
+  resumeAsker();
 }
 
 void LyricsEditSession::setInitialText(const QString& text) {
@@ -56,18 +61,26 @@ void LyricsEditSession::remove() { start(removing(), "remove the lyrics"); }
 void LyricsEditSession::importFile() { start(importing(), "import a lyrics file"); }
 
 Task<bool> LyricsEditSession::ask(QString title, QString confirm, QString cancel) {
-  if (isClosed() || !question_.isEmpty()) co_return false;
+  // One question at a time: none open, and none answered whose asker has yet to go on.
+  if (isClosed() || !question_.isEmpty() || asker_) co_return false;
   question_ = {{"title", title}, {"confirm", confirm}, {"cancel", cancel}};
   emit questionChanged();
-  const bool confirmed = co_await guarded(this, qCoro(this, &LyricsEditSession::answered));
-  co_return confirmed && !isClosed();
+  // Guarded by the lifetime, which the destructor ends before it resumes the asker.
+  co_await guarded(lifetime_, Answer{this});
+  co_return confirmed_ && !isClosed();
 }
 
 void LyricsEditSession::answer(bool confirmed) {
   if (question_.isEmpty()) return;
   question_.clear();
+  confirmed_ = confirmed;
   emit questionChanged();
-  emit answered(confirmed);
+  // The asker goes on from the event loop, never inside the handler that answered.
+  QMetaObject::invokeMethod(this, &LyricsEditSession::resumeAsker, Qt::QueuedConnection);
+}
+
+void LyricsEditSession::resumeAsker() {
+  if (auto asker = std::exchange(asker_, {})) asker.resume();
 }
 
 void LyricsEditSession::dropQuestion() { answer(false); }

@@ -10,7 +10,9 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QVariantMap>
+#include <coroutine>
 
+#include "core/utils/lifetime.h"
 #include "features/lyrics/lyrics_sheet_session.h"
 
 namespace qlm {
@@ -34,6 +36,8 @@ class LyricsEditSession : public LyricsSheetSession {
  public:
   explicit LyricsEditSession(QObject* parent = nullptr);
   explicit LyricsEditSession(ProviderContainer& c, QObject* parent = nullptr);
+  /// A question still open unwinds its asker (see guarded.h) rather than leaving it waiting.
+  ~LyricsEditSession() override;
 
   QString initialText() const { return initialText_; }
   void setInitialText(const QString& text);
@@ -66,11 +70,20 @@ class LyricsEditSession : public LyricsSheetSession {
   void questionChanged();
   /// The text was replaced by an import: the text area shows it.
   void textReplaced(const QString& text);
-  void answered(bool confirmed);
 
  private:
+  /// Suspends the asker until the open question is answered.
+  struct Answer {
+    LyricsEditSession* session;
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> asker) { session->asker_ = asker; }
+    void await_resume() const {}
+  };
+
   /// Asks the sheet's question; false when it is declined or the sheet closes first.
   Task<bool> ask(QString title, QString confirm, QString cancel);
+  /// Resumes the coroutine that awaits the answer, if one does.
+  void resumeAsker();
   void setImportError(const QString& text);
   void dropQuestion();
   /// Replaces both texts, notifying each property whose value changed.
@@ -80,7 +93,10 @@ class LyricsEditSession : public LyricsSheetSession {
   QString text_;
   QString importError_;
   QVariantMap question_;
+  bool confirmed_ = false;  ///< the last answer given
+  std::coroutine_handle<> asker_;
   bool busy_ = false;
+  Lifetime lifetime_;  // last: ends before the other members go
 };
 
 }  // namespace qlm

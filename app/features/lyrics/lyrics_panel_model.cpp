@@ -150,7 +150,7 @@ QVariantList LyricsPanelModel::menuEntries() {
 
 QString LyricsPanelModel::currentTrackId() const {
   const auto item = controller_.currentItem();
-  return item ? item->id : QString();
+  return item ? item->id() : QString();
 }
 
 QString LyricsPanelModel::chooseMenu(const QString& value, const QString& openedFor) {

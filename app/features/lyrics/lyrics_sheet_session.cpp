@@ -28,7 +28,7 @@ void LyricsSheetSession::attach(ProviderContainer& c) {
   QueueController& queue = c.read(queueControllerProvider);
   const auto current = [&queue] {
     const auto item = queue.state().current();
-    return item ? std::optional(item->id) : std::nullopt;
+    return item ? std::optional(item->id()) : std::nullopt;
   };
   connect(&queue, &QueueController::stateChanged, this, [this, current, openedWith = current()] {
     if (current() != openedWith) close();
@@ -40,7 +40,7 @@ LyricsController& LyricsSheetSession::controller() const { return c_->read(lyric
 
 std::optional<QString> LyricsSheetSession::trackId() {
   if (!trackId_)
-    trackId_ = controller().currentItem() ? std::optional(controller().currentItem()->id) : std::nullopt;
+    trackId_ = controller().currentItem() ? std::optional(controller().currentItem()->id()) : std::nullopt;
   return *trackId_;
 }
 

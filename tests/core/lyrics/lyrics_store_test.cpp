@@ -151,21 +151,68 @@ class LyricsStoreTest : public QObject {
   void adoptsOnlyValidRecordsOfTracksWithout() {
     QTemporaryDir dir;
     const auto store = qlm::LyricsStore::open(dir.path());
-    const QString incoming = dir.filePath("incoming.json");
+    const QString valid = dir.filePath("valid.json");
     // Keys in another order, with blanks: the stored file is the re-encoded record.
-    writeFile(incoming,
-              R"({ "updatedAt": "2024-01-02T03:04:05Z", "text": "from backup", "source": "user" })");
-    QVERIFY(runTask(store->adopt("new", incoming)));
-    QCOMPARE(contentOf(store->directory() + "/new.json"), qlm::encodeStoredLyrics(recordWith("from backup")));
-
+    writeFile(valid, R"({ "updatedAt": "2024-01-02T03:04:05Z", "text": "from backup", "source": "user" })");
+    const QString broken = dir.filePath("broken.json");
+    writeFile(broken, "{not json");
     runTask(store->write("kept", recordWith("mine")));
-    QVERIFY(!runTask(store->adopt("kept", incoming)));
-    QCOMPARE(runTask(store->read("kept")), recordWith("mine"));
 
-    writeFile(incoming, "{not json");
-    QVERIFY(!runTask(store->adopt("other", incoming)));
-    QVERIFY(!runTask(store->adopt("other", dir.filePath("missing.json"))));
-    QCOMPARE(store->fileOf("other"), std::nullopt);
+    const int adopted = runTask(store->adoptAll({{"new", valid},
+                                                 {"kept", valid},
+                                                 {"broken", broken},
+                                                 {"missing", dir.filePath("missing.json")},
+                                                 {"a:b", valid},
+                                                 {"a_b", broken},  // the same record name: the first wins
+                                                 {QString(300, 'n'), valid}}));
+    QCOMPARE(adopted, 2);
+    QCOMPARE(contentOf(store->directory() + "/new.json"), qlm::encodeStoredLyrics(recordWith("from backup")));
+    QCOMPARE(runTask(store->read("kept")), recordWith("mine"));
+    QCOMPARE(runTask(store->read("a_b")), recordWith("from backup"));
+    QCOMPARE(store->fileOf("broken"), std::nullopt);
+    QCOMPARE(store->fileOf("missing"), std::nullopt);
+    QCOMPARE(QDir(store->directory()).entryList(QDir::Files).size(), 3);  // no temporary file is left
+  }
+
+  // A library's worth spans several jobs of the worker; each record is taken once.
+  void adoptsAndDeletesWholeLibraries() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    const QString valid = dir.filePath("valid.json");
+    writeFile(valid, qlm::encodeStoredLyrics(recordWith("words")));
+    QList<QPair<QString, QString>> records;
+    QStringList ids;
+    for (int i = 0; i < 1200; ++i) {
+      ids.append(QString("t%1").arg(i));
+      records.append({ids.last(), valid});
+    }
+    QCOMPARE(runTask(store->adoptAll(records)), 1200);
+    QCOMPARE(runTask(store->read("t1199")), recordWith("words"));
+    QCOMPARE(runTask(store->adoptAll(records)), 0);
+
+    runTask(store->deleteRecords(ids.mid(0, 1100)));
+    QCOMPARE(QDir(store->directory()).entryList(QDir::Files).size(), 100);
+    QCOMPARE(store->fileOf("t1099"), std::nullopt);
+    QVERIFY(store->fileOf("t1100"));
+  }
+
+  // A record that cannot be written fails the batch: what it wrote before stays complete, the
+  // records after it stay as they were, and no temporary file is left.
+  void aFailedAdoptionLeavesNoHalfRecord() {
+    QTemporaryDir dir;
+    const auto store = qlm::LyricsStore::open(dir.path());
+    const QString small = dir.filePath("small.json");
+    writeFile(small, qlm::encodeStoredLyrics(recordWith("short")));
+    const QString large = dir.filePath("large.json");
+    writeFile(large, qlm::encodeStoredLyrics(recordWith(QString(10000, 'x'))));
+    {
+      qlm::test::FileSizeLimit limit(4096);
+      QVERIFY_THROWS_EXCEPTION(qlm::FileError,
+                               runTask(store->adoptAll({{"first", small}, {"second", large}})));
+    }
+    QCOMPARE(QDir(store->directory()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(runTask(store->adoptAll({{"first", small}})), 1);
+    QCOMPARE(runTask(store->read("first")), recordWith("short"));
   }
 
   // Track ids come from backups and phones: a record name never leaves the lyrics folder and an

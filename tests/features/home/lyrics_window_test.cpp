@@ -104,7 +104,7 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 2, 5000);
     s.click(s.row(1), 0.3);  // "Sung", after "Quiet"
     QueueController& queue = s.c().read(queueControllerProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current()->title, QString("Sung"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current()->title(), QString("Sung"), 5000);
     openNowPlaying(s);
 
     // Ctrl+L shows the lyrics card in place of the cover, and the file's lines in it.
@@ -135,7 +135,7 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE(panel(s).offsetMs(), 500);
     QTRY_VERIFY(s.find("lyricsOffsetReset") != nullptr);
     test::shoot(s.window(), "lyrics-timing");
-    const auto stored = test::runTask(s.c().read(lyricsStoreProvider).read(queue.state().current()->id));
+    const auto stored = test::runTask(s.c().read(lyricsStoreProvider).read(queue.state().current()->id()));
     QCOMPARE(stored->offsetMs, 500);
     s.click(s.find("lyricsTimingDone"));
     QTRY_VERIFY(s.find("lyricsTimingBar") == nullptr);
@@ -149,7 +149,7 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(s.all("trackRow").size(), 2, 10000);
     s.click(s.row(0), 0.3);  // "Quiet"
     QueueController& queue = s.c().read(queueControllerProvider);
-    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current() ? queue.state().current()->title : QString(),
+    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current() ? queue.state().current()->title() : QString(),
                               QString("Quiet"), 5000);
     openNowPlaying(s);  // the lyrics card shows again: the setting was kept
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("empty"), 5000);
@@ -199,7 +199,7 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("searching"), 5000);
     test::shoot(s.window(), "lyrics-searching");
     QTest::keyClick(&s.window(), Qt::Key_Right, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current()->title, QString("Sung"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(queue.state().current()->title(), QString("Sung"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("synced"), 5000);
     closeNowPlaying(s);
   }
@@ -215,7 +215,7 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("plain"), 5000);
     QCOMPARE(panel(s).fromLrclib(), true);
     QCOMPARE(server_.requests().size(), requests);
-    const QString id = s.c().read(queueControllerProvider).state().current()->id;
+    const QString id = s.c().read(queueControllerProvider).state().current()->id();
     closeNowPlaying(s);
 
     // Deleting the track from the library deletes its lyrics record too.

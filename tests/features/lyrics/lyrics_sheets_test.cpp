@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "core/utils/guarded.h"
 #include "features/lyrics/lyrics_edit_session.h"
 #include "features/lyrics/lyrics_file_picker.h"
 #include "features/lyrics/lyrics_search_session.h"
@@ -27,6 +28,15 @@ class FakePicker : public LyricsFilePicker {
 };
 
 const QString kSynced = "[00:01.00]first line\n[00:03.00]second line";
+
+/// Awaits a sheet's work as the background runner does, noting whether it ended as its sheet went.
+Task<> awaitNotingOwnerGone(Task<> work, bool& ownerGone) {
+  try {
+    co_await std::move(work);
+  } catch (const OwnerGone&) {
+    ownerGone = true;
+  }
+}
 
 struct SheetRig : LyricsRig {
   SheetRig() {
@@ -150,6 +160,27 @@ class LyricsSheetsTest : public QObject {
     edit->setText("words");
     runTask(edit->cancelling());
     QCOMPARE(closed.size(), 1);
+  }
+
+  // The window may drop the sheet while its question is open: whatever awaits the answer ends
+  // then, rather than waiting for ever with all it holds, and nothing is removed.
+  void aSheetThatGoesWhileAskingEndsWhatAwaitsTheAnswer_data() {
+    QTest::addColumn<bool>("removing");
+    QTest::newRow("removing") << true;
+    QTest::newRow("discarding changes") << false;
+  }
+  void aSheetThatGoesWhileAskingEndsWhatAwaitsTheAnswer() {
+    QFETCH(bool, removing);
+    SheetRig rig;
+    auto edit = rig.open<LyricsEditSession>(kSynced);
+    edit->setText("typed");
+    bool ownerGone = false;
+    const Task<> asking = awaitNotingOwnerGone(removing ? edit->removing() : edit->cancelling(), ownerGone);
+    QTRY_VERIFY(!edit->question().isEmpty());
+    edit.reset();
+    QVERIFY(ownerGone);
+    QCoreApplication::processEvents();
+    QVERIFY(!rig.recordOf("a"));
   }
 
   void aTrackChangeClosesTheSheetAndItsQuestionUnconfirmed() {
