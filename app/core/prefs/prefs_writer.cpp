@@ -51,9 +51,10 @@ Task<> PrefsWriter::flush() {
   Entries copy = std::exchange(pending_, {});
   const quint64 dropMark = dropCounter_;
   const LifetimeWatch writer = lifetime_.watch();
-  std::shared_ptr<PreferenceStore> store = store_;
   try {
-    Task<> writing = store->setMany(copy);
+    // The write does not hold the store: the release of its last owner waits for the write
+    // (~PreferenceStore), so it is on disk before the program ends or the data folder goes.
+    Task<> writing = store_->setMany(copy);
     co_await writing;
   } catch (...) {
     if (!writer.ended()) requeueAfterFailure(std::move(copy), dropMark);

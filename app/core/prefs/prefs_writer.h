@@ -6,7 +6,8 @@
 // a newer value was queued or the key was dropped meanwhile, and go out with the next flush.
 //
 // UI thread only. Lives in the provider container; destroying it hands the pending values to the
-// store, which finishes writing them before it is itself destroyed.
+// store, which finishes writing them before it is itself destroyed. A write under way does not
+// keep the store, so the release of its last owner waits for that write too.
 
 #include <map>
 #include <memory>

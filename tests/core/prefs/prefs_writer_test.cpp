@@ -4,6 +4,7 @@
 #include "support/run_task.h"
 
 #include "core/prefs/prefs_writer.h"
+#include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
 #include "support/fake_clock.h"
 
@@ -168,6 +169,33 @@ class PrefsWriterTest : public QObject {
     }
     QTRY_COMPARE(rec.count(), 1);
     QCOMPARE(rec.store->getBool("x"), std::optional<bool>(true));
+  }
+
+  void theEndOfTheStoreWaitsForTheGatheredWriteUnderWay() {
+    // A slow disk: the timer's write is still under way when the program lets the writer and the
+    // store go. Their end must leave the last values on disk, and nothing may land afterwards in
+    // a folder that has gone meanwhile (a test's data folder).
+    QTest::failOnWarning(QRegularExpression("."));
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString folderPath = folder->path();
+    const QString path = qlm::PreferenceStore::filePathIn(folderPath);
+    auto clock = std::make_shared<qlm::test::FakeClock>();
+    {
+      auto store = std::make_shared<qlm::PreferenceStore>(path, QJsonObject(),
+                                                          [](const QString& p, const QByteArray& bytes) {
+                                                            QThread::msleep(300);
+                                                            qlm::writeFileAtomically(p, bytes);
+                                                          });
+      PrefsWriter writer(store, clock);
+      writer.putDouble("player_volume", 35);
+      clock->advance(PrefsWriter::kDelayMs);  // the gathered write starts
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(realIn(QJsonDocument::fromJson(file.readAll()).object(), "player_volume"), 35.0);
+    folder.reset();
+    QTest::qWait(500);  // nothing may land meanwhile: a write that outlived the store would
+    QVERIFY(!QFileInfo::exists(folderPath));
   }
 };
 
