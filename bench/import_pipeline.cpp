@@ -91,15 +91,20 @@ Import importFolder(const QString& folder, const QString& root, int expected) {
 }
 
 /// Only the song storage's part of the import: storing every file of `folder` as the import
-/// hands them to the storage (one batch, then larger stores), one store after the other.
+/// hands them to the storage (one batch, then stores sized by ScanService::storeChunkAt), one
+/// store after the other.
 double storeOnly(const QString& folder, const QString& root) {
   auto storage = std::make_shared<qlm::AppStorage>(root);
   QStringList files;
-  for (const QString& name : QDir(folder).entryList(QDir::Files)) files << QDir(folder).filePath(name);
+  QList<qint64> sizes;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+    files << file.filePath();
+    sizes << file.size();
+  }
   QElapsedTimer t;
   t.start();
-  for (qsizetype start = 0; start < files.size();) {
-    const qsizetype size = start == 0 ? qlm::ScanService::batchSize : qlm::ScanService::storeChunkSize;
+  for (int start = 0; start < files.size();) {
+    const int size = qlm::ScanService::storeChunkAt(sizes, start);
     auto storing = storage->addAll(files.mid(start, size));
     QCoro::waitFor(storing);
     start += size;

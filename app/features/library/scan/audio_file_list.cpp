@@ -37,7 +37,12 @@ void appendAudioFilesBelow(const QByteArray& folder, ImportFileList& list) {
       appendAudioFilesBelow(path, list);
     } else if (S_ISREG(st.st_mode) && isAudioFile(QFile::decodeName(name))) {
       const QString shown = QFile::decodeName(path);
-      (QFile::encodeName(shown) == path ? list.files : list.unnamed).append(shown);
+      if (QFile::encodeName(shown) != path) {
+        list.unnamed.append(shown);
+        continue;
+      }
+      list.files.append(shown);
+      list.sizes.append(st.st_size);
     }
   }
 }
@@ -50,9 +55,10 @@ ImportFileList expandImportPaths(const QStringList& paths) {
     const QFileInfo info(path);  // follows links, as the user meant what the link points to
     if (info.isDir())
       appendAudioFilesBelow(QFile::encodeName(path), list);
-    else if (info.isFile() && isAudioFile(path))
+    else if (info.isFile() && isAudioFile(path)) {
       list.files.append(path);
-    else if (!info.exists() && path.contains(QChar::ReplacementCharacter) && isAudioFile(path))
+      list.sizes.append(info.size());
+    } else if (!info.exists() && path.contains(QChar::ReplacementCharacter) && isAudioFile(path))
       list.unnamed.append(path);  // a picked or dropped file whose name did not survive as text
   }
   return list;

@@ -15,6 +15,8 @@ namespace qlm {
 struct ImportFileList {
   /// The files to import, in input order.
   QStringList files;
+  /// The size in bytes of each of `files` when it was listed.
+  QList<qint64> sizes;
   /// Accepted audio files whose names are not valid UTF-8, as they can be shown (U+FFFD for the
   /// bytes that are not).
   QStringList unnamed;

@@ -1,5 +1,6 @@
 #include "features/library/scan/batch_recorder.h"
 
+#include <QCoroFuture>
 #include <QDebug>
 #include <QHash>
 
@@ -22,15 +23,25 @@ BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkSt
 
 BatchRecorder::~BatchRecorder() { *alive_ = false; }
 
-Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts) {
+StoredBatch BatchRecorder::startReading(QStringList sources, QList<SongStoreOutcome> stored) const {
+  QStringList copies;
+  for (const SongStoreOutcome& outcome : stored) {
+    if (outcome.failure) continue;
+    const QString copy = storage_.resolve(outcome.storedPath);
+    if (!copies.contains(copy)) copies.append(copy);
+  }
+  QFuture<QList<ScannedTrack>> tags = startReadBatch(copies);
+  return StoredBatch{std::move(sources), std::move(stored), std::move(tags)};
+}
+
+Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
   const std::shared_ptr<const bool> alive = alive_;
   recorded_.clear();
-  // Stored copy (absolute path) -> the track to relink to it, in the order of first storing.
-  QStringList copies;
+  // Stored copy (absolute path) -> the track to relink to it, for the copies to record.
   QHash<QString, std::optional<QString>> relinkOf;
-  for (qsizetype i = 0; i < stored.size(); ++i) {
-    const SongStoreOutcome& outcome = stored[i];
-    const QString& source = sources[i];
+  for (qsizetype i = 0; i < batch.stored.size(); ++i) {
+    const SongStoreOutcome& outcome = batch.stored[i];
+    const QString& source = batch.sources[i];
     if (outcome.failure) {
       if (outcome.failure->isDiskFull()) {
         counts.diskFull = true;
@@ -42,27 +53,33 @@ Task<void> BatchRecorder::record(QStringList sources, QList<SongStoreOutcome> st
     }
     if (track_queries::anyWithFilePath(db_.connection(), outcome.storedPath))
       continue;  // already in the library
-    const QString copy = storage_.resolve(outcome.storedPath);
     std::optional<QString> relink;
     if (auto existing = track_queries::byFilePath(db_.connection(), source)) relink = existing->id;
-    if (!relinkOf.contains(copy)) copies.append(copy);
-    relinkOf.insert(copy, relink);
+    relinkOf.insert(storage_.resolve(outcome.storedPath), relink);
   }
 
-  auto reading = readTagsOf(copies);
-  QList<ScannedTrack> scanned = co_await reading;
+  QList<ScannedTrack> scanned = co_await batch.tags;
   ImportAbandoned::throwIfGone(alive);
-  counts.failed += static_cast<int>(copies.size() - scanned.size());
+  scanned.removeIf([&](const ScannedTrack& s) { return !relinkOf.contains(s.path); });
+  counts.failed += static_cast<int>(relinkOf.size() - scanned.size());
   const qint64 addedAt = unixSecondsNow();
 
-  // Pictures first, then every record of the batch, each in its own transaction, on a worker.
+  // Pictures first, each distinct one put once, then every record of the batch, each in its own
+  // transaction, on a worker.
+  QHash<QByteArray, QString> artworkIds;
   QList<Record> records;
   for (ScannedTrack& s : scanned) {
     QString artworkId;
     if (s.artwork) {
-      auto putting = artwork_.put(*s.artwork);
-      artworkId = co_await putting;
-      ImportAbandoned::throwIfGone(alive);
+      const auto known = artworkIds.constFind(*s.artwork);
+      if (known != artworkIds.cend()) {
+        artworkId = *known;
+      } else {
+        auto putting = artwork_.put(*s.artwork);
+        artworkId = co_await putting;
+        ImportAbandoned::throwIfGone(alive);
+        artworkIds.insert(*s.artwork, artworkId);
+      }
     }
     s.artwork.reset();  // stored; the worker needs only the text fields
     const std::optional<QString> storedPath = storage_.storedFormOf(s.path);

@@ -1,13 +1,16 @@
 #pragma once
-// The library side of one batch of an import, once the song storage has stored it: songs already
-// in the library are skipped, tracks known by their source path are relinked to the stored copy,
-// tags are read on a worker, pictures go into the artwork store, and each track is written in its
-// own transaction with its "import" event, on a worker's own connection, so that the commits (and
-// the checkpoints with their fsync that they bring) never hold the window. Open lists hear of the
-// whole batch at once, when the worker is done. Destroyed mid-batch, it ends the batch with
-// ImportAbandoned without touching anything of its own. UI thread only.
+// The library side of one batch of an import, once the song storage has stored it. Reading comes
+// first and may run ahead: the tags of the batch's stored songs are read on a worker of their own
+// as soon as the batch is stored, while earlier batches are still being recorded. Recording then skips the
+// songs the library has meanwhile, relinks tracks known by their source path to the stored copy, puts each
+// distinct picture into the artwork store, and writes each track in its own transaction with its "import"
+// event, on a worker's own connection, so that the commits (and the checkpoints with their fsync that they
+// bring) never hold the window. Open lists hear of the whole batch at once, when the worker is done.
+// Destroyed mid-batch, it ends the batch with ImportAbandoned without touching anything of its own; a reading
+// under way only reads and is left to finish. UI thread only.
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -32,6 +35,13 @@ struct ImportCounts {
   bool diskFull = false;
 };
 
+/// A stored batch whose songs' tags are being read.
+struct StoredBatch {
+  QStringList sources;
+  QList<SongStoreOutcome> stored;     ///< one per source in order; fewer after a full disk
+  QFuture<QList<ScannedTrack>> tags;  ///< of each stored copy (absolute path) once, in order
+};
+
 class BatchRecorder {
  public:
   BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork);
@@ -39,10 +49,13 @@ class BatchRecorder {
   BatchRecorder(const BatchRecorder&) = delete;
   BatchRecorder& operator=(const BatchRecorder&) = delete;
 
-  /// Records the batch `sources`, whose store outcomes are `stored` (one per source in order; fewer
-  /// after a full disk, which sets `diskFull`). Throws DbError and the worker's failures (the
-  /// tracks written before the failure stay recorded), ImportAbandoned when destroyed meanwhile.
-  Task<void> record(QStringList sources, QList<SongStoreOutcome> stored, ImportCounts& counts);
+  /// Starts reading the tags of the songs of a stored batch on a worker. Asks the library
+  /// nothing: which of them to record is decided by `record`, once the batches before are in.
+  StoredBatch startReading(QStringList sources, QList<SongStoreOutcome> stored) const;
+  /// Records a batch once its tags are read (a full disk among its outcomes sets `diskFull`).
+  /// Throws DbError and the worker's failures (the tracks written before the failure stay
+  /// recorded), ImportAbandoned when destroyed meanwhile.
+  Task<void> record(StoredBatch batch, ImportCounts& counts);
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
   /// cancel or a failure), except those a track uses.
   /// Their sources were left in place.

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QTimer>
+#include <numeric>
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
@@ -29,6 +30,13 @@ bool meansRecordsCannotBeWritten(std::exception_ptr failure) {
   } catch (...) {
     return false;
   }
+}
+
+// The store outcomes of batches that will not be recorded.
+QList<SongStoreOutcome> outcomesOf(const QList<StoredBatch>& batches) {
+  QList<SongStoreOutcome> outcomes;
+  for (const StoredBatch& b : batches) outcomes += b.stored;
+  return outcomes;
 }
 
 }  // namespace
@@ -132,7 +140,7 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
                                            ": its name is not valid UTF-8";
     counts.skipped += static_cast<int>(list.unnamed.size());
     fileCount = static_cast<int>(list.files.size());
-    auto importing = importFiles(list.files, counts);
+    auto importing = importFiles(list.files, list.sizes, counts);
     co_await importing;
   } catch (...) {
     failure = std::current_exception();
@@ -152,17 +160,33 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
   co_return true;
 }
 
-Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
+int ScanService::storeChunkAt(const QList<qint64>& sizes, int from) {
+  if (from == 0) return batchSize;  // the first progress comes soon
+  const int count = static_cast<int>(sizes.size());
+  const auto bytesOf = [&](int begin, int end) {
+    return std::accumulate(sizes.begin() + begin, sizes.begin() + end, qint64(0));
+  };
+  int end = std::min(from + storeChunkSize, count);
+  qint64 bytes = bytesOf(from, end);
+  while (end < count && end - from < maxStoreChunkSize) {
+    const int next = std::min(end + batchSize, count);
+    bytes += bytesOf(end, next);
+    if (bytes > storeChunkBytes) break;
+    end = next;
+  }
+  return end - from;
+}
+
+Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts) {
   const std::shared_ptr<const bool> alive = alive_;
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
-  // The outcomes of the stored chunk that its batches have not recorded yet.
-  QList<SongStoreOutcome> chunk;
+  // The batches of the stored chunk that are not recorded yet, their tags being read.
+  QList<StoredBatch> chunk;
   int requested = 0;  // files handed to the storage so far
   const auto storeNext = [&] {
-    // The first chunk is one batch, so that the first progress comes soon.
-    const int size = requested == 0 ? batchSize : storeChunkSize;
+    const int size = storeChunkAt(sizes, requested);
     ahead.emplace(storage_.addAll(files.mid(requested, size)));
     requested += size;
   };
@@ -177,22 +201,27 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       }
       StoreTask storing = std::move(*ahead);
       ahead.reset();
-      chunk = co_await storing;
+      const QList<SongStoreOutcome> stored = co_await storing;
       // Gone: the chunk stays in the song folder without records, and the next start imports it.
       ImportAbandoned::throwIfGone(alive);
-      const bool fullDisk = std::any_of(chunk.begin(), chunk.end(), [](const SongStoreOutcome& o) {
+      const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
         return o.failure && o.failure->isDiskFull();
       });
+      // The tags of every batch of the chunk are read while the first ones are recorded.
+      for (qsizetype first = 0; first < stored.size(); first += batchSize)
+        chunk.append(
+            recorder_.startReading(files.mid(start + first, batchSize), stored.mid(first, batchSize)));
       if (requested < total && !cancel_ && !fullDisk && !db_.isDamaged())
         storeNext();  // copied while this chunk is recorded
     }
 
-    const QStringList batch = files.mid(start, batchSize);
-    const QList<SongStoreOutcome> stored = chunk.mid(0, batchSize);
-    chunk.remove(0, stored.size());
+    StoredBatch batch = chunk.takeFirst();
+    const QList<SongStoreOutcome> stored = batch.stored;
+    const QString lastSource = batch.sources.last();
+    const int batchFiles = static_cast<int>(batch.sources.size());
     std::exception_ptr failure;
     try {
-      auto recording = recorder_.record(batch, stored, counts);
+      auto recording = recorder_.record(std::move(batch), counts);
       co_await recording;
     } catch (...) {
       failure = std::current_exception();
@@ -203,7 +232,7 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
       throw ImportAbandoned();
     }
     if (failure) {
-      auto dropping = dropStoredAhead(chunk, ahead);
+      auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
       co_await dropping;
       // Records that cannot be written now cannot be written at the next start either.
       if (meansRecordsCannotBeWritten(failure)) {
@@ -215,13 +244,13 @@ Task<bool> ScanService::importFiles(QStringList files, ImportCounts& counts) {
     if (counts.diskFull) co_return false;
     setState(ScanProgress{.scanning = true,
                           .cancelling = cancel_,
-                          .processed = state_.processed + static_cast<int>(batch.size()),
+                          .processed = state_.processed + batchFiles,
                           .total = total,
                           .added = counts.added,
                           .updated = counts.updated,
-                          .currentPath = batch.last()});
+                          .currentPath = lastSource});
     if (cancel_) {  // the walk stops before the next batch
-      auto dropping = dropStoredAhead(chunk, ahead);
+      auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
       co_await dropping;
       break;
     }

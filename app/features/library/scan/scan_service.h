@@ -1,9 +1,10 @@
 #pragma once
 // The import pipeline: turns audio files on disk into tracks of the library. The accepted files
 // are stored in the song folder through the song storage (on its worker, the first batch of 12
-// alone, then four batches at a time, each store on disk before anything of it is recorded). In
-// batches of 12, their tags, size, time and first picture are read on a worker thread, the
-// pictures go into the artwork store, and each track is written in its own transaction with its
+// alone, then four batches or more at a time, each store on disk before anything of it is recorded). In
+// batches of 12, their tags, size, time and first picture are read on a worker thread, one per
+// batch, all of a store's batches at once as soon as it is stored; then batch after batch, the
+// pictures go into the artwork store and each track is written in its own transaction with its
 // "import" event (or an existing track is relinked to the stored copy). While the batches of one
 // store are read and recorded, the storage already copies the next files. Progress is published
 // after every batch; the end is told by a notice, the "import_finished" event and a duration
@@ -46,9 +47,15 @@ class ScanService : public QObject {
 
  public:
   static constexpr int batchSize = 12;
-  /// Files stored at once after the first batch: the storage waits for the disk once per store,
-  /// so four batches at a time take a quarter of the waits.
+  /// Files stored at once after the first batch: at least four batches, more while they stay
+  /// within storeChunkBytes, at most maxStoreChunkSize files. The storage waits for the disk once
+  /// per store, so small songs go many to a wait, while large ones keep the next progress and the
+  /// end of a cancel near.
   static constexpr int storeChunkSize = 4 * batchSize;
+  static constexpr int maxStoreChunkSize = 16 * batchSize;
+  static constexpr qint64 storeChunkBytes = qint64(32) << 20;
+  /// How many files the import stores at once from the file at `from`, given every file's size.
+  static int storeChunkAt(const QList<qint64>& sizes, int from);
 
   ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork, NoticeService& notices,
               DurationProber& prober);
@@ -90,7 +97,7 @@ class ScanService : public QObject {
   /// True once the service is free, in the turn it is found free; false when `stop` says so first.
   /// Ends with ImportAbandoned when the service goes meanwhile.
   Task<bool> waitUntilFree(std::function<bool()> stop = {});
-  Task<bool> importFiles(QStringList files, ImportCounts& counts);
+  Task<bool> importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts);
   /// Removes the new copies of the stored songs that no batch recorded, `unrecorded` and those of
   /// the chunk stored ahead, once it is stored (the scan ends before them).
   Task<void> dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead);

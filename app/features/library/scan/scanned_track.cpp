@@ -47,8 +47,10 @@ QList<ScannedTrack> readBatch(const QStringList& paths) {
   return scanned;
 }
 
+QFuture<QList<ScannedTrack>> startReadBatch(QStringList paths) { return QtConcurrent::run(readBatch, paths); }
+
 Task<QList<ScannedTrack>> readTagsOf(QStringList paths) {
-  QFuture<QList<ScannedTrack>> reading = QtConcurrent::run(readBatch, paths);
+  QFuture<QList<ScannedTrack>> reading = startReadBatch(std::move(paths));
   co_return co_await reading;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,9 @@ QString titleFromFileName(const QString& path);
 /// size and time cannot be read gets no entry; unreadable tags leave the file-name title and
 /// "Unknown" fields. Blocking; runs on a worker and shares nothing.
 QList<ScannedTrack> readBatch(const QStringList& paths);
+
+/// readBatch started on a worker thread of its own.
+QFuture<QList<ScannedTrack>> startReadBatch(QStringList paths);
 
 /// readBatch on a worker thread; resumes on the caller's thread.
 Task<QList<ScannedTrack>> readTagsOf(QStringList paths);

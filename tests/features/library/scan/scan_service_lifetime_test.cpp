@@ -119,7 +119,7 @@ class ScanServiceLifetimeTest : public QObject {
       runInBackground(importInto(container.c.read(scanServiceProvider), paths, move, outcome), lcImport,
                       QStringLiteral("import"));
       QTRY_VERIFY(library.songFiles().size() >= storedSongs && library.trackCount() >= recordedTracks);
-      if (thenMs > 0) QTest::qWait(thenMs);
+      if (thenMs > 0) QTest::qWait(thenMs);  // a moment into the worker's run, wherever it has got to
     }
     // Whatever the import waited for comes back to services that are gone.
     QTRY_VERIFY_WITH_TIMEOUT(outcome->ended, 20000);

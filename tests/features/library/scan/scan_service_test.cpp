@@ -194,6 +194,27 @@ class ScanServiceTest : public QObject {
     QCOMPARE(event["props"].toObject(), (QJsonObject{{"source", "drop"}, {"added", "10-99"}}));
   }
 
+  // The storage waits for the disk once per store: the first batch is stored alone, small songs
+  // many batches at a time, large ones four batches at a time.
+  void storesAreSizedByTheirSongs_data() {
+    QTest::addColumn<qint64>("songBytes");
+    QTest::addColumn<int>("songs");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("the first batch") << qint64(100 << 10) << 10000 << 0 << 12;
+    QTest::newRow("small songs") << qint64(100 << 10) << 10000 << 12 << 192;
+    QTest::newRow("medium songs") << qint64(512 << 10) << 1000 << 12 << 60;
+    QTest::newRow("large songs") << qint64(5 << 20) << 1000 << 12 << 48;
+    QTest::newRow("the end of the list") << qint64(100 << 10) << 100 << 96 << 4;
+  }
+  void storesAreSizedByTheirSongs() {
+    QFETCH(qint64, songBytes);
+    QFETCH(int, songs);
+    QFETCH(int, from);
+    QFETCH(int, stored);
+    QCOMPARE(ScanService::storeChunkAt(QList<qint64>(songs, songBytes), from), stored);
+  }
+
   void aCancelStopsAfterTheCurrentBatchAndKeepsWhatWasAdded() {
     ImportRig rig;
     QTemporaryDir source;
