@@ -57,22 +57,24 @@ Item {
                 }
             }
             Repeater {
-                model: CloudAccountsView.drives
+                model: CloudAccountsView
                 delegate: ImportSourceTile {
                     id: cloudTile
-                    required property var modelData
-                    objectName: "cloudTile_" + modelData.name
+                    required property int drive
+                    required property string name
+                    required property bool signedIn
+                    required logo
+                    required subtitle
+                    objectName: "cloudTile_" + name
                     width: tiles.width
-                    logo: modelData.logo
-                    title: modelData.name
-                    subtitle: modelData.subtitle
+                    title: name
                     actionable: true
-                    connected: modelData.signedIn
-                    onChosen: CloudAccountsView.open(modelData.drive, sources)
-                    onSignOutChosen: CloudAccountsView.signOut(modelData.drive)
+                    connected: signedIn
+                    onChosen: CloudAccountsView.open(drive, sources)
+                    onSignOutChosen: CloudAccountsView.signOut(drive)
                     onSecondaryClicked: (x, y) => {
-                        accountMenu.drive = modelData.drive
-                        accountMenu.entries = CloudAccountsView.menuEntries(modelData.drive)
+                        accountMenu.drive = drive
+                        accountMenu.entries = CloudAccountsView.menuEntries(drive)
                         if (accountMenu.entries.length > 0)
                             accountMenu.openAt(Kit.anchorAtPoint(cloudTile, x, y))
                     }

@@ -2,10 +2,11 @@
 // a tap on each does, a signed-in drive's account line, pill and menu, the import's progress row,
 // and which pane takes the tiles' place.
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
-#include <utility>
 
 #include "core/storage/app_storage.h"
+#include "core/utils/background_task.h"
 #include "features/import/cloud/cloud_accounts_view.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/import/cloud/cloud_providers.h"
@@ -16,6 +17,7 @@
 #include "shared/navigation/phone_link_opening.h"
 #include "shared/navigation/screen_flags.h"
 #include "support/audio_fixtures.h"
+#include "support/item_stillness.h"
 #include "support/library_fixture.h"
 #include "support/qml_harness.h"
 
@@ -171,7 +173,7 @@ class ImportScreenTest : public QObject {
     QVERIFY(rig.find("cloudTile_Box")->property("connected").toBool());
 
     rig.click("cloudTile_Yandex", Qt::RightButton);  // signed out: no menu
-    QTest::qWait(100);
+    QTest::qWait(100);                               // nothing may happen: no menu opens
     QCOMPARE(rig.menuRows(), QStringList());
 
     rig.click("cloudTile_Box", Qt::RightButton);
@@ -187,19 +189,38 @@ class ImportScreenTest : public QObject {
     QVERIFY(!rig.store.entries.contains("cloud_box"));
     QTRY_COMPARE(rig.menuRows(), QStringList());
 
-    // The pill signs out at once, without asking.
-    // Once the menu has gone and the tiles stand still, so that nothing else takes the click.
-    QQuickItem* pill = nullptr;
-    QPointF last(-1e9, -1e9);
-    QTRY_VERIFY([&] {
-      pill = QmlHarness::find(rig.find("cloudTile_Dropbox"), "signOutPill");
-      if (!pill || !pill->isVisible() || rig.h.window()->mouseGrabberItem()) return false;
-      const QPointF now = pill->mapToScene(QPointF(0, 0));
-      return std::exchange(last, now) == now;
-    }());
+    // The pill signs out at once, without asking; clicked once the menu has gone and the pill
+    // stands where the user sees it.
+    QQuickItem* pill = QmlHarness::find(rig.find("cloudTile_Dropbox"), "signOutPill");
+    QVERIFY(pill && pill->isVisible());
+    QVERIFY(test::waitUntilStill(pill));
+    QVERIFY(!rig.h.window()->mouseGrabberItem());
     QTest::mouseClick(rig.h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(pill));
     QTRY_COMPARE(rig.subtitleOf("cloudTile_Dropbox"), QString("Tap to sign in"));
     QVERIFY(rig.http.paths.contains("/2/auth/token/revoke"));
+  }
+
+  // Another account changing (a sign-in finishing, a session that expired) as the user clicks a
+  // drive's pill leaves the tiles where the user saw them: the click reaches the pill.
+  void aClickAsAnotherAccountChangesReachesItsTile() {
+    ScreenRig rig;
+    rig.store.entries = {{"cloud_box", R"({"tokens":{"access_token":"AT"},"email":""})"},
+                         {"cloud_dropbox", R"({"tokens":{"access_token":"DT"},"email":"me@example.org"})"}};
+    QVERIFY(rig.load());
+    QAbstractItemModelTester tester(&rig.h.container().read(cloudAccountsViewProvider),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QQuickItem* pill = QmlHarness::find(rig.find("cloudTile_Dropbox"), "signOutPill");
+    QTRY_VERIFY(pill->isVisible());
+    QVERIFY(test::waitUntilStill(pill));
+    const QPoint seen = QmlHarness::centerOf(pill);
+
+    CloudAccountsController& accounts = rig.h.container().read(cloudAccountsProvider);
+    runInBackground(accounts.signOut(CloudDriveId::box), lcCloud, QStringLiteral("sign out of Box"));
+    QVERIFY(!accounts.state().isSignedIn(CloudDriveId::box));  // changed before the next frame
+    QTest::mouseClick(rig.h.window(), Qt::LeftButton, {}, seen);
+    QTRY_COMPARE(rig.subtitleOf("cloudTile_Dropbox"), QString("Tap to sign in"));
+    QCOMPARE(rig.subtitleOf("cloudTile_Box"), QString("Tap to sign in"));
+    QVERIFY(rig.h.warnings().isEmpty());
   }
 
   void theProgressRowShowsWhileAScanRuns() {

@@ -16,31 +16,55 @@ QString cloudAccountText(const CloudSession& session) {
 }
 
 CloudAccountsView::CloudAccountsView(ProviderContainer& c, QObject* parent)
-    : QObject(parent), c_(c), accounts_(c.read(cloudAccountsProvider)) {
-  connect(&accounts_, &CloudAccountsController::stateChanged, this, &CloudAccountsView::drivesChanged);
-  connect(&L10n::instance(), &L10n::changed, this, &CloudAccountsView::drivesChanged);
+    : QAbstractListModel(parent),
+      c_(c),
+      accounts_(c.read(cloudAccountsProvider)),
+      drives_(accounts_.available()) {
+  connect(&accounts_, &CloudAccountsController::stateChanged, this, &CloudAccountsView::refreshRows);
+  connect(&L10n::instance(), &L10n::changed, this, &CloudAccountsView::refreshRows);
 }
 
 CloudAccountsView* CloudAccountsView::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, cloudAccountsViewProvider);
 }
 
-QVariantList CloudAccountsView::drives() const {
+int CloudAccountsView::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(drives_.size());
+}
+
+QVariant CloudAccountsView::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const CloudDriveId drive = drives_[index.row()];
   const CloudAccounts& state = accounts_.state();
-  QVariantList drives;
-  for (CloudDriveId drive : accounts_.available()) {
-    const auto session = state.sessions.constFind(drive);
-    const bool signedIn = session != state.sessions.constEnd();
-    const QString account = signedIn ? cloudAccountText(*session) : QString();
-    drives.append(QVariantMap{{"drive", int(drive)},
-                              {"name", cloudDriveDisplayName(drive)},
-                              {"logo", cloudDriveLogo(drive)},
-                              {"signedIn", signedIn},
-                              {"signingIn", state.isSigningIn(drive)},
-                              {"accountText", account},
-                              {"subtitle", signedIn ? account : qlm::tr("Tap to sign in")}});
+  const auto session = state.sessions.constFind(drive);
+  const bool signedIn = session != state.sessions.constEnd();
+  switch (role) {
+    case DriveRole:
+      return int(drive);
+    case Qt::DisplayRole:
+    case NameRole:
+      return cloudDriveDisplayName(drive);
+    case LogoRole:
+      return cloudDriveLogo(drive);
+    case SignedInRole:
+      return signedIn;
+    case SubtitleRole:
+      return signedIn ? cloudAccountText(*session) : qlm::tr("Tap to sign in");
+    default:
+      return {};
   }
-  return drives;
+}
+
+QHash<int, QByteArray> CloudAccountsView::roleNames() const {
+  return {{DriveRole, "drive"},
+          {NameRole, "name"},
+          {LogoRole, "logo"},
+          {SignedInRole, "signedIn"},
+          {SubtitleRole, "subtitle"}};
+}
+
+void CloudAccountsView::refreshRows() {
+  if (!drives_.isEmpty()) emit dataChanged(index(0), index(int(drives_.size()) - 1));
 }
 
 void CloudAccountsView::open(int drive, QObject* context) {

@@ -1,14 +1,18 @@
 #pragma once
-// The cloud accounts as the screens show them (QML singleton `CloudAccountsView`): one entry per
-// drive this build offers, signed in or not, with what a tap, the "Sign Out" pill and the tile's
-// menu do. The Import screen's cloud tiles and the settings screen's account rows read it.
+// The cloud accounts as the screens show them (QML singleton `CloudAccountsView`): a list model
+// with one row per drive this build offers, signed in or not, and what a tap, the "Sign Out" pill
+// and the tile's menu do. The Import screen's cloud tiles are its rows. The rows stay while
+// accounts change (a sign-in, a sign-out, another language): only their values change, so a tile
+// under the pointer is never made anew, nor laid out afresh, while the user clicks it.
 // UI thread only; nothing here throws.
 
 #include <QtQml/qqmlregistration.h>
-#include <QObject>
+#include <QAbstractListModel>
+#include <QList>
 #include <QVariantList>
 
 #include "core/di/provider.h"
+#include "features/import/cloud/cloud_drive_id.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,19 +26,21 @@ struct CloudSession;
 /// "Connected".
 QString cloudAccountText(const CloudSession& session);
 
-class CloudAccountsView : public QObject {
+class CloudAccountsView : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
-  /// Offered drives in order: {drive, name, logo, signedIn, signingIn, accountText, subtitle}.
-  /// `accountText` is the e-mail or "Connected"; `subtitle` is that, or "Tap to sign in".
-  Q_PROPERTY(QVariantList drives READ drives NOTIFY drivesChanged)
 
  public:
+  /// `subtitle` is the account's text (cloudAccountText), or "Tap to sign in".
+  enum Role { DriveRole = Qt::UserRole + 1, NameRole, LogoRole, SignedInRole, SubtitleRole };
+
   explicit CloudAccountsView(ProviderContainer& c, QObject* parent = nullptr);
   static CloudAccountsView* create(QQmlEngine*, QJSEngine* js);
 
-  QVariantList drives() const;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
 
   /// A tap on a drive: its browser when signed in, else the browser sign-in. `context` is the
   /// element that asked; the sign-in's error messages are shown only while it exists.
@@ -47,12 +53,12 @@ class CloudAccountsView : public QObject {
   /// The menu closed with `value`: "Sign Out" signs the drive out; anything else does nothing.
   Q_INVOKABLE void chooseMenuEntry(int drive, const QVariant& value);
 
- signals:
-  void drivesChanged();
-
  private:
+  void refreshRows();
+
   ProviderContainer& c_;
   CloudAccountsController& accounts_;
+  const QList<CloudDriveId> drives_;
 };
 
 inline const Provider<CloudAccountsView> cloudAccountsViewProvider{

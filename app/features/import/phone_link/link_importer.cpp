@@ -59,9 +59,12 @@ void LinkImporter::received(ReceivedSong song) {
   restartTimer();
 }
 
-void LinkImporter::addLeftovers(const QList<ReceivedSong>& songs) {
+void LinkImporter::addLeftovers(QList<ReceivedSong> songs) {
   if (songs.isEmpty()) return;
-  pending_.append(songs);
+  if (pending_.isEmpty())
+    pending_ = std::move(songs);
+  else
+    pending_.append(songs);
   log_.note(QStringLiteral("host: %1 song(s) left from before").arg(pending_.size()));
   restartTimer();
 }

@@ -50,7 +50,7 @@ class LinkImporter {
   /// A song arrived: it waits, and the gathering delay starts again.
   void received(ReceivedSong song);
   /// Songs found in the inbox from an earlier run: they wait with the next import.
-  void addLeftovers(const QList<ReceivedSong>& songs);
+  void addLeftovers(QList<ReceivedSong> songs);
   const QList<ReceivedSong>& pending() const { return pending_; }
   bool importing() const { return running_ > 0; }
 

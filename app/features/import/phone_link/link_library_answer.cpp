@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/net/net_io_pool.h"
+#include "core/net/resume_queue.h"
 
 namespace qlm {
 
@@ -55,6 +56,9 @@ Task<QByteArray> LinkLibraryAnswer::next() {
     queued_->waiters.push_back(std::move(promise));
   }
   QByteArray bytes = co_await answer;
+  // Sending the answer is the request's costly part: the requests answered together share the
+  // turns of the loop with the server's connections, a few milliseconds' worth per turn.
+  co_await ResumeQueue::instance().turn(this);
   co_return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 #include "core/db/library_database.h"
@@ -87,17 +88,18 @@ bool isAudioName(const QString& name) {
 }
 
 // The songs an earlier run left in the inbox, by name; its half-received files are deleted.
-QStringList leftoverSongsIn(const QString& inbox) {
+QList<ReceivedSong> leftoverSongsIn(const QString& inbox) {
   const QDir folder(inbox);
   if (!folder.exists()) return {};
-  QStringList songs;
+  QList<ReceivedSong> songs;
   for (const QFileInfo& file : folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
     const QString name = file.fileName();
     if (name.startsWith(QLatin1Char('.'))) {
       if (name.endsWith(QLatin1String(".part"))) posix::removeQuietly(file.absoluteFilePath());
       continue;
     }
-    if (isAudioName(name)) songs.append(QDir::cleanPath(file.absoluteFilePath()));
+    if (isAudioName(name))
+      songs.append(ReceivedSong{QDir::cleanPath(file.absoluteFilePath()), {}, {}, {}, std::nullopt});
   }
   return songs;
 }
@@ -252,16 +254,16 @@ void PhoneLinkController::backToWaiting() {
 Task<void> PhoneLinkController::takeLeftovers(QString inbox) {
   if (leftoversTaken_) co_return;
   leftoversTaken_ = true;
-  // The inbox of a long link holds thousands of songs: it is read on a worker.
-  Task<QStringList> looking = runOnWorker(netIoPool(), [inbox] { return leftoverSongsIn(inbox); });
-  const QStringList paths = co_await guarded(this, std::move(looking));
-  QList<ReceivedSong> found;
-  for (const QString& path : paths) {
-    const auto samePath = [&](const ReceivedSong& s) { return QDir::cleanPath(s.path) == path; };
-    if (std::any_of(importer_.pending().begin(), importer_.pending().end(), samePath)) continue;
-    found.append(ReceivedSong{path, {}, {}, {}, std::nullopt});
+  // The inbox of a long link holds thousands of songs: it is read, and their list made, on a worker.
+  Task<QList<ReceivedSong>> looking = runOnWorker(netIoPool(), [inbox] { return leftoverSongsIn(inbox); });
+  QList<ReceivedSong> found = co_await guarded(this, std::move(looking));
+  // The songs received meanwhile wait already.
+  if (!importer_.pending().isEmpty()) {
+    QSet<QString> pending;
+    for (const ReceivedSong& song : importer_.pending()) pending.insert(QDir::cleanPath(song.path));
+    found.removeIf([&pending](const ReceivedSong& song) { return pending.contains(song.path); });
   }
-  importer_.addLeftovers(found);
+  importer_.addLeftovers(std::move(found));
 }
 
 QList<LinkTrack> PhoneLinkController::library() { return library_.library(); }

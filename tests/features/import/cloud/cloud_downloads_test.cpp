@@ -303,7 +303,7 @@ class CloudDownloadsTest : public QObject {
     BusyPool busy;
     rig.startDownloads();
     rig.downloads->enqueue(CloudDriveId::box, {song("a")});
-    QTest::qWait(200);
+    QTest::qWait(200);  // nothing may happen: the download waits for the busy clean-up
     QVERIFY(files.asked.isEmpty());
     QCOMPARE(rig.phaseOf(CloudDriveId::box, song("a")), CloudDownloadPhase::queued);
 

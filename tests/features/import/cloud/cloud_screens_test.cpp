@@ -3,6 +3,7 @@
 // and in Arabic, each required to render without a QML warning. With QLM_SCREENSHOT_DIR set
 // (scripts/shell-screenshots) each view is saved as <view>-<theme>-<language>.png.
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "browser_rig.h"
@@ -72,10 +73,28 @@ struct ScreensRig {
   }
 };
 
+// The window's picture once it has stayed the same for 100 ms (fades, scales and scrolls have
+// ended), or a null image when it keeps changing for 5 s.
+QImage settledPicture(QQuickWindow* window) {
+  QImage last;
+  QElapsedTimer unchangedSince;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        QImage now = window->grabWindow();
+        if (now.isNull() || now != last) {
+          last = std::move(now);
+          unchangedSince.start();
+          return false;
+        }
+        return unchangedSince.elapsed() >= 100;
+      },
+      5000);
+  return settled ? last : QImage();
+}
+
 void shoot(QQuickWindow* window, const QString& view, const QString& theme, const QString& language) {
-  QTest::qWait(450);  // fades and scrolls settle
-  const QImage shot = window->grabWindow();
-  QVERIFY(!shot.isNull());
+  const QImage shot = settledPicture(window);
+  QVERIFY2(!shot.isNull(), qPrintable(view + " never stood still"));
   const QString folder = qEnvironmentVariable("QLM_SCREENSHOT_DIR");
   if (!folder.isEmpty())
     QVERIFY(shot.save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, view, theme, language)));
@@ -120,7 +139,7 @@ class CloudScreensTest : public QObject {
     rig.fakes.serveFolder("0", manySongs(), 100);
     c.read(cloudSortProvider).setBySize(true);
     c.read(cloudSortProvider).setAscending(false);
-    QTest::qWait(200);
+    QVERIFY2(!settledPicture(rig.h.window()).isNull(), "the sign-in dialog never faded out");
     rig.click("cloudTile_Box");
     QTRY_VERIFY(rig.browser() && rig.browser()->body() == CloudBrowserController::Rows);
     QTRY_COMPARE(rig.browser()->rows()->rowCount(), 243);

@@ -87,7 +87,7 @@ class OAuthLoopbackListenerTest : public QObject {
     QVERIFY(listener.listen());
     test::RawHttpClient halfway(listener.port());
     halfway.send("GET /callback HTTP/1.1\r\n");
-    QTest::qWait(50);
+    QTRY_COMPARE(listener.openConnections(), 1);
     test::runTask(listener.close());
     QVERIFY(halfway.waitForClose(3000));
     QCOMPARE(halfway.received(), QByteArray());
@@ -122,10 +122,11 @@ class OAuthLoopbackListenerTest : public QObject {
     QVERIFY(listener.listen());
     test::RawHttpClient peer(listener.port());
     if (trickled) {
-      // A byte every 50 ms keeps the peer from being silent, not from being slow.
+      // A byte every 50 ms until the listener cuts it keeps the peer from being silent, not from
+      // being slow.
       for (qsizetype i = 0; i < sent.size() && !peer.isClosed(); ++i) {
         peer.send(sent.mid(i, 1));
-        QTest::qWait(50);
+        (void)QTest::qWaitFor([&] { return peer.isClosed(); }, 50);
       }
     } else {
       peer.send(sent);

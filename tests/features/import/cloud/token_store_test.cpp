@@ -22,6 +22,14 @@ const char* keyringScript =
     "export HOME XDG_DATA_HOME=\"$HOME/share\" XDG_RUNTIME_DIR=\"$HOME/run\"\n"
     "mkdir -p -m 700 \"$XDG_RUNTIME_DIR\"\n"
     "printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 1\n"
+    // The daemon takes its bus name after it has gone to the background. A request sent before
+    // that would have the bus start a second daemon, outside this HOME and with no unlocked
+    // keyring, so the test waits until the name is taken, for at most 10 s.
+    "tries=0\n"
+    "until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \\\n"
+    "    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets | grep -q 'boolean true'; do\n"
+    "  tries=$((tries + 1)); [ $tries -le 100 ] || exit 1; sleep 0.1\n"
+    "done\n"
     "\"$@\"; status=$?\n"
     "rm -rf \"$HOME\"\n"
     "exit $status\n";

@@ -96,7 +96,7 @@ class PhoneLinkScreenStateTest : public QObject {
     auto second = std::make_unique<PhoneLinkScreenState>(rig.c);
     QTRY_VERIFY(rig.state().qrText && rig.key() != firstKey);
     first.reset();
-    QTest::qWait(50);
+    QTest::qWait(50);  // nothing may happen: the old screen going must not stop the new link
     QCOMPARE(rig.state().phase, LinkPhase::waiting);
     QCOMPARE(rig.state().outbox->trackIds, QStringList({"b"}));
     QCOMPARE(test::LinkPhonePeer(rig.port(), rig.key()).hello().status, 200);

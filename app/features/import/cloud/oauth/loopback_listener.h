@@ -38,6 +38,8 @@ class LoopbackListener final {
   bool listen();
   quint16 port() const { return server_.port(); }
   bool isListening() const { return server_.isListening(); }
+  /// Connections taken whose request has not been answered and closed yet.
+  int openConnections() const { return server_.openConnections(); }
   /// Stops listening, drops every connection whose answer has not been handed over yet and
   /// completes when their handlers have ended; await it before destroying the listener.
   Task<void> close() { return server_.stop(); }
