@@ -1,6 +1,7 @@
 #include "engine/scene_graph_backend.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -8,11 +9,33 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSet>
+#include <QStandardPaths>
 #include <cstdio>
 
 #include "engine/engine_log.h"
+#include "engine/opengl_probe_cache.h"
 
 namespace qlm {
+
+namespace {
+
+// The shared libraries mapped into this process now (/proc/self/maps). Other mapped files (device
+// nodes, a shader cache) change without the driver changing.
+QSet<QString> loadedLibraries() {
+  QSet<QString> files;
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return files;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const qsizetype path = line.indexOf(" /");
+    if (path < 0 || line.endsWith(" (deleted)")) continue;
+    const QByteArray file = line.mid(path + 1);
+    if (file.endsWith(".so") || file.contains(".so.")) files.insert(QFile::decodeName(file));
+  }
+  return files;
+}
+
+}  // namespace
 
 bool isSoftwareRasterizer(QByteArrayView renderer) {
   // Mesa's classic swrast calls itself "Software Rasterizer"; the gallium ones give their names.
@@ -40,7 +63,7 @@ OpenGlProbe probeOpenGl() {
   surface.create();
   if (!surface.isValid() || !context.makeCurrent(&surface)) return {};
   const auto* text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
-  OpenGlProbe probe{true, QByteArray(text ? text : "")};
+  OpenGlProbe probe{true, QByteArray(text ? text : ""), {}};
   context.doneCurrent();
   return probe;
 }
@@ -49,9 +72,14 @@ bool isOpenGlProbeRun(int argc, char** argv) { return argc == 2 && qstrcmp(argv[
 
 int runOpenGlProbe(int argc, char** argv) {
   QGuiApplication application(argc, argv);
+  const QSet<QString> before = loadedLibraries();
   const OpenGlProbe probe = probeOpenGl();
   if (!probe.available) return 2;
-  std::fwrite(probe.renderer.constData(), 1, size_t(probe.renderer.size()), stdout);
+  QStringList loaded = (loadedLibraries() - before).values();
+  loaded.sort();
+  QByteArray answer = probe.renderer;
+  for (const QString& file : loaded) answer += '\n' + QFile::encodeName(file);
+  std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout);
   return 0;
 }
 
@@ -66,13 +94,30 @@ OpenGlProbe probeOpenGlApart(const QString& program, int timeoutMs) {
     return {};
   }
   if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) return {};
-  return {true, child.readAllStandardOutput().trimmed()};
+  const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+  OpenGlProbe probe{true, lines.value(0).trimmed(), {}};
+  for (qsizetype i = 1; i < lines.size(); ++i)
+    if (lines[i].startsWith('/')) probe.driverFiles.append(QFile::decodeName(lines[i]));
+  return probe;
+}
+
+OpenGlProbe probeOpenGlRemembered(const QString& program, const QString& cacheFile,
+                                  const QProcessEnvironment& env, int timeoutMs) {
+  if (std::optional<OpenGlProbe> kept = rememberedOpenGlProbe(cacheFile, env)) {
+    qCInfo(engineLog) << "renderer: the driver's answer is remembered from an earlier start";
+    return *kept;
+  }
+  const OpenGlProbe probe = probeOpenGlApart(program, timeoutMs);
+  rememberOpenGlProbe(cacheFile, env, probe);
+  return probe;
 }
 
 void selectSceneGraphBackend() {
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   OpenGlProbe seen;
-  const SceneGraphChoice choice = chooseSceneGraph(QProcessEnvironment::systemEnvironment(), [&seen] {
-    seen = probeOpenGlApart(QCoreApplication::applicationFilePath());
+  const SceneGraphChoice choice = chooseSceneGraph(env, [&] {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    seen = probeOpenGlRemembered(QCoreApplication::applicationFilePath(), cache + "/opengl-probe.json", env);
     return seen;
   });
   switch (choice) {

@@ -12,14 +12,16 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <functional>
 
 namespace qlm {
 
 /// What the OpenGL driver said when asked with a throw-away context.
 struct OpenGlProbe {
-  bool available = false;  ///< a context could be created and made current
-  QByteArray renderer;     ///< its GL_RENDERER text
+  bool available = false;   ///< a context could be created and made current
+  QByteArray renderer;      ///< its GL_RENDERER text
+  QStringList driverFiles;  ///< the files that creating the context loaded, when known
 };
 
 enum class SceneGraphChoice {
@@ -43,15 +45,21 @@ OpenGlProbe probeOpenGl();
 inline constexpr char kOpenGlProbeFlag[] = "--probe-opengl";
 /// True when the program was started with kOpenGlProbeFlag alone.
 bool isOpenGlProbeRun(int argc, char** argv);
-/// The probe's run: prints GL_RENDERER and returns 0, or returns 2 when no context can be made.
+/// The probe's run: prints GL_RENDERER, then on a line each the files that creating the context
+/// loaded, and returns 0; or returns 2 when no context can be made.
 int runOpenGlProbe(int argc, char** argv);
 /// Runs `program` with kOpenGlProbeFlag and reads its answer, so that this process never loads the
 /// driver for the question alone. A program that crashes, hangs past `timeoutMs` or finds no
 /// context gives "not available"; one that cannot be started leaves the question to probeOpenGl.
 OpenGlProbe probeOpenGlApart(const QString& program, int timeoutMs = 10000);
+/// The answer remembered in `cacheFile` for `env` and the driver as it is now (see
+/// opengl_probe_cache.h); otherwise probeOpenGlApart's, remembered for the next start.
+OpenGlProbe probeOpenGlRemembered(const QString& program, const QString& cacheFile,
+                                  const QProcessEnvironment& env, int timeoutMs = 10000);
 
 /// Chooses for this process (from its environment and driver, asked by this program run apart,
-/// which must answer kOpenGlProbeFlag) and applies the choice.
+/// which must answer kOpenGlProbeFlag, or remembered in the cache folder from an earlier start)
+/// and applies the choice. Needs the application's organisation and name set.
 void selectSceneGraphBackend();
 
 }  // namespace qlm

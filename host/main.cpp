@@ -46,6 +46,13 @@ int main(int argc, char* argv[]) {
   // the largest block freed so far, after which every transient copy of a long list stays resident
   // in the heap: 45 MB more while 100 000 tracks play.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // Four heaps shared by all threads instead of up to eight per core: a worker that once built a
+  // long list (the library's readers, the sorting and search workers, the preference writer)
+  // otherwise keeps a heap of its own whose freed small blocks stay resident. Two heaps would save
+  // a little more, but the eight readers of a large library would wait for each other: its load
+  // took 2.5 times as long and the first frame came 50% later. With four the load, on the
+  // readers, takes 1.4 times as long and the first frame comes as early.
+  mallopt(M_ARENA_MAX, 4);
   // The renderer's question to the OpenGL driver, asked by the player in a run of its own.
   if (qlm::isOpenGlProbeRun(argc, argv)) return qlm::runOpenGlProbe(argc, argv);
   const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);

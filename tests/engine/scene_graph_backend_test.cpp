@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +22,29 @@ class SceneGraphBackendTest : public QObject {
     QProcessEnvironment env;
     for (const QString& v : variables) env.insert(v.section('=', 0, 0), v.section('=', 1));
     return env;
+  }
+
+  /// A stand-in for the program in `dir`: it answers the probe by running `script`, after noting
+  /// each run as a line of `dir`/runs.
+  static QString writeProbe(const QTemporaryDir& dir, const QByteArray& script) {
+    QFile program(dir.filePath("probe"));
+    if (!program.open(QIODevice::WriteOnly)) return {};
+    program.write(
+        "#!/bin/sh\n[ \"$*\" = --probe-opengl ] || exit 3\necho run >> \"$(dirname \"$0\")/runs\"\n" +
+        script + "\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    return program.fileName();
+  }
+
+  static int runsOf(const QTemporaryDir& dir) {
+    QFile runs(dir.filePath("runs"));
+    return runs.open(QIODevice::ReadOnly) ? int(runs.readAll().count('\n')) : 0;
+  }
+
+  static bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
   }
 
  private slots:
@@ -71,7 +95,7 @@ class SceneGraphBackendTest : public QObject {
     bool asked = false;
     const SceneGraphChoice choice = qlm::chooseSceneGraph(environment(variables), [&] {
       asked = true;
-      return OpenGlProbe{glAvailable, renderer};
+      return OpenGlProbe{glAvailable, renderer, {}};
     });
     QCOMPARE(choice, expected);
     QCOMPARE(asked, probed);
@@ -93,17 +117,80 @@ class SceneGraphBackendTest : public QObject {
     QFETCH(bool, available);
     QFETCH(QByteArray, renderer);
     QTemporaryDir dir;
-    QFile program(dir.filePath("probe"));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\n[ \"$*\" = --probe-opengl ] || exit 3\n" + script + "\n");
-    program.close();
-    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString program = writeProbe(dir, script);
     QElapsedTimer took;
     took.start();
-    const OpenGlProbe probe = qlm::probeOpenGlApart(program.fileName(), 2000);
+    const OpenGlProbe probe = qlm::probeOpenGlApart(program, 2000);
     QCOMPARE(probe.available, available);
     QCOMPARE(probe.renderer, renderer);
     QVERIFY(took.elapsed() < 10000);  // a hanging driver is given up on
+  }
+
+  // A driver's answer is remembered with what it depends on and serves the next starts until one
+  // of these changes: the driver's files, the display, a variable of the driver or of Qt's platform.
+  void aRememberedAnswerServesUntilWhatItDependsOnChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("askedAgain");
+    QTest::newRow("nothing") << "nothing" << false;
+    QTest::newRow("an unrelated variable") << "HOME" << false;
+    QTest::newRow("the driver upgraded") << "driver rewritten" << true;
+    QTest::newRow("the driver removed") << "driver removed" << true;
+    QTest::newRow("another display") << "DISPLAY" << true;
+    QTest::newRow("a driver variable") << "LIBGL_ALWAYS_SOFTWARE" << true;
+    QTest::newRow("another platform") << "QT_QPA_PLATFORM" << true;
+    QTest::newRow("a damaged cache") << "cache damaged" << true;
+  }
+  void aRememberedAnswerServesUntilWhatItDependsOnChanges() {
+    QFETCH(QString, change);
+    QFETCH(bool, askedAgain);
+    QTemporaryDir dir;
+    const QString driver = dir.filePath("lib/fake_dri.so");
+    QVERIFY(QDir().mkpath(dir.filePath("lib")) && writeFile(driver, "driver 1"));
+    const QString program =
+        writeProbe(dir, "printf 'Mesa Intel(R) Xe Graphics\\n%s\\n' '" + driver.toUtf8() + "'");
+    const QString cache = dir.filePath("cache/opengl-probe.json");
+    QProcessEnvironment env = environment({"DISPLAY=:5", "HOME=/home/a", "QT_QPA_PLATFORM=xcb"});
+
+    const OpenGlProbe first = qlm::probeOpenGlRemembered(program, cache, env, 2000);
+    QCOMPARE(first.renderer, QByteArray("Mesa Intel(R) Xe Graphics"));
+    QCOMPARE(first.driverFiles, QStringList{driver});
+    QCOMPARE(runsOf(dir), 1);
+
+    if (change == "driver rewritten") QVERIFY(writeFile(driver, "driver 2, larger"));
+    if (change == "driver removed") QVERIFY(QFile::remove(driver));
+    if (change == "cache damaged") QVERIFY(writeFile(cache, "{\"key\": "));
+    if (change == "DISPLAY") env.insert("DISPLAY", ":6");
+    if (change == "LIBGL_ALWAYS_SOFTWARE") env.insert(change, "1");
+    if (change == "QT_QPA_PLATFORM") env.insert(change, "wayland");
+    if (change == "HOME") env.insert(change, "/home/b");
+    const OpenGlProbe second = qlm::probeOpenGlRemembered(program, cache, env, 2000);
+    QCOMPARE(runsOf(dir), askedAgain ? 2 : 1);
+    QVERIFY(second.available);
+    QCOMPARE(second.renderer, first.renderer);
+    QCOMPARE(qlm::chooseSceneGraph(env, [&] { return second; }), SceneGraphChoice::Hardware);
+  }
+
+  // Only a plain answer is kept: a crash, a hang or a missing context draws in software and is
+  // asked again at the next start.
+  void aFailedProbeFallsBackToSoftwareAndIsAskedAgain_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("crashes") << QByteArray("kill -SEGV $$");
+    QTest::newRow("hangs") << QByteArray("exec sleep 30");
+    QTest::newRow("no context") << QByteArray("exit 2");
+    QTest::newRow("no driver files") << QByteArray("printf 'llvmpipe\\n'");
+  }
+  void aFailedProbeFallsBackToSoftwareAndIsAskedAgain() {
+    QFETCH(QByteArray, script);
+    QTemporaryDir dir;
+    const QString program = writeProbe(dir, script);
+    const QString cache = dir.filePath("cache/opengl-probe.json");
+    const QProcessEnvironment env = environment({"DISPLAY=:5"});
+    for (int start = 1; start <= 2; ++start) {
+      const OpenGlProbe probe = qlm::probeOpenGlRemembered(program, cache, env, 500);
+      QCOMPARE(qlm::chooseSceneGraph(env, [&] { return probe; }), SceneGraphChoice::Software);
+      QCOMPARE(runsOf(dir), start);
+    }
+    QVERIFY(!QFile::exists(cache));
   }
 
   // The player answers the probe itself: a renderer and 0, or 2 without OpenGL; it opens no window
@@ -116,6 +203,11 @@ class SceneGraphBackendTest : public QObject {
     const QByteArray answer = quilmera.readAllStandardOutput();
     QVERIFY2(quilmera.exitCode() == 0 ? !answer.isEmpty() : quilmera.exitCode() == 2 && answer.isEmpty(),
              answer.constData());
+    // After the renderer, the libraries that the driver loaded, by which its answer is remembered.
+    const QList<QByteArray> lines = answer.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+      QVERIFY2(lines[i].contains(".so") && QFileInfo(QString::fromUtf8(lines[i])).isFile(),
+               lines[i].constData());
   }
 
   // The real program, left to choose, names its choice and draws (offscreen here, where OpenGL is
@@ -128,6 +220,7 @@ class SceneGraphBackendTest : public QObject {
     env.insert("APPDATA", data.filePath("roaming"));
     env.insert("LOCALAPPDATA", data.filePath("local"));
     env.insert("XDG_RUNTIME_DIR", data.path());
+    env.insert("XDG_CACHE_HOME", data.filePath("cache"));
     env.insert("QT_LOGGING_RULES", "qlm.host.info=true;qlm.engine.info=true");
     QProcess quilmera;
     quilmera.setProcessEnvironment(env);
