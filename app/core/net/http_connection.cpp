@@ -16,6 +16,8 @@ constexpr qint64 kReadBuffer = 1024 * 1024;
 // A write waits while more than this is queued and goes on once the queue fell below kLowWater.
 constexpr qint64 kHighWater = 4 * 1024 * 1024;
 constexpr qint64 kLowWater = 1024 * 1024;
+// The most bytes one turn of the loop hands to the system for one write.
+constexpr qsizetype kWriteSlice = 64 * 1024;
 // How long a closing connection keeps reading what the peer still sends, so it sees our answer.
 constexpr int kLingerMs = 2000;
 
@@ -107,15 +109,25 @@ Task<QByteArray> HttpConnection::readSome(qint64 max) {
 }
 
 Task<void> HttpConnection::write(QByteArray bytes) {
-  throwIfFailed();
-  if (peerGone_ || !socket_)
-    throw HttpStreamError(HttpStreamError::Kind::closed, "the peer closed the connection");
-  socket_->write(bytes);
-  socket_->flush();
-  while (socket_ && socket_->bytesToWrite() > kHighWater) {
-    co_await waitFor(outputWaiter_);
+  qsizetype at = 0;
+  while (true) {
     throwIfFailed();
-    if (peerGone_) throw HttpStreamError(HttpStreamError::Kind::closed, "the peer closed the connection");
+    if (peerGone_ || !socket_)
+      throw HttpStreamError(HttpStreamError::Kind::closed, "the peer closed the connection");
+    // Handing bytes to the system costs the thread in proportion (on a loopback, the receiver's
+    // side too): a large write goes a slice per turn of the loop, shared with the other
+    // connections by the resume queue.
+    const qsizetype length = std::min(bytes.size() - at, kWriteSlice);
+    socket_->write(length == bytes.size() ? bytes : bytes.sliced(at, length));
+    socket_->flush();
+    at += length;
+    while (socket_ && socket_->bytesToWrite() > kHighWater) {
+      co_await waitFor(outputWaiter_);
+      throwIfFailed();
+      if (peerGone_) throw HttpStreamError(HttpStreamError::Kind::closed, "the peer closed the connection");
+    }
+    if (at >= bytes.size()) co_return;
+    co_await ResumeQueue::instance().turn(this);
   }
 }
 

@@ -1,10 +1,12 @@
 #include "core/net/http_server.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "core/net/descriptor_room.h"
 #include "core/net/http_connection.h"
+#include "core/net/resume_queue.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/log_text.h"
@@ -54,6 +56,9 @@ struct IdleWait {
 HttpServer::HttpServer(HttpServerSettings settings, Handler handler)
     : shared_(std::make_shared<Shared>(Shared{std::move(settings), std::move(handler), 0, {}})) {
   connect(&listener_, &QTcpServer::newConnection, this, &HttpServer::accept);
+  acceptLater_.setSingleShot(true);
+  acceptLater_.setInterval(0);
+  connect(&acceptLater_, &QTimer::timeout, this, &HttpServer::accept);
 }
 
 HttpServer::~HttpServer() {
@@ -80,8 +85,19 @@ Task<void> HttpServer::stop() {
   co_await IdleWait{shared->running, shared->idleWaiters};
 }
 
+// A few milliseconds' worth of connections per turn of the loop: the listener holds the rest (and
+// the system, once the listener holds a few), so a crowd that connects at once is taken in over
+// several turns.
 void HttpServer::accept() {
-  while (QTcpSocket* socket = listener_.nextPendingConnection()) {
+  if (acceptLater_.isActive()) return;
+  QElapsedTimer turn;
+  turn.start();
+  while (listener_.hasPendingConnections()) {
+    if (turn.nsecsElapsed() >= ResumeQueue::kTurnBudgetNs / 2) {
+      acceptLater_.start();
+      return;
+    }
+    QTcpSocket* socket = listener_.nextPendingConnection();
     auto connection = std::make_shared<HttpConnection>(socket, shared_->settings.idleTimeoutMs);
     std::erase_if(connections_, [](const auto& weak) { return weak.expired(); });
     connections_.push_back(connection);
@@ -97,6 +113,8 @@ void HttpServer::ended(Shared& shared) {
 }
 
 Task<void> HttpServer::serve(std::shared_ptr<Shared> shared, std::shared_ptr<HttpConnection> connection) {
+  // A crowd that connects at once starts a few milliseconds' worth per turn of the loop.
+  co_await ResumeQueue::instance().turn(connection.get());
   const HttpServerSettings& settings = shared->settings;
   HttpHeadParser parser(settings.maxHeadBytes, settings.maxHeaderFields);
   bool peerMayBeSending = false;

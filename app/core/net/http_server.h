@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -77,6 +78,7 @@ class HttpServer : public QObject {
 
   std::shared_ptr<Shared> shared_;
   QTcpServer listener_;
+  QTimer acceptLater_;  // takes the rest of a crowd that connected at once in the next turn
   std::vector<std::weak_ptr<HttpConnection>> connections_;
 };
 

@@ -26,6 +26,18 @@ class ResumeQueue : public QObject {
 
   /// Resumes `handle` in a later turn, unless `owner` is destroyed first.
   void post(QObject* owner, std::coroutine_handle<> handle);
+
+  /// Awaited, waits for the coroutine's turn: `co_await ResumeQueue::instance().turn(owner)`,
+  /// for work that comes back from elsewhere (a worker, a timer) and would otherwise all run in
+  /// the one pass of the loop that delivers it.
+  struct Turn {
+    ResumeQueue& queue;
+    QObject* owner;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { queue.post(owner, handle); }
+    void await_resume() const noexcept {}
+  };
+  Turn turn(QObject* owner) { return Turn{*this, owner}; }
   /// Coroutines waiting for their turn.
   qsizetype waiting() const { return ready_.size(); }
 

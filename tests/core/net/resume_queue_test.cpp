@@ -13,16 +13,9 @@ using namespace qlm;
 
 namespace {
 
-struct ResumeThroughQueue {
-  QObject* owner;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> handle) { ResumeQueue::instance().post(owner, handle); }
-  void await_resume() const noexcept {}
-};
-
 // Waits for its turn, then works for `busyMs` and notes that it ran.
 Task<void> step(QObject* owner, QList<int>& ran, int number, int busyMs) {
-  co_await ResumeThroughQueue{owner};
+  co_await ResumeQueue::instance().turn(owner);
   QElapsedTimer busy;
   busy.start();
   while (busy.elapsed() < busyMs) {
