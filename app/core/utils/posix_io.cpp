@@ -54,6 +54,16 @@ void syncAndClose(PosixFd& fd, const QString& path) {
   if (const int code = fd.close()) FileError::raise(QStringLiteral("close"), path, code);
 }
 
+void flushAll(const QStringList& files) {
+  if (files.isEmpty()) return;
+  PosixFd any = openForReading(files.first());
+  if (::syncfs(any.get()) == 0) return;
+  for (const QString& file : files) {
+    PosixFd fd = openForReading(file);
+    syncAndClose(fd, file);
+  }
+}
+
 void renameFile(const QString& from, const QString& to) {
   if (::rename(native(from).constData(), native(to).constData()) != 0)
     FileError::raise(QStringLiteral("rename"), from, errno);

@@ -3,6 +3,7 @@
 // DiskFull) with the native error number and the path it concerns.
 
 #include <QString>
+#include <QStringList>
 
 #include "core/utils/posix_fd.h"
 
@@ -18,6 +19,11 @@ void writeAll(PosixFd& fd, const char* data, qint64 size, const QString& path);
 qint64 readSome(PosixFd& fd, char* data, qint64 size, const QString& path);
 /// fsync(2) then close(2). Throws FileError.
 void syncAndClose(PosixFd& fd, const QString& path);
+/// Flushes the written files, all on one file system, to disk: one syncfs(2) for all of them in
+/// place of one fsync(2) each, so the disk is waited for once. syncfs reports a failed write
+/// without saying whose (anyone's since the files were written), so then each file is flushed on
+/// its own to find out. Throws FileError.
+void flushAll(const QStringList& files);
 /// rename(2). Throws FileError.
 void renameFile(const QString& from, const QString& to);
 /// Removes a file, ignoring every error (clean-up of temporary files).

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include "core/utils/task.h"
@@ -33,21 +34,25 @@ Task<std::invoke_result_t<F>> runOnWorker(QThreadPool& pool, F job) {
     const std::exception_ptr error = co_await done;
     if (error) std::rethrow_exception(error);
   } else {
+    // The value comes back through a slot of its own and is moved out of it, not copied out of
+    // the future: no copy stays behind in a future's results, so that the caller holds the only
+    // one and may let it go where it likes (a list of 100 000 tracks takes a while to free).
     struct Outcome {
       std::optional<T> value;
       std::exception_ptr error;
     };
-    auto guarded = [job = std::move(job)]() mutable {
+    const auto outcome = std::make_shared<Outcome>();
+    auto guarded = [job = std::move(job), outcome]() mutable {
       try {
-        return Outcome{job(), nullptr};
+        outcome->value.emplace(job());
       } catch (...) {
-        return Outcome{std::nullopt, std::current_exception()};
+        outcome->error = std::current_exception();
       }
     };
-    QFuture<Outcome> done = QtConcurrent::run(&pool, std::move(guarded));
-    Outcome outcome = co_await done;
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    co_return std::move(*outcome.value);
+    QFuture<void> done = QtConcurrent::run(&pool, std::move(guarded));
+    co_await done;
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    co_return std::move(*outcome->value);
   }
 }
 

@@ -25,6 +25,10 @@ class TrackSearchIndex {
 
   /// Indices into the indexed order of the tracks that match, in order; all of them when blank.
   QList<int> matchingRows(const QString& query) const;
+  /// Whether this indexes exactly these lists (the same instances, not equal copies).
+  bool indexes(const TrackList& tracks, const QList<int>& order) const {
+    return tracks_.isSharedWith(tracks) && order_.isSharedWith(order);
+  }
 
  private:
   TrackList tracks_;

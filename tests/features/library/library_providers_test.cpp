@@ -44,7 +44,7 @@ class LibraryProvidersTest : public QObject {
     QCOMPARE(idsOf(all.tracks()), QStringList({"a", "b"}));
 
     lib.c.read(trackRepositoryProvider).saveProgress("a", 42.5);
-    QTest::qWait(50);
+    QTest::qWait(50);             // a refresh would have come by now
     QCOMPARE(changes.size(), 1);  // saved progress does not refresh lists
 
     Track renamed = all.tracks()[0];

@@ -42,8 +42,8 @@ class TrackEditorPlaybackTest : public QObject {
              TrackEditOutcome::savedToFile);
     const Micros savedAt = player.position();
     QCOMPARE(Id3Tag::read(path)->text("TIT2"), QString("After"));
-    QCOMPARE(rig.queue().state().current()->title, QString("After"));
-    QCOMPARE(rig.queue().state().current()->artist, QString("Someone"));
+    QCOMPARE(rig.queue().state().current()->title(), QString("After"));
+    QCOMPARE(rig.queue().state().current()->artist(), QString("Someone"));
 
     // It plays on from where it was: a reopened file would start again from 0.
     QTRY_VERIFY_WITH_TIMEOUT(player.position() > savedAt + 1s, 5000);

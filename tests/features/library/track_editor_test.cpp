@@ -240,11 +240,11 @@ class TrackEditorTest : public QObject {
     QCOMPARE(t.modifiedAt, QFileInfo(path).lastModified().toSecsSinceEpoch());
     for (const QList<QueueItem>& items : {rig.queue().state().items, rig.queue().unshuffledOrder()}) {
       const auto item =
-          std::find_if(items.begin(), items.end(), [](const QueueItem& i) { return i.id == "a"; });
-      QCOMPARE(item->title, QString("New Title"));
-      QCOMPARE(item->artist, QString("New Artist"));
-      QCOMPARE(item->album, QString("New Album"));
-      QCOMPARE(item->artworkId, t.artworkId);
+          std::find_if(items.begin(), items.end(), [](const QueueItem& i) { return i.id() == "a"; });
+      QCOMPARE(item->title(), QString("New Title"));
+      QCOMPARE(item->artist(), QString("New Artist"));
+      QCOMPARE(item->album(), QString("New Album"));
+      QCOMPARE(item->artworkId(), t.artworkId);
     }
     const TagMetadata read = readTags(path, true);
     QCOMPARE(read.title, QString("New Title"));
@@ -299,7 +299,7 @@ class TrackEditorTest : public QObject {
     QVERIFY(after.isMissing);
     after.isMissing = false;
     QCOMPARE(after, before);
-    QCOMPARE(rig.queue().state().items.front().title, QString("Old"));
+    QCOMPARE(rig.queue().state().items.front().title(), QString("Old"));
     QVERIFY(hiddenFiles(rig.songsDir()).isEmpty());
   }
 

@@ -57,16 +57,15 @@ void TrackActions::runAtOnce(TrackAction action, const Track& track) {
 }
 
 int TrackActions::queueLast(const TrackList& tracks, const QString& noneAddedNotice) {
-  QList<QueueItem> items;
-  items.reserve(tracks.size());
-  for (const Track& t : tracks) items.append(queueItemFromTrack(t));
-  const int added = c_.read(queueControllerProvider).addLast(items);
+  const int added =
+      c_.read(queueControllerProvider).addLast(queueItemsOf(tracks, c_.read(trackRepositoryProvider)));
   c_.read(noticeServiceProvider).showNotice(added == 0 ? noneAddedNotice : qlm::tr("Added to queue"));
   return added;
 }
 
 void TrackActions::playNext(const Track& track) {
-  const bool added = c_.read(queueControllerProvider).addNext(queueItemFromTrack(track));
+  const bool added =
+      c_.read(queueControllerProvider).addNext(queueItemOf(track, c_.read(trackRepositoryProvider)));
   c_.read(noticeServiceProvider)
       .showNotice(added ? qlm::tr("Added to queue") : qlm::tr("Track already exists in Queue"));
 }

@@ -1,6 +1,7 @@
 #include "features/library/widgets/track_list_model.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/l10n/l10n.h"
 #include "core/utils/display_format.h"
@@ -35,6 +36,12 @@ TrackListModel::TrackListModel(QObject* parent)
       dateLocale_(L10n::instance().dateLocale()) {
   connect(&L10n::instance(), &L10n::changed, this,
           [this] { setDateLocale(QLocale(L10n::instance().dateLocale())); });
+  // Kept with the shown list, so it is freed on a worker with it.
+  connect(&indexing_, &QFutureWatcher<std::shared_ptr<const TrackSearchIndex>>::finished, this, [this] {
+    auto index = indexing_.future().takeResult();
+    if (!shown_.searchIndex && index->indexes(shown_.source, shown_.order))
+      shown_.searchIndex = std::move(index);
+  });
 }
 
 int TrackListModel::rowCount(const QModelIndex& parent) const {
@@ -111,7 +118,16 @@ void TrackListModel::setQuery(const QString& query) {
   }
 }
 
-void TrackListModel::prepareSearch() { searchIndex(); }
+void TrackListModel::prepareSearch() {
+  sorter_.makeSearchTexts();
+  if (searchPrepared() || indexing_.isRunning()) return;
+  if (shown_.size() < sorter_.synchronousLimit()) {
+    searchIndex();
+    return;
+  }
+  indexing_.setFuture(QtConcurrent::run(
+      [list = shown_] { return std::make_shared<const TrackSearchIndex>(list.source, list.order); }));
+}
 
 const TrackSearchIndex& TrackListModel::searchIndex() {
   if (!searchIndex_)

@@ -4,11 +4,13 @@
 // choice arrives, on a worker for long lists (TrackListSorter); until its result arrives the rows
 // stay what they were. A list that only gained, lost or changed tracks is updated row by row, so
 // the view keeps its rows, and so is a query narrowed or widened; another choice resets the model.
-// The search texts are made with each long sorted list on the worker, or once on the first query
-// for a short one. Dates follow the interface language. Rows are read lazily by the view.
+// The search texts are made once search starts: for a long list on a worker (and from then on
+// with each long sorted list on the sorting worker), for a short one at once. Dates follow the interface
+// language. Rows are read lazily by the view.
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
+#include <QFutureWatcher>
 #include <QLocale>
 #include <functional>
 #include <memory>
@@ -58,8 +60,11 @@ class TrackListModel : public QAbstractListModel {
   void setSortChoice(SortChoice choice);
   /// The search text; blank shows every track.
   void setQuery(const QString& query);
-  /// Makes the search texts now (when search mode starts), so the first typed character is fast.
+  /// Starts making the search texts (when search mode starts), so the first typed character is
+  /// fast; a character typed before they are ready makes them at once.
   void prepareSearch();
+  /// Whether the shown list's search texts are made.
+  bool searchPrepared() const { return searchIndex_ || shown_.searchIndex; }
   void setCurrentTrackId(const QString& id);
   /// Which tracks the picked role reports (selection mode); none: no track is picked.
   void setPickTest(std::function<bool(const QString&)> isPicked) { isPicked_ = std::move(isPicked); }
@@ -117,6 +122,7 @@ class TrackListModel : public QAbstractListModel {
   TrackListSorter sorter_;
   bool sorting_ = false;
   std::shared_ptr<const TrackSearchIndex> searchIndex_;  // the shown list's, made with it or on first use
+  QFutureWatcher<std::shared_ptr<const TrackSearchIndex>> indexing_;  // a long list's, made on a worker
   std::optional<QList<int>> filtered_;  // indices into the sorted rows while a query is typed
   std::function<bool(const QString&)> isPicked_;
   QLocale dateLocale_;

@@ -25,14 +25,16 @@ void TrackListSorter::start() {
     return;
   }
   runningGeneration_ = generation;
-  // The list's search texts are made in the same job, so that the first typed character of a
-  // long list only scans them.
-  job_.setFuture(QtConcurrent::run([previous = last_, source = source_, choice = choice_] {
-    SortUpdate update = resort(previous, source, choice);
-    update.result.searchIndex =
-        std::make_shared<const TrackSearchIndex>(update.result.source, update.result.order);
-    return update;
-  }));
+  // Once the list was searched, its search texts are made in the same job, so that a typed
+  // character of a long list only scans them.
+  job_.setFuture(
+      QtConcurrent::run([previous = last_, source = source_, choice = choice_, texts = makeSearchTexts_] {
+        SortUpdate update = resort(previous, source, choice);
+        if (texts)
+          update.result.searchIndex =
+              std::make_shared<const TrackSearchIndex>(update.result.source, update.result.order);
+        return update;
+      }));
 }
 
 void TrackListSorter::finish(SortUpdate update, quint64 generation) {

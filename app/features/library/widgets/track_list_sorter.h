@@ -23,6 +23,10 @@ class TrackListSorter : public QObject {
 
   /// Lists with fewer tracks than this (before and after the change) are sorted synchronously.
   void setSynchronousLimit(int tracks) { synchronousLimit_ = tracks; }
+  int synchronousLimit() const { return synchronousLimit_; }
+  /// From now on a list sorted on a worker comes with its search texts. Until a list is first
+  /// searched they are not made: for 100 000 tracks they take 13 MB.
+  void makeSearchTexts() { makeSearchTexts_ = true; }
   static constexpr int kDefaultSynchronousLimit = 3000;
 
   /// Asks for `source` sorted by `choice`; supersedes every earlier request.
@@ -36,6 +40,7 @@ class TrackListSorter : public QObject {
 
   std::function<void(const SortUpdate&)> deliver_;
   int synchronousLimit_ = kDefaultSynchronousLimit;
+  bool makeSearchTexts_ = false;
   TrackList source_;
   SortChoice choice_;
   quint64 generation_ = 0;

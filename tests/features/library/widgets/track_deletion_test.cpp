@@ -172,7 +172,7 @@ class TrackDeletionTest : public QObject {
     // Before the retry, one of them becomes free; the other still cannot be deleted.
     QVERIFY(QDir(r.songFile("b")).removeRecursively());
     r.clock.advance(StoredFileRelease::kRetryDelayMs - 1);
-    QTest::qWait(50);
+    QTest::qWait(50);  // just before the retry, no deletion may run meanwhile
     QCOMPARE(r.listed().size(), 2);
     r.clock.advance(1);
     QTRY_COMPARE(r.listed(), QStringList({"/songs/a.mp3"}));  // for the next start

@@ -228,15 +228,42 @@ class TrackListModelTest : public QObject {
     QCOMPARE(removed[1][2].toInt(), 2);
   }
 
-  // The search texts of a long list are made with it on the worker, not on the first keystroke.
-  void longListsComeWithTheirSearchTexts() {
+  // A long list's search texts are made once search starts, on a worker; from then on each long
+  // list sorted comes with its own, and texts made for a list replaced meanwhile are not used.
+  void longListsMakeTheirSearchTextsOnceSearchStarts() {
     TrackListModel model;
     model.setSynchronousLimit(0);
     model.setSortChoice({SortField::title, true});
     model.setTracks({track("a", "Alpha"), track("b", "Beta")});
     QTRY_VERIFY(!model.sorting());
+    QVERIFY(!model.searchPrepared());
+    model.prepareSearch();
+    QTRY_VERIFY(model.searchPrepared());
     model.setQuery("et");
     QCOMPARE(shownIds(model), QStringList({"b"}));
+
+    model.setTracks({track("c", "Gamma"), track("d", "Petal"), track("e", "Zeta")});
+    QTRY_VERIFY(!model.sorting());
+    QVERIFY(model.searchPrepared());
+    QCOMPARE(shownIds(model), QStringList({"d", "e"}));
+  }
+
+  // Search starts while the next list is still sorted without texts: the texts being made for the
+  // list shown then never serve the next one.
+  void searchTextsOfAReplacedListAreNotUsed() {
+    TrackListModel model;
+    model.setSynchronousLimit(0);
+    model.setSortChoice({SortField::title, true});
+    model.setTracks({track("a", "Beta"), track("b", "Zulu")});
+    QTRY_VERIFY(!model.sorting());
+    model.setTracks({track("c", "Gamma"), track("d", "Metal")});
+    model.prepareSearch();
+    QTRY_VERIFY(!model.sorting());
+    QTest::qWait(50);  // the texts of the first list arrive, if they had not yet
+    model.setQuery("et");
+    QCOMPARE(shownIds(model), QStringList({"d"}));
+    model.setQuery("ga");
+    QCOMPARE(shownIds(model), QStringList({"c"}));
   }
 
   void dateRowsFollowTheInterfaceLanguage() {

@@ -75,7 +75,7 @@ class TrackListSelectionTest : public QObject {
     s.toggle(rowOf(p, "t1"));
     s.queue();
     QStringList queued;
-    for (const QueueItem& item : p.c.read(queueControllerProvider).state().items) queued.append(item.title);
+    for (const QueueItem& item : p.c.read(queueControllerProvider).state().items) queued.append(item.title());
     QCOMPARE(queued, QStringList({"Alpha", "Charlie"}));
     QCOMPARE(p.lastNotice(), QString("Added to queue"));
     QVERIFY(!s.active());
