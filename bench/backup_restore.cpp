@@ -8,8 +8,9 @@
 //  BM_RestoreStall: a backup of QLM_BENCH_RESTORE_TRACKS small songs (100 000 by default), each
 //  with a lyrics record, restored into an empty library and then once more over the library it
 //  made, while the library's track lists follow as the screens' do; the UI thread's longest stall
-//  during each restore and until the lists show its tracks (4 ms timer, see stall_monitor.h;
-//  QLM_BENCH_TURNS prints what each long turn was made of).
+//  during each restore and until the lists show its tracks, and the most processor time it took in
+//  one turn (4 ms timer, see stall_monitor.h; QLM_BENCH_TURNS prints what each long turn was made
+//  of).
 //
 // Everything is generated in a temporary folder (QLM_BENCH_DIR, else the system's) and removed.
 
@@ -272,7 +273,7 @@ void BM_RestoreStall(benchmark::State& state) {
     WatchedLists watched(*target.db);
     if (!watched.waitForAll(0, 0)) return state.SkipWithError("the lists did not load");
     qlm::bench::StallMonitor stalls;
-    const auto restoreOnce = [&](double& seconds) {
+    const auto restoreOnce = [&](double& seconds, double& busiestMs) {
       QElapsedTimer took;
       took.start();
       const int changesBefore = watched.changes;
@@ -281,12 +282,15 @@ void BM_RestoreStall(benchmark::State& state) {
       const bool shown = restored && watched.waitForAll(count, changesBefore);
       seconds = took.nsecsElapsed() / 1e9;
       const double stallMs = stalls.stopMs();
+      busiestMs = stalls.busiestMs();
       return shown ? stallMs : -1.0;
     };
     double intoEmptyS = 0;
     double overFullS = 0;
-    const double intoEmpty = restoreOnce(intoEmptyS);
-    const double overFull = restoreOnce(overFullS);
+    double intoEmptyBusiest = 0;
+    double overFullBusiest = 0;
+    const double intoEmpty = restoreOnce(intoEmptyS, intoEmptyBusiest);
+    const double overFull = restoreOnce(overFullS, overFullBusiest);
     if (intoEmpty < 0 || overFull < 0) return state.SkipWithError("a restore failed");
     state.SetIterationTime(intoEmptyS + overFullS);
     state.counters["tracks"] = count;
@@ -294,6 +298,8 @@ void BM_RestoreStall(benchmark::State& state) {
     state.counters["restore_over_full_s"] = overFullS;
     state.counters["ui_stall_ms"] = intoEmpty;
     state.counters["ui_stall_over_full_ms"] = overFull;
+    state.counters["ui_busiest_turn_ms"] = intoEmptyBusiest;
+    state.counters["ui_busiest_turn_over_full_ms"] = overFullBusiest;
   }
 }
 BENCHMARK(BM_RestoreStall)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();

@@ -67,8 +67,8 @@ void BM_BareSubstringScanOfTitles(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSubstringScanOfTitles)->Unit(benchmark::kMillisecond);
 
-// The shown list came with its search texts, made on the sorting worker: the first character only
-// scans them and tells the view which rows stay.
+// Search was opened on the shown list, which made its search texts on a worker: the first
+// character only scans them and tells the view which rows stay.
 void BM_FirstTypedCharacterOfAShownList(benchmark::State& state) {
   const qlm::TrackList tracks = generatedTracks();
   for (auto _ : state) {
@@ -77,6 +77,8 @@ void BM_FirstTypedCharacterOfAShownList(benchmark::State& state) {
     model->setSortChoice({qlm::SortField::title, true});
     model->setTracks(tracks);
     waitUntilSorted(*model);
+    model->prepareSearch();
+    while (!model->searchPrepared()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     state.ResumeTiming();
     model->setQuery(QStringLiteral("e"));
     benchmark::DoNotOptimize(model->rowCount());

@@ -5,7 +5,9 @@
 // QLM_BENCH_TURNS is set, and print the make-up of each long turn (with the time the thread ran
 // and the time it waited for a processor) to stderr, and each event over 8 ms with its time on the
 // processor and its interval on the monotonic clock (for `perf script --time` of a run recorded
-// with `perf record -k CLOCK_MONOTONIC`).
+// with `perf record -k CLOCK_MONOTONIC`). A number as its value (QLM_BENCH_TURNS=6) prints the
+// turns longer than that many milliseconds instead of the monitor's limit, to see the turns that
+// come close.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,7 +25,9 @@ namespace qlm::bench {
 class TurnProfile : public QCoreApplication {
  public:
   TurnProfile(int& argc, char** argv)
-      : QCoreApplication(argc, argv), enabled_(qEnvironmentVariableIsSet("QLM_BENCH_TURNS")) {
+      : QCoreApplication(argc, argv),
+        enabled_(qEnvironmentVariableIsSet("QLM_BENCH_TURNS")),
+        limitMs_(qEnvironmentVariableIntValue("QLM_BENCH_TURNS")) {
     clock_.start();
   }
 
@@ -55,7 +59,7 @@ class TurnProfile : public QCoreApplication {
   /// Called by the monitor at each tick: prints the turn that ends now when it took over `limitMs`
   /// (two thirds of a 60 Hz frame by default, to see what comes close).
   void endTurn(double gapMs, double limitMs = 11.0) {
-    if (enabled_ && gapMs > limitMs) {
+    if (enabled_ && gapMs > (limitMs_ > 0 ? limitMs_ : limitMs)) {
       QList<std::pair<QByteArray, Slot>> ranked;
       for (auto it = turn_.cbegin(); it != turn_.cend(); ++it) ranked.append({it.key(), it.value()});
       std::sort(ranked.begin(), ranked.end(),
@@ -90,6 +94,7 @@ class TurnProfile : public QCoreApplication {
     int count = 0;
   };
   bool enabled_;
+  int limitMs_;  ///< 0: the monitor's limit
   int depth_ = 0;
   QElapsedTimer clock_;
   QHash<QByteArray, Slot> turn_;

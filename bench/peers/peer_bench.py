@@ -19,7 +19,9 @@ Two figures, each the median of --runs runs:
 
 Everything runs in a temporary folder of its own (home, data folders, X server, D-Bus session,
 PulseAudio), removed at the end. Strawberry is installed with apt-get only when
---install-strawberry is given; without it, and without Strawberry, its figures are left out.
+--install-strawberry is given; without it, and without Strawberry, its figures are left out. What
+each program prints goes to a log of its own there; a program that fails is reported with the end
+of its log.
 Needs Xvfb, xdotool, sox, lame, python3-mutagen, pulseaudio and dbus-daemon.
 """
 
@@ -48,6 +50,24 @@ def log(text):
 
 def run(args, **kw):
     return subprocess.run(args, check=True, stdout=subprocess.DEVNULL, **kw)
+
+
+def start_logged(args, env, log):
+    """Starts `args` with its output appended to the file `log`."""
+    with open(log, "ab") as out:
+        out.write(("---- %s\n" % " ".join(args[:3])).encode())
+        out.flush()
+        return subprocess.Popen(args, env=env, stdout=out, stderr=subprocess.STDOUT)
+
+
+def failure(text, log):
+    """A RuntimeError that ends with the last lines that the program wrote to `log`."""
+    try:
+        with open(log, errors="replace") as f:
+            tail = f.readlines()[-15:]
+    except OSError:
+        tail = []
+    return RuntimeError(text + "; the end of its output (%s):\n" % log + "".join(tail))
 
 
 # ---------------------------------------------------------------- processes and their CPU
@@ -138,9 +158,12 @@ class Session:
 
     def env(self, home, **extra):
         """An environment that keeps a program inside `home` and this session."""
-        for sub in ("config", "data", "cache"):
+        for sub in ("config", "data", "cache", "tmp"):
             os.makedirs(os.path.join(home, sub), exist_ok=True)
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+        # TMPDIR too: Strawberry keeps its single-instance socket and lock there (by default in
+        # /tmp, shared by every Strawberry of the user), and a start that finds another instance
+        # hands its arguments over and ends at once.
+        env = dict(os.environ, HOME=home, TMPDIR=os.path.join(home, "tmp"), XDG_CONFIG_HOME=os.path.join(home, "config"),
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                    XDG_RUNTIME_DIR=self.runtime, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=self.bus,
                    PULSE_SERVER=self.pulse_server, QT_QPA_PLATFORM="xcb")
@@ -197,14 +220,14 @@ def window_shown(session, pid, deadline):
     return False
 
 
-def start_to_quiet(session, args, env, timeout=120):
+def start_to_quiet(session, args, env, log, timeout=120):
     """Seconds from the start of `args` to its window shown and the process falling quiet."""
     started = time.monotonic()
-    process = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = start_logged(args, env, log)
     try:
         deadline = started + timeout
         if not window_shown(session, process.pid, deadline):
-            raise RuntimeError("%s showed no window" % args[0])
+            raise failure("%s showed no window" % args[0], log)
         shown = time.monotonic() - started
         samples = [(time.monotonic(), cpu_seconds(process.pid))]
         while time.monotonic() < deadline:
@@ -217,27 +240,30 @@ def start_to_quiet(session, args, env, timeout=120):
             t1, c1 = samples[-1]
             if t1 - t0 >= QUIET_WINDOW_S and (c1 - c0) < QUIET_SHARE * (t1 - t0):
                 return shown, t0 - started
-        raise RuntimeError("%s did not fall quiet" % args[0])
+        raise failure("%s did not fall quiet" % args[0], log)
     finally:
         stop(process)
 
 
-def playing_cpu(session, args, env, seconds, check_stream):
-    """Percent of one core over `seconds`, after the warm-up, while `args` plays."""
-    process = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def playing_cpu(session, args, env, seconds, check_stream, log, begin=None):
+    """Percent of one core over `seconds`, after the warm-up, while `args` plays; `begin`, when
+    given, is called once the program has started, to set it playing."""
+    process = start_logged(args, env, log)
     try:
+        if begin:
+            begin()
         time.sleep(WARM_UP_S)
         if process.poll() is not None:
-            raise RuntimeError("%s ended before the measurement" % args[0])
+            raise failure("%s ended before the measurement (code %s)" % (args[0], process.returncode), log)
         if check_stream and session.streams_playing() < 1:
-            raise RuntimeError("%s plays nothing" % args[0])
+            raise failure("%s plays nothing" % args[0], log)
         c0, t0 = cpu_seconds(process.pid), time.monotonic()
         time.sleep(seconds)
         c1, t1 = cpu_seconds(process.pid), time.monotonic()
         if process.poll() is not None:
-            raise RuntimeError("%s ended during the measurement" % args[0])
+            raise failure("%s ended during the measurement (code %s)" % (args[0], process.returncode), log)
         if check_stream and session.streams_playing() < 1:
-            raise RuntimeError("%s stopped playing" % args[0])
+            raise failure("%s stopped playing" % args[0], log)
         return 100.0 * (c1 - c0) / (t1 - t0)
     finally:
         stop(process)
@@ -277,6 +303,7 @@ class Quilmera:
         with open(os.path.join(self.support, "preferences.json"), "w") as f:
             f.write('{"has_completed_onboarding": {"bool": true}}\n')
         self.db = os.path.join(self.support, "db", "library.sqlite")
+        self.log = os.path.join(folder, "quilmera.log")
 
     def env(self, output):
         return self.session.env(self.home, APPDATA=os.path.join(self.home, "roaming"),
@@ -285,8 +312,7 @@ class Quilmera:
     def fill(self, songs):
         """The program imports the songs itself (they come in as files opened with it)."""
         files = sorted(os.path.join(songs, name) for name in os.listdir(songs))
-        process = subprocess.Popen([self.program] + files, env=self.env("null"), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        process = start_logged([self.program] + files, env=self.env("null"), log=self.log)
         try:
             wait_for(lambda: count_rows(self.db, '"Track"'), SONGS, "Quilmera's library")
             time.sleep(2)
@@ -294,10 +320,11 @@ class Quilmera:
             stop(process)
 
     def start(self):
-        return start_to_quiet(self.session, [self.program], self.env("null"))
+        return start_to_quiet(self.session, [self.program], self.env("null"), self.log)
 
     def play(self, flac, seconds, output):
-        return playing_cpu(self.session, [self.program, flac], self.env(output), seconds, output == "pulse")
+        return playing_cpu(self.session, [self.program, flac], self.env(output), seconds, output == "pulse",
+                           self.log)
 
 
 class Strawberry:
@@ -307,17 +334,18 @@ class Strawberry:
         self.session = session
         self.home = os.path.join(folder, "strawberry")
         self.db = os.path.join(self.home, "data", "strawberry", "strawberry", "strawberry.db")
+        self.log = os.path.join(folder, "strawberry.log")
 
     def env(self):
         return self.session.env(self.home)
 
     def fill(self, songs):
         """The program loads the songs into its playlist itself, and keeps them there."""
-        process = subprocess.Popen(["strawberry", "--load", songs], env=self.env(), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        process = start_logged(["strawberry", "--load", songs], self.env(), self.log)
+
         def loaded():
             if process.poll() is not None:
-                raise RuntimeError("Strawberry ended (code %s) while it loaded the songs" % process.returncode)
+                raise failure("Strawberry ended (code %s) while it loaded the songs" % process.returncode, self.log)
             return count_rows(self.db, "playlist_items")
 
         try:
@@ -327,12 +355,21 @@ class Strawberry:
             stop(process)
 
     def start(self):
-        return start_to_quiet(self.session, ["strawberry"], self.env())
+        return start_to_quiet(self.session, ["strawberry"], self.env(), self.log)
 
     def play(self, flac, seconds):
-        # Appended to the 10 000 songs of its playlist and played.
-        return playing_cpu(self.session, ["strawberry", "--append", "--play-track", str(SONGS), flac],
-                           self.env(), seconds, True)
+        # Appended to the 10 000 songs of its playlist, then played by a second start that hands
+        # the running one the new item's row: "--play-track" given together with "--append" comes
+        # before the appended song is in the playlist, and then nothing plays.
+        items = count_rows(self.db, "playlist_items")
+
+        def play_appended():
+            wait_for(lambda: count_rows(self.db, "playlist_items"), items + 1, "Strawberry's appended song", 60)
+            subprocess.run(["strawberry", "--play-track", str(items)], env=self.env(), check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+
+        return playing_cpu(self.session, ["strawberry", "--append", flac], self.env(), seconds, True, self.log,
+                           play_appended)
 
 
 def line(name, median, values):
@@ -402,15 +439,16 @@ def main():
 
         log("playing CPU")
         mpv = ["mpv", "--no-video", "--no-config", "--really-quiet"]
+        mpv_log = os.path.join(folder, "mpv.log")
         figures = [
             ("quilmera, null output", lambda: quilmera.play(flac, args.seconds, "null")),
             ("quilmera, PulseAudio", lambda: quilmera.play(flac, args.seconds, "pulse")),
             ("mpv --no-video --ao=null",
              lambda: playing_cpu(session, mpv + ["--ao=null", flac], session.env(os.path.join(folder, "mpv")),
-                                 args.seconds, False)),
+                                 args.seconds, False, mpv_log)),
             ("mpv --no-video --ao=pulse",
              lambda: playing_cpu(session, mpv + ["--ao=pulse", flac], session.env(os.path.join(folder, "mpv")),
-                                 args.seconds, True)),
+                                 args.seconds, True, mpv_log)),
         ]
         if strawberry:
             figures.append(("strawberry, PulseAudio", lambda: strawberry.play(flac, args.seconds)))
