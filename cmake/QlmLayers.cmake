@@ -9,8 +9,11 @@
 #             that feature PUBLISHES.
 # An include outside that fails to compile. A published header that includes a header of its own
 # feature that is not published, or of a feature that its feature does not use, fails to
-# configure, and so do features that use each other in a circle (qlm_check_feature_graph). The
-# composition root (app.cpp, main.cpp) sees all.
+# configure, and so do features that use each other in a circle (qlm_check_feature_graph). A
+# published header that includes another feature's header puts that feature's published headers on
+# its consumers' include paths too, so every consumer must USE that feature as well, or configure
+# fails naming the consumer, the header and the missing USES. The composition root (app.cpp,
+# main.cpp) sees all.
 
 set(QLM_LAYER_LINKS ${CMAKE_BINARY_DIR}/layers)
 
@@ -25,9 +28,11 @@ endfunction()
 
 # Checks that the headers ${headers} of ${dir} (relative to app/) include, of their own feature,
 # only headers that are published too, and of other features only those that ${uses} names; the
-# features that they include in ${out_features}.
-function(_qlm_check_published dir headers uses out_features)
+# features that they include in ${out_features}, and each such include in ${out_reaches} as
+# "<published header>><included header>", both relative to app/.
+function(_qlm_check_published dir headers uses out_features out_reaches)
   set(features "")
+  set(reaches "")
   foreach(h IN LISTS headers)
     if(NOT EXISTS ${QLM_APP_DIR}/${dir}/${h})
       message(FATAL_ERROR "${dir} publishes ${h}, which does not exist")
@@ -47,11 +52,13 @@ function(_qlm_check_published dir headers uses out_features)
         message(FATAL_ERROR "${dir} publishes ${h}, which includes ${owner}/${inner}, but ${dir} does not USE ${other}")
       else()
         list(APPEND features ${other})
+        list(APPEND reaches "${dir}/${h}>${owner}/${inner}")
       endif()
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES features)
   set(${out_features} ${features} PARENT_SCOPE)
+  set(${out_reaches} ${reaches} PARENT_SCOPE)
 endfunction()
 
 # Makes ${root}/${dir} hold links to exactly the headers ${headers} of app/${dir}: links that an
@@ -113,7 +120,7 @@ function(qlm_feature name)
   set_property(GLOBAL APPEND PROPERTY QLM_LAYERS ${target})
 
   add_library(${target}_api INTERFACE)
-  _qlm_check_published(${dir} "${arg_PUBLISHES}" "${arg_USES}" others)
+  _qlm_check_published(${dir} "${arg_PUBLISHES}" "${arg_USES}" others reaches)
   _qlm_link_headers(${QLM_LAYER_LINKS}/${target}_api ${dir} "${arg_PUBLISHES}")
   target_include_directories(${target}_api INTERFACE ${QLM_LAYER_LINKS}/${target}_api)
   foreach(other IN LISTS others)
@@ -121,11 +128,13 @@ function(qlm_feature name)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY QLM_FEATURES ${name})
   set_property(GLOBAL PROPERTY QLM_FEATURE_USES_${name} ${arg_USES})
+  set_property(GLOBAL PROPERTY QLM_FEATURE_REACHES_${name} ${reaches})
 endfunction()
 
-# Stops configuring when a feature USES one that does not exist, or when features use each other in
-# a circle, naming its features: a circle makes them one library in all but name. Runs after the
-# last qlm_feature line.
+# Stops configuring when a feature USES one that does not exist, when features use each other in
+# a circle, naming its features (a circle makes them one library in all but name), or when a
+# feature reaches headers of a feature that it does not USE (_qlm_check_reach). Runs after the last
+# qlm_feature line.
 function(qlm_check_feature_graph)
   get_property(features GLOBAL PROPERTY QLM_FEATURES)
   foreach(f IN LISTS features)
@@ -139,6 +148,42 @@ function(qlm_check_feature_graph)
   foreach(f IN LISTS features)
     _qlm_visit_feature(${f} "")
   endforeach()
+  set(failing "")
+  foreach(f IN LISTS features)
+    _qlm_check_reach(${f} failing)
+  endforeach()
+  if(failing)
+    message(FATAL_ERROR "Features reach headers of features that they do not USE (see above)")
+  endif()
+endfunction()
+
+# Reports (as an error that lets configuring go on to the next one) each published header of a
+# feature that ${consumer} USES that includes a header of a third feature which ${consumer} does
+# not USE: ${consumer} would reach that feature's published headers unannounced. One level is
+# enough: the features so reached must be USEd, and their own published headers are then checked
+# as USEd ones. Appends ${consumer} to ${out_failed} if anything was reported.
+function(_qlm_check_reach consumer out_failed)
+  get_property(uses GLOBAL PROPERTY QLM_FEATURE_USES_${consumer})
+  set(failed FALSE)
+  foreach(used IN LISTS uses)
+    get_property(reaches GLOBAL PROPERTY QLM_FEATURE_REACHES_${used})
+    foreach(reach IN LISTS reaches)
+      string(REPLACE ">" ";" ends "${reach}")
+      list(GET ends 0 published)
+      list(GET ends 1 included)
+      string(REGEX REPLACE "^features/([a-z_]+)/.*" "\\1" other "${included}")
+      if(NOT other IN_LIST uses)
+        message(SEND_ERROR "Feature ${consumer} USES ${used}, whose published ${published} includes "
+                           "${included}: ${consumer} reaches the headers that ${other} publishes, "
+                           "but does not USE ${other}. Add ${other} to the USES of ${consumer} in "
+                           "app/CMakeLists.txt, or include ${included} in a .cpp file of ${used}")
+        set(failed TRUE)
+      endif()
+    endforeach()
+  endforeach()
+  if(failed)
+    set(${out_failed} ${${out_failed}} ${consumer} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Depth-first walk over USES from ${name}; ${path} holds the features on the way to it.

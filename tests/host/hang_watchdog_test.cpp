@@ -35,16 +35,24 @@ QStringList dumps(const QString& folder) {
   return QDir(folder).entryList({"*.dmp"}, QDir::Files, QDir::Name);
 }
 
-// Waits for `done` without handling any event, as a hung UI thread does.
+// Waits for `done` without handling any event, as a hung UI thread does. Another thread looks
+// for `done`: this one only sleeps, so a dump finds it in the C library's sleep.
 bool waitWhileHung(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done()) {
-    if (waited.elapsed() > timeoutMs) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  std::future<bool> seen = std::async(std::launch::async, [&] {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > timeoutMs) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  });
+  while (seen.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) blockTheUiThread(5);
+  return seen.get();
 }
+
+// "saving" and "saved": a dump has been written.
+bool dumpLogged(const QString& folder) { return logLines(folder).size() >= 2; }
 
 // A time the test moves; shared, because the watchdog's thread may outlive the test's scope.
 struct TestClock {
@@ -89,11 +97,13 @@ class HangWatchdogTest : public QObject {
  private slots:
   void aLongBlockGivesOneDumpAndTheRecovery() {
     QTemporaryDir logs;
-    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast);
+    const TestClock time;
+    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast, time.clock());
     watchdog.start();
-    QTest::qWait(100);
-    blockTheUiThread(1300);
-    QTest::qWait(200);  // answers again
+    time.now->store(400);  // the window, which answered at the start, has not since
+    QVERIFY(waitWhileHung([&] { return dumpLogged(logs.path()); }));
+    time.now->store(1300);
+    QTRY_COMPARE(logLines(logs.path()).size(), 3);  // it answers again
     watchdog.stop();
 
     const QStringList lines = logLines(logs.path());
@@ -114,9 +124,7 @@ class HangWatchdogTest : public QObject {
     const SilentThreads silent(3);
     const TestClock time;
     qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, {20, 10000, 2000, 200}, time.clock());
-    watchdog.start();
-    QTest::qWait(60);      // the window answers at 0 s
-    blockTheUiThread(60);  // then stops: a ping waits
+    watchdog.start();  // the window answers at 0 s, then no more: a ping waits
 
     time.now->store(12000);
     QVERIFY(waitWhileHung([&] { return !logLines(logs.path()).isEmpty(); }));
@@ -156,11 +164,13 @@ class HangWatchdogTest : public QObject {
 
   void aShortBlockGivesNoDumpAndVerboseReportsTheWait() {
     QTemporaryDir logs;
-    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), true, kFast);
+    const TestClock time;
+    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), true, kFast, time.clock());
     watchdog.start();
-    QTest::qWait(60);
-    blockTheUiThread(250);
-    QTest::qWait(100);
+    time.now->store(250);  // no answer for longer than a report takes, and shorter than a hang
+    // "watching", then the reports of three checks that saw the silence (or a dump, wrongly).
+    QVERIFY(
+        waitWhileHung([&] { return logLines(logs.path()).size() >= 4 || !dumps(logs.path()).isEmpty(); }));
     watchdog.stop();
 
     const QStringList lines = logLines(logs.path());
@@ -179,14 +189,14 @@ class HangWatchdogTest : public QObject {
       while (!stopWorker) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     });
     {
-      qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast);
+      const TestClock time;
+      qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast, time.clock());
       watchdog.start();
-      QTest::qWait(60);
       // A secret on the blocked thread's stack must not reach the dump.
       volatile char secret[] = "token-3f9a1c-must-not-leak";
-      blockTheUiThread(700);
+      time.now->store(400);
+      QVERIFY(waitWhileHung([&] { return dumpLogged(logs.path()); }));
       QVERIFY(secret[0] == 't');
-      QTest::qWait(100);
     }
     stopWorker = true;
     worker.join();
@@ -226,11 +236,11 @@ class HangWatchdogTest : public QObject {
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QFile(logs.filePath("keep.txt")).open(QIODevice::WriteOnly);
-    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast);
+    const TestClock time;
+    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast, time.clock());
     watchdog.start();
-    QTest::qWait(60);
-    blockTheUiThread(600);
-    QTest::qWait(100);
+    time.now->store(400);
+    QVERIFY(waitWhileHung([&] { return dumpLogged(logs.path()); }));
     watchdog.stop();
 
     const QStringList left = dumps(logs.path());
@@ -240,15 +250,17 @@ class HangWatchdogTest : public QObject {
     QVERIFY(QFile::exists(logs.filePath("keep.txt")));
   }
 
+  // On the real clock, so that a check under way as the watchdog stops reads the time of the stop.
+  // Verbose, it logs that it watches, and reports a silence of 250 ms (which the window, answering
+  // until the stop, never keeps).
   void aStoppedWatchdogSeesNoHang() {
     QTemporaryDir logs;
-    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast);
+    qlm::host::HangWatchdog watchdog(logs.path().toStdString(), true, {20, 300, 250, 200});
     watchdog.start();
-    QTest::qWait(60);
+    QTRY_COMPARE(logLines(logs.path()), QStringList{"watching"});  // its thread runs
     watchdog.stop();
-    blockTheUiThread(500);
-    QTest::qWait(60);
-    QVERIFY(logLines(logs.path()).isEmpty());
+    blockTheUiThread(500);  // nothing may be logged while the window answers nothing for 500 ms
+    QCOMPARE(logLines(logs.path()), QStringList{"watching"});
     QVERIFY(dumps(logs.path()).isEmpty());
   }
 

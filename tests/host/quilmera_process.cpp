@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 
 namespace qlm::test {
@@ -55,22 +54,16 @@ QByteArray QuilmeraProcess::output() {
 }
 
 bool QuilmeraProcess::waitForOutput(const QByteArray& text, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!output().contains(text)) {
-    if (deadline.hasExpired() || process_.state() == QProcess::NotRunning) return output().contains(text);
-    QTest::qWait(20);
-  }
-  return true;
+  const auto seenOrEnded = [&] {
+    return output().contains(text) || process_.state() == QProcess::NotRunning;
+  };
+  return QTest::qWaitFor(seenOrEnded, timeoutMs) && output().contains(text);
 }
 
 bool QuilmeraProcess::waitForExit(int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (process_.state() != QProcess::NotRunning) {
-    if (deadline.hasExpired()) return false;
-    QTest::qWait(20);
-  }
+  const bool exited = QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
   output();
-  return true;
+  return exited;
 }
 
 LibraryCount countLibrary(const QString& databaseFile) {

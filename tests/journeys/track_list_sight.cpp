@@ -76,7 +76,7 @@ void waitUntilStill(WindowSession& s, const QQuickItem* list) {
   QString last;
   QTRY_VERIFY_WITH_TIMEOUT(
       [&] {
-        QTest::qWait(400);
+        QTest::qWait(400);  // still means: no row moves for longer than a scroll to a row takes
         const QString now = sightLine(s, list);
         return std::exchange(last, now) == now;
       }(),
@@ -86,7 +86,7 @@ void waitUntilStill(WindowSession& s, const QQuickItem* list) {
 void wheelUntilShown(WindowSession& s, const QQuickItem* list, const QString& edge, int direction) {
   for (int notch = 0; notch < 200 && !whollyInside(rowTitled(s, edge), list); ++notch) {
     wheel(s, list, direction);
-    QTest::qWait(30);
+    QTest::qWait(30);  // a person's pace: the list takes its speed from the time between notches
   }
   waitUntilStill(s, list);
   QVERIFY2(whollyInside(rowTitled(s, edge), list), qPrintable("in sight: " + sightLine(s, list)));

@@ -65,7 +65,7 @@ class UnplayableJourneyTest : public QObject {
       QVERIFY2(!showsPauseButton(s),
                qPrintable("the player shows the broken song playing; the playback log:\n" +
                           test::playbackLog(env_.folders()).right(3000)));
-      QTest::qWait(50);
+      QTest::qWait(50);  // watches that nothing plays for the whole 4.5 s
     }
     QVERIFY(textsIn(s.find(QStringLiteral("miniPlayer"))).contains(QStringLiteral("garbage")));
     QCOMPARE(playCount(QStringLiteral("garbage")), 0);

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <utility>
 
 #include "core/prefs/preference_store.h"
 
@@ -30,9 +31,15 @@ void prepareScreenshotLooks(const AppFolders& folders) {
 
 void shoot(QQuickWindow& window, const QString& screen) {
   if (screenshotDir().isEmpty()) return;
-  QTest::qWait(500);
+  // The picture once it stands still between two looks a few frames apart; where something moves
+  // for ever (the playing bars, a scrolling title) the one after 2 s.
+  QImage picture = window.grabWindow();
+  for (int look = 0; look < 20; ++look) {
+    QTest::qWait(100);  // the time between two looks
+    if (std::exchange(picture, window.grabWindow()) == picture) break;
+  }
   const QString name = QString("%1-%2-%3.png").arg(screen, theme(), language());
-  QVERIFY(window.grabWindow().save(QDir(screenshotDir()).filePath(name)));
+  QVERIFY(picture.save(QDir(screenshotDir()).filePath(name)));
 }
 
 }  // namespace qlm::test

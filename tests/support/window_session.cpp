@@ -7,10 +7,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QtTest>
-#include <utility>
 
 #include "core/platform/app_exit.h"
 #include "core/prefs/preference_store.h"
+#include "support/item_stillness.h"
 #include "support/run_task.h"
 
 namespace qlm::test {
@@ -59,20 +59,12 @@ void WindowSession::click(QQuickItem* item, double fraction) {
 
 void WindowSession::clickWhenStill(QQuickItem* item) {
   waitUntilStill(item);
-  click(item);
+  if (!QTest::currentTestFailed()) click(item);
 }
 
 void WindowSession::waitUntilStill(QQuickItem* item) {
-  const auto settled = [item] {
-    for (const QQuickItem* up = item; up; up = up->parentItem())
-      if (up->scale() != 1.0 || up->opacity() != 1.0) return false;
-    return true;
-  };
-  QPointF last(-1e9, -1e9);
-  QTRY_VERIFY([&] {
-    const QPointF now = item->mapToScene(QPointF(0, 0));
-    return settled() && std::exchange(last, now) == now;
-  }());
+  QVERIFY2(item, "no item to wait for");
+  QVERIFY2(test::waitUntilStill(item), qPrintable(item->objectName() + " never stood still"));
 }
 
 void WindowSession::type(const QString& text) {

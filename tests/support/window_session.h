@@ -32,10 +32,12 @@ struct WindowSession {
   QQuickItem* find(const QString& name);
   /// A left click at `fraction` of the item's width, halfway down.
   void click(QQuickItem* item, double fraction = 0.5);
-  /// The same click once the item stands still: nothing above it fades or scales in, and it stays
-  /// in place between two looks (a sheet or a page slides in before its rows stand still).
+  /// The same click once the item stands still (a sheet or a page slides in before its rows stand
+  /// still); no click when it never does.
   void clickWhenStill(QQuickItem* item);
-  /// Waits until the item stands still in that sense (fails the test when it never does).
+  /// Waits until the item stands still as test::waitUntilStill (support/item_stillness.h) says:
+  /// laid out, nothing above it fading or scaling, in place for 50 ms. Fails the test when it
+  /// never does within 5 s.
   void waitUntilStill(QQuickItem* item);
   /// Types `text` into whatever has the keyboard focus.
   void type(const QString& text);

@@ -1,5 +1,7 @@
 #include "features/equalizer/equalizer_panel.h"
 
+#include <QPointer>
+
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
@@ -107,7 +109,10 @@ Task<> EqualizerPanel::savePresetFlow() {
   prompt.title = qlm::tr("Save Preset");
   prompt.hint = qlm::tr("Preset name");
   prompt.confirmLabel = qlm::tr("Save");
-  prompt.validate = [this](const QString& text) { return presetNameError(text, eq_.presets()); };
+  // The prompt may outlive the panel: its validator holds the controller alone, and only weakly.
+  prompt.validate = [eq = QPointer<const EqController>(&eq_)](const QString& text) {
+    return eq ? presetNameError(text, eq->presets()) : QString();
+  };
   const std::optional<QString> name =
       co_await guarded(this, c_.read(dialogServiceProvider).textPrompt(prompt));
   if (!name || !presetNameError(*name, eq_.presets()).isEmpty()) co_return;

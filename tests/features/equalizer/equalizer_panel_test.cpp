@@ -3,12 +3,15 @@
 // dragging the panel within the window, the unavailable banner and the left-to-right faders of
 // right-to-left languages. The fader's own arithmetic is checked on its own.
 
+#include <malloc.h>
+
 #include <QtTest>
 
 #include "core/audio/eq_controller.h"
 #include "features/equalizer/equalizer_panel.h"
 #include "features/equalizer/fader_math.h"
 #include "shared/navigation/screen_flags.h"
+#include "shared/widgets/qml_dialog_service.h"
 #include "support/fake_dialog_service.h"
 #include "support/qml_harness.h"
 #include "support/run_task.h"
@@ -162,6 +165,31 @@ class EqualizerPanelTest : public QObject {
     QCOMPARE(rig.dialogs->requests.last().title, QString("Delete \"Warm\"?"));
     QCOMPARE(rig.dialogs->requests.last().confirmLabel, QString("Delete"));
     QCOMPARE(rig.eq().userPresets().size(), 0);
+  }
+
+  // The panel may go while its name prompt is still open: the prompt goes on judging names by the
+  // stored presets, and its answer saves nothing.
+  void aPromptThatOutlivesItsPanelStillJudgesNamesAndSavesNothing() {
+    QmlHarness h;
+    DialogRequests requests(nullptr);
+    h.container().override<DialogService>(dialogServiceProvider,
+                                          std::make_shared<QmlDialogService>(requests));
+    QPointer<PendingDialog> prompt;
+    connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) { prompt = d; });
+    auto panel = std::make_unique<EqualizerPanel>(h.container());
+    panel->savePreset();
+    QTRY_VERIFY(prompt);
+    mallopt(M_PERTURB, 0xa5);  // freed memory is overwritten: a read of the gone panel shows
+    panel.reset();
+    mallopt(M_PERTURB, 0);
+
+    prompt->submit("flat");
+    QCOMPARE(prompt->error(), QString("A preset with that name exists."));
+    prompt->submit("Warm");
+    QVERIFY(prompt->isDone());
+    QTRY_VERIFY(prompt.isNull());  // the flow has taken the answer and let the prompt go
+    QVERIFY(h.container().read(eqControllerProvider).userPresets().isEmpty());
+    test::runTask(h.container().read(playerServiceProvider).dispose());
   }
 
   void thePanelKeeps12PxInsideTheWindow() {

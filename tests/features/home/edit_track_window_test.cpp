@@ -250,7 +250,7 @@ class EditTrackWindowTest : public QObject {
     t.s->click(t.s->find("editDoneButton"));
     QTRY_VERIFY_WITH_TIMEOUT(!t.sheetOpen(), 10000);
 
-    QTRY_COMPARE(t.c().read(queueControllerProvider).state().current()->title,
+    QTRY_COMPARE(t.c().read(queueControllerProvider).state().current()->title(),
                  QString("Harbour Lights (Live)"));
     QCOMPARE(probeTags(t.song("harbour"))["title"].toString(), QString("Harbour Lights (Live)"));
     const qint64 savedAt = status.positionMs();

@@ -72,14 +72,18 @@ void makeLibrary(const AppFolders& folders) {
   });
 }
 
+// The program over that library, its window showing the track list. A failed start fails the test
+// in the constructor, which can only return: each test checks `started` before its first step.
 struct Session {
   test::TempAppEnv env;
   std::unique_ptr<WindowSession> s;
+  bool started = false;
   Session() {
     makeLibrary(env.folders());
     test::prepareScreenshotLooks(env.folders());
     s = std::make_unique<WindowSession>(env.folders());
     QTRY_VERIFY_WITH_TIMEOUT(s->all("trackRow").size() > 5, 10000);
+    started = true;
   }
   ProviderContainer& c() { return s->c(); }
   QueueController& queue() { return c().read(queueControllerProvider); }
@@ -147,6 +151,7 @@ class LibraryScreensTest : public QObject {
 
   void theQueuePanelKeepsItsPlaceWhenARowGoes() {
     Session t;
+    QVERIFY(t.started);
     t.playFrom(29);
     t.c().read(nowPlayingVisibleProvider).set(true);
     t.c().read(queuePanelVisibleProvider).set(true);
@@ -160,7 +165,7 @@ class LibraryScreensTest : public QObject {
     }());
     t.c().read(queuePanelModelProvider).remove(30);  // the row after the current one
     QTRY_COMPARE(t.queue().state().items.size(), 39);
-    QTest::qWait(300);
+    QTest::qWait(300);  // the list must not move meanwhile
     QCOMPARE(firstVisibleRow(list), 27);
     QCOMPARE(list->property("contentY").toReal(), opened);
     test::shoot(t.s->window(), "queue-after-remove");
@@ -168,6 +173,7 @@ class LibraryScreensTest : public QObject {
 
   void theMiniPlayerTakesItsOwnClick() {
     Session t;
+    QVERIFY(t.started);
     t.playFrom(2);
     QTRY_VERIFY(t.s->find("miniPlayer") != nullptr);
     const QueueState before = t.queue().state();
@@ -180,12 +186,13 @@ class LibraryScreensTest : public QObject {
     QVERIFY(rowUnder);
     t.s->click(mini, 0.3);
     QTRY_VERIFY(t.c().read(nowPlayingVisibleProvider).get());
-    QTest::qWait(200);
+    QTest::qWait(200);  // no row under it may take the click meanwhile
     QCOMPARE(t.queue().state(), before);
   }
 
   void searchHitsAreDrawnInTheAccent() {
     Session t;
+    QVERIFY(t.started);
     t.s->click(t.s->find("searchButton"));
     QTRY_VERIFY(t.s->find("searchField") != nullptr);
     t.s->type("ong 1");
@@ -207,9 +214,10 @@ class LibraryScreensTest : public QObject {
   void theNowPlayingTitleScrolls() {
     QFETCH(int, width);
     Session t;
+    QVERIFY(t.started);
     t.s->window().resize(width, 900);
     t.playFrom(0);  // the long title sorts first
-    QTRY_COMPARE(t.queue().state().current()->title, kLongTitle);
+    QTRY_COMPARE(t.queue().state().current()->title(), kLongTitle);
     t.c().read(nowPlayingVisibleProvider).set(true);
     QQuickItem* strip = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -236,6 +244,7 @@ class LibraryScreensTest : public QObject {
 
   void aHiddenSearchFieldGivesTheKeyboardBack() {
     Session t;
+    QVERIFY(t.started);
     t.playFrom(1);
     QTRY_VERIFY(t.c().read(playerStatusProvider).playing());
     t.s->click(t.s->find("searchButton"));
@@ -252,6 +261,7 @@ class LibraryScreensTest : public QObject {
 
   void aRowsMenuAndTheSelectionActOnTracks() {
     Session t;
+    QVERIFY(t.started);
     // Right click: the track's menu; "Play next" puts it after the current item.
     QQuickItem* row = t.s->row(3);
     QTest::mouseClick(&t.s->window(), Qt::RightButton, {},
@@ -275,6 +285,7 @@ class LibraryScreensTest : public QObject {
 
   void aRowsMoreButtonShowsItsCardsAndTheirQuickActionsAct() {
     Session t;
+    QVERIFY(t.started);
     // The first item below those given that `matches`, breadth first.
     const auto below = [](QList<QQuickItem*> pending, auto matches) -> QQuickItem* {
       while (!pending.isEmpty()) {
@@ -304,6 +315,7 @@ class LibraryScreensTest : public QObject {
 
   void theAlbumsScreenOpensAGroupAndClosesItOnceEmpty() {
     Session t;
+    QVERIFY(t.started);
     QTest::keyClick(&t.s->window(), Qt::Key_3, Qt::ControlModifier);
     QTRY_VERIFY(t.s->find("groupsScreen") != nullptr);
     QTRY_COMPARE(t.s->all("libraryRow").size(), 3);
@@ -321,6 +333,7 @@ class LibraryScreensTest : public QObject {
 
   void aLongListScrollsByItsFastScrollBar() {
     Session t;
+    QVERIFY(t.started);
     QQuickItem* thumb = t.s->find("fastScrollThumb");
     QVERIFY(thumb);
     QCOMPARE(thumb->opacity(), 0.0);  // until the list scrolls
@@ -328,7 +341,7 @@ class LibraryScreensTest : public QObject {
     list->setProperty("contentY", 600);
     QTRY_COMPARE(thumb->opacity(), 1.0);
     t.s->click(thumb, 0.2);  // the thumb takes its own click: nothing of the row under it sees it
-    QTest::qWait(200);
+    QTest::qWait(200);       // nor a little later
     QVERIFY(t.queue().state().isEmpty());
     for (QObject* cards : t.s->window().contentItem()->findChildren<QObject*>("trackMenuCards"))
       QVERIFY(!cards->property("opened").toBool());

@@ -47,7 +47,7 @@ void makeMusic(const QString& dir) {
 
 QStringList titlesOf(const QueueState& state) {
   QStringList titles;
-  for (const QueueItem& item : state.items) titles.append(item.title);
+  for (const QueueItem& item : state.items) titles.append(item.title());
   return titles;
 }
 
@@ -104,11 +104,11 @@ class MainWindowTest : public QObject {
     QueueController& queue = s.c().read(queueControllerProvider);
     QTRY_COMPARE_WITH_TIMEOUT(queue.state().currentIndex, 1, 5000);
     QCOMPARE(queue.state().items.size(), 4);
-    QCOMPARE(queue.state().current()->title, QString("Track 2"));
+    QCOMPARE(queue.state().current()->title(), QString("Track 2"));
     QTRY_VERIFY_WITH_TIMEOUT(test::playbackLog(env_.folders()).contains("open Track 2.mp3"), 5000);
 
     // A counted listen shows in its row; unplayed rows keep the two-digit zero.
-    s.c().read(trackRepositoryProvider).recordPlay(queue.state().current()->id, 4);
+    s.c().read(trackRepositoryProvider).recordPlay(queue.state().current()->id(), 4);
     QTRY_COMPARE_WITH_TIMEOUT(s.row(1)->property("playCountText").toString(), QString("01"), 5000);
     QCOMPARE(s.row(0)->property("playCountText").toString(), QString("00"));
 
@@ -123,7 +123,7 @@ class MainWindowTest : public QObject {
 
     // The heart marks the library's track as a favourite and follows the stored flag.
     TrackRepository& tracks = s.c().read(trackRepositoryProvider);
-    const QString playingId = queue.state().current()->id;
+    const QString playingId = queue.state().current()->id();
     s.click(s.find("favoriteButton"));
     QTRY_VERIFY(tracks.byId(playingId)->isFavorite);
     QTRY_VERIFY(s.c().read(playerStateProvider).isFavorite());
@@ -132,10 +132,10 @@ class MainWindowTest : public QObject {
     s.click(s.find("queueButton"));
     QTRY_VERIFY(s.find("queuePanel") != nullptr);
     s.c().read(queuePanelModelProvider).move(0, 2);
-    QCOMPARE(queue.state().current()->title, QString("Track 3"));
+    QCOMPARE(queue.state().current()->title(), QString("Track 3"));
     queueOrder_ = titlesOf(queue.state());
     QCOMPARE(queueOrder_, QStringList({"Track 2", "Track 3", "Track 1", "Track 4"}));
-    currentId_ = queue.state().current()->id;
+    currentId_ = queue.state().current()->id();
     test::shoot(s.window(), "now-playing-queue");
 
     // Escape closes the now-playing screen; the queue panel stays beside the list.
@@ -178,7 +178,7 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
     QueueController& queue = s.c().read(queueControllerProvider);
     QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 5000);
-    QCOMPARE(queue.state().current()->id, currentId_);
+    QCOMPARE(queue.state().current()->id(), currentId_);
     QCOMPARE(titlesOf(queue.state()), queueOrder_);
     QTRY_VERIFY(s.find("miniPlayer") != nullptr);
     QTest::qWait(300);  // a restored session waits for the user: it must not start playing
@@ -206,7 +206,7 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(s.find("homeShell") != nullptr, 10000);
     QueueController& queue = s.c().read(queueControllerProvider);
     QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 10000);
-    const QString id = queue.state().current()->id;
+    const QString id = queue.state().current()->id();
     const bool wasFavorite = s.c().read(trackRepositoryProvider).byId(id)->isFavorite;
     s.c().read(nowPlayingVisibleProvider).set(true);
     QTRY_VERIFY(s.find("favoriteButton") != nullptr);
@@ -224,7 +224,7 @@ class MainWindowTest : public QObject {
     sqlite3_close(other);
 
     QCOMPARE(s.c().read(trackRepositoryProvider).byId(id)->isFavorite, wasFavorite);
-    QCOMPARE(queue.state().current()->id, id);
+    QCOMPARE(queue.state().current()->id(), id);
     s.c().read(playerStateProvider).togglePlay();
     QTRY_VERIFY_WITH_TIMEOUT(s.c().read(playerStatusProvider).playing(), 5000);
     s.c().read(nowPlayingVisibleProvider).set(false);

@@ -133,7 +133,7 @@ class PhoneScreensWindowTest : public QObject {
     s.click(s.row(0), 0.3);
     QueueController& queue = s.c().read(queueControllerProvider);
     QTRY_VERIFY_WITH_TIMEOUT(queue.state().current().has_value(), 5000);
-    const QString playingId = queue.state().current()->id;
+    const QString playingId = queue.state().current()->id();
     s.c().read(nowPlayingVisibleProvider).set(true);
     s.c().read(playerStateProvider).chooseMore(QStringLiteral("send"));
     QVERIFY(!s.c().read(nowPlayingVisibleProvider).get());
@@ -244,8 +244,10 @@ class PhoneScreensWindowTest : public QObject {
     PhoneShareController& share = s.c().read(phoneShareControllerProvider);
     const auto started = [&] { return share.state().phase != SharePhase::idle; };
     for (int tries = 0; tries < 20 && !started(); ++tries) {
-      QTest::qWait(100);
-      if (QQuickItem* button = s.find("shareStartButton")) s.click(inView(button));
+      if (QQuickItem* button = s.find("shareStartButton")) {
+        s.waitUntilStill(inView(button));
+        s.click(button);
+      }
       if (QTest::qWaitFor(started, 500)) break;
     }
     QCOMPARE(s.find("shareError"), nullptr);

@@ -2,7 +2,8 @@ import QtQuick
 import Quilmera
 
 // Every element of the kit on one page, for the gallery test and the screenshot script.
-// show(name) opens one of the routes: "sheet", "alert", "menu", "popover".
+// show(name) opens one of the routes: "sheet", "alert", "menu", "popover", or shows the notice;
+// each goes by that name.
 Rectangle {
     id: gallery
 
@@ -77,9 +78,10 @@ Rectangle {
         }
     }
 
-    ThemeDialog { id: themeSheet }
+    ThemeDialog { id: themeSheet; objectName: "sheet" }
     QlmDialog {
         id: alert
+        objectName: "alert"
         QlmAlert {
             title: Qlm.tr("Theme")
             message: "Blue in Green — Miles Davis"
@@ -88,12 +90,14 @@ Rectangle {
     }
     QlmMenu {
         id: menu
+        objectName: "menu"
         entries: [{value: 0, label: Qlm.tr("System"), icon: "palette", checked: true}, {value: 1, label: Qlm.tr("Light")},
                   {divider: true}, {value: 2, label: Qlm.tr("Dark"), enabled: false},
                   {value: 3, label: Qlm.tr("Close"), icon: "delete", destructive: true}]
     }
     QlmPopover {
         id: popover
+        objectName: "popover"
         panelWidth: 300
         Column {
             width: parent.width
@@ -103,5 +107,5 @@ Rectangle {
             QlmSlider { width: 268; to: 2; step: 1; value: 1 }
         }
     }
-    NoticeHost {}
+    NoticeHost { objectName: "notice" }
 }

@@ -76,8 +76,7 @@ class EqualizerBarsTest : public QObject {
         "Item { x: 120 + " +
         place + "\n" + rectangleBars(side, t) + " }"));
     QVERIFY2(root, qPrintable(h.warnings().join('\n')));
-    QTest::qWait(50);
-    const QImage shot = h.window()->grabWindow();
+    const QImage shot = h.window()->grabWindow();  // renders the loaded scene as it stands
     const int extent = int(side) + 4;
     const QImage bars = shot.copy(8, 8, extent, extent);
     const QImage reference = shot.copy(118, 8, extent, extent);
@@ -106,15 +105,17 @@ class EqualizerBarsTest : public QObject {
     QVERIFY(root);
     QQuickWindow* window = h.window();
     QTest::mouseMove(window, QPoint(38, 38));
-    QTest::qWait(50);
+    // A frame after the move: the first frame of the loaded items re-sends the pointer's move.
+    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+    window->update();
+    QVERIFY(drawn.wait(1000));
     auto* hover = static_cast<HoverCounter*>(QmlHarness::find(root, "hover"));
     hover->moves = 0;
     QImage before = window->grabWindow();
     for (int step = 0; step < 5; ++step) {
       QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-      clock->advance(42);  // one step at 24 a second
-      QVERIFY(frames.wait(1000));
-      QTest::qWait(20);
+      clock->advance(42);          // one step at 24 a second
+      QVERIFY(frames.wait(1000));  // a re-sent move comes within the frame, before it is shown
       const QImage after = window->grabWindow();
       QVERIFY2(after != before, qPrintable(QString("step %1 drew nothing new").arg(step)));
       before = after;
