@@ -26,6 +26,16 @@ double cpuSeconds(int who) {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Opens the song and, should the player refuse it, ends the wait that its completion would end.
+qlm::Task<void> openOrQuit(qlm::AudioPlayerService& player, QString path, QEventLoop& loop, bool& refused) {
+  try {
+    co_await player.open(std::move(path));
+  } catch (const std::exception&) {
+    refused = true;
+    loop.quit();
+  }
+}
+
 void PlaybackCpu(benchmark::State& state) {
   const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS") > 0
                           ? qEnvironmentVariableIntValue("QLM_BENCH_SECONDS")
@@ -44,9 +54,14 @@ void PlaybackCpu(benchmark::State& state) {
       const double before = cpuSeconds(RUSAGE_SELF);
       QEventLoop loop;
       QObject::connect(&player, &qlm::AudioPlayerService::completed, &loop, &QEventLoop::quit);
-      player.open(flac);
+      bool refused = false;
+      const qlm::Task<void> opening = openOrQuit(player, flac, loop, refused);
       loop.exec();
       ours = cpuSeconds(RUSAGE_SELF) - before;
+      if (refused) {
+        state.SkipWithError("the player could not open the song");
+        return;
+      }
     }
     const double before = cpuSeconds(RUSAGE_CHILDREN);
     QProcess mpv;

@@ -29,7 +29,10 @@ std::optional<QString> validatePlaylistName(ProviderContainer& c, const std::opt
 
 Task<std::optional<QString>> promptForText(ProviderContainer& c, QString title, QString hint,
                                            QString initial) {
-  TextPrompt prompt{.title = std::move(title), .hint = std::move(hint), .initial = std::move(initial)};
+  TextPrompt prompt;
+  prompt.title = std::move(title);
+  prompt.hint = std::move(hint);
+  prompt.initial = std::move(initial);
   co_return co_await c.read(dialogServiceProvider).textPrompt(std::move(prompt));
 }
 

@@ -71,7 +71,7 @@ class BackupCreationTest : public QObject {
     gone.artworkId = cover;
     rig.updateTrack(gone);
     QFile::remove(QDir(rig.songs()).filePath("gone.mp3"));
-    for (const QString& id : {"kept", "missing", "gone"}) {
+    for (const QString id : {"kept", "missing", "gone"}) {
       rig.setLyrics(id, R"({"source":"user","text":"la"})");
       rig.addPlay(PlayStat{.id = "play-" + id, .trackId = id, .playedAt = 10, .playedSec = 5});
     }

@@ -24,7 +24,10 @@ class IosLibrarySchemaTest : public QObject {
     qlm::test::copyTemplate(path);
     if (written) {
       BackupContents c;
-      c.tracks = {{"t", "t.mp3"}};
+      BackupTrack track;
+      track.id = "t";
+      track.file = "t.mp3";
+      c.tracks = {track};
       writeIosLibrary(c, dir.filePath("default.realm"), path);
       path = dir.filePath("default.realm");
     }

@@ -92,7 +92,7 @@ struct ScreenRig {
     QStringList titles;
     for (int i = 0; QQuickItem* tile = find("importTile" + QString::number(i)); ++i)
       titles << tile->property("title").toString();
-    for (const QString& drive : {"Dropbox", "Google Drive", "OneDrive", "Box", "Yandex"}) {
+    for (const QString drive : {"Dropbox", "Google Drive", "OneDrive", "Box", "Yandex"}) {
       if (find("cloudTile_" + drive)) titles << drive;
     }
     return titles;

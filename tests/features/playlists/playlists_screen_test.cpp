@@ -70,11 +70,13 @@ class PlaylistsScreenTest : public QObject {
     QTest::qWait(20);  // a quiet write: the rows must not hear of it
     QCOMPARE(rows.size(), 0);
     const Track before = *repo.byId("a");
-    QVERIFY(repo.applyTagEdit("a", TrackTagEdit{.title = "New Title",
-                                                .artist = before.artist,
-                                                .album = before.album,
-                                                .genre = before.genre,
-                                                .artworkId = before.artworkId}));
+    TrackTagEdit edit;
+    edit.title = "New Title";
+    edit.artist = before.artist;
+    edit.album = before.album;
+    edit.genre = before.genre;
+    edit.artworkId = before.artworkId;
+    QVERIFY(repo.applyTagEdit("a", edit));
     QTRY_VERIFY(rows.size() > 0);
   }
 
