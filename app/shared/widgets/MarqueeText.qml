@@ -3,6 +3,8 @@ import Quilmera
 
 // One line of text that scrolls slowly (30 px/s) when it does not fit: rest 2 s, scroll to the
 // end, rest 2 s, jump back, again. Its ends fade into `fadeColor` while there is more to see.
+// The text stands at its start, which is the right edge when the layout is mirrored; there the
+// loop shows the right end first and scrolls towards the left.
 Item {
     id: marquee
 
@@ -12,6 +14,11 @@ Item {
     property color fadeColor: Theme.background
     readonly property real extent: Math.max(0, label.implicitWidth - width)
     readonly property bool overflows: extent > 0
+    readonly property bool mirrored: LayoutMirroring.enabled
+    // How far the strip has scrolled away from the text's start.
+    readonly property real offset: mirrored ? extent - strip.contentX : strip.contentX
+    readonly property bool hiddenAtStart: overflows && offset > 1
+    readonly property bool hiddenAtEnd: overflows && offset < extent - 1
 
     implicitHeight: label.implicitHeight
     clip: true
@@ -21,11 +28,14 @@ Item {
         objectName: "marqueeStrip"
         anchors.fill: parent
         interactive: false
-        contentWidth: label.implicitWidth
+        contentWidth: label.width
         contentHeight: height
         QlmText {
             id: label
+            // As wide as the strip at least, so that a text that fits aligns to the start.
+            width: Math.max(strip.width, implicitWidth)
             height: strip.height
+            horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideNone
             wrapMode: Text.NoWrap
@@ -51,12 +61,13 @@ Item {
         property: "contentX"
         value: {
             const at = loop.elapsedMs % (4000 + marquee.scrollMs) - 2000
-            return at <= 0 ? 0 : at >= marquee.scrollMs ? marquee.extent : marquee.extent * at / marquee.scrollMs
+            const offset = at <= 0 ? 0 : at >= marquee.scrollMs ? marquee.extent : marquee.extent * at / marquee.scrollMs
+            return marquee.mirrored ? marquee.extent - offset : offset
         }
     }
 
-    Rectangle {  // leading fade, while scrolled away from the start
-        visible: marquee.overflows && strip.contentX > 1
+    Rectangle {  // the left edge's fade, while text is hidden beyond it
+        visible: marquee.mirrored ? marquee.hiddenAtEnd : marquee.hiddenAtStart
         width: marquee.width * 0.03
         height: parent.height
         gradient: Gradient {
@@ -65,8 +76,8 @@ Item {
             GradientStop { position: 1; color: Qt.rgba(marquee.fadeColor.r, marquee.fadeColor.g, marquee.fadeColor.b, 0) }
         }
     }
-    Rectangle {  // trailing fade, while there is more text beyond the end
-        visible: marquee.overflows && strip.contentX < marquee.extent - 1
+    Rectangle {  // the right edge's fade, while text is hidden beyond it
+        visible: marquee.mirrored ? marquee.hiddenAtStart : marquee.hiddenAtEnd
         x: parent.width - width
         width: marquee.width * 0.03
         height: parent.height

@@ -175,6 +175,47 @@ class KitBehaviourTest : public QObject {
     QVERIFY(longOne->property("extent").toDouble() > 0);
   }
 
+  // A marquee's text stands at its start: the left edge, or the right one when mirrored. A text
+  // that is too long shows, at rest, the same pixels as its start drawn in a box wide enough.
+  void marqueeStandsAtItsStartInEitherDirection() {
+    for (const bool rtl : {false, true}) {
+      QmlHarness h({500, 200});
+      const QByteArray title = "'Kind of Blue, the whole session'";
+      QQuickItem* root = h.load(page(
+          "Rectangle { anchors.fill: parent; color: 'white' }\n"
+          "MarqueeText { objectName: 'fits'; x: 20; y: 20; width: 300; height: 20; color: 'black'; text: "
+          "'Short' }\n"
+          "MarqueeText { objectName: 'long'; x: 20; y: 60; width: 60; height: 20; color: 'black'; text: " +
+              title +
+              " }\n"
+              "MarqueeText { objectName: 'wide'; x: 20; y: 100; width: 400; height: 20; color: 'black'; "
+              "text: " +
+              title + " }",
+          rtl));
+      QVERIFY(QmlHarness::find(root, "long")->property("overflows").toBool());
+      QVERIFY(!QmlHarness::find(root, "wide")->property("overflows").toBool());
+      const QImage shot = h.window()->grabWindow();
+      int left = 500, right = -1;
+      for (int x = 20; x < 320; ++x) {
+        for (int y = 20; y < 40; ++y) {
+          if (qGray(shot.pixel(x, y)) < 128) {
+            left = qMin(left, x);
+            right = qMax(right, x);
+          }
+        }
+      }
+      QVERIFY2(right > left, "the short text shows");
+      if (rtl) {
+        QVERIFY2(right >= 310 && left > 200, qPrintable(QString("ink from %1 to %2").arg(left).arg(right)));
+      } else {
+        QVERIFY2(left <= 30 && right < 140, qPrintable(QString("ink from %1 to %2").arg(left).arg(right)));
+      }
+      // The long one's inner 54 px (its 3 % fades left out) against the same stretch of the wide one.
+      const int wideStart = rtl ? 20 + 400 - 60 : 20;
+      QCOMPARE(shot.copy(20 + 3, 60, 54, 20), shot.copy(wideStart + 3, 100, 54, 20));
+    }
+  }
+
   void fixedAndDefaultTextSizesIgnoreTheSetting() {
     QmlHarness h;
     QCoro::waitFor(h.preferences().setInt("text_size", 2));
