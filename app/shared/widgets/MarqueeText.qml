@@ -3,8 +3,9 @@ import Quilmera
 
 // One line of text that scrolls slowly (30 px/s) when it does not fit: rest 2 s, scroll to the
 // end, rest 2 s, jump back, again. Its ends fade into `fadeColor` while there is more to see.
-// The text stands at its start, which is the right edge when the layout is mirrored; there the
-// loop shows the right end first and scrolls towards the left.
+// A text that fits stands at the layout's start, the right edge when the layout is mirrored. One
+// that does not fit shows its own beginning at rest, the right end for a text written right to
+// left, and scrolls towards its end.
 Item {
     id: marquee
 
@@ -14,15 +15,21 @@ Item {
     property color fadeColor: Theme.background
     readonly property real extent: Math.max(0, label.implicitWidth - width)
     readonly property bool overflows: extent > 0
-    readonly property bool mirrored: LayoutMirroring.enabled
-    // How far the strip has scrolled away from the text's start.
-    readonly property real offset: mirrored ? extent - strip.contentX : strip.contentX
+    readonly property bool fromRight: direction.effectiveHorizontalAlignment === Text.AlignRight
+    // How far the strip has scrolled away from the text's beginning.
+    readonly property real offset: fromRight ? extent - strip.contentX : strip.contentX
     readonly property bool hiddenAtStart: overflows && offset > 1
     readonly property bool hiddenAtEnd: overflows && offset < extent - 1
 
     implicitHeight: label.implicitHeight
     clip: true
 
+    // Left to its own alignment, a text aligns to the side where its writing begins.
+    Text {
+        id: direction
+        visible: false
+        text: label.text
+    }
     Flickable {
         id: strip
         objectName: "marqueeStrip"
@@ -35,7 +42,10 @@ Item {
             // As wide as the strip at least, so that a text that fits aligns to the start.
             width: Math.max(strip.width, implicitWidth)
             height: strip.height
-            horizontalAlignment: Text.AlignLeft
+            // The side the text keeps to in its line: the layout's start while it fits, its own
+            // beginning while it scrolls. An explicit alignment mirrors with the layout.
+            readonly property bool keepsRight: marquee.overflows ? marquee.fromRight : LayoutMirroring.enabled
+            horizontalAlignment: keepsRight !== LayoutMirroring.enabled ? Text.AlignRight : Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideNone
             wrapMode: Text.NoWrap
@@ -62,12 +72,12 @@ Item {
         value: {
             const at = loop.elapsedMs % (4000 + marquee.scrollMs) - 2000
             const offset = at <= 0 ? 0 : at >= marquee.scrollMs ? marquee.extent : marquee.extent * at / marquee.scrollMs
-            return marquee.mirrored ? marquee.extent - offset : offset
+            return marquee.fromRight ? marquee.extent - offset : offset
         }
     }
 
     Rectangle {  // the left edge's fade, while text is hidden beyond it
-        visible: marquee.mirrored ? marquee.hiddenAtEnd : marquee.hiddenAtStart
+        visible: marquee.fromRight ? marquee.hiddenAtEnd : marquee.hiddenAtStart
         width: marquee.width * 0.03
         height: parent.height
         gradient: Gradient {
@@ -77,7 +87,7 @@ Item {
         }
     }
     Rectangle {  // the right edge's fade, while text is hidden beyond it
-        visible: marquee.mirrored ? marquee.hiddenAtStart : marquee.hiddenAtEnd
+        visible: marquee.fromRight ? marquee.hiddenAtStart : marquee.hiddenAtEnd
         x: parent.width - width
         width: marquee.width * 0.03
         height: parent.height

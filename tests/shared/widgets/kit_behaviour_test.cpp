@@ -175,45 +175,59 @@ class KitBehaviourTest : public QObject {
     QVERIFY(longOne->property("extent").toDouble() > 0);
   }
 
-  // A marquee's text stands at its start: the left edge, or the right one when mirrored. A text
-  // that is too long shows, at rest, the same pixels as its start drawn in a box wide enough.
-  void marqueeStandsAtItsStartInEitherDirection() {
-    for (const bool rtl : {false, true}) {
-      QmlHarness h({500, 200});
-      const QByteArray title = "'Kind of Blue, the whole session'";
-      QQuickItem* root = h.load(page(
-          "Rectangle { anchors.fill: parent; color: 'white' }\n"
-          "MarqueeText { objectName: 'fits'; x: 20; y: 20; width: 300; height: 20; color: 'black'; text: "
-          "'Short' }\n"
-          "MarqueeText { objectName: 'long'; x: 20; y: 60; width: 60; height: 20; color: 'black'; text: " +
-              title +
-              " }\n"
-              "MarqueeText { objectName: 'wide'; x: 20; y: 100; width: 400; height: 20; color: 'black'; "
-              "text: " +
-              title + " }",
-          rtl));
-      QVERIFY(QmlHarness::find(root, "long")->property("overflows").toBool());
-      QVERIFY(!QmlHarness::find(root, "wide")->property("overflows").toBool());
-      const QImage shot = h.window()->grabWindow();
-      int left = 500, right = -1;
-      for (int x = 20; x < 320; ++x) {
-        for (int y = 20; y < 40; ++y) {
-          if (qGray(shot.pixel(x, y)) < 128) {
-            left = qMin(left, x);
-            right = qMax(right, x);
-          }
+  // A marquee whose text fits stands at the layout's start: the left edge, or the right one when
+  // mirrored. One whose text is too long shows, at rest, the same pixels as that text's
+  // beginning drawn in a box wide enough: its left end for a Latin title, its right end for an
+  // Arabic one, whichever way the layout runs.
+  void marqueeShowsItsTextsBeginning_data() {
+    QTest::addColumn<bool>("rtl");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("titleFromRight");
+    const QString latin = "Kind of Blue, the whole session";
+    const QString arabic = QString::fromUtf8(
+        "\u0623\u063a\u0646\u064a\u0629 \u0637\u0648\u064a\u0644\u0629 "
+        "\u062c\u062f\u0627 \u0644\u0627 \u062a\u062a\u0633\u0639 "
+        "\u0647\u0646\u0627");
+    QTest::newRow("latin, left to right") << false << latin << false;
+    QTest::newRow("latin, mirrored") << true << latin << false;
+    QTest::newRow("arabic, left to right") << false << arabic << true;
+    QTest::newRow("arabic, mirrored") << true << arabic << true;
+  }
+  void marqueeShowsItsTextsBeginning() {
+    QFETCH(bool, rtl);
+    QFETCH(QString, title);
+    QFETCH(bool, titleFromRight);
+    QmlHarness h({500, 200});
+    const QByteArray quoted = "'" + title.toUtf8() + "'";
+    QQuickItem* root = h.load(
+        page("Rectangle { anchors.fill: parent; color: 'white' }\n"
+             "MarqueeText { objectName: 'fits'; x: 20; y: 20; width: 300; height: 20; color: 'black'; text: "
+             "'Short' }\n"
+             "MarqueeText { objectName: 'long'; x: 20; y: 60; width: 60; height: 20; color: 'black'; text: " +
+                 quoted +
+                 " }\n"
+                 "MarqueeText { objectName: 'wide'; x: 20; y: 100; width: 400; height: 20; color: 'black'; "
+                 "text: " +
+                 quoted + "; LayoutMirroring.childrenInherit: true; LayoutMirroring.enabled: " +
+                 (titleFromRight ? "true" : "false") + " }",
+             rtl));
+    QVERIFY(QmlHarness::find(root, "long")->property("overflows").toBool());
+    QVERIFY(!QmlHarness::find(root, "wide")->property("overflows").toBool());
+    const QImage shot = h.window()->grabWindow();
+    int left = 500, right = -1;
+    for (int x = 20; x < 320; ++x) {
+      for (int y = 20; y < 40; ++y) {
+        if (qGray(shot.pixel(x, y)) < 128) {
+          left = qMin(left, x);
+          right = qMax(right, x);
         }
       }
-      QVERIFY2(right > left, "the short text shows");
-      if (rtl) {
-        QVERIFY2(right >= 310 && left > 200, qPrintable(QString("ink from %1 to %2").arg(left).arg(right)));
-      } else {
-        QVERIFY2(left <= 30 && right < 140, qPrintable(QString("ink from %1 to %2").arg(left).arg(right)));
-      }
-      // The long one's inner 54 px (its 3 % fades left out) against the same stretch of the wide one.
-      const int wideStart = rtl ? 20 + 400 - 60 : 20;
-      QCOMPARE(shot.copy(20 + 3, 60, 54, 20), shot.copy(wideStart + 3, 100, 54, 20));
     }
+    const QString ink = QString("ink from %1 to %2").arg(left).arg(right);
+    QVERIFY2(rtl ? right >= 310 && left > 200 : left <= 30 && right < 140, qPrintable(ink));
+    // The long one's inner 54 px (its 3 % fades left out) against the same stretch of the wide one.
+    const int wideStart = titleFromRight ? 20 + 400 - 60 : 20;
+    QCOMPARE(shot.copy(20 + 3, 60, 54, 20), shot.copy(wideStart + 3, 100, 54, 20));
   }
 
   void fixedAndDefaultTextSizesIgnoreTheSetting() {

@@ -91,17 +91,35 @@ class PacedAnimationsTest : public QObject {
   }
 
   // A title 90 px too long: rests 2 s, scrolls for 3 s at 30 px/s, rests 2 s at the end, jumps
-  // back, rests 2 s before the next pass. Its ends fade only while there is more to see.
+  // back, rests 2 s before the next pass. Its ends fade only while there is more to see. A title
+  // written right to left begins at its right end, so there the strip runs from the far end back.
+  void marqueeLoop_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("fromRight");
+    QTest::newRow("latin") << "A title much longer than a hundred pixels can ever show" << false;
+    QTest::newRow("arabic") << QString::fromUtf8(
+                                   "\u0639\u0646\u0648\u0627\u0646 \u0623\u0637\u0648\u0644 "
+                                   "\u0628\u0643\u062b\u064a\u0631 \u0645\u0646 \u0645\u0626\u0629 "
+                                   "\u0628\u0643\u0633\u0644 \u0641\u064a \u0623\u064a "
+                                   "\u0648\u0642\u062a")
+                            << true;
+  }
   void marqueeLoop() {
+    QFETCH(QString, title);
+    QFETCH(bool, fromRight);
     Rig rig("MarqueeText { objectName: 'm'; width: 100; height: 20; text: 'x' }");
     QQuickItem* marquee = rig.find("m");
     // Make the text exactly 90 px wider than the box, whatever the font.
-    marquee->setProperty("text", "A title much longer than a hundred pixels can ever show");
+    marquee->setProperty("text", title);
     const double natural = marquee->property("extent").toDouble() + 100;
     marquee->setWidth(natural - 90);
     QCOMPARE(marquee->property("extent").toDouble(), 90.0);
-    QObject* strip = marquee->childItems().first();  // the strip that scrolls
-    auto offset = [&] { return strip->property("contentX").toDouble(); };
+    QObject* strip = marquee->findChild<QObject*>("marqueeStrip");  // the strip that scrolls
+    QVERIFY(strip);
+    auto scrolled = [&] {
+      const double x = strip->property("contentX").toDouble();
+      return fromRight ? 90 - x : x;
+    };
 
     const struct {
       qint64 at;
@@ -111,8 +129,8 @@ class PacedAnimationsTest : public QObject {
     for (const auto& row : table) {
       rig.clock->advance(row.at - now);
       now = row.at;
-      QVERIFY2(qAbs(offset() - row.offset) < 1.01,
-               qPrintable(QString("%1 ms: %2").arg(row.at).arg(offset())));
+      QVERIFY2(qAbs(scrolled() - row.offset) < 1.01,
+               qPrintable(QString("%1 ms: %2").arg(row.at).arg(scrolled())));
     }
   }
 
@@ -120,7 +138,7 @@ class PacedAnimationsTest : public QObject {
     Rig rig("MarqueeText { objectName: 'm'; width: 300; height: 20; text: 'Short' }");
     rig.clock->advance(5000);
     QCOMPARE(rig.clock->runningTimers(), 0);
-    QCOMPARE(rig.find("m")->childItems().first()->property("contentX").toDouble(), 0.0);
+    QCOMPARE(rig.find("m")->findChild<QObject*>("marqueeStrip")->property("contentX").toDouble(), 0.0);
   }
 };
 
