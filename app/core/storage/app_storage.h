@@ -24,6 +24,7 @@
 #include "core/storage/song_name_repair.h"
 #include "core/storage/song_store_job.h"
 #include "core/utils/task.h"
+#include "core/utils/worker_task.h"
 
 namespace qlm {
 
@@ -107,6 +108,13 @@ class AppStorage {
   /// Deletes leftover temporary copies and tag edits ("." ... ".part" and "." ... ".qlm-edit.tmp"
   /// files directly in the song folder), on the storage's chain.
   Task<void> clearLeftovers();
+
+  /// Runs other work on the song folder on the storage's chain, after the copies started before
+  /// it, so that it never overlaps the storage's own; its value or failure comes back.
+  template <class F>
+  Task<std::invoke_result_t<F>> onChain(F job) {
+    return runOnWorker(chain_, std::move(job));
+  }
 
  private:
   QString root_;

@@ -2,14 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include "core/db/library_database.h"
 #include "core/db/library_event_queries.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/file_error.h"
 #include "core/utils/task.h"
-#include "core/utils/worker_task.h"
 #include "features/backup/restore_journal.h"
 #include "features/backup/song_put_back.h"
 
@@ -50,10 +48,7 @@ bool finishOnDisk(const QString& restoreFolder, const QString& songsDir, const J
 Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& database) {
   const QString restoreFolder = storage.incoming(QStringLiteral("restore"));
   const QString journalPath = QDir(restoreFolder).filePath(QString::fromLatin1(RestoreJournal::kFileName));
-  QThreadPool worker;  // awaited below, so it is idle when it goes
-  worker.setMaxThreadCount(1);
-
-  Task<JournalLook> looking = runOnWorker(worker, [journalPath] {
+  Task<JournalLook> looking = storage.onChain([journalPath] {
     if (!QFileInfo::exists(journalPath)) return JournalLook{};
     return JournalLook{true, RestoreJournal::read(journalPath)};
   });
@@ -62,7 +57,7 @@ Task<bool> finishUnfinishedRestore(AppStorage& storage, LibraryDatabase& databas
   // Without a journal, what an interrupted restore unpacked holds no library state, and goes.
   const bool committed =
       look.present && library_event_queries::exists(database.connection(), look.journal->commit);
-  Task<bool> finishing = runOnWorker(worker, [restoreFolder, songsDir = storage.songsDir(), look, committed] {
+  Task<bool> finishing = storage.onChain([restoreFolder, songsDir = storage.songsDir(), look, committed] {
     return finishOnDisk(restoreFolder, songsDir, look, committed);
   });
   co_return co_await finishing;
