@@ -93,17 +93,26 @@ void PlaybackSession::writeState(const QJsonObject& changed) {
 
 void PlaybackSession::saveQueue() {
   const QueueState& s = queue_.state();
-  QStringList ids;
-  for (const auto& item : s.items) ids << item.id();
-  if (ids != writtenIds_) {
-    writtenIds_ = ids;
-    runInBackground(store_.setStringList(kIdsKey, ids), lcPlayback, QStringLiteral("save the session"));
+  // Most changes (the current item, repeat, shuffle's flags) keep the very list of items whose ids
+  // were last compared: its ids are those already written, and 100 000 of them need no new look.
+  if (!comparedItems_ || !s.items.isSharedWith(*comparedItems_)) {
+    comparedItems_ = s.items;
+    saveIds(s.items);
   }
   writeState({{"index", s.currentIndex},
               {"shuffle", s.shuffleEnabled},
               {"shuffleFromPlayer", s.shuffleFromPlayer},
               {"inQueueMode", s.inQueueMode},
               {"repeat", int(s.repeatMode)}});
+}
+
+void PlaybackSession::saveIds(const QList<QueueItem>& items) {
+  QStringList ids;
+  ids.reserve(items.size());
+  for (const auto& item : items) ids << item.id();
+  if (ids == writtenIds_) return;
+  writtenIds_ = ids;
+  runInBackground(store_.setStringList(kIdsKey, ids), lcPlayback, QStringLiteral("save the session"));
 }
 
 void PlaybackSession::savePosition(const QString& trackId, Micros position) {

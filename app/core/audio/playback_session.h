@@ -39,6 +39,7 @@ class PlaybackSession : public QObject {
 
  private:
   void saveQueue();
+  void saveIds(const QList<QueueItem>& items);
   const QJsonObject& state();
   QJsonObject readState() const;
   void writeState(const QJsonObject& changed);
@@ -50,6 +51,7 @@ class PlaybackSession : public QObject {
   AudioPlayerService& player_;
   TrackFileResolver trackFile_;
   std::optional<QJsonObject> state_;
+  std::optional<QList<QueueItem>> comparedItems_;
   std::optional<QStringList> writtenIds_;
   bool legacyRemoved_ = false;
 };

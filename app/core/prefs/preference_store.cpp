@@ -60,7 +60,7 @@ PreferenceStore::PreferenceStore(QString filePath, QJsonObject fileContent, File
   worker_.setMaxThreadCount(1);
   for (auto it = fileContent.begin(); it != fileContent.end(); ++it) {
     if (auto v = decodePrefValue(it.value()))
-      values_.emplace(it.key(), std::move(*v));
+      values_.emplace(it.key(), StoredPref{std::move(*v), ++lastRevision_});
     else
       unknownEntries_.insert(it.key(), it.value());
   }
@@ -77,20 +77,21 @@ QStringList PreferenceStore::keys() const {
 std::optional<PrefValue> PreferenceStore::value(const QString& key) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
-  return it->second;
+  return it->second.value;
+}
+
+void PreferenceStore::store(const QString& key, PrefValue value) {
+  unknownEntries_.remove(key);
+  values_.insert_or_assign(key, StoredPref{std::move(value), ++lastRevision_});
 }
 
 Task<> PreferenceStore::set(const QString& key, PrefValue value) {
-  unknownEntries_.remove(key);
-  values_.insert_or_assign(key, std::move(value));
+  store(key, std::move(value));
   return writeFile();
 }
 
 Task<> PreferenceStore::setMany(std::vector<std::pair<QString, PrefValue>> values) {
-  for (auto& [key, value] : values) {
-    unknownEntries_.remove(key);
-    values_.insert_or_assign(key, std::move(value));
-  }
+  for (auto& [key, value] : values) store(key, std::move(value));
   return writeFile();
 }
 
@@ -100,18 +101,13 @@ Task<> PreferenceStore::remove(const QString& key) {
   return writeFile();
 }
 
-QByteArray PreferenceStore::serialize(const std::map<QString, PrefValue>& values,
-                                      QJsonObject unknownEntries) {
-  for (const auto& [key, value] : values) unknownEntries.insert(key, encodePrefValue(value));
-  return QJsonDocument(unknownEntries).toJson(QJsonDocument::Indented);
-}
-
 Task<> PreferenceStore::writeFile() {
   // The snapshot is taken now, on the UI thread, as shared copies of the values; the single worker
-  // turns each into the file's text (a saved queue is a list of 100 000 ids) and writes the
-  // snapshots in order, so the file always ends with the newest one.
-  return runOnWorker(worker_, [writer = writer_, path = filePath_, values = values_,
-                               unknown = unknownEntries_] { writer(path, serialize(values, unknown)); });
+  // turns the changed ones into text and writes the snapshots in order, so the file always ends
+  // with the newest one. The kept texts are the worker's alone: the destructor waits for it.
+  return runOnWorker(worker_, [this, values = values_, unknown = unknownEntries_] {
+    writer_(filePath_, fileText_.of(values, unknown));
+  });
 }
 
 }  // namespace qlm

@@ -2,9 +2,10 @@
 // The preference store: every user setting as a typed value under a text key, kept in memory and
 // in the JSON file "preferences.json" of the support folder. Reads are synchronous from memory;
 // each write updates memory at once and then replaces the whole file atomically on a worker
-// thread (one write at a time, in order), which also makes the file's text, completing when the
-// file is on disk. Entries of the file that this version does not understand are kept and written
-// back unchanged.
+// thread (one write at a time, in order), completing when the file is on disk. The worker keeps
+// each key's text and encodes only the values changed since its last write, so a small change
+// does not re-encode a large value beside it. Entries of the file that this version does not
+// understand are kept and written back unchanged.
 //
 // UI thread only. Opened once at start-up and kept until the process ends; the provider is fixed.
 
@@ -18,6 +19,7 @@
 
 #include "core/di/provider.h"
 #include "core/prefs/pref_value.h"
+#include "core/prefs/preference_file_text.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -70,16 +72,18 @@ class PreferenceStore {
   std::optional<T> get(const QString& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
-    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (const T* v = std::get_if<T>(&it->second.value)) return *v;
     return std::nullopt;
   }
-  static QByteArray serialize(const std::map<QString, PrefValue>& values, QJsonObject unknownEntries);
+  void store(const QString& key, PrefValue value);
   Task<> writeFile();
 
   QString filePath_;
   FileWriter writer_;
-  std::map<QString, PrefValue> values_;
+  std::map<QString, StoredPref> values_;
+  quint64 lastRevision_ = 0;
   QJsonObject unknownEntries_;
+  PreferenceFileText fileText_;  // the worker's alone
   QThreadPool worker_;
 };
 

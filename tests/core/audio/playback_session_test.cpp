@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <functional>
 
 #include "playback_rig.h"
 #include "support/run_task.h"
@@ -48,6 +49,30 @@ class PlaybackSessionTest : public QObject {
     // A change that leaves ids and flags as they are writes nothing.
     rig.queue.updateDuration("A", 1234);
     QVERIFY(!rig.writer->hasPending());
+  }
+
+  // Moving through the queue keeps its list of items, which is not looked at again; every change
+  // of the items saves their new order.
+  void everyNewOrderOfTheItemsIsSaved() {
+    qlm::test::PlaybackRig rig;
+    QList<qlm::QueueItem> items;
+    for (const qlm::Track& track : rig.addTracks("ABCD")) items << qlm::queueItemFromTrack(track);
+    rig.queue.setQueue(items, false, 0);
+    const std::vector<std::function<void()>> changes{
+        [&] { (void)rig.queue.next(true); },
+        [&] { rig.queue.reorder(0, 3); },
+        [&] { rig.queue.setRepeat(qlm::RepeatMode::all); },
+        [&] { (void)rig.queue.removeAt(1); },
+        [&] { rig.queue.toggleShuffle(); },
+        [&] { rig.queue.toggleShuffle(); },
+        [&] { rig.queue.clearKeepingCurrent(); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+      changes[i]();
+      QStringList ids;
+      for (const qlm::QueueItem& item : rig.queue.state().items) ids << item.id();
+      QVERIFY2(rig.store->getStringList("last_session_ids") == ids, qPrintable(QString::number(i)));
+    }
   }
 
   void restoreOpensTheCurrentItemPausedAtItsPosition_data() {
@@ -110,7 +135,7 @@ class PlaybackSessionTest : public QObject {
     QVERIFY(!tracks.tracksLoaded());
     runTask(session.restore());
     QList<qlm::QueueItem> expected;
-    for (const QString& id : {"C", "B", "A"}) expected << qlm::queueItemFromTrack(rig.track(id));
+    for (const QString& id : QStringList{"C", "B", "A"}) expected << qlm::queueItemFromTrack(rig.track(id));
     QCOMPARE(rig.queue.state().items, expected);
     QCOMPARE(rig.queue.state().currentIndex, 1);
     QVERIFY(rig.queue.state().shuffleEnabled);

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 
 #include "support/run_task.h"
 
@@ -76,6 +77,56 @@ class PreferenceStoreTest : public QObject {
     auto store = PreferenceStore::open(path);
     QCOMPARE(store->getStringList("last_session_ids"), std::optional<QStringList>(ids));
     QCOMPARE(store->getInt("count"), std::optional<qint64>(3));
+  }
+
+  // Each write's file is the whole document of the store's values at that moment, whichever keys
+  // changed since the last write and however (set, setMany, remove, a kept entry taken over).
+  void eachWriteGivesTheWholeDocument() {
+    QJsonObject expected = QJsonDocument::fromJson(R"({"other_events": [1, {"x": 2}],
+        "theme_mode": {"text": "light"}, "last_session_ids": {"texts": ["a", "b"]}})")
+                               .object();
+    QByteArray written;
+    PreferenceStore store("/nonexistent/preferences.json", expected,
+                          [&](const QString&, const QByteArray& bytes) { written = bytes; });
+    const auto put = [&](const char* key, const qlm::PrefValue& value) {
+      expected.insert(key, qlm::encodePrefValue(value));
+    };
+    const std::vector<std::function<qlm::Task<>()>> steps{
+        [&] {
+          put("player_volume", 40.0);
+          return store.setDouble("player_volume", 40.0);
+        },
+        [&] {
+          put("last_session_ids", QStringList{"a", "b", "c"});
+          return store.setStringList("last_session_ids", {"a", "b", "c"});
+        },
+        [&] {
+          put("player_volume", 41.0);
+          return store.setDouble("player_volume", 41.0);
+        },
+        [&] {
+          put("last_session_ids", QStringList{"c"});
+          put("theme_mode", QString("dark"));
+          return store.setMany({{"last_session_ids", QStringList{"c"}}, {"theme_mode", QString("dark")}});
+        },
+        [&] {
+          expected.remove("theme_mode");
+          return store.remove("theme_mode");
+        },
+        [&] {
+          put("other_events", QString("ours"));
+          return store.setString("other_events", "ours");
+        },
+        [&] {
+          put("theme_mode", QString("light"));
+          return store.setString("theme_mode", "light");
+        },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+      qlm::test::runTask(steps[i]());
+      QVERIFY2(written == QJsonDocument(expected).toJson(QJsonDocument::Indented),
+               qPrintable(QStringLiteral("step %1:\n%2").arg(i).arg(QString::fromUtf8(written))));
+    }
   }
 
   void removeAndSetManyReachTheFile() {
