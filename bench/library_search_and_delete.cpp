@@ -170,9 +170,10 @@ void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
     const int inLibrary = db->trackCache().size();
     shown.clear();
     std::optional<bool> deleted;
+    qlm::Task<> deleting;  // held until the deletion is done
     const Stall stall = longestStall(
         [&] {
-          [](qlm::TrackDeletion& d, QStringList ids, std::optional<bool>& deleted) -> qlm::Task<> {
+          deleting = [](qlm::TrackDeletion& d, QStringList ids, std::optional<bool>& deleted) -> qlm::Task<> {
             deleted = co_await d.confirmAndDelete(std::move(ids));
           }(deletion, ids, deleted);
         },

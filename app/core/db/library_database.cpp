@@ -11,6 +11,7 @@
 #include "core/db/track_queries.h"
 #include "core/storage/app_folders.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/release_on_worker.h"
 
 namespace qlm {
 
@@ -118,7 +119,7 @@ void LibraryDatabase::checkInBackground() {
 
 void LibraryDatabase::finishLoading(TrackCache::Contents contents) {
   if (everythingChangedWhileLoading_) return loadInBackground();
-  cache_.replace(std::move(contents));
+  releaseOnWorker(cache_.replace(std::move(contents)));
   LibraryChanges redo;
   for (const QString& id : std::as_const(changedWhileLoading_)) redo.add(RecordType::Track, id);
   try {

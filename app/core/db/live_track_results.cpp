@@ -135,25 +135,30 @@ void LiveTrackResults::startRebuild() {
   auto handover = std::make_shared<Handover>();
   { const std::lock_guard lock(handover->mutex); }  // everything before it, the worker sees
   QtConcurrent::run([handover, contents = cache_.contents(), query = query_] {
+    // Built outside the lock, which is held only to swap the ready list in: the UI thread never
+    // waits for a build.
+    Rebuilt rebuilt = rebuiltFrom(contents, query);
     const std::lock_guard lock(handover->mutex);
-    handover->rebuilt = rebuiltFrom(contents, query);
+    std::swap(handover->rebuilt, rebuilt);
   }).then(this, [this, handover] { takeRebuilt(handover); });
 }
 
 void LiveTrackResults::takeRebuilt(const std::shared_ptr<Handover>& handover) {
   rebuilding_ = false;
   const bool stale = std::exchange(rebuildAgain_, false);
+  Rebuilt rebuilt;
   {
     const std::lock_guard lock(handover->mutex);
-    // Unless another whole change made it stale, the new list comes in and the previous one goes
-    // to the worker that drops it.
-    if (!stale) {
-      std::swap(handover->rebuilt.items, items_);
-      std::swap(handover->rebuilt.placed, placed_);
-      std::swap(handover->rebuilt.members, members_);
-    }
+    std::swap(handover->rebuilt, rebuilt);
   }
-  discardOnWorker(handover);
+  // Unless another whole change made it stale, the new list comes in and the previous one goes
+  // to the worker that drops it.
+  if (!stale) {
+    std::swap(rebuilt.items, items_);
+    std::swap(rebuilt.placed, placed_);
+    std::swap(rebuilt.members, members_);
+  }
+  discardOnWorker(std::move(rebuilt));
   if (stale) return startRebuild();
   // What changed while the worker read is applied again to the new list.
   pending_ = std::exchange(changedDuringRebuild_, {});
@@ -177,10 +182,18 @@ void LiveTrackResults::take(Rebuilt rebuilt) {
 
 // The last references to a whole list's tracks are dropped on a worker: for 100 000 tracks that
 // takes milliseconds.
-void LiveTrackResults::discardOnWorker(std::shared_ptr<Handover> handover) {
-  QThreadPool::globalInstance()->start([handover = std::move(handover)]() mutable {
+void LiveTrackResults::discardOnWorker(Rebuilt rebuilt) {
+  auto handover = std::make_shared<Handover>();
+  {
     const std::lock_guard lock(handover->mutex);
-    handover->rebuilt = {};
+    std::swap(handover->rebuilt, rebuilt);
+  }
+  QThreadPool::globalInstance()->start([handover = std::move(handover)] {
+    Rebuilt dropped;
+    {
+      const std::lock_guard lock(handover->mutex);
+      std::swap(handover->rebuilt, dropped);
+    }
   });
 }
 

@@ -64,14 +64,15 @@ class LiveTrackResults : public QObject {
     QSet<QString> members;
   };
   /// A rebuilt list between the UI thread and a worker. Its mutex is the hand-over as
-  /// ThreadSanitizer sees it: Qt's futures and pools are invisible to it.
+  /// ThreadSanitizer sees it (Qt's futures and pools are invisible to it), held only to swap a
+  /// ready list in or out, never while one is built or freed.
   struct Handover {
     std::mutex mutex;
     Rebuilt rebuilt;
   };
   static Rebuilt rebuiltFrom(const TrackCache::Contents& contents, const TrackQuery& query);
   static void sortItems(std::vector<CachedTrack>& items, const TrackQuery& query);
-  static void discardOnWorker(std::shared_ptr<Handover> handover);
+  static void discardOnWorker(Rebuilt rebuilt);
   void take(Rebuilt rebuilt);
   void startRebuild();
   void takeRebuilt(const std::shared_ptr<Handover>& handover);

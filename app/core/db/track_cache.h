@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "core/db/library_changes.h"
@@ -36,8 +37,9 @@ class TrackCache {
   /// each on a connection of its own: for a load that the UI thread does not wait for. Safe on any
   /// thread. Throws DbError.
   static Contents readAll(const QString& path);
-  /// Takes the result of readAll in place of what the cache held.
-  void replace(Contents contents) { shards_ = std::move(contents); }
+  /// Takes the result of readAll in place of what the cache held, and gives back what it held: the
+  /// caller lets go of it where that costs nothing (for 100 000 tracks, milliseconds).
+  [[nodiscard]] Contents replace(Contents contents) { return std::exchange(shards_, std::move(contents)); }
   /// Re-reads the tracks that `changes` names (all of them when it says everything changed).
   void apply(const LibraryChanges& changes);
 

@@ -1,6 +1,8 @@
 #include <sqlite3.h>
 #include <QFile>
 #include <QJsonObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 #include <mutex>
 
@@ -418,6 +420,31 @@ class LibraryDatabaseTest : public QObject {
     const std::lock_guard lock(guard);
     QVERIFY(!listedOn.isEmpty());
     QVERIFY(!listedOn.contains(QThread::currentThread()));
+  }
+
+  // A reload over a large library must not free the tracks it replaces on the UI thread. The
+  // global pool is held with one thread, busy until checked, so the release waits behind it.
+  void aReloadLetsGoOfTheReplacedTracksOnAWorker() {
+    test::TempLibrary lib;
+    test::addTrack(*lib.db, test::givenTrack("a", "Alpha"));
+    std::weak_ptr<const Track> replaced = lib.db->trackCache().find("a")->track;
+    auto worker = openLibraryConnection(appRealmConfig(lib.filePath()));
+    worker->write("restore", [&] { worker->execute("DELETE FROM Track WHERE id = 'a'"); });
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    lib.db->reloadAfterExternalWrite();  // its read takes the pool's thread, or is queued first
+    QSemaphore checked;
+    pool.start([&] { checked.acquire(); });
+    std::optional<bool> freedAtLoad;
+    lib.db->whenTracksLoaded([&] { freedAtLoad = replaced.expired(); });
+    QTRY_VERIFY(freedAtLoad.has_value());
+    checked.release();
+    QCOMPARE(*freedAtLoad, false);
+    QTRY_VERIFY(replaced.expired());
+    QVERIFY(!lib.db->trackCache().find("a"));
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
   }
 
   // Start-up's load on workers: the first frame does not wait, readers ask the file meanwhile,

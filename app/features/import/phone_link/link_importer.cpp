@@ -1,5 +1,6 @@
 #include "features/import/phone_link/link_importer.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QDebug>
 #include <QFileInfo>
 #include <algorithm>
@@ -96,13 +97,11 @@ Task<void> LinkImporter::importNow() {
     for (const ReceivedSong& song : songs) paths << song.path;
     auto importing = storeAndImport_(paths);
     const QList<std::optional<QString>> stored = co_await guarded(lifetime_, std::move(importing));
-    QList<QPair<ReceivedSong, QString>> pairs;
-    for (qsizetype i = 0; i < songs.size() && i < stored.size(); ++i)
-      if (stored[i]) pairs.append({songs[i], *stored[i]});
-    if (pairs.size() < songs.size())
-      log_.note(
-          QStringLiteral("host: %1 song(s) could not move into the store").arg(songs.size() - pairs.size()));
-    auto applying = applyDetails(pairs);
+    const qsizetype moved =
+        std::count_if(stored.cbegin(), stored.cend(), [](const auto& path) { return path.has_value(); });
+    if (moved < songs.size())
+      log_.note(QStringLiteral("host: %1 song(s) could not move into the store").arg(songs.size() - moved));
+    auto applying = applyDetails(songs, stored);
     co_await guarded(lifetime_, std::move(applying));
     log_.note(QStringLiteral("host: imported %1 song(s)").arg(songs.size()));
   } catch (const OwnerGone&) {
@@ -119,19 +118,27 @@ Task<void> LinkImporter::importNow() {
   if (!disposed_ && running_ == 0) onImporting_(false);
 }
 
-Task<void> LinkImporter::applyDetails(const QList<QPair<ReceivedSong, QString>>& pairs) {
-  for (qsizetype start = 0; start < pairs.size(); start += kDetailsPerWrite) {
+// A part of the songs per turn of the event loop: a backlog of thousands taken at once would hold
+// the window for the whole list.
+Task<void> LinkImporter::applyDetails(const QList<ReceivedSong>& songs,
+                                      const QList<std::optional<QString>>& stored) {
+  const qsizetype count = std::min(songs.size(), stored.size());
+  for (qsizetype start = 0; start < count; start += kDetailsPerWrite) {
+    auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await guarded(lifetime_, std::move(nextTurn));
     QList<Details> part;
-    for (qsizetype i = start; i < std::min(start + kDetailsPerWrite, pairs.size()); ++i) {
-      const auto& [song, storedPath] = pairs[i];
+    for (qsizetype i = start; i < std::min(start + kDetailsPerWrite, count); ++i) {
+      if (!stored[i]) continue;
+      const ReceivedSong& song = songs[i];
       QString artworkId;
       // A cover is stored only for a song that became a track.
-      if (song.artwork && track_queries::anyWithFilePath(db_.connection(), storedPath)) {
+      if (song.artwork && track_queries::anyWithFilePath(db_.connection(), *stored[i])) {
         auto putting = artwork_.put(*song.artwork);
         artworkId = co_await guarded(lifetime_, std::move(putting));
       }
-      part.append(Details{storedPath, song.title, song.artist, song.album, artworkId});
+      part.append(Details{*stored[i], song.title, song.artist, song.album, artworkId});
     }
+    if (part.isEmpty()) continue;
     // Written on a worker, one transaction per song: thousands of songs sent at once would hold
     // the window for seconds in commits.
     std::function<void(DbConnection&)> writing = [part](DbConnection& connection) {

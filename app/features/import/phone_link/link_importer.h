@@ -26,7 +26,7 @@ class LibraryDatabase;
 class LinkImporter {
  public:
   static constexpr qint64 importDelayMs = 1500;
-  /// Songs whose details one worker job writes.
+  /// Songs whose details one turn of the event loop prepares and one worker job writes.
   static constexpr qsizetype kDetailsPerWrite = 100;
   /// The library's import: the stored path of each file in order, none where it could not be
   /// stored (moving the files, source "phone_link").
@@ -61,7 +61,7 @@ class LinkImporter {
 
  private:
   void restartTimer();
-  Task<void> applyDetails(const QList<QPair<ReceivedSong, QString>>& pairs);
+  Task<void> applyDetails(const QList<ReceivedSong>& songs, const QList<std::optional<QString>>& stored);
 
   LibraryDatabase& db_;
   ArtworkStore& artwork_;

@@ -263,6 +263,51 @@ class PhoneLinkControllerTest : public QObject {
     QTRY_COMPARE(rig.imports.size(), 2);
   }
 
+  // A backlog far larger than one part: the phone's details are taken in a part at a time, over
+  // several turns of the event loop, each song's on its own track even where songs before it
+  // could not be stored.
+  void aLargeBacklogTakesThePhonesDetailsInBoundedTurns() {
+    ControllerRig rig;
+    test::runTask(rig.controller->start(owner, {}));
+    constexpr int kSongs = 3 * int(LinkImporter::kDetailsPerWrite) + 17;
+    for (int i = 0; i < kSongs; ++i) {
+      const QString name = QStringLiteral("s%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+      test::runTask(rig.controller->received({rig.inboxFile(name, "x"), "Phone " + name, "", "", {}}));
+    }
+    for (int i = 0; i < kSongs; i += 7)  // gone before the import: they cannot move into the store
+      QFile::remove(rig.inbox() + QStringLiteral("/s%1.mp3").arg(i, 4, 10, QLatin1Char('0')));
+
+    int turn = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+    turns.start();
+    std::optional<int> importedIn;  // the turn in which the library's import returned
+    QMap<int, int> detailsPerTurn;
+    QObject::connect(&rig.db->hub(), &ChangeHub::committed, [&](const LibraryChanges& changes) {
+      if (rig.imports.isEmpty()) return;
+      if (!importedIn) importedIn = turn;  // the stand-in adds its tracks in that turn
+      if (turn > *importedIn) detailsPerTurn[turn] += int(changes.ids(RecordType::Track).size());
+    });
+    rig.clock.advance(LinkImporter::importDelayMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.imports.isEmpty() && !rig.state().importing, 20000);
+
+    int written = 0;
+    for (auto it = detailsPerTurn.cbegin(); it != detailsPerTurn.cend(); ++it) {
+      QVERIFY2(it.value() <= LinkImporter::kDetailsPerWrite, qPrintable(QString::number(it.value())));
+      written += it.value();
+    }
+    const int stored = kSongs - (kSongs + 6) / 7;
+    QCOMPARE(written, stored);
+    QVERIFY(detailsPerTurn.size() >= 4);
+    for (int i = 0; i < kSongs; ++i) {
+      const QString name = QStringLiteral("s%1.mp3").arg(i, 4, 10, QLatin1Char('0'));
+      const std::optional<Track> track = rig.tracks.byId("id-" + name);
+      QCOMPARE(track.has_value(), i % 7 != 0);
+      if (track) QCOMPARE(track->title, "Phone " + name);
+    }
+  }
+
   void theHostLogsAnUploadedNameAsItIs() {
     ControllerRig rig;
     test::runTask(rig.controller->start(owner, {}));
