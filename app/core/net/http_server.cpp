@@ -8,6 +8,7 @@
 #include "core/net/http_connection.h"
 #include "core/net/resume_queue.h"
 #include "core/utils/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/log_text.h"
 #include "core/utils/task.h"
@@ -170,6 +171,8 @@ Task<bool> HttpServer::serveOne(Shared& shared, std::shared_ptr<HttpConnection> 
   try {
     Task<void> handling = shared.handler(request, response);
     co_await std::move(handling);
+  } catch (const OwnerGone&) {
+    cut = true;  // what answered the request went while it waited: nobody is left to finish it
   } catch (const HttpStreamError& e) {
     failedWith = statusFor(e.kind());
     cut = failedWith == 0;

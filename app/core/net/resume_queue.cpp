@@ -15,7 +15,7 @@ ResumeQueue::ResumeQueue() {
 }
 
 void ResumeQueue::post(QObject* owner, std::coroutine_handle<> handle) {
-  ready_.push_back(Ready{owner, handle});
+  ready_.push_back(Ready{owner, owner != nullptr, handle});
   if (!turn_.isActive()) turn_.start();
 }
 
@@ -26,7 +26,7 @@ void ResumeQueue::resumeSome() {
   for (qsizetype due = ready_.size(); due > 0 && !ready_.empty(); --due) {
     Ready next = ready_.front();
     ready_.pop_front();
-    if (next.owner) next.handle.resume();
+    if (next.owner || !next.owned) next.handle.resume();
     if (clock_.nsecsElapsed() - start >= kTurnBudgetNs) break;
   }
   if (ready_.empty()) turn_.stop();

@@ -4,8 +4,9 @@
 // on in the next turn, after the window has drawn and taken its input. Hundreds of phones that
 // send at the same moment therefore never hold the UI thread for longer than a frame at once.
 //
-// One queue per process, used on the UI thread only. A coroutine whose owner is gone before its
-// turn comes is not resumed.
+// One queue per process, used on the UI thread only. A coroutine that was posted with an owner that
+// is gone before its turn comes is not resumed; one that awaits its turn() unwinds with OwnerGone
+// instead, so that its frame and those of the coroutines awaiting it are released.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <coroutine>
 #include <deque>
+
+#include "core/utils/guarded.h"
 
 namespace qlm {
 
@@ -24,18 +27,21 @@ class ResumeQueue : public QObject {
   /// The queue of the UI thread.
   static ResumeQueue& instance();
 
-  /// Resumes `handle` in a later turn, unless `owner` is destroyed first.
+  /// Resumes `handle` in a later turn, unless `owner` (when not null) is destroyed first.
   void post(QObject* owner, std::coroutine_handle<> handle);
 
   /// Awaited, waits for the coroutine's turn: `co_await ResumeQueue::instance().turn(owner)`,
   /// for work that comes back from elsewhere (a worker, a timer) and would otherwise all run in
-  /// the one pass of the loop that delivers it.
+  /// the one pass of the loop that delivers it. When `owner` went meanwhile, the await throws
+  /// OwnerGone (core/utils/guarded.h): no line after it runs.
   struct Turn {
     ResumeQueue& queue;
-    QObject* owner;
+    QPointer<QObject> owner;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) { queue.post(owner, handle); }
-    void await_resume() const noexcept {}
+    void await_suspend(std::coroutine_handle<> handle) { queue.post(nullptr, handle); }
+    void await_resume() const {
+      if (!owner) throw OwnerGone{};
+    }
   };
   Turn turn(QObject* owner) { return Turn{*this, owner}; }
   /// Coroutines waiting for their turn.
@@ -47,6 +53,7 @@ class ResumeQueue : public QObject {
 
   struct Ready {
     QPointer<QObject> owner;
+    bool owned = false;
     std::coroutine_handle<> handle;
   };
   std::deque<Ready> ready_;

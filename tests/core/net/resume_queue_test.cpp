@@ -1,6 +1,6 @@
 // The queue that shares each turn of the event loop between the server connections that are
 // ready: it resumes them in the order they became ready, yields to the rest of the loop once its
-// few milliseconds are spent, and never resumes a coroutine whose owner is gone.
+// few milliseconds are spent, and lets a coroutine whose owner is gone go no further than its wait.
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -13,8 +13,17 @@ using namespace qlm;
 
 namespace {
 
+// Notes when the coroutine frame that holds it is released.
+struct FrameWatch {
+  bool* released;
+  ~FrameWatch() {
+    if (released) *released = true;
+  }
+};
+
 // Waits for its turn, then works for `busyMs` and notes that it ran.
-Task<void> step(QObject* owner, QList<int>& ran, int number, int busyMs) {
+Task<void> step(QObject* owner, QList<int>& ran, int number, int busyMs, bool* released = nullptr) {
+  const FrameWatch watch{released};
   co_await ResumeQueue::instance().turn(owner);
   QElapsedTimer busy;
   busy.start();
@@ -41,16 +50,20 @@ class ResumeQueueTest : public QObject {
     QCOMPARE(ResumeQueue::instance().waiting(), 0);
   }
 
-  void aCoroutineWhoseOwnerWentIsNotResumed() {
+  void aCoroutineWhoseOwnerWentGoesNoFurtherAndIsReleased() {
     auto gone = std::make_unique<QObject>();
     QObject kept;
     QList<int> ran;
-    runInBackground(step(gone.get(), ran, 1, 0), lcNet, QStringLiteral("step"));
-    runInBackground(step(&kept, ran, 2, 0), lcNet, QStringLiteral("step"));
+    bool goneReleased = false, keptReleased = false;
+    runInBackground(step(gone.get(), ran, 1, 0, &goneReleased), lcNet, QStringLiteral("step"));
+    runInBackground(step(&kept, ran, 2, 0, &keptReleased), lcNet, QStringLiteral("step"));
     gone.reset();
     QTRY_COMPARE(ran, QList<int>{2});
     QCoreApplication::processEvents();
     QCOMPARE(ran, QList<int>{2});
+    // A frame left waiting forever would hold all it refers to until the process ends.
+    QVERIFY(keptReleased);
+    QVERIFY(goneReleased);
   }
 };
 

@@ -31,8 +31,10 @@ class ArchiveBoundsTest : public QObject {
     QTemporaryDir dir;
     const quint64 free = quint64(roomOf(dir.path()).f_bavail) * roomOf(dir.path()).f_frsize;
     const QString songs = dir.filePath("songs"), rest = dir.filePath("rest/not/yet/there");
+    // The margins are a quarter of the free space each way: other programs write and delete on the
+    // same disk between the measuring here and the check.
     QCOMPARE(failureOf({{songs, free / 2, 1}, {rest, free / 4, 1}}), std::nullopt);
-    QCOMPARE(failureOf({{songs, free / 2 + 4096, 1}, {rest, free / 2 + 4096, 1}}), qlm::BackupError::noSpace);
+    QCOMPARE(failureOf({{songs, free / 8 * 5, 1}, {rest, free / 8 * 5, 1}}), qlm::BackupError::noSpace);
   }
 
   void moreFilesThanTheDiskHasRoomForAreRefused() {
