@@ -79,6 +79,24 @@ class WorkerWriteTest : public QObject {
     QVERIFY(lib.db->track("after"));
   }
 
+  // A connection that checkpoints at its own pace copies its log back into the library file as it
+  // closes: the file alone, without its log, then holds every track written.
+  void aConnectionWithItsOwnCheckpointsLeavesEveryTrackInTheFileAsItCloses() {
+    test::TempLibrary lib;
+    auto kept = std::make_shared<WorkerConnection>(lib.filePath(), 100000);
+    for (int batch = 0; batch < 3; ++batch)
+      test::runTask(writeOnWorker(*lib.db, kept, [batch](DbConnection& c) {
+        for (int i = 0; i < 12; ++i) addOn(c, QString("t%1-%2").arg(batch).arg(i));
+      }));
+    test::runTask(closeOnWorker(kept));
+    const QString alone = lib.dir.filePath("alone.sqlite");
+    QVERIFY(QFile::copy(lib.filePath(), alone));
+    DbConnection file(alone);
+    Cursor count = file.query("SELECT count(*) FROM Track");
+    QVERIFY(count.next());
+    QCOMPARE(count.integer(0), 36);
+  }
+
   void aWriteOfItsOwnClosesItsConnection() {
     test::TempLibrary lib;
     test::runTask(writeOnWorker(*lib.db, [](DbConnection& c) { addOn(c, "a"); }));
