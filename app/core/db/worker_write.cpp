@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/db/change_triggers.h"
 #include "core/db/db_error.h"
 #include "core/utils/task.h"
 
@@ -22,17 +21,19 @@ struct Outcome {
   std::exception_ptr failure;
 };
 
-Outcome writeOn(const QString& path, const std::function<void(DbConnection&)>& body) {
+Outcome writeOn(WorkerConnection& connection, bool closeAfter,
+                const std::function<void(DbConnection&)>& body) {
   Outcome outcome;
   try {
-    auto connection = openLibraryConnection(appRealmConfig(path));
-    installChangeTriggers(*connection);
-    connection->setCommitListener(
-        [&outcome](const LibraryChanges& changes) { outcome.changes.merge(changes); });
-    body(*connection);
+    connection.use([&](DbConnection& c) {
+      c.setCommitListener([&outcome](const LibraryChanges& changes) { outcome.changes.merge(changes); });
+      body(c);
+      c.setCommitListener({});  // a failure closes the connection, its listener with it
+    });
   } catch (...) {
     outcome.failure = std::current_exception();
   }
+  if (closeAfter) connection.close();
   return outcome;
 }
 
@@ -64,12 +65,14 @@ void reportDamage(LibraryDatabase& db, const std::exception_ptr& failure) {
   }
 }
 
-}  // namespace
-
-Task<void> writeOnWorker(LibraryDatabase& db, std::function<void(DbConnection&)> body) {
+// Runs `body` on `connection` on a worker (closing it afterwards when `closeAfter`) and takes its
+// changes in on the UI side.
+Task<void> takeInWrite(LibraryDatabase& db, std::shared_ptr<WorkerConnection> connection, bool closeAfter,
+                       std::function<void(DbConnection&)> body) {
   db.ensureWritable();  // the worker's own connection would not know of damage found meanwhile
   // The job is made before it is awaited: GCC 12 loses a lambda's captures made inside co_await.
-  QFuture<Outcome> job = QtConcurrent::run(writeOn, db.connection().path(), std::move(body));
+  QFuture<Outcome> job =
+      QtConcurrent::run([connection, closeAfter, body] { return writeOn(*connection, closeAfter, body); });
   // The database may close while the worker writes (its owner went): nothing is taken in then.
   const QPointer<ChangeHub> open(&db.hub());
   const Outcome outcome = co_await job;
@@ -82,6 +85,25 @@ Task<void> writeOnWorker(LibraryDatabase& db, std::function<void(DbConnection&)>
     if (!parts[i].isEmpty()) db.applyExternalChanges(parts[i]);
   }
   if (outcome.failure) std::rethrow_exception(outcome.failure);
+}
+
+}  // namespace
+
+Task<void> writeOnWorker(LibraryDatabase& db, std::function<void(DbConnection&)> body) {
+  auto once = std::make_shared<WorkerConnection>(db.connection().path());
+  auto writing = takeInWrite(db, once, true, std::move(body));
+  co_await writing;
+}
+
+Task<void> writeOnWorker(LibraryDatabase& db, std::shared_ptr<WorkerConnection> kept,
+                         std::function<void(DbConnection&)> body) {
+  auto writing = takeInWrite(db, std::move(kept), false, std::move(body));
+  co_await writing;
+}
+
+Task<void> closeOnWorker(std::shared_ptr<WorkerConnection> kept) {
+  QFuture<void> closing = QtConcurrent::run([kept] { kept->close(); });
+  co_await closing;
 }
 
 }  // namespace qlm

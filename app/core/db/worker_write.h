@@ -7,8 +7,10 @@
 
 #include <QCoro/QCoroTask>
 #include <functional>
+#include <memory>
 
 #include "core/db/library_database.h"
+#include "core/db/worker_connection.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -20,5 +22,12 @@ namespace qlm {
 /// is reported to the database's health. Refuses at once (DbError) when the library is damaged.
 /// UI thread.
 Task<void> writeOnWorker(LibraryDatabase& db, std::function<void(DbConnection&)> body);
+/// The same on `kept`, a worker connection to the library file of `db` kept for a series of
+/// writes: it stays open for the next one. UI thread.
+Task<void> writeOnWorker(LibraryDatabase& db, std::shared_ptr<WorkerConnection> kept,
+                         std::function<void(DbConnection&)> body);
+/// Closes `kept` on a worker (closing may have to wait for a write under way) and completes once it
+/// is closed. UI thread.
+Task<void> closeOnWorker(std::shared_ptr<WorkerConnection> kept);
 
 }  // namespace qlm

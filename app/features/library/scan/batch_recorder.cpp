@@ -18,6 +18,14 @@
 
 namespace qlm {
 
+namespace {
+
+// An import commits about ten pages of log per track: its connection checkpoints about once per
+// thousand tracks instead of once per hundred, a log of some 40 MB at most.
+constexpr int kImportCheckpointPages = 10000;
+
+}  // namespace
+
 BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork)
     : storage_(storage), db_(db), artwork_(artwork) {}
 
@@ -94,8 +102,10 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
       results->append(importScanned(connection, r.scanned, r.storedPath, r.artworkId, r.relink, addedAt));
   };
   std::exception_ptr failure;
+  if (!connection_)
+    connection_ = std::make_shared<WorkerConnection>(db_.connection().path(), kImportCheckpointPages);
   try {
-    auto writing = writeOnWorker(db_, std::move(recordAll));
+    auto writing = writeOnWorker(db_, connection_, std::move(recordAll));
     co_await writing;
   } catch (...) {
     failure = std::current_exception();
@@ -107,6 +117,12 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
     ++((*results)[i] == ImportResult::Added ? counts.added : counts.updated);
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+Task<void> BatchRecorder::closeConnection() {
+  if (!connection_) co_return;
+  auto closing = closeOnWorker(std::exchange(connection_, nullptr));
+  co_await closing;
 }
 
 Task<void> BatchRecorder::discard(QList<SongStoreOutcome> stored) {

@@ -5,7 +5,8 @@
 // songs the library has meanwhile, relinks tracks known by their source path to the stored copy, puts each
 // distinct picture into the artwork store, and writes each track in its own transaction with its "import"
 // event, on a worker's own connection, so that the commits (and the checkpoints with their fsync that they
-// bring) never hold the window. Open lists hear of the whole batch at once, when the worker is done.
+// bring) never hold the window; the connection is kept from the first batch of an import to its end.
+// Open lists hear of the whole batch at once, when the worker is done.
 // Destroyed mid-batch, it ends the batch with ImportAbandoned without touching anything of its own; a reading
 // under way only reads and is left to finish. UI thread only.
 
@@ -26,6 +27,7 @@ namespace qlm {
 class AppStorage;
 class ArtworkStore;
 class LibraryDatabase;
+class WorkerConnection;
 
 /// What a scan has done so far.
 struct ImportCounts {
@@ -56,6 +58,9 @@ class BatchRecorder {
   /// Throws DbError and the worker's failures (the tracks written before the failure stay
   /// recorded), ImportAbandoned when destroyed meanwhile.
   Task<void> record(StoredBatch batch, ImportCounts& counts);
+  /// Closes the worker connection that the batches of the import recorded on, on a worker; the next
+  /// batch opens a new one. For the end of an import, before anyone else may take the library file.
+  Task<void> closeConnection();
   /// Removes the new copies of a batch that is stored but will not be recorded (stored ahead of a
   /// cancel or a failure), except those a track uses.
   /// Their sources were left in place.
@@ -77,6 +82,8 @@ class BatchRecorder {
   LibraryDatabase& db_;
   ArtworkStore& artwork_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  /// The worker connection of the import under way, from its first batch on; none between imports.
+  std::shared_ptr<WorkerConnection> connection_;
   /// The stored paths that the last `record` wrote records for.
   QSet<QString> recorded_;
 };

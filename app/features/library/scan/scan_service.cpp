@@ -146,6 +146,10 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
     failure = std::current_exception();
   }
   ImportAbandoned::throwIfGone(alive);  // nothing of the service is touched once it is gone
+  // Closed before the service is free: a restore that takes it next replaces the library file.
+  auto closing = recorder_.closeConnection();
+  co_await closing;
+  ImportAbandoned::throwIfGone(alive);
   ScanProgress end = state_;
   end.scanning = end.cancelling = false;
   end.currentPath.clear();

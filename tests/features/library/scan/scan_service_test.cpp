@@ -19,6 +19,7 @@
 #include "support/file_call_watch.h"
 #include "support/file_size_limit.h"
 #include "support/full_disk_vfs.h"
+#include "support/library_connections.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
 
@@ -177,12 +178,18 @@ class ScanServiceTest : public QObject {
     const auto list = rig.tracks.all();
     QSignalSpy listChanges(list.get(), &LiveTrackResults::listChanged);
     QList<int> processed;
+    QList<int> connections;  // one connection records every batch, beside the UI's
+    const QString file = rig.db->connection().path();
     connect(&rig.scan, &ScanService::stateChanged, this, [&] {
-      if (rig.scan.state().scanning && rig.scan.state().processed > 0)
+      if (rig.scan.state().scanning && rig.scan.state().processed > 0) {
         processed << rig.scan.state().processed;
+        connections << test::connectionsTo(file);
+      }
     });
     QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
     QCOMPARE(processed, (QList<int>{12, 24, 25}));
+    QCOMPARE(connections, (QList<int>{2, 2, 2}));
+    QCOMPARE(test::connectionsTo(file), 1);  // closed with the scan
     QTRY_COMPARE(list->size(), 25);
     QVERIFY2(listChanges.size() <= 3, qPrintable(QString::number(listChanges.size())));  // one per batch
     QCOMPARE(rig.noticeTexts(), QStringList{"25 Tracks Added"});
@@ -326,6 +333,7 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().size(), 5);
     for (const Track& t : rig.all()) QVERIFY(QFile::exists(rig.storage->resolve(t.filePath)));
     QCOMPARE(rig.songFiles().size(), 12);  // the first batch; the one stored ahead is removed again
+    QCOMPARE(test::connectionsTo(rig.db->connection().path()), 1);
 
     // The next start finds the stored songs without a track, and importing again adds the rest.
     rig.db->connection().exec("DROP TRIGGER crash");
