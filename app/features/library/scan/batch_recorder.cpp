@@ -20,9 +20,11 @@ namespace qlm {
 
 namespace {
 
-// An import commits about ten pages of log per track: its connection checkpoints about once per
-// thousand tracks instead of once per hundred, a log of some 40 MB at most.
-constexpr int kImportCheckpointPages = 10000;
+// The import's connection checkpoints at the interval of the window's own connection (SQLite's
+// default), and once more as the import ends. A longer interval saves some disk waits, but leaves
+// a long log that a write from the window (the position, saved every 5 s while playing) would then
+// copy back on the UI thread, a stall of tens of milliseconds.
+constexpr int kImportCheckpointPages = 1000;
 
 }  // namespace
 
