@@ -4,7 +4,8 @@
 //                  (QLM_BENCH_SECONDS, default 60). Target: ratio at most 1.3.
 //   FaderDrag      a band fader dragged for 2 s (a pointer step every 8 ms) through the equalizer
 //                  controller: how many filter changes reach the engine and the shortest time
-//                  between two of them. Target: at most one per 50 ms.
+//                  between two of them (n/a, in the label, when fewer than two were sent).
+//                  Target: at most one per 50 ms.
 //   FilterChanges  a tone playing in real time to a PulseAudio pipe sink while 40 filter changes
 //                  reach the engine, 60 ms apart: the longest run of silent samples in what the
 //                  sink played. Target: no run longer than 1 ms.
@@ -119,13 +120,12 @@ void FaderDrag(benchmark::State& state) {
     QCoro::waitFor(player->dispose());
     sent = player->sentAtMs;
   }
-  qint64 shortest = 0;
-  for (size_t i = 1; i < sent.size(); ++i) {
-    const qint64 gap = sent[i] - sent[i - 1];
-    shortest = i == 1 ? gap : std::min(shortest, gap);
-  }
   state.counters["pointer_steps"] = steps;
   state.counters["changes_sent"] = double(sent.size());
+  // With fewer than two changes there is no time between two of them.
+  if (sent.size() < 2) return state.SetLabel("shortest_between_ms=n/a (fewer than two changes sent)");
+  qint64 shortest = sent[1] - sent[0];
+  for (size_t i = 2; i < sent.size(); ++i) shortest = std::min(shortest, sent[i] - sent[i - 1]);
   state.counters["shortest_between_ms"] = double(shortest);
 }
 

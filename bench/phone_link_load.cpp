@@ -1,12 +1,21 @@
 // Phone link under load: wrk holds 200 connections downloading the library list (of 1000
 // tracks) and 20 connections uploading songs (each under a name of its own) for 30 s, against the
 // real phone-link controller over a throw-away library with the library's real import. Then the
-// received songs are imported. Figures: requests per second of each kind, errors of each kind
-// (wrk's socket errors and non-2xx answers), whether every saved upload became one track of its
-// own name (and no file stayed in the inbox), the process's resident memory (before, 10 s in, at the end of
-// the load, its peak, and after the import), and the UI thread's longest stall during the load and during the
-// import, measured by a 4 ms timer on the UI thread, and the most processor time the UI thread took in
-// one turn (on a machine busy with other work, most of a long stall can be the wait for a processor).
+// received songs are imported. Figures: requests per second of each kind; errors, every failure
+// seen under the load: wrk's socket errors and non-2xx answers, uploads not answered as saved, and
+// the requests that the server's transfer log reports failed; whether every saved upload became
+// one track of its own name (and no file stayed in the inbox), the process's resident memory
+// (before, 10 s in, at the end of the load, its peak, and after the import), and the UI thread's
+// longest stall during the load and during the import, measured by a 4 ms timer on the UI thread,
+// and the most processor time the UI thread took in one turn (on a machine busy with other work,
+// most of a long stall can be the wait for a processor).
+//
+// When wrk's time is up it closes its connections with their requests unfinished: the server
+// fails those it was still reading or answering ("the peer closed the connection", counted as
+// requests_cut_at_end, not as errors), and saves each upload it had received whole, whose answer
+// no longer has a reader. So a few more uploads are saved than answered (answers_lost_at_end);
+// the benchmark fails when that is more than the uploads wrk left unanswered when it stopped, as
+// an upload saved but not answered while wrk still listened would be the server's fault.
 //
 // QLM_BENCH_LOAD_SECONDS sets the load's length (30), QLM_BENCH_LOAD_TRACKS the library (1000),
 // QLM_BENCH_LOAD_UPLOADERS the upload connections (20; "none" for downloads alone, which tells
@@ -17,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
@@ -60,9 +70,9 @@ function response(status, headers, body)
   if status == 200 and string.find(body, "\"saved\":1", 1, true) then ok = ok + 1 else bad = bad + 1 end
 end
 function done(summary, latency, requests)
-  local o, b = 0, 0
-  for _, t in ipairs(threads) do o = o + t:get("ok"); b = b + t:get("bad") end
-  io.write(string.format("uploads_ok=%d uploads_bad=%d\n", o, b))
+  local o, b, s = 0, 0, 0
+  for _, t in ipairs(threads) do o = o + t:get("ok"); b = b + t:get("bad"); s = s + t:get("counter") end
+  io.write(string.format("uploads_ok=%d uploads_bad=%d uploads_sent=%d\n", o, b, s))
 end
 )lua";
 
@@ -84,6 +94,31 @@ WrkRun parseWrk(const QByteArray& out) {
   for (int i = 1; i <= 4; ++i) run.errors += socket.captured(i).toInt();
   run.errors += QRegularExpression(R"(Non-2xx or 3xx responses: (\d+))").match(text).captured(1).toInt();
   return run;
+}
+
+// The requests that the server's transfer log reports failed ("request <method> <path> FAILED:
+// <why>"), before the load's end and from it on (its lines begin with their local time, in a
+// text that sorts as the time does).
+struct ServerFailures {
+  int duringLoad = 0;
+  int atEnd = 0;
+};
+
+ServerFailures serverFailuresIn(const QString& logFile, qint64 loadEndEpochMicros) {
+  QFile log(logFile);
+  ServerFailures failures;
+  if (!log.open(QIODevice::ReadOnly)) return failures;
+  const QByteArray end = TransferLog::timeText(loadEndEpochMicros).left(23).toLatin1();
+  for (const QByteArray& line : log.readAll().split('\n')) {
+    if (!line.contains("  request ") || !line.contains(" FAILED: ")) continue;
+    if (line.left(23) < end) {
+      ++failures.duringLoad;
+      fprintf(stderr, "under the load: %s\n", line.constData());
+    } else {
+      ++failures.atEnd;
+    }
+  }
+  return failures;
 }
 
 int envOr(const char* name, int fallback) {
@@ -135,6 +170,8 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
       });
     elapsed.start();
     sampler.start(500);
+    // wrk counts its time from when its threads run, so it stops after this.
+    const qint64 loadEndMicros = (QDateTime::currentMSecsSinceEpoch() + seconds * 1000LL) * 1000;
     library.start("wrk", {"-t4", "-c200", "-d" + duration, "--timeout", "5s", "-H", "X-QLM-Key: " + rig.key(),
                           rig.url("/v1/library")});
     if (uploaders > 0)
@@ -153,9 +190,11 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     const QByteArray uploadOut = uploads.readAllStandardOutput();
     const WrkRun sent = parseWrk(uploadOut);
     const QRegularExpressionMatch counts =
-        QRegularExpression(R"(uploads_ok=(\d+) uploads_bad=(\d+))").match(QString::fromUtf8(uploadOut));
+        QRegularExpression(R"(uploads_ok=(\d+) uploads_bad=(\d+) uploads_sent=(\d+))")
+            .match(QString::fromUtf8(uploadOut));
     const int uploaded = counts.captured(1).toInt();
     const int refused = counts.captured(2).toInt();
+    const int unanswered = counts.captured(3).toInt() - uploaded - refused;
 
     // The import of what arrived: every saved upload (the server may save a few whose answer wrk
     // no longer read when its time ran out) is one new track of its own.
@@ -183,17 +222,23 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
 
     const bool eachOnce = imported == saved.size() && distinctSaved == saved.size() &&
                           uploadTitles.size() == imported && uploaded <= saved.size();
-    if (lists.errors || sent.errors || refused || !eachOnce || leftInInbox) {
+    const int answersLost = static_cast<int>(saved.size()) - uploaded;
+    const ServerFailures server = serverFailuresIn(rig.log.get()->file(), loadEndMicros);
+    const int errors = lists.errors + sent.errors + refused + server.duringLoad;
+    if (errors || !eachOnce || answersLost > unanswered || leftInInbox) {
       fprintf(stderr, "%s\n%s\n", lists.output.constData(), uploadOut.constData());
       state.SkipWithError(
-          qPrintable(QStringLiteral("errors: lists %1, uploads %2 (refused %3); %4 answered, %5 saved "
-                                    "(%6 names), %7 imported (%8 titles), %9 left in the inbox")
+          qPrintable(QStringLiteral("errors: lists %1, uploads %2 (refused %3), server %4; %5 answered, %6 "
+                                    "saved (%7 names, %8 left unanswered when wrk stopped), %9 imported "
+                                    "(%10 titles), %11 left in the inbox")
                          .arg(lists.errors)
                          .arg(sent.errors)
                          .arg(refused)
+                         .arg(server.duringLoad)
                          .arg(uploaded)
                          .arg(saved.size())
                          .arg(distinctSaved)
+                         .arg(unanswered)
                          .arg(imported)
                          .arg(uploadTitles.size())
                          .arg(leftInInbox)));
@@ -204,7 +249,10 @@ void BM_PhoneLinkUnderLoad(benchmark::State& state) {
     state.counters["uploads_answered"] = uploaded;
     state.counters["uploads_saved"] = static_cast<double>(saved.size());
     state.counters["imported"] = imported;
-    state.counters["errors"] = lists.errors + sent.errors + refused;
+    state.counters["uploads_unanswered_at_end"] = unanswered;
+    state.counters["answers_lost_at_end"] = answersLost;
+    state.counters["requests_cut_at_end"] = server.atEnd;
+    state.counters["errors"] = errors;
     state.counters["rss_before_mb"] = rssBefore;
     state.counters["rss_10s_mb"] = rss10;
     state.counters["rss_end_mb"] = rssEnd;

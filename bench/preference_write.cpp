@@ -1,16 +1,15 @@
 // The preference store's cost for a write of one small key (a saved playback position) while a
 // saved queue of 100 000 ids sits beside it, from the call to the file's bytes in hand (the
-// writer keeps them instead of going to disk, whose time is not the store's):
-// - against the same write in a store of small keys only (counter "large_over_small");
-// - against one copy of the whole file's bytes (counter "write_over_copy": the file is written
-//   whole, so its bytes are copied at least once; near 1 when the large value is not encoded
-//   again).
+// writer keeps them instead of going to disk, whose time is not the store's; bench_writes_while_playing
+// counts what reaches the disk), against the same write in a store of small keys only (counter
+// "large_over_small", near 1 when the large value is neither encoded nor written again). The
+// counter "file_kib" is the size of the preference file written beside the queue, which lives in
+// a file of its own.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QUuid>
 #include <chrono>
-#include <cstring>
 
 #include "core/prefs/preference_store.h"
 #include "qt_benchmark_main.h"
@@ -35,14 +34,6 @@ double secondsToWrite(qlm::PreferenceStore& store, double position) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double secondsToCopy(const QByteArray& bytes) {
-  const auto start = Clock::now();
-  QByteArray copy(bytes.size(), Qt::Uninitialized);
-  std::memcpy(copy.data(), bytes.constData(), size_t(bytes.size()));
-  benchmark::DoNotOptimize(copy.data());
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_SmallKeyBesideASavedQueue(benchmark::State& state) {
   QByteArray smallFile, largeFile;
   const auto small = storeKeeping(smallFile);
@@ -50,21 +41,19 @@ void BM_SmallKeyBesideASavedQueue(benchmark::State& state) {
   QStringList ids;
   for (int i = 0; i < 100000; ++i) ids << QUuid::createUuid().toString(QUuid::WithoutBraces);
   qlm::test::runTask(large->setStringList(QStringLiteral("last_session_ids"), ids));
-  double smallTime = 0, largeTime = 0, copyTime = 0;
+  double smallTime = 0, largeTime = 0;
   double position = 0;
   for (auto _ : state) {
-    // Interleaved, so all three see the same machine load.
+    // Interleaved, so both see the same machine load.
     smallTime += secondsToWrite(*small, ++position);
     const double l = secondsToWrite(*large, position);
     largeTime += l;
-    copyTime += secondsToCopy(largeFile);
     state.SetIterationTime(l);
   }
   state.counters["small_us"] = smallTime / state.iterations() * 1e6;
   state.counters["large_us"] = largeTime / state.iterations() * 1e6;
-  state.counters["file_mib"] = double(largeFile.size()) / (1 << 20);
+  state.counters["file_kib"] = double(largeFile.size()) / 1024;
   state.counters["large_over_small"] = largeTime / smallTime;
-  state.counters["write_over_copy"] = largeTime / copyTime;
 }
 BENCHMARK(BM_SmallKeyBesideASavedQueue)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

@@ -78,12 +78,19 @@ const QJsonObject& PlaybackSession::state() {
   return *state_;
 }
 
-void PlaybackSession::writeState(const QJsonObject& changed) {
+bool PlaybackSession::takeState(const QJsonObject& changed) {
   QJsonObject next = state();
   for (auto it = changed.begin(); it != changed.end(); ++it) next.insert(it.key(), it.value());
-  if (next == *state_ && store_.contains(kStateKey)) return;
+  if (next == *state_ && store_.contains(kStateKey)) return false;
   state_ = next;
-  writer_.putString(kStateKey, QString::fromUtf8(QJsonDocument(next).toJson(QJsonDocument::Compact)));
+  return true;
+}
+
+QString PlaybackSession::stateText() const {
+  return QString::fromUtf8(QJsonDocument(*state_).toJson(QJsonDocument::Compact));
+}
+
+void PlaybackSession::forgetLegacyKeys() {
   if (legacyRemoved_) return;
   legacyRemoved_ = true;
   for (const auto& [field, key] : legacyKeys())
@@ -91,28 +98,43 @@ void PlaybackSession::writeState(const QJsonObject& changed) {
       runInBackground(store_.remove(key), lcPlayback, QStringLiteral("forget an old session key"));
 }
 
-void PlaybackSession::saveQueue() {
-  const QueueState& s = queue_.state();
-  // Most changes (the current item, repeat, shuffle's flags) keep the very list of items whose ids
-  // were last compared: its ids are those already written, and 100 000 of them need no new look.
-  if (!comparedItems_ || !s.items.isSharedWith(*comparedItems_)) {
-    comparedItems_ = s.items;
-    saveIds(s.items);
-  }
-  writeState({{"index", s.currentIndex},
-              {"shuffle", s.shuffleEnabled},
-              {"shuffleFromPlayer", s.shuffleFromPlayer},
-              {"inQueueMode", s.inQueueMode},
-              {"repeat", int(s.repeatMode)}});
+void PlaybackSession::writeState(const QJsonObject& changed) {
+  if (!takeState(changed)) return;
+  writer_.putString(kStateKey, stateText());
+  forgetLegacyKeys();
 }
 
-void PlaybackSession::saveIds(const QList<QueueItem>& items) {
+void PlaybackSession::saveQueue() {
+  const QueueState& s = queue_.state();
+  const QJsonObject changed{{"index", s.currentIndex},
+                            {"shuffle", s.shuffleEnabled},
+                            {"shuffleFromPlayer", s.shuffleFromPlayer},
+                            {"inQueueMode", s.inQueueMode},
+                            {"repeat", int(s.repeatMode)}};
+  // Most changes (the current item, repeat, shuffle's flags) keep the very list of items whose ids
+  // were last compared: its ids are those already written, and 100 000 of them need no new look.
+  std::optional<QStringList> newIds;
+  if (!comparedItems_ || !s.items.isSharedWith(*comparedItems_)) {
+    comparedItems_ = s.items;
+    newIds = changedIds(s.items);
+  }
+  if (!newIds) return writeState(changed);
+  // A new order goes to disk in one write with the index into it, so that a crash never pairs
+  // the new order with the index of the old one (another song than the one playing).
+  takeState(changed);
+  writer_.drop(kStateKey);
+  runInBackground(store_.setMany({{kIdsKey, *newIds}, {kStateKey, stateText()}}), lcPlayback,
+                  QStringLiteral("save the session"));
+  forgetLegacyKeys();
+}
+
+std::optional<QStringList> PlaybackSession::changedIds(const QList<QueueItem>& items) {
   QStringList ids;
   ids.reserve(items.size());
   for (const auto& item : items) ids << item.id();
-  if (ids == writtenIds_) return;
+  if (ids == writtenIds_) return std::nullopt;
   writtenIds_ = ids;
-  runInBackground(store_.setStringList(kIdsKey, ids), lcPlayback, QStringLiteral("save the session"));
+  return ids;
 }
 
 void PlaybackSession::savePosition(const QString& trackId, Micros position) {

@@ -1,10 +1,12 @@
 #pragma once
 // PlaybackSession saves the play queue and the playback position so that the next start puts the
 // player back where the user left it. It follows every queue change by itself; the playback
-// controller tells it the position. The ids go to "last_session_ids" at once; the rest is one JSON
-// object in "last_session_state", written through the preference writer. Older versions kept the
-// same values in seven "last_session_*" keys: they are read when the JSON is absent and removed
-// after its first write. UI thread only.
+// controller tells it the position. New ids go to "last_session_ids" at once, in one write with
+// the rest, one JSON object in "last_session_state"; a change of the rest alone (the current
+// index, the position saved every few seconds) goes through the preference writer, and as the
+// store keeps a long list of ids in a file of its own, it rewrites only the small preference
+// file. Older versions kept the same values in seven "last_session_*" keys: they are read when
+// the JSON is absent and removed after its first write. UI thread only.
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -39,10 +41,15 @@ class PlaybackSession : public QObject {
 
  private:
   void saveQueue();
-  void saveIds(const QList<QueueItem>& items);
+  /// The ids of `items` when they differ from those last written, which they then become.
+  std::optional<QStringList> changedIds(const QList<QueueItem>& items);
   const QJsonObject& state();
   QJsonObject readState() const;
+  /// Merges the changed fields into the state; false when that leaves the saved state as it is.
+  bool takeState(const QJsonObject& changed);
+  QString stateText() const;
   void writeState(const QJsonObject& changed);
+  void forgetLegacyKeys();
 
   QueueController& queue_;
   PreferenceStore& store_;

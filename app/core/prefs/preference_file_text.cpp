@@ -19,26 +19,43 @@ QByteArray memberText(const QString& key, const QJsonValue& value) {
 
 }  // namespace
 
-template <class Encode>
+PreferenceFileText::PreferenceFileText(QString mainFileName) : mainFileName_(std::move(mainFileName)) {}
+
+template <class Make>
 PreferenceFileText::Piece PreferenceFileText::pieceFor(const QString& key, quint64 revision,
-                                                       Encode encode) const {
+                                                       Make make) const {
   if (auto kept = pieces_.find(key); kept != pieces_.end() && kept->second.revision == revision)
     return kept->second;
-  return {revision, memberText(key, encode())};
+  return make();
 }
 
-QByteArray PreferenceFileText::of(const std::map<QString, StoredPref>& values,
-                                  const QJsonObject& keptEntries) {
+PreferenceFileText::Piece PreferenceFileText::valuePiece(const QString& key, const StoredPref& stored) const {
+  const QJsonValue entry = encodePrefValue(stored.value);
+  QByteArray text = memberText(key, entry);
+  if (text.size() < PreferenceSideFiles::kMinBytes) return {stored.revision, std::move(text), std::nullopt};
+  PreferenceSideFile side = PreferenceSideFiles::fileFor(
+      mainFileName_, key, QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact));
+  return {stored.revision, memberText(key, PreferenceSideFiles::referenceTo(side.name)), std::move(side)};
+}
+
+PreferenceFiles PreferenceFileText::of(const std::map<QString, StoredPref>& values,
+                                       const QJsonObject& keptEntries) {
   std::map<QString, Piece> next;
   for (const auto& [key, stored] : values)
-    next.emplace(key, pieceFor(key, stored.revision, [&] { return encodePrefValue(stored.value); }));
+    next.emplace(key, pieceFor(key, stored.revision, [&] { return valuePiece(key, stored); }));
   for (auto it = keptEntries.begin(); it != keptEntries.end(); ++it)
-    next.emplace(it.key(), pieceFor(it.key(), 0, [&] { return it.value(); }));
+    next.emplace(it.key(), pieceFor(it.key(), 0, [&] {
+                   return Piece{0, memberText(it.key(), it.value()), {}};
+                 }));
   pieces_ = std::move(next);
 
+  PreferenceFiles files;
   qsizetype size = kOpen.size() + kAfterMembers.size() + kClose.size();
-  for (const auto& [key, piece] : pieces_) size += piece.text.size() + kBetween.size();
-  QByteArray text;
+  for (const auto& [key, piece] : pieces_) {
+    size += piece.text.size() + kBetween.size();
+    if (piece.side) files.sides.push_back(*piece.side);
+  }
+  QByteArray& text = files.main;
   text.reserve(size);
   text += kOpen;
   for (auto it = pieces_.begin(); it != pieces_.end(); ++it) {
@@ -47,7 +64,7 @@ QByteArray PreferenceFileText::of(const std::map<QString, StoredPref>& values,
   }
   if (!pieces_.empty()) text += kAfterMembers;
   text += kClose;
-  return text;
+  return files;
 }
 
 }  // namespace qlm

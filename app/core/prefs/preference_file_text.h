@@ -3,7 +3,8 @@
 // whose value changed since the last write and joins the kept pieces, so a small change costs the
 // same whatever the size of the other values (a saved queue of 100 000 ids is 5 MB of text). The
 // result is byte for byte the indented JSON document of all the entries, keys in the document's
-// order.
+// order, except that a value of PreferenceSideFiles::kMinBytes or more stands there as a reference
+// to a file of its own (preference_side_files.h), made once per revision of the value.
 //
 // Not thread-safe: one owner at a time (the preference store's single worker).
 
@@ -11,8 +12,11 @@
 #include <QJsonObject>
 #include <QString>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "core/prefs/pref_value.h"
+#include "core/prefs/preference_side_files.h"
 
 namespace qlm {
 
@@ -23,20 +27,34 @@ struct StoredPref {
   quint64 revision = 0;
 };
 
+/// The preference file's bytes and the side files that it names.
+struct PreferenceFiles {
+  QByteArray main;
+  std::vector<PreferenceSideFile> sides;
+};
+
 class PreferenceFileText {
  public:
+  /// For the preference file named `mainFileName` (its side files' names start alike).
+  explicit PreferenceFileText(QString mainFileName);
+
   /// The whole file for these values and the entries kept as read (the two have no key in
-  /// common). Forgets the pieces of keys that are in neither.
-  QByteArray of(const std::map<QString, StoredPref>& values, const QJsonObject& keptEntries);
+  /// common), with the side files of the large values. Forgets the pieces of keys that are in
+  /// neither.
+  PreferenceFiles of(const std::map<QString, StoredPref>& values, const QJsonObject& keptEntries);
 
  private:
   struct Piece {
     quint64 revision = 0;  // 0: an entry kept as read, which never changes under its key
     QByteArray text;
+    std::optional<PreferenceSideFile> side;
   };
-  template <class Encode>
-  Piece pieceFor(const QString& key, quint64 revision, Encode encode) const;
+  Piece valuePiece(const QString& key, const StoredPref& stored) const;
+  /// The kept piece of `key` when its revision is `revision`, else `make()`.
+  template <class Make>
+  Piece pieceFor(const QString& key, quint64 revision, Make make) const;
 
+  QString mainFileName_;
   std::map<QString, Piece> pieces_;
 };
 

@@ -45,6 +45,31 @@ QJsonObject readFileContent(const QString& path) {
   return {};
 }
 
+// Puts in place of each reference to a side file the entry that the file holds; a reference whose
+// file is missing or unreadable is dropped, as its value is gone. The names of the files read.
+QStringList readSideFiles(QJsonObject& content, const QString& path) {
+  const QFileInfo main(path);
+  QStringList read;
+  for (auto it = content.begin(); it != content.end();) {
+    const std::optional<QString> name = PreferenceSideFiles::referencedBy(main.fileName(), it.value());
+    if (!name) {
+      ++it;
+      continue;
+    }
+    const QJsonObject entry = readFileContent(main.absoluteDir().filePath(*name));
+    if (decodePrefValue(entry)) {
+      it.value() = entry;
+      read << *name;
+      ++it;
+    } else {
+      qCWarning(lcPrefs).noquote() << "prefs: the value of" << it.key() << "is lost, its file" << *name
+                                   << "is missing or unreadable";
+      it = content.erase(it);
+    }
+  }
+  return read;
+}
+
 }  // namespace
 
 QString PreferenceStore::filePathIn(const QString& supportDir) {
@@ -52,11 +77,18 @@ QString PreferenceStore::filePathIn(const QString& supportDir) {
 }
 
 std::shared_ptr<PreferenceStore> PreferenceStore::open(const QString& filePath, FileWriter writer) {
-  return std::make_shared<PreferenceStore>(filePath, readFileContent(filePath), std::move(writer));
+  QJsonObject content = readFileContent(filePath);
+  const QStringList sideFiles = readSideFiles(content, filePath);
+  PreferenceSideFiles::removeUnnamed(filePath, sideFiles);
+  return std::make_shared<PreferenceStore>(filePath, std::move(content), std::move(writer), sideFiles);
 }
 
-PreferenceStore::PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer)
-    : filePath_(std::move(filePath)), writer_(writer ? std::move(writer) : FileWriter(writeFileAtomically)) {
+PreferenceStore::PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer,
+                                 const QStringList& sideFilesOnDisk)
+    : filePath_(std::move(filePath)),
+      writer_(writer ? std::move(writer) : FileWriter(writeFileAtomically)),
+      fileText_(QFileInfo(filePath_).fileName()),
+      sideFiles_(filePath_, sideFilesOnDisk) {
   worker_.setMaxThreadCount(1);
   for (auto it = fileContent.begin(); it != fileContent.end(); ++it) {
     if (auto v = decodePrefValue(it.value()))
@@ -106,7 +138,10 @@ Task<> PreferenceStore::writeFile() {
   // turns the changed ones into text and writes the snapshots in order, so the file always ends
   // with the newest one. The kept texts are the worker's alone: the destructor waits for it.
   return runOnWorker(worker_, [this, values = values_, unknown = unknownEntries_] {
-    writer_(filePath_, fileText_.of(values, unknown));
+    const PreferenceFiles files = fileText_.of(values, unknown);
+    sideFiles_.writeMissing(files.sides, writer_);
+    writer_(filePath_, files.main);
+    sideFiles_.keepOnly(files.sides);
   });
 }
 

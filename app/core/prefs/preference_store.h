@@ -4,8 +4,10 @@
 // each write updates memory at once and then replaces the whole file atomically on a worker
 // thread (one write at a time, in order), completing when the file is on disk. The worker keeps
 // each key's text and encodes only the values changed since its last write, so a small change
-// does not re-encode a large value beside it. Entries of the file that this version does not
-// understand are kept and written back unchanged.
+// does not re-encode a large value beside it; a large value lives in a file of its own beside the
+// preference file, written only when it changed (preference_side_files.h), so a small change does
+// not rewrite it either. Entries of the file that this version does not understand are kept and
+// written back unchanged.
 //
 // UI thread only. Opened once at start-up and kept until the process ends; the provider is fixed.
 
@@ -20,6 +22,7 @@
 #include "core/di/provider.h"
 #include "core/prefs/pref_value.h"
 #include "core/prefs/preference_file_text.h"
+#include "core/prefs/preference_side_files.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -27,17 +30,23 @@ namespace qlm {
 class PreferenceStore {
  public:
   static constexpr const char* kFileName = "preferences.json";
-  /// Replaces the file with the bytes; runs on the store's worker. Throws FileError on failure.
-  using FileWriter = std::function<void(const QString& path, const QByteArray& bytes)>;
+  /// Replaces a file (the preference file or a side file) with the bytes; runs on the store's
+  /// worker. Throws FileError on failure.
+  using FileWriter = PreferenceFileWriter;
 
   /// The preference file's path in a support folder.
   static QString filePathIn(const QString& supportDir);
 
-  /// Reads the file (synchronously). No file gives an empty store. A file that cannot be parsed
-  /// is renamed aside to "<name>.corrupt-<time>" (so nothing is lost) and the store starts empty.
+  /// Reads the file and the side files it names (synchronously). No file gives an empty store. A
+  /// file that cannot be parsed is renamed aside to "<name>.corrupt-<time>" (so nothing is lost)
+  /// and the store starts empty; so is a side file, whose key is then absent, as it is when its
+  /// side file is missing. Side files that the file does not name (left by a crash) are removed.
   static std::shared_ptr<PreferenceStore> open(const QString& filePath, FileWriter writer = {});
 
-  PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer);
+  /// `fileContent` holds the values themselves; `sideFilesOnDisk` names the side files that the
+  /// preference file on disk names now.
+  PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer,
+                  const QStringList& sideFilesOnDisk = {});
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -83,7 +92,8 @@ class PreferenceStore {
   std::map<QString, StoredPref> values_;
   quint64 lastRevision_ = 0;
   QJsonObject unknownEntries_;
-  PreferenceFileText fileText_;  // the worker's alone
+  PreferenceFileText fileText_;    // the worker's alone
+  PreferenceSideFiles sideFiles_;  // the worker's alone
   QThreadPool worker_;
 };
 

@@ -4,15 +4,20 @@
 
 namespace qlm::test {
 
-PlaybackRig::PlaybackRig() : PlaybackRig(nullptr, QStringLiteral("/disk")) {}
+PlaybackRig::PlaybackRig() : PlaybackRig(nullptr, QStringLiteral("/disk"), {}) {}
 
-PlaybackRig::PlaybackRig(AudioPlayerService& engine, const QString& folder) : PlaybackRig(&engine, folder) {}
+PlaybackRig::PlaybackRig(AudioPlayerService& engine, const QString& folder)
+    : PlaybackRig(&engine, folder, {}) {}
 
-PlaybackRig::PlaybackRig(AudioPlayerService* engine, const QString& folder)
+PlaybackRig::PlaybackRig(PreferenceStore::FileWriter prefsFileWriter)
+    : PlaybackRig(nullptr, QStringLiteral("/disk"), std::move(prefsFileWriter)) {}
+
+PlaybackRig::PlaybackRig(AudioPlayerService* engine, const QString& folder,
+                         PreferenceStore::FileWriter prefsFileWriter)
     : trackFile([folder](const QString& p) { return folder + p; }),
       db(openAppRealm(dir.path())),
       tracks(std::make_shared<TrackRepository>(*db)),
-      store(PreferenceStore::open(dir.filePath("preferences.json"))),
+      store(PreferenceStore::open(dir.filePath("preferences.json"), std::move(prefsFileWriter))),
       writer(std::make_shared<PrefsWriter>(store, clock)),
       crossfade(std::make_unique<CrossfadeSeconds>(*store)),
       session(std::make_unique<PlaybackSession>(queue, *store, *writer, *tracks, engine ? *engine : player,

@@ -17,6 +17,8 @@ struct PlaybackRig {
   PlaybackRig();
   /// The controller and session drive `engine`, which finds the files at `folder` + stored path.
   PlaybackRig(AudioPlayerService& engine, const QString& folder);
+  /// The preference store writes its files through `prefsFileWriter` (on its worker).
+  explicit PlaybackRig(PreferenceStore::FileWriter prefsFileWriter);
 
   /// Adds a track "/songs/<id>.<extension>" of `durationMs` with a saved progress.
   Track addTrack(const QString& id, qint64 durationMs = 240'000, double progress = 0,
@@ -43,7 +45,7 @@ struct PlaybackRig {
   std::unique_ptr<PlaybackController> controller;
 
  private:
-  PlaybackRig(AudioPlayerService* engine, const QString& folder);
+  PlaybackRig(AudioPlayerService* engine, const QString& folder, PreferenceStore::FileWriter prefsFileWriter);
 };
 
 }  // namespace qlm::test

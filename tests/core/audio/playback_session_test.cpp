@@ -32,12 +32,15 @@ class PlaybackSessionTest : public QObject {
     qlm::test::PlaybackRig rig;
     const auto list = rig.addTracks("ABC");
     rig.queue.setQueue({qlm::queueItemFromTrack(list[0]), qlm::queueItemFromTrack(list[2])}, std::nullopt, 1);
+    // New ids are written at once, with the index into them.
+    QCOMPARE(rig.store->getStringList("last_session_ids"), QStringList({"A", "C"}));
+    QCOMPARE(savedState(rig)["index"].toInt(), 1);
+    QVERIFY(!rig.writer->hasPending());
     rig.queue.setRepeat(qlm::RepeatMode::all);
     rig.session->savePosition("C", Micros{83'900'000});
-    QTRY_COMPARE(rig.store->getStringList("last_session_ids"), QStringList({"A", "C"}));
-    QVERIFY(!rig.store->contains("last_session_state"));  // gathered by the writer
+    QCOMPARE(savedState(rig)["repeat"].toInt(), 0);  // gathered by the writer
     rig.flushPrefs();
-    QTRY_VERIFY(rig.store->contains("last_session_state"));
+    QTRY_COMPARE(savedState(rig)["repeat"].toInt(), 1);
     const QJsonObject state = savedState(rig);
     QCOMPARE(state["index"].toInt(), 1);
     QCOMPARE(state["repeat"].toInt(), 1);

@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 #include <limits>
 
@@ -78,28 +79,68 @@ class PreferenceFileTextTest : public QObject {
   void theTextIsTheWholeDocument() {
     QFETCH(Entries, values);
     QFETCH(QJsonObject, kept);
-    qlm::PreferenceFileText text;
-    QCOMPARE(text.of(stored(values), kept), wholeDocument(values, kept));
+    qlm::PreferenceFileText text("preferences.json");
+    const qlm::PreferenceFiles files = text.of(stored(values), kept);
+    QCOMPARE(files.main, wholeDocument(values, kept));
+    QVERIFY(files.sides.empty());
   }
 
   // A piece is kept while its revision stays; a new revision, a removal and a key that changes
   // from kept to a value of ours each change the text.
   void aNewRevisionReplacesTheKeptPiece() {
-    qlm::PreferenceFileText text;
+    qlm::PreferenceFileText text("preferences.json");
     const QJsonObject kept = jsonObject(R"({"events": [1, 2]})");
     std::map<QString, qlm::StoredPref> values{{"ids", {QStringList{"a", "b"}, 1}}, {"volume", {40.0, 2}}};
-    QCOMPARE(text.of(values, kept), wholeDocument({{"ids", QStringList{"a", "b"}}, {"volume", 40.0}}, kept));
+    QCOMPARE(text.of(values, kept).main,
+             wholeDocument({{"ids", QStringList{"a", "b"}}, {"volume", 40.0}}, kept));
 
     values["volume"] = {41.0, 3};
-    QCOMPARE(text.of(values, kept), wholeDocument({{"ids", QStringList{"a", "b"}}, {"volume", 41.0}}, kept));
+    QCOMPARE(text.of(values, kept).main,
+             wholeDocument({{"ids", QStringList{"a", "b"}}, {"volume", 41.0}}, kept));
 
     values.erase("ids");
-    QCOMPARE(text.of(values, kept), wholeDocument({{"volume", 41.0}}, kept));
+    QCOMPARE(text.of(values, kept).main, wholeDocument({{"volume", 41.0}}, kept));
 
     values["ids"] = {QStringList{"c"}, 4};
     values["events"] = {QString("ours now"), 5};
     const Entries now{{"events", QString("ours now")}, {"ids", QStringList{"c"}}, {"volume", 41.0}};
-    QCOMPARE(text.of(values, QJsonObject()), wholeDocument(now, QJsonObject()));
+    QCOMPARE(text.of(values, QJsonObject()).main, wholeDocument(now, QJsonObject()));
+  }
+
+  // A large value stands in the document as a reference to a file of its own, which holds its
+  // compact entry; the file's name follows the content, so the same ids under a new revision name
+  // the same file and other ids another.
+  void aLargeValueStandsAsAReferenceToAFileOfItsOwn() {
+    QStringList ids;
+    for (int i = 0; i < 4000; ++i)
+      ids << QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'));
+    const QString nearLimit(qlm::PreferenceSideFiles::kMinBytes - 100, 'x');
+    qlm::PreferenceFileText text("preferences.json");
+    std::map<QString, qlm::StoredPref> values{
+        {"ids", {ids, 1}}, {"volume", {40.0, 2}}, {"long", {nearLimit, 3}}};
+    const qlm::PreferenceFiles first = text.of(values, QJsonObject());
+    QCOMPARE(first.sides.size(), size_t(1));
+    const qlm::PreferenceSideFile side = first.sides.front();
+    QVERIFY2(QRegularExpression("^preferences\\.ids\\.[0-9a-f]{16}\\.json$").match(side.name).hasMatch(),
+             qPrintable(side.name));
+    QCOMPARE(side.bytes, QJsonDocument(qlm::encodePrefValue(ids).toObject()).toJson(QJsonDocument::Compact));
+    QJsonObject expected{{"ids", QJsonObject{{"file", side.name}}}};
+    QCOMPARE(first.main, wholeDocument({{"volume", 40.0}, {"long", nearLimit}}, expected));
+
+    values["volume"] = {41.0, 4};
+    values["ids"] = {ids, 5};
+    const qlm::PreferenceFiles same = text.of(values, QJsonObject());
+    QCOMPARE(same.sides.size(), size_t(1));
+    QCOMPARE(same.sides.front().name, side.name);
+
+    ids.removeLast();
+    values["ids"] = {ids, 6};
+    const qlm::PreferenceFiles other = text.of(values, QJsonObject());
+    QCOMPARE(other.sides.size(), size_t(1));
+    QVERIFY(other.sides.front().name != side.name);
+
+    values.erase("ids");
+    QVERIFY(text.of(values, QJsonObject()).sides.empty());
   }
 };
 
