@@ -11,6 +11,7 @@
 #include "core/db/live_track_results.h"
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
+#include "features/library/scan/scan_providers.h"
 #include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 #include "support/run_task.h"
@@ -45,6 +46,10 @@ class UnplayableNextTrackTest : public QObject {
     const QList<qlm::Track> list = tracks->toList();
     QCOMPARE(list[0].title, QString("a"));
     const QString unplayableId = list[1].id;
+    // The stray import tells its own end ("2 Tracks Added") once it is free again; that notice is
+    // not the player's, so the test listens only after it.
+    const qlm::ScanService& scan = c.read(qlm::scanServiceProvider);
+    QTRY_VERIFY_WITH_TIMEOUT(scan.isFree(), 15000);
 
     QStringList notices;
     connect(&c.read(qlm::noticeServiceProvider), &qlm::NoticeService::noticeShown, this,
@@ -60,11 +65,12 @@ class UnplayableNextTrackTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!status.playing(), 5000);
     QVERIFY(c.read(qlm::nowPlayingVisibleProvider).get());
 
-    // The player still works: the first track plays again from the queue.
-    QTest::qWait(200);  // no second notice follows
-    QCOMPARE(notices.size(), 1);
+    // The player still works: the first track plays again from the queue. Its start comes
+    // through the same engine after anything that engine still had to say about the failed file,
+    // so a second notice for it would be here by then.
     qlm::test::runTask(c.read(qlm::playbackControllerProvider).playQueueItem(0));
     QTRY_VERIFY_WITH_TIMEOUT(status.playing(), 5000);
+    QCOMPARE(notices, QStringList{"Could not play b"});
   }
 };
 

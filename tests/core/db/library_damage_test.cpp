@@ -18,6 +18,7 @@
 #include "support/damaged_library.h"
 #include "support/fake_dialog_service.h"
 #include "support/library_fixture.h"
+#include "support/posted_events.h"
 
 using namespace qlm;
 
@@ -101,7 +102,9 @@ class LibraryDamageTest : public QObject {
     QCOMPARE(quickCheckLibraryFile(library.filePath()), std::nullopt);
     QSignalSpy damaged(&library.db->health(), &LibraryHealth::damaged);
     library.db->checkInBackground();
-    QTest::qWait(300);  // the check of a small file is done by then, and must report nothing
+    // The check runs on the shared pool and reports on the UI thread: once the pool is idle and
+    // the queued calls are handled, it has reported whatever it found, which must be nothing.
+    QVERIFY(test::handlePoolResults());
     QVERIFY(damaged.isEmpty());
     test::addTrack(*library.db, test::givenTrack("t2"));  // still written
   }
@@ -166,7 +169,7 @@ class LibraryDamageTest : public QObject {
     health.reportDamage("database disk image is malformed");
     health.reportDamage("again");
     QTRY_COMPARE(dialogs.requests.size(), 1);
-    QTest::qWait(50);  // the second report asks nothing more
+    QVERIFY(test::handlePostedEvents());  // the second report asks nothing more, not even a turn later
     QCOMPARE(dialogs.requests.size(), 1);
     QCOMPARE(dialogs.requests[0].kind, QString("message"));
     QCOMPARE(dialogs.requests[0].title, QString("The library database is damaged"));
@@ -177,7 +180,7 @@ class LibraryDamageTest : public QObject {
     // Damage found before anyone listened (during start-up) is told as soon as someone does.
     LibraryHealth early;
     early.reportDamage("found early");
-    QTest::qWait(10);  // the report's own event-loop turns pass with nobody listening
+    QVERIFY(test::handlePostedEvents());  // the report's own event-loop turns pass with nobody listening
     FakeDialogService later;
     alertOnLibraryDamage(early, later, "/data/db/library.sqlite");
     QTRY_COMPARE(later.requests.size(), 1);

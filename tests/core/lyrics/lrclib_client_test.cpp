@@ -6,6 +6,7 @@
 #include "core/lyrics/lyrics_exception.h"
 #include "support/fake_clock.h"
 #include "support/fake_lrclib_server.h"
+#include "support/posted_events.h"
 #include "support/run_task.h"
 
 using qlm::LrclibClient;
@@ -233,7 +234,7 @@ class LrclibClientTest : public QObject {
     auto running = watch();
     QTRY_COMPARE(server->requests().size(), 1);
     clock->advance(9999);
-    QTest::qWait(50);  // just before the time-out the request must still wait
+    QVERIFY(qlm::test::handlePostedEvents());  // just before the time-out the request must still wait
     QVERIFY(!done);
     clock->advance(1);
     QTRY_VERIFY(done);

@@ -9,6 +9,7 @@
 #include "core/prefs/prefs_writer.h"
 #include "fake_window_service.h"
 #include "support/fake_clock.h"
+#include "support/posted_events.h"
 
 using qlm::test::FakeClock;
 using qlm::test::FakeWindowService;
@@ -89,7 +90,7 @@ class AppExitTest : public QObject {
     rig.window.userCloses();
     QTRY_VERIFY(rig.engine.started());
     rig.clock->advance(2999);
-    QTest::qWait(20);  // just before the time-out nothing may close the window
+    QVERIFY(qlm::test::handlePostedEvents());  // just before the time-out nothing may close the window
     QVERIFY(!rig.window.calls.contains("destroy"));
     rig.clock->advance(1);
     QTRY_VERIFY(rig.window.calls.contains("destroy"));

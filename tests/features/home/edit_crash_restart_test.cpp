@@ -20,6 +20,7 @@
 #include "features/library/id3_file_io.h"
 #include "features/library/id3_tag.h"
 #include "features/library/library_tracks.h"
+#include "features/library/scan/scan_providers.h"
 #include "features/library/track_editor.h"
 #include "support/audio_fixtures.h"
 #include "support/run_task.h"
@@ -129,7 +130,9 @@ class EditCrashRestartTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(s.app->container() != nullptr, 10000);  // start-up opens its stores first
     ProviderContainer& c = s.c();
     QTRY_COMPARE_WITH_TIMEOUT(c.read(allTracksProvider).tracks().size(), 1, 10000);
-    QTest::qWait(300);  // time for a stray import, which must find nothing to add
+    // A stray import, run to its end here whether or not the start's own has run yet, must find
+    // nothing to add.
+    test::runTask(c.read(scanServiceProvider).importStrays());
     QCOMPARE(c.read(allTracksProvider).tracks().size(), 1);
     QCOMPARE(QDir(songs).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
     const std::optional<Id3Tag> now = Id3Tag::read(song);

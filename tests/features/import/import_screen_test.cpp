@@ -173,9 +173,9 @@ class ImportScreenTest : public QObject {
     QVERIFY(rig.find("cloudTile_Box")->property("connected").toBool());
 
     rig.click("cloudTile_Yandex", Qt::RightButton);  // signed out: no menu
-    QTest::qWait(100);                               // nothing may happen: no menu opens
     QCOMPARE(rig.menuRows(), QStringList());
 
+    // A menu that opened late for Yandex would stand beside Box's or take the click instead.
     rig.click("cloudTile_Box", Qt::RightButton);
     QTRY_COMPARE(rig.menuRows(), QStringList({"Connected (off)", "Sign Out"}));
     QTest::keyClick(rig.h.window(), Qt::Key_Escape);  // closed without a choice

@@ -7,6 +7,7 @@
 
 #include "features/library/edit_track_request.h"
 #include "features/library/edit_track_sheets.h"
+#include "support/posted_events.h"
 #include "support/run_task.h"
 
 using namespace qlm;
@@ -61,7 +62,7 @@ class EditTrackSheetsTest : public QObject {
     Task<> running = editing.run(sheets, trackWithId("song-7"));
     QVERIFY(shown);
     QCOMPARE(shown->trackId(), QString("song-7"));
-    QTest::qWait(20);  // an open sheet keeps the editing waiting
+    QVERIFY(test::handlePostedEvents());  // an open sheet keeps the editing waiting
     QVERIFY(!editing.done);
     shown->close();
     shown->close();  // a second close (the window going away after a save) changes nothing

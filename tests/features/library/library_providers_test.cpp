@@ -4,6 +4,7 @@
 #include "core/db/track_queries.h"
 #include "features/library/library_groups.h"
 #include "support/library_fixture.h"
+#include "support/posted_events.h"
 #include "track_fixtures.h"
 
 using namespace qlm;
@@ -44,8 +45,8 @@ class LibraryProvidersTest : public QObject {
     QCOMPARE(idsOf(all.tracks()), QStringList({"a", "b"}));
 
     lib.c.read(trackRepositoryProvider).saveProgress("a", 42.5);
-    QTest::qWait(50);             // a refresh would have come by now
-    QCOMPARE(changes.size(), 1);  // saved progress does not refresh lists
+    QVERIFY(test::handlePostedEvents());  // a refresh, coming a turn later, would have come by now
+    QCOMPARE(changes.size(), 1);          // saved progress does not refresh lists
 
     Track renamed = all.tracks()[0];
     renamed.title = "Zulu";

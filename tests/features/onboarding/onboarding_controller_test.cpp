@@ -8,6 +8,7 @@
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
 #include "features/onboarding/onboarding_controller.h"
+#include "support/posted_events.h"
 
 using namespace qlm;
 
@@ -109,7 +110,7 @@ class OnboardingControllerTest : public QObject {
     const auto onboarding = rig.controller();
     onboarding->getStarted();
     onboarding->chooseLanguage("en");
-    QTest::qWait(20);  // nor a moment later
+    QVERIFY(test::handlePostedEvents());  // nor a moment later
     QVERIFY(!rig.prefs->contains("app_language"));
   }
 

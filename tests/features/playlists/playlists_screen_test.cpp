@@ -9,6 +9,7 @@
 #include "features/playlists/sheets/sheet_requests.h"
 #include "playlists_fixture.h"
 #include "shared/navigation/screen_flags.h"
+#include "support/posted_events.h"
 #include "support/run_task.h"
 
 using namespace qlm;
@@ -63,11 +64,11 @@ class PlaylistsScreenTest : public QObject {
     QCOMPARE(s.rows()[0].toMap().value("trackCount").toInt(), 2);
     QCOMPARE(s.rows()[0].toMap().value("artworkIds").toStringList(), (QStringList{"art-a", "art-b"}));
     QTRY_VERIFY(!l.c.read(favoriteTracksProvider).loading());
-    QTest::qWait(20);  // the loading's own notices pass before the spy starts
+    QVERIFY(test::handlePostedEvents());  // the loading's own notices pass before the spy starts
     QSignalSpy rows(&s, &PlaylistsScreenState::rowsChanged);
     TrackRepository repo(*l.library.db);
     repo.saveProgress("a", 30);
-    QTest::qWait(20);  // a quiet write: the rows must not hear of it
+    QVERIFY(test::handlePostedEvents());  // a quiet write: the rows, told a turn later, must not hear of it
     QCOMPARE(rows.size(), 0);
     const Track before = *repo.byId("a");
     TrackTagEdit edit;

@@ -11,6 +11,8 @@
 #include "core/l10n/language_controller.h"
 #include "features/settings/settings_state.h"
 #include "shared/navigation/screen_flags.h"
+#include "support/posted_events.h"
+#include "support/run_task.h"
 
 using namespace qlm;
 
@@ -80,7 +82,7 @@ class SettingsStateTest : public QObject {
     SettingsState state(rig.c);
     QSignalSpy changes(&state, &SettingsState::languageChanged);
     QVERIFY(state.pickLanguage("en"));
-    QTest::qWait(20);  // no switch starts later either
+    QVERIFY(test::handlePostedEvents());  // no switch starts later either
     QVERIFY(changes.isEmpty());
     QVERIFY(!rig.prefs().contains("app_language"));
   }
@@ -91,7 +93,7 @@ class SettingsStateTest : public QObject {
     SettingsState state(rig.c);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("switch to xx failed"));
     QVERIFY(!state.pickLanguage("xx"));
-    QTest::qWait(20);  // the failed switch leaves nothing behind
+    QVERIFY(test::handlePostedEvents());  // the failed switch leaves nothing behind
     QCOMPARE(L10n::instance().code(), QString("en"));
     QVERIFY(!rig.prefs().contains("app_language"));
   }
@@ -107,7 +109,9 @@ class SettingsStateTest : public QObject {
       QVERIFY(!state.pickLanguage("de"));
     }
     QTRY_COMPARE(store->getString("app_language"), std::optional<QString>("de"));
-    QTest::qWait(50);  // the switch's remaining steps run, with nothing left to tell
+    // A later write ends after the switch's on the store's one worker: by then the switch's
+    // remaining steps have run, with nothing left to tell.
+    test::runTask(store->setString("app_language", "de"));
     QCOMPARE(L10n::instance().code(), QString("de"));
   }
 

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/ui/dialog_service.h"
+#include "support/posted_events.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;
@@ -94,8 +95,8 @@ class DialogLayerTest : public QObject {
     const auto result = answer(dialogs->confirm("Delete?", "Delete"), [&] {
       key(h->window(), Qt::Key_Return, true);
       key(h->window(), Qt::Key_Enter, true);
-      QTest::qWait(100);      // held keys must not close it meanwhile
-      QVERIFY(openDialog());  // still open
+      QVERIFY(test::handlePostedEvents());  // held keys must not close it, nor a turn later
+      QVERIFY(openDialog());                // still open; the answer below is Escape's
       key(h->window(), Qt::Key_Escape);
     });
     QCOMPARE(result, false);
@@ -176,9 +177,9 @@ class DialogLayerTest : public QObject {
                         return t.trimmed().isEmpty() ? QString("Enter a name") : QString();
                       }};
     const auto result = answer(dialogs->textPrompt(prompt), [&] {
-      key(h->window(), Qt::Key_Delete);  // the selected initial text goes
-      key(h->window(), Qt::Key_Return);  // empty: rejected, the dialog stays
-      QTest::qWait(50);                  // and does not close a little later either
+      key(h->window(), Qt::Key_Delete);     // the selected initial text goes
+      key(h->window(), Qt::Key_Return);     // empty: rejected, the dialog stays
+      QVERIFY(test::handlePostedEvents());  // and does not close a turn later either
       QVERIFY(openDialog());
       for (const char c : QByteArray("Road trip")) QTest::keyClick(h->window(), c);
       key(h->window(), Qt::Key_Return);

@@ -16,6 +16,13 @@ class KitBehaviourTest : public QObject {
     return QmlHarness::mirroredPage(body, rtl);
   }
 
+  // Bars that play beside the ones watched step on the same grid: once they have stepped twice,
+  // bars that wrongly went on would have moved too, however slow the machine.
+  static void waitForTwoStepsOf(QQuickItem* pace) {
+    QSignalSpy steps(pace, SIGNAL(tChanged()));
+    QTRY_VERIFY(steps.size() >= 2);
+  }
+
  private slots:
   void init() { QTest::failOnWarning(QRegularExpression(".+")); }
 
@@ -147,19 +154,24 @@ class KitBehaviourTest : public QObject {
 
   void equalizerBarsFreezeAndResume() {
     QmlHarness h;
-    QQuickItem* root = h.load(page("EqualizerBars { objectName: 'bars'; playing: true }"));
+    QQuickItem* root =
+        h.load(page("EqualizerBars { objectName: 'bars'; playing: true }\n"
+                    "EqualizerBars { objectName: 'pace'; x: 60; playing: true }"));
     QQuickItem* bars = QmlHarness::find(root, "bars");
     QTRY_VERIFY(bars->property("t").toDouble() > 0);
     bars->setProperty("playing", false);
     const double frozen = bars->property("t").toDouble();
     QVERIFY(frozen > 0);
-    QTest::qWait(150);  // frozen bars must not move meanwhile
+    waitForTwoStepsOf(QmlHarness::find(root, "pace"));  // frozen bars must not move meanwhile
     QCOMPARE(bars->property("t").toDouble(), frozen);
     bars->setProperty("playing", true);
     QTRY_VERIFY(bars->property("t").toDouble() != frozen);
     QmlHarness fresh;
-    QQuickItem* still = QmlHarness::find(fresh.load(page("EqualizerBars { objectName: 'bars' }")), "bars");
-    QTest::qWait(100);  // bars that never played must not start
+    QQuickItem* freshRoot =
+        fresh.load(page("EqualizerBars { objectName: 'bars' }\n"
+                        "EqualizerBars { objectName: 'pace'; x: 60; playing: true }"));
+    QQuickItem* still = QmlHarness::find(freshRoot, "bars");
+    waitForTwoStepsOf(QmlHarness::find(freshRoot, "pace"));  // bars that never played must not start
     QCOMPARE(still->property("t").toDouble(), 0.0);
   }
 

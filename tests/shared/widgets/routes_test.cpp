@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 
 #include "core/l10n/l10n.h"
+#include "support/posted_events.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;
@@ -44,7 +45,8 @@ class RoutesTest : public QObject {
     QTRY_VERIFY(m->property("opened").toBool());
     QCOMPARE(m->property("y").toDouble(), 100.0);  // a point: no gap
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(150, 100 + 4 + 32 + 12 + 16));  // "Two"
-    QTest::qWait(50);  // the menu must not close on it
+    QVERIFY(test::handlePostedEvents());      // the menu must not close on it, nor a turn later
+    QVERIFY(m->property("opened").toBool());  // a close begins its exit at once
     QVERIFY(m->property("visible").toBool());
     QTest::keyClick(h.window(), Qt::Key_Escape);
     QTRY_COMPARE(root->property("results").toList().size(), 1);
@@ -164,7 +166,8 @@ class RoutesTest : public QObject {
     QTRY_VERIFY(s->property("opened").toBool());
     QTest::keyClick(h.window(), Qt::Key_Escape);
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::qWait(100);  // neither may close it
+    QVERIFY(test::handlePostedEvents());      // neither may close it, nor a turn later
+    QVERIFY(s->property("opened").toBool());  // a close begins its exit at once
     QVERIFY(s->property("visible").toBool());
     QQuickItem* header = qobject_cast<QQuickItem*>(child(root, "header"));
     const QPointF close = header->mapToScene(QPointF(header->width() - 22, header->height() / 2));

@@ -17,6 +17,7 @@
 #include "shared/notices/notice_service.h"
 #include "support/fake_clock.h"
 #include "support/library_fixture.h"
+#include "support/posted_events.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
 #include "support/track_picker_host.h"
@@ -96,7 +97,9 @@ class PhoneLinkScreenStateTest : public QObject {
     auto second = std::make_unique<PhoneLinkScreenState>(rig.c);
     QTRY_VERIFY(rig.state().qrText && rig.key() != firstKey);
     first.reset();
-    QTest::qWait(50);  // nothing may happen: the old screen going must not stop the new link
+    // Nothing may happen: the old screen going must not stop the new link, neither at once nor
+    // a turn later; a peer's hello then still finds it.
+    QVERIFY(test::handlePostedEvents());
     QCOMPARE(rig.state().phase, LinkPhase::waiting);
     QCOMPARE(rig.state().outbox->trackIds, QStringList({"b"}));
     QCOMPARE(test::LinkPhonePeer(rig.port(), rig.key()).hello().status, 200);

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "features/library/widgets/track_list_model.h"
+#include "support/posted_events.h"
 
 using namespace qlm;
 
@@ -259,7 +260,7 @@ class TrackListModelTest : public QObject {
     model.setTracks({track("c", "Gamma"), track("d", "Metal")});
     model.prepareSearch();
     QTRY_VERIFY(!model.sorting());
-    QTest::qWait(50);  // the texts of the first list arrive, if they had not yet
+    QVERIFY(test::handlePoolResults());  // the texts of the first list arrive, if they had not yet
     model.setQuery("et");
     QCOMPARE(shownIds(model), QStringList({"d"}));
     model.setQuery("ga");
