@@ -4,7 +4,11 @@
 // of any number of songs copied round-robin from them under names of their own. Made with ffmpeg
 // and mutagen (tests/support/tag_fixture.py). Header only: every bench/*.cpp is a binary.
 
+#include <benchmark/benchmark.h>
+#include <taglib/fileref.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -100,6 +104,31 @@ inline bool fillFolder(const QString& folder, const QStringList& bases, int coun
     if (!QFile::copy(base, name)) return false;
   }
   return true;
+}
+
+/// The songs of one import figure in `folder`: `count` of 1 to 5 MB, or, when `small`, of 64 to
+/// 256 kB with smaller covers; their base files go into `basesDir`. Read once, so that every
+/// measurement starts from a warm cache. False when they could not be made.
+inline bool makeImportSongs(const QString& folder, const QString& basesDir, int count, bool small) {
+  QDir().mkpath(basesDir);
+  const QString cover = writeStandInCover(basesDir, (small ? 16 : 120) * 1024);
+  const QStringList bases =
+      small ? makeBaseFiles(basesDir, cover, {0.0625, 0.125, 0.25}) : makeBaseFiles(basesDir, cover);
+  if (bases.isEmpty() || !fillFolder(folder, bases, count)) return false;
+  return run("sh", {"-c", "cat \"$0\"/* > /dev/null", folder});
+}
+
+/// The import's floor: the seconds to copy `folder` to `target` with `cp -r`, flush it with
+/// `sync` and read each song's tag once with bare TagLib; -1 when the copy or the sync failed.
+inline double copyAndTagLibFloor(const QString& folder, const QString& target) {
+  QElapsedTimer t;
+  t.start();
+  if (!run("cp", {"-r", folder, target}) || !run("sync", {})) return -1;
+  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+    const TagLib::FileRef ref(QFile::encodeName(QDir(folder).filePath(name)).constData());
+    if (!ref.isNull() && ref.tag()) benchmark::DoNotOptimize(ref.tag()->title().size());
+  }
+  return t.nsecsElapsed() / 1e9;
 }
 
 /// Writes every dirty page of the machine to disk, so that no measurement pays for the writes of

@@ -11,7 +11,6 @@
 // of songs.
 
 #include <benchmark/benchmark.h>
-#include <taglib/fileref.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,25 +35,13 @@
 
 namespace {
 
-using qlm::bench::fillFolder;
-using qlm::bench::makeBaseFiles;
+using qlm::bench::copyAndTagLibFloor;
+using qlm::bench::makeImportSongs;
 using qlm::bench::positiveFromEnv;
 using qlm::bench::run;
 using qlm::bench::settleDisk;
-using qlm::bench::writeStandInCover;
 
 double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
-
-double copyAndTagLibFloor(const QString& folder, const QString& target) {
-  QElapsedTimer t;
-  t.start();
-  if (!run("cp", {"-r", folder, target}) || !run("sync", {})) return -1;
-  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-    const TagLib::FileRef ref(QFile::encodeName(QDir(folder).filePath(name)).constData());
-    if (!ref.isNull() && ref.tag()) benchmark::DoNotOptimize(ref.tag()->title().size());
-  }
-  return seconds(t);
-}
 
 struct Import {
   double seconds = -1;
@@ -132,16 +119,11 @@ void BM_ImportVersusCopyFloor(benchmark::State& state) {
   const bool small = state.range(0) > 1000;
   const int count = positiveFromEnv("QLM_BENCH_IMPORT_FILES", static_cast<int>(state.range(0)));
   QTemporaryDir work;
-  const QString cover = writeStandInCover(work.path(), (small ? 16 : 120) * 1024);  // smaller in small songs
-  QDir().mkpath(work.filePath("bases"));
-  const QStringList bases = small ? makeBaseFiles(work.filePath("bases"), cover, {0.0625, 0.125, 0.25})
-                                  : makeBaseFiles(work.filePath("bases"), cover);
   const QString all = work.filePath("songs");
-  if (bases.isEmpty() || !fillFolder(all, bases, count)) {
+  if (!makeImportSongs(all, work.filePath("bases"), count, small)) {
     state.SkipWithError("could not generate the songs");
     return;
   }
-  run("sh", {"-c", "cat \"$0\"/* > /dev/null", all});  // both measurements start from a warm cache
   for (auto _ : state) {
     settleDisk();
     const double floor = copyAndTagLibFloor(all, work.filePath("copied"));

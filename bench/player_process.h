@@ -104,6 +104,7 @@ class PlayerProcess {
     env.insert("QT_LOGGING_RULES", "qlm.host.info=true;qlm.engine.info=true");
     for (const QString& variable : extraEnv)
       env.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    env_ = env;
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     endWithTheBenchmark(process_);
@@ -132,6 +133,18 @@ class PlayerProcess {
   }
 
   qint64 pid() const { return process_.processId(); }
+
+  /// Starts the program a second time with `arguments`, as a desktop's "Open with" does, and
+  /// waits until it exits (it hands its files to this one); its exit code, -1 when it crashed.
+  int startAgainWith(const QStringList& arguments) const {
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    endWithTheBenchmark(second);
+    second.start(programDir() + QStringLiteral("/quilmera"), arguments);
+    if (!second.waitForFinished(60000) || second.exitStatus() != QProcess::NormalExit) return -1;
+    return second.exitCode();
+  }
   /// Everything the program printed so far.
   QByteArray output() {
     output_ += process_.readAll();
@@ -152,6 +165,7 @@ class PlayerProcess {
 
  private:
   QString dataDir_;
+  QProcessEnvironment env_;
   QProcess process_;
   QByteArray output_;
 };

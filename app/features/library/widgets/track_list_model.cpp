@@ -5,6 +5,7 @@
 
 #include "core/l10n/l10n.h"
 #include "core/utils/display_format.h"
+#include "core/utils/log_categories.h"
 #include "features/library/row_texts.h"
 #include "features/library/widgets/row_runs.h"
 
@@ -203,6 +204,11 @@ void TrackListModel::show(const SortUpdate& update) {
     endResetModel();
   }
   if (rowCount() != before) emit countChanged();
+  if (before == 0 && rowCount() > 0 && !rowsLogged_) {
+    // When a start's list is usable, for whoever measures it.
+    rowsLogged_ = true;
+    qCInfo(lcLibrary) << "track list: showing" << rowCount() << "tracks";
+  }
   if (choiceChanged) emit sortChoiceChanged();
   reportSorting();
   releaseInBackground(std::move(previous));

@@ -121,6 +121,7 @@ class TrackListModel : public QAbstractListModel {
   std::optional<QList<const Track*>> stepping_;
   TrackListSorter sorter_;
   bool sorting_ = false;
+  bool rowsLogged_ = false;
   std::shared_ptr<const TrackSearchIndex> searchIndex_;  // the shown list's, made with it or on first use
   QFutureWatcher<std::shared_ptr<const TrackSearchIndex>> indexing_;  // a long list's, made on a worker
   std::optional<QList<int>> filtered_;  // indices into the sorted rows while a query is typed
