@@ -3,8 +3,9 @@
 
 usage: tag_fixture.py FILE JSON
 JSON keys (all optional): title, artist (lead performer), band (ID3 band frame), original_artist,
-album, genres (list), track, lyrics, cover (path of an image file), ape (an object of APEv2 items
-appended after the file's own tags).
+album, genres (list), track, lyrics, cover (path of an image file), cover_hex (the cover's bytes in
+hex, in place of a file: "" for an empty picture), ape (an object of APEv2 text items appended
+after the file's own tags), ape_binary (the same for binary items, their values in hex).
 """
 import base64
 import json
@@ -13,7 +14,7 @@ import sys
 
 from mutagen import id3
 from mutagen.aiff import AIFF
-from mutagen.apev2 import APEv2
+from mutagen.apev2 import APEv2, APEValue, BINARY
 from mutagen.flac import FLAC, Picture
 from mutagen.mp4 import MP4, MP4Cover
 from mutagen.oggopus import OggOpus
@@ -22,6 +23,8 @@ from mutagen.wave import WAVE
 
 
 def cover_bytes(entry):
+    if "cover_hex" in entry:
+        return bytes.fromhex(entry["cover_hex"])
     if "cover" not in entry:
         return None
     with open(entry["cover"], "rb") as f:
@@ -42,7 +45,7 @@ def id3_frames(entry):
     if "lyrics" in entry:
         frames.append(id3.USLT(encoding=3, lang="eng", desc="", text=entry["lyrics"]))
     cover = cover_bytes(entry)
-    if cover:
+    if cover is not None:
         frames.append(id3.APIC(encoding=3, mime="image/png", type=3, desc="Cover", data=cover))
     return frames
 
@@ -85,9 +88,9 @@ def write_vorbis(f, entry, native_pictures):
     if "track" in entry:
         f["tracknumber"] = [str(entry["track"])]
     cover = cover_bytes(entry)
-    if cover and native_pictures:
+    if cover is not None and native_pictures:
         f.add_picture(flac_picture(cover))
-    elif cover:
+    elif cover is not None:
         f["metadata_block_picture"] = [base64.b64encode(flac_picture(cover).write()).decode("ascii")]
     f.save()
 
@@ -102,7 +105,7 @@ def write_mp4(path, entry):
     if "track" in entry:
         f["trkn"] = [(int(entry["track"]), 0)]
     cover = cover_bytes(entry)
-    if cover:
+    if cover is not None:
         f["covr"] = [MP4Cover(cover, imageformat=MP4Cover.FORMAT_PNG)]
     f.save()
 
@@ -126,10 +129,12 @@ def main():
         write_mp4(path, entry)
     else:
         sys.exit("no tag writer for " + ext)
-    if "ape" in entry:
+    if "ape" in entry or "ape_binary" in entry:
         ape = APEv2()
-        for key, value in entry["ape"].items():
+        for key, value in entry.get("ape", {}).items():
             ape[key] = value
+        for key, value in entry.get("ape_binary", {}).items():
+            ape[key] = APEValue(bytes.fromhex(value), BINARY)
         ape.save(path)
 
 

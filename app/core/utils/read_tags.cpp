@@ -15,7 +15,10 @@
 #include <taglib/xiphcomment.h>
 
 #include "core/utils/adts_stream.h"
+#include "core/utils/aiff_text_file.h"
 #include "core/utils/ape_tag_file.h"
+#include "core/utils/cover_image.h"
+#include "core/utils/stream_window.h"
 #include "core/utils/tracked_file.h"
 
 namespace qlm {
@@ -35,15 +38,26 @@ std::optional<QString> firstOf(const TagLib::StringList& values) {
   return values.isEmpty() ? std::nullopt : nonEmpty(values.front());
 }
 
+/// A picture counts only when it is an image that can be shown; an empty or garbled one is none.
+void addPicture(TagMetadata& m, const TagLib::ByteVector& bytes) {
+  QByteArray picture = toBytes(bytes);
+  if (isCoverImage(picture)) m.pictures << std::move(picture);
+}
+
+/// The title, artist, album and track number of one of TagLib's tags.
+TagMetadata fieldsOf(const TagLib::Tag& tag) {
+  TagMetadata m;
+  m.title = nonEmpty(tag.title());
+  m.artist = nonEmpty(tag.artist());
+  m.album = nonEmpty(tag.album());
+  if (tag.track() > 0) m.trackNumber = static_cast<int>(tag.track());
+  return m;
+}
+
 /// The fields every format gives through TagLib's generic tag, property map and audio properties.
 TagMetadata readCommon(TagLib::File& file, bool lyrics, int maxGenres) {
   TagMetadata m;
-  if (const TagLib::Tag* tag = file.tag()) {
-    m.title = nonEmpty(tag->title());
-    m.artist = nonEmpty(tag->artist());
-    m.album = nonEmpty(tag->album());
-    if (tag->track() > 0) m.trackNumber = static_cast<int>(tag->track());
-  }
+  if (const TagLib::Tag* tag = file.tag()) m = fieldsOf(*tag);
   const TagLib::PropertyMap properties = file.properties();
   for (const TagLib::String& genre : properties["GENRE"]) {
     if (maxGenres >= 0 && m.genres.size() >= maxGenres) break;
@@ -76,15 +90,14 @@ void takeFirstXiphValues(const TagLib::Ogg::XiphComment* xiph, TagMetadata& m) {
 
 void takeXiphPictures(TagLib::Ogg::XiphComment* xiph, TagMetadata& m) {
   if (!xiph) return;
-  for (const TagLib::FLAC::Picture* p : xiph->pictureList()) m.pictures << toBytes(p->data());
+  for (const TagLib::FLAC::Picture* p : xiph->pictureList()) addPicture(m, p->data());
 }
 
 void takeApePicture(const TagLib::APE::Tag* ape, TagMetadata& m) {
   if (!ape || !ape->itemListMap().contains("COVER ART (FRONT)")) return;
   const TagLib::ByteVector data = ape->itemListMap()["COVER ART (FRONT)"].binaryData();
   const int nameEnd = data.find('\0');  // the item is "file name", NUL, image bytes
-  if (nameEnd >= 0 && static_cast<unsigned>(nameEnd + 1) < data.size())
-    m.pictures << toBytes(data.mid(nameEnd + 1));
+  if (nameEnd >= 0) addPicture(m, data.mid(nameEnd + 1));
 }
 
 /// The lyrics of ID3v2 frames that the property map leaves out: an unsynchronised lyrics frame
@@ -132,7 +145,7 @@ void takeMpegTags(TagLib::MPEG::File& f, bool getImage, TagMetadata& m) {
   if (id3) {
     for (const TagLib::ID3v2::Frame* frame : id3->frameListMap()["APIC"])
       if (auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame))
-        m.pictures << toBytes(apic->picture());
+        addPicture(m, apic->picture());
   }
   if (m.pictures.isEmpty() && f.hasAPETag()) takeApePicture(f.APETag(), m);
 }
@@ -160,7 +173,7 @@ TagMetadata readFlac(TagLib::IOStream* s, const QString& path, bool getImage) {
   TagMetadata m = readCommon(f, true, -1);
   takeFirstXiphValues(f.hasXiphComment() ? f.xiphComment() : nullptr, m);
   if (getImage)
-    for (const TagLib::FLAC::Picture* p : f.pictureList()) m.pictures << toBytes(p->data());
+    for (const TagLib::FLAC::Picture* p : f.pictureList()) addPicture(m, p->data());
   return m;
 }
 
@@ -178,18 +191,45 @@ TagMetadata readMp4(TagLib::IOStream* s, const QString& path, bool getImage) {
   TagLib::MP4::File f(s);
   requireValid(f, path, "MP4");
   TagMetadata m = readCommon(f, true, 1);
-  if (getImage && f.tag() && f.tag()->contains("covr")) {
-    const auto covers = f.tag()->item("covr").toCoverArtList();
-    if (!covers.isEmpty()) m.pictures << toBytes(covers.front().data());
+  if (getImage && f.tag() && f.tag()->contains("covr"))
+    for (const TagLib::MP4::CoverArt& cover : f.tag()->item("covr").toCoverArtList())
+      addPicture(m, cover.data());
+  return m;
+}
+
+/// What `m` lacks, taken from `other`: the fields, the duration, and its pictures after m's own.
+void fillMissing(TagMetadata& m, const TagMetadata& other) {
+  if (!m.title) m.title = other.title;
+  if (!m.artist) m.artist = other.artist;
+  if (!m.album) m.album = other.album;
+  if (m.genres.isEmpty()) m.genres = other.genres;
+  if (!m.trackNumber) m.trackNumber = other.trackNumber;
+  if (!m.durationMs) m.durationMs = other.durationMs;
+  if (!m.lyrics) m.lyrics = other.lyrics;
+  m.pictures << other.pictures;
+}
+
+/// WAV: the ID3v2 chunk first, the RIFF INFO list for what it lacks.
+TagMetadata readWav(TagLib::IOStream* s, const QString& path) {
+  TagLib::RIFF::WAV::File f(s);
+  requireValid(f, path, "WAV");
+  TagMetadata m = readCommon(f, false, 1);
+  if (f.hasInfoTag()) {
+    const TagLib::RIFF::Info::Tag& info = *f.InfoTag();
+    TagMetadata fromInfo = fieldsOf(info);
+    if (!info.genre().isEmpty()) fromInfo.genres << toQString(info.genre());
+    fillMissing(m, fromInfo);
   }
   return m;
 }
 
-template <class RiffFile>
-TagMetadata readRiff(TagLib::IOStream* s, const QString& path) {
-  RiffFile f(s);
-  requireValid(f, path, "RIFF");
-  return readCommon(f, false, 1);
+/// AIFF: the ID3v2 chunk first, the format's own name and author chunks for what it lacks.
+TagMetadata readAiff(TagLib::IOStream* s, const QString& path) {
+  AiffTextFile f(s);
+  requireValid(f, path, "AIFF");
+  TagMetadata m = readCommon(f, false, 1);
+  fillMissing(m, TagMetadata{.title = f.text("NAME"), .artist = f.text("AUTH")});
+  return m;
 }
 
 TagMetadata readApe(TagLib::IOStream* s, long footer, bool getImage) {
@@ -199,16 +239,56 @@ TagMetadata readApe(TagLib::IOStream* s, long footer, bool getImage) {
   return m;
 }
 
-/// True when the stream starts with the header of an ID3v2 tag: "ID3", a version, flags and a
-/// size of four 7-bit bytes.
-bool startsWithId3v2(TagLib::IOStream& s) {
-  s.seek(0);
+/// The whole length of the ID3v2 tag whose header is at `at` ("ID3", a version, flags and a size
+/// of four 7-bit bytes; a footer when the flags say so), or 0 when there is none.
+long id3v2LengthAt(TagLib::IOStream& s, long at) {
+  s.seek(at);
   const TagLib::ByteVector header = s.readBlock(10);
   s.seek(0);
-  if (header.size() < 10 || !header.startsWith("ID3")) return false;
+  if (header.size() < 10 || !header.startsWith("ID3")) return 0;
   const auto byte = [&](unsigned i) { return static_cast<unsigned char>(header[i]); };
-  return byte(3) != 0xFF && byte(4) != 0xFF && byte(6) < 0x80 && byte(7) < 0x80 && byte(8) < 0x80 &&
-         byte(9) < 0x80;
+  if (byte(3) == 0xFF || byte(4) == 0xFF) return 0;
+  long size = 0;
+  for (unsigned i = 6; i < 10; ++i) {
+    if (byte(i) >= 0x80) return 0;
+    size = size << 7 | byte(i);
+  }
+  return 10 + size + ((byte(5) & 0x10) ? 10 : 0);
+}
+
+/// Where the audio starts behind the ID3v2 tags at the start of the stream (one or several).
+long afterLeadingId3v2(TagLib::IOStream& s) {
+  long end = 0;
+  for (long length = id3v2LengthAt(s, 0); length > 0; length = id3v2LengthAt(s, end)) end += length;
+  return end;
+}
+
+/// An Ogg stream behind an ID3v2 tag that some tools put in front: the Vorbis comments first, the
+/// ID3v2 tag for what they lack.
+template <class OggFile>
+TagMetadata readOggBehindId3(TagLib::IOStream* s, StreamWindow& body, const QString& path, bool getImage) {
+  TagMetadata m = readOgg<OggFile>(&body, path, getImage);
+  StreamWindow tag(*s, 0, id3v2LengthAt(*s, 0));
+  try {
+    TagMetadata fromId3 = readMpeg(&tag, path, getImage);
+    fromId3.durationMs.reset();  // a tag alone has no audio to measure
+    fillMissing(m, fromId3);
+  } catch (const TagReadError&) {
+    // A tag in front that cannot be read takes nothing from the body's own.
+  }
+  return m;
+}
+
+/// The formats whose own readers do not look behind an ID3v2 tag in front of them.
+std::optional<TagMetadata> readBehindId3(TagLib::IOStream* s, const QString& path, bool getImage) {
+  using namespace TagLib;
+  const long bodyStart = afterLeadingId3v2(*s);
+  if (bodyStart == 0) return std::nullopt;
+  StreamWindow body(*s, bodyStart, s->length());
+  if (Ogg::Vorbis::File::isSupported(&body))
+    return readOggBehindId3<Ogg::Vorbis::File>(s, body, path, getImage);
+  if (Ogg::Opus::File::isSupported(&body)) return readOggBehindId3<Ogg::Opus::File>(s, body, path, getImage);
+  return std::nullopt;
 }
 
 TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) {
@@ -217,16 +297,18 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   // behind the first ID3v2 tag, so a file that starts with such a tag and is no other format is
   // read as MP3 too: a second tag, junk or a cut-off download before the audio leaves its tag
   // readable. A bare APEv2 tag comes last: an MP3 that also carries one is read by the MP3
-  // reader, which knows both tags and the audio's length.
+  // reader, which knows both tags and the audio's length. An Ogg body behind an ID3v2 tag comes
+  // first, before the MP3 test can take a chance frame sync in it for MPEG audio.
+  if (std::optional<TagMetadata> behind = readBehindId3(s, path, getImage)) return std::move(*behind);
   if (MPEG::File::isSupported(s)) return readMpeg(s, path, getImage);
   if (FLAC::File::isSupported(s)) return readFlac(s, path, getImage);
   if (MP4::File::isSupported(s)) return readMp4(s, path, getImage);
   if (Ogg::Vorbis::File::isSupported(s)) return readOgg<Ogg::Vorbis::File>(s, path, getImage);
   if (Ogg::Opus::File::isSupported(s)) return readOgg<Ogg::Opus::File>(s, path, getImage);
-  if (RIFF::WAV::File::isSupported(s)) return readRiff<RIFF::WAV::File>(s, path);
-  if (RIFF::AIFF::File::isSupported(s)) return readRiff<RIFF::AIFF::File>(s, path);
+  if (RIFF::WAV::File::isSupported(s)) return readWav(s, path);
+  if (RIFF::AIFF::File::isSupported(s)) return readAiff(s, path);
   if (adts::isAdts(*s)) return readAdts(s, path, getImage);
-  if (startsWithId3v2(*s)) return readMpeg(s, path, getImage);
+  if (id3v2LengthAt(*s, 0) > 0) return readMpeg(s, path, getImage);
   if (const long footer = ApeTagFile::findFooter(*s); footer >= 0) return readApe(s, footer, getImage);
   throw TagReadError(TagReadError::Kind::Unrecognised,
                      QStringLiteral("unrecognised audio file: %1").arg(path));

@@ -7,7 +7,8 @@
 
 namespace qlm {
 
-/// Reads the tags of the file at `path`, with its embedded pictures when `getImage` is true.
+/// Reads the tags of the file at `path`, with its embedded pictures when `getImage` is true: only
+/// those an image reader accepts (cover_image.h), so an empty or garbled picture is no cover.
 /// Every file handle it opens is closed before it returns or throws, so the file can be moved,
 /// replaced or deleted right afterwards. Throws TagReadError: Unrecognised when no format knows
 /// the file, Parse when its format's reader rejects it, FileSystem when it cannot be opened.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/utils/file_error.h"
+#include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/safe_entry_parts.h"
 #include "core/zip/zip_archive_reader.h"
@@ -25,9 +26,20 @@ const QString kCovers = QStringLiteral("AlbumArts");
 const QString kLyrics = QStringLiteral("Lyrics");
 constexpr quint64 kMaxCoverSize = 10 * 1024 * 1024;
 constexpr quint64 kMaxLyricsSize = 1024 * 1024;
+constexpr char kPartSuffix[] = ".part";  // see entry_unzip.h
 
 [[noreturn]] void notABackup(const QString& message) {
   throw BackupException(BackupError::notABackup, message);
+}
+
+// Every part of `parts` is a name the file system takes, the last one with the ".part" suffix
+// that it is written under first.
+bool fitsFileNames(const QStringList& parts) {
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const qsizetype suffix = i + 1 == parts.size() ? qsizetype(sizeof(kPartSuffix) - 1) : 0;
+    if (parts[i].toUtf8().size() + suffix > kMaxFileNameBytes) return false;
+  }
+  return true;
 }
 
 struct KeptEntry {
@@ -43,10 +55,10 @@ std::optional<KeptEntry> keep(const ZipDirectoryEntry& entry) {
   const QString& first = parts->first();
   if (parts->size() == 1) {
     if (first != kPhoneList && first != kDesktopList) return std::nullopt;
-  } else if (first == kCovers) {
-    if (entry.size > kMaxCoverSize) return std::nullopt;
-  } else if (first == kLyrics) {
-    if (entry.size > kMaxLyricsSize) return std::nullopt;
+  } else if (first == kCovers || first == kLyrics) {
+    // A cover or lyrics record too large, or with a name too long, to be one is left out alone.
+    if (entry.size > (first == kCovers ? kMaxCoverSize : kMaxLyricsSize) || !fitsFileNames(*parts))
+      return std::nullopt;
   } else if (first != kSongs) {
     return std::nullopt;
   }

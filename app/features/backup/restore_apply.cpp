@@ -55,15 +55,16 @@ QList<RestoreMatch> matchSongs(const QList<BackupTrack>& tracks, const QMap<QStr
 // The unpacked covers of the matched tracks, as (index in `matched`, file), for those present.
 QList<QPair<qsizetype, QString>> unpackedCovers(const QList<RestoreMatch>& matched,
                                                 const QString& restFolder) {
-  const QString rest = QDir::cleanPath(restFolder);
+  const QString covers = QDir::cleanPath(restFolder) + QStringLiteral("/AlbumArts/");
   QList<QPair<qsizetype, QString>> found;
   for (qsizetype i = 0; i < matched.size(); ++i) {
-    // The cover was unpacked under its cleaned entry name (an id's ":" became "_").
+    // The cover was unpacked under its cleaned entry name: an id's ":" became "_", and an id with
+    // "/" names a file in a folder below "AlbumArts".
     const std::optional<QStringList> parts =
         safeEntryParts(QStringLiteral("AlbumArts/") + matched[i].track.id + QStringLiteral(".jpg"));
-    if (!parts || parts->size() != 2) continue;
-    const QString image = rest + u'/' + parts->join(u'/');
-    if (QFileInfo(image).isFile()) found.append({i, image});
+    if (!parts || parts->size() < 2) continue;
+    const QString image = QDir::cleanPath(covers + parts->mid(1).join(u'/'));
+    if (image.startsWith(covers) && QFileInfo(image).isFile()) found.append({i, image});
   }
   return found;
 }

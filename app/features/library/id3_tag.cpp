@@ -110,6 +110,7 @@ std::optional<Id3Tag> Id3Tag::parse(const QByteArray& head) {
   Id3Tag tag;
   tag.version_ = version;
   tag.tagLength_ = *length;
+  tag.hasFooter_ = flags & kFooterFlag;
   qint64 at = kHeaderSize;
   while (bodyEnd - at >= kHeaderSize && head.at(at) != 0) {
     for (int i = 0; i < 4; ++i)
@@ -172,13 +173,14 @@ void Id3Tag::setFrontCover(const QByteArray& image, const QString& mimeType) {
   putFrame("APIC", std::move(body), isCoverOrOther);
 }
 
-QByteArray Id3Tag::encode() const {
+QByteArray Id3Tag::encode(bool withFooter) const {
   qint64 total = 0;
   for (const Id3Frame& frame : frames_) total += kHeaderSize + frame.data.size();
   if (total > kSyncsafeMax) throw std::length_error("the ID3 tag is larger than 256 MB");
+  const bool footer = withFooter && version_ == 4;
   QByteArray out;
-  out.reserve(kHeaderSize + total);
-  out.append("ID3").append(char(version_)).append('\0').append('\0');
+  out.reserve(kHeaderSize + total + (footer ? kFooterSize : 0));
+  out.append("ID3").append(char(version_)).append('\0').append(char(footer ? kFooterFlag : 0));
   appendSize(out, total, true);
   for (const Id3Frame& frame : frames_) {
     out.append(frame.id);
@@ -186,6 +188,7 @@ QByteArray Id3Tag::encode() const {
     out.append(char(frame.flags >> 8)).append(char(frame.flags & 0xFF));
     out.append(frame.data);
   }
+  if (footer) out.append("3DI").append(out.mid(3, kHeaderSize - 3));  // the header's fields again
   return out;
 }
 

@@ -7,8 +7,9 @@
 // every one of its frames can be kept byte for byte: ID3v2.3 or ID3v2.4 without unsynchronisation,
 // extended header or experimental flag, frame ids of A-Z and 0-9, no empty frame, nothing but zeros
 // in the padding. The editor then replaces a few frames (title, artist, album, genre, track number,
-// front cover) and encodes a new tag with the same version and no padding, footer or extended
-// header; every other frame goes back unchanged, flags included.
+// front cover) and encodes a new tag with the same version and no padding or extended header (and
+// no footer, but for a tag at the end that had one); every other frame goes back unchanged, flags
+// included.
 //
 // A plain value, used on the tag editor's worker thread. `read` passes file-system failures on as
 // FileError; everything else here is pure.
@@ -59,8 +60,13 @@ class Id3Tag {
   /// first of them, and keeps pictures of other types.
   void setFrontCover(const QByteArray& image, const QString& mimeType);
 
-  /// The bytes of the whole tag. Throws std::length_error when it is too large for ID3v2 (256 MB).
-  QByteArray encode() const;
+  /// Whether the tag as read ended in a footer (version 4's "3DI"), which readers use to find a
+  /// tag at the end of a file.
+  bool hasFooter() const { return hasFooter_; }
+
+  /// The bytes of the whole tag, with a footer when `withFooter` (version 4 only). Throws
+  /// std::length_error when it is too large for ID3v2 (256 MB).
+  QByteArray encode(bool withFooter = false) const;
 
  private:
   void putFrame(const char* id, QByteArray data, bool (*replaces)(const Id3Frame&, const char*));
@@ -68,6 +74,7 @@ class Id3Tag {
   int version_ = 3;
   QList<Id3Frame> frames_;
   qint64 tagLength_ = 0;
+  bool hasFooter_ = false;
 };
 
 }  // namespace qlm

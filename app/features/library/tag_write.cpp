@@ -14,6 +14,7 @@
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/read_tags.h"
+#include "features/library/id3_edit.h"
 #include "features/library/id3_file_io.h"
 #include "features/library/id3_tag.h"
 #include "features/library/trailing_tags.h"
@@ -30,42 +31,8 @@ constexpr long kExtMagic = 0xEF53;
 constexpr long kBtrfsMagic = 0x9123683E;
 constexpr long kTmpfsMagic = 0x01021994;
 
-/// The frames the save put into the tag, with their texts, for the checks.
-using WrittenTexts = QList<QPair<const char*, QString>>;
-
-bool hasText(const Id3Tag& tag, const char* id) {
-  const std::optional<QString> text = tag.text(id);
-  return text && !text->isEmpty();
-}
-
-/// Sets a text frame, except a placeholder where the file has no value.
-void putText(Id3Tag& tag, const char* id, const QString& text, WrittenTexts& written) {
-  if (text == kMissingTagValue && !hasText(tag, id)) return;
-  tag.setText(id, text);
-  written.append({id, text});
-}
-
-void putArtist(Id3Tag& tag, const QString& artist, WrittenTexts& written) {
-  const std::optional<QString> band = tag.text("TPE2");
-  if (!band) {
-    putText(tag, "TPE1", artist, written);
-    return;
-  }
-  // Readers show the band frame as the artist: it must say what the user typed.
-  if (*band == artist) return;
-  tag.setText("TPE1", artist);
-  tag.setText("TPE2", artist);
-  written.append({"TPE1", artist});
-  written.append({"TPE2", artist});
-}
-
 WrittenTexts applyEdit(Id3Tag& tag, const TagWrite& order) {
-  WrittenTexts written;
-  putText(tag, "TIT2", order.title, written);
-  putArtist(tag, order.artist, written);
-  putText(tag, "TALB", order.album, written);
-  putText(tag, "TCON", order.genre, written);
-  if (order.trackNumber > 0) tag.setTrackNumber(order.trackNumber);
+  WrittenTexts written = applyTextEdit(tag, order);
   if (order.cover) tag.setFrontCover(*order.cover, order.coverMimeType.value_or(QStringLiteral("image/png")));
   return written;
 }

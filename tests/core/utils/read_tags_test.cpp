@@ -1,9 +1,11 @@
+#include <QJsonDocument>
 #include <QtEndian>
 #include <QtTest>
 
 #include "core/utils/read_tags.h"
 #include "support/audio_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/source_dir.h"
 
 using qlm::readTags;
 using qlm::TagReadError;
@@ -52,6 +54,20 @@ QByteArray id3Tag(int version, const QByteArray& body, int padding, quint8 flags
   return QByteArray("ID3") + char(version) + '\0' + char(flags) + syncsafe(quint32(body.size() + padding)) +
          body + QByteArray(padding, '\0');
 }
+
+/// A text frame of version 3 in ISO-8859-1.
+QByteArray textFrame(const char* id, const QString& text) {
+  return id3Frame(3, id, '\x00' + text.toLatin1());
+}
+
+/// A tone encoded by ffmpeg with its own metadata writer: "key=value" pairs for "-metadata".
+bool makeWithFfmpegMetadata(const QString& path, const QStringList& metadata) {
+  QStringList args{"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1"};
+  for (const QString& pair : metadata) args << "-metadata" << pair;
+  return qlm::test::runTool("ffmpeg", args << path);
+}
+
+QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 /// Version 4's compressed frame: the data length indicator, then the zlib stream.
 QByteArray compressedTitleFrame(const QString& title) {
@@ -173,6 +189,104 @@ class ReadTagsTest : public QObject {
       QVERIFY2(qAbs(m.durationMs.value_or(0) - 1000) <= 80,
                qPrintable(QString::number(m.durationMs.value_or(0))));
     QVERIFY(QFile::remove(path));  // nothing holds it open
+  }
+
+  // WAV's RIFF INFO list and AIFF's own text chunks, as ffmpeg writes them, and under an ID3v2
+  // chunk that mutagen adds, which comes first.
+  void riffTextTagsAreRead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("metadata");
+    QTest::addColumn<QJsonObject>("id3");
+    QTest::addColumn<QStringList>("expected");  // title, artist, album, genre, track number
+    QTest::newRow("WAV INFO") << "info.wav"
+                              << QStringList{"title=T", "artist=A", "album=Al", "genre=Folk", "track=5"}
+                              << QJsonObject{} << QStringList{"T", "A", "Al", "Folk", "5"};
+    QTest::newRow("WAV INFO under ID3v2")
+        << "both.wav" << QStringList{"title=Info Title", "artist=Info Artist"}
+        << QJsonObject{{"title", "ID3 Title"}} << QStringList{"ID3 Title", "Info Artist", "", "", ""};
+    QTest::newRow("AIFF name and author") << "text.aiff" << QStringList{"title=T", "author=A"}
+                                          << QJsonObject{} << QStringList{"T", "A", "", "", ""};
+    QTest::newRow("AIFF text under ID3v2")
+        << "both.aiff" << QStringList{"title=Chunk Title", "author=Chunk Author"}
+        << QJsonObject{{"artist", "ID3 Artist"}} << QStringList{"Chunk Title", "ID3 Artist", "", "", ""};
+  }
+  void riffTextTagsAreRead() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, metadata);
+    QFETCH(QJsonObject, id3);
+    QFETCH(QStringList, expected);
+    const QString path = file(name);
+    QVERIFY(makeWithFfmpegMetadata(path, metadata));
+    if (!id3.isEmpty())
+      QVERIFY(qlm::test::runTool("/usr/bin/python3",
+                                 {qlm::test::sourceDir() + "/tests/support/tag_fixture.py", path,
+                                  QString::fromUtf8(QJsonDocument(id3).toJson(QJsonDocument::Compact))}));
+    const qlm::TagMetadata m = readTags(path, true);
+    QCOMPARE(m.title.value_or(""), expected[0]);
+    QCOMPARE(m.artist.value_or(""), expected[1]);
+    QCOMPARE(m.album.value_or(""), expected[2]);
+    QCOMPARE(m.genres.value(0), expected[3]);
+    QCOMPARE(m.trackNumber ? QString::number(*m.trackNumber) : QString(), expected[4]);
+    QVERIFY(m.durationMs.value_or(0) > 900);
+  }
+
+  // Some tools put an ID3v2 tag in front of any file; Ogg's own reader does not look behind it.
+  void anId3v2TagInFrontOfAnOggBodyIsRead_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("ogg") << "ogg";
+    QTest::newRow("opus") << "opus";
+  }
+  void anId3v2TagInFrontOfAnOggBodyIsRead() {
+    QFETCH(QString, format);
+    const QString ogg = file("behind-id3-plain." + format);
+    QVERIFY(qlm::test::makeAudioFile(ogg, 1.0, {{"artist", "Vorbis Artist"}, {"cover", cover_}}));
+    const QString path = file("behind-id3." + format);
+    const QByteArray tag = id3Tag(3, textFrame("TIT2", "Front Title") + textFrame("TPE1", "ID3 Artist"), 256);
+    qlm::test::writeBytes(path, tag + qlm::test::fileBytes(ogg));
+    qlm::TagMetadata m;
+    try {
+      m = readTags(path, true);
+    } catch (const TagReadError& e) {
+      QFAIL(e.what());
+    }
+    QCOMPARE(m.title, QString("Front Title"));     // only the ID3v2 tag has one
+    QCOMPARE(m.artist, QString("Vorbis Artist"));  // the body's own comments come first
+    QCOMPARE(m.pictures, QList<QByteArray>{qlm::test::coverImage(Qt::red)});
+    QVERIFY2(qAbs(m.durationMs.value_or(0) - 1000) <= 80,
+             qPrintable(QString::number(m.durationMs.value_or(0))));
+  }
+
+  // An empty picture, or bytes that no image reader takes, is no cover; a real one behind it is.
+  void onlyPicturesAnImageReaderAcceptsAreCovers_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QJsonObject>("tags");
+    QTest::addColumn<bool>("hasCover");
+    const QString noImage = hex("just some words");
+    const QString apeNoImage = hex(QByteArray("cover.jpg\0just some words", 26));
+    const QString apeImage = hex(QByteArray("cover.png\0", 10) + qlm::test::coverImage(Qt::red));
+    QTest::newRow("M4A empty covr") << "empty.m4a" << QJsonObject{{"cover_hex", ""}} << false;
+    QTest::newRow("M4A covr of text") << "text.m4a" << QJsonObject{{"cover_hex", noImage}} << false;
+    QTest::newRow("MP3 empty picture") << "empty.mp3" << QJsonObject{{"cover_hex", ""}} << false;
+    QTest::newRow("FLAC picture of text") << "text.flac" << QJsonObject{{"cover_hex", noImage}} << false;
+    QTest::newRow("Ogg picture of text") << "text.ogg" << QJsonObject{{"cover_hex", noImage}} << false;
+    QTest::newRow("MP3 APE cover of text")
+        << "ape-text.mp3" << QJsonObject{{"ape_binary", QJsonObject{{"Cover Art (Front)", apeNoImage}}}}
+        << false;
+    QTest::newRow("MP3 empty picture, APE cover an image")
+        << "ape-image.mp3"
+        << QJsonObject{{"cover_hex", ""}, {"ape_binary", QJsonObject{{"Cover Art (Front)", apeImage}}}}
+        << true;
+  }
+  void onlyPicturesAnImageReaderAcceptsAreCovers() {
+    QFETCH(QString, name);
+    QFETCH(QJsonObject, tags);
+    QFETCH(bool, hasCover);
+    const QString path = file("picture-" + name);
+    tags["title"] = "Pictured";
+    QVERIFY(qlm::test::makeAudioFile(path, 1.0, tags));
+    const qlm::TagMetadata m = readTags(path, true);
+    QCOMPARE(m.title, QString("Pictured"));
+    QCOMPARE(m.pictures, hasCover ? QList<QByteArray>{qlm::test::coverImage(Qt::red)} : QList<QByteArray>{});
   }
 
   void vorbisCommentsGiveFirstArtistAndAlbumAndEveryGenre() {

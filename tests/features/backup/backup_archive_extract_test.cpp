@@ -111,6 +111,28 @@ class BackupArchiveExtractTest : public QObject {
     QCOMPARE(filesBelow(place.path("")).filter("x.mp3"), QStringList());
   }
 
+  // A name longer than a file's name can be (255 bytes, with the ".part" it is written under
+  // first) is left out as an over-large entry is, and the rest of the backup comes out.
+  void coversAndLyricsWithNamesNoFileCanHaveAreLeftOut() {
+    ExtractionPlace place;
+    const QString longest = QString(245, u'n') + ".json";       // 250 bytes: 255 with ".part"
+    const QString longestWide = QString(122, u'é') + "x.json";  // the same with two-byte characters
+    qlm::test::writeEncryptedArchive(place.archive(), {{"default.realm", "r"},
+                                                       {"songs/a.mp3", "song"},
+                                                       {"Lyrics/" + QString(300, u'l') + ".json", "{}"},
+                                                       {"Lyrics/" + QString(246, u'l') + ".json", "{}"},
+                                                       {"Lyrics/" + QString(123, u'é') + ".json", "{}"},
+                                                       {"Lyrics/" + longest, "{}"},
+                                                       {"Lyrics/" + longestWide, "{}"},
+                                                       {"AlbumArts/" + QString(300, u'c') + ".jpg", "jpeg"},
+                                                       {"AlbumArts/" + QString(300, u'd') + "/t.jpg", "jpeg"},
+                                                       {"AlbumArts/t.jpg", "jpeg"}});
+    const qlm::ExtractedBackup extracted = place.extract();
+    QCOMPARE(extracted.songFiles.keys(), QStringList{"a.mp3"});
+    QCOMPARE(filesBelow(place.rest()),
+             QStringList({"AlbumArts/t.jpg", "Lyrics/" + longest, "Lyrics/" + longestWide, "default.realm"}));
+  }
+
   void songsOfOneNameShareAFileOfTheirSize() {
     ExtractionPlace place;
     writeBytes(place.songs() + "/kept.mp3", "old");  // already there, of the entry's size

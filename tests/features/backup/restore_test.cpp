@@ -162,6 +162,31 @@ class RestoreTest : public QObject {
     QCOMPARE(kinds.mid(1), (QStringList{"remove:2", "import:1"}));
   }
 
+  // The backup names a cover after its track's id: an id with "/" puts it in a folder, and an id
+  // that would climb out of the covers' folder names none.
+  void coversComeBackWhateverTheirTracksIdsHold() {
+    QTemporaryDir keep;
+    const QString archive = keep.filePath("b.qlm");
+    const QStringList ids{"plain", "folder/one", "a/b/c", "a:b", "x/../../outside"};
+    {
+      BackupRig source;
+      for (qsizetype i = 0; i < ids.size(); ++i) {
+        Track t = source.addSong(ids[i], QString("song %1.mp3").arg(i), QByteArray(10 + i, 's'));
+        t.artworkId = source.addCover("cover of " + ids[i].toUtf8());
+        source.updateTrack(t);
+      }
+      QCOMPARE(source.createBackup(archive), ids.size());
+    }
+    BackupRig rig;
+    QCOMPARE(rig.restore(archive).restoredTracks, ids.size());
+    QHash<QString, QByteArray> covers;
+    for (const Track& t : rig.tracks())
+      covers.insert(t.id,
+                    t.artworkId.isEmpty() ? QByteArray() : fileBytes(rig.artwork->pathFor(t.artworkId)));
+    for (const QString& id : ids.first(4)) QCOMPARE(covers.value(id), "cover of " + id.toUtf8());
+    QCOMPARE(covers.value(ids.last()), QByteArray());
+  }
+
   void aRestoreThatCrossesASecondStillListsTheRemovalFirst() {
     QTemporaryDir keep;
     const QString archive = backupOfOneNewSong(keep);

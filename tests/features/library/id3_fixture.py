@@ -20,12 +20,20 @@ make's JSON keys (all optional):
   ape          {"Title": "value", ...}: an APEv2 tag at the end, written by mutagen
   v1           {"title", "artist", "album", "comment": texts, "track", "genre": numbers}: an
                ID3v1.1 tag after everything else
+  appended     {"version": 3 or 4, "texts": {...}, "footer": true}: an ID3v2 tag written by mutagen
+               and appended at the very end, behind the tags above (with the footer of version 4
+               when asked)
 
-probe also reports the ID3v1 tag's texts under "v1" and the APEv2 tag's items under "ape".
+probe also reports the ID3v1 tag's texts under "v1" and the APEv2 tag's items under "ape", found
+in front of an ID3v2 tag appended at the end when there is one; that tag's text frames are under
+"appended", and whether it has a footer under "appended_footer".
 """
 import hashlib
+import io
 import json
+import os
 import sys
+import tempfile
 
 from mutagen import apev2, id3
 
@@ -91,6 +99,25 @@ def id3v1_bytes(v1):
     return b"TAG" + field("title") + field("artist") + field("album") + b"2001" + comment + bytes([v1.get("genre", 255)])
 
 
+def appended_id3v2_bytes(appended):
+    version = appended.get("version", 4)
+    tags = id3.ID3()
+    for frame_id, text in appended.get("texts", {}).items():
+        tags.add(getattr(id3, frame_id)(encoding=3 if version == 4 else 1, text=[text]))
+    with tempfile.NamedTemporaryFile(suffix=".id3", delete=False) as f:
+        name = f.name
+    try:
+        tags.save(name, v2_version=version, padding=lambda info: 64)
+        with open(name, "rb") as f:
+            data = bytearray(f.read())
+    finally:
+        os.remove(name)
+    if appended.get("footer"):
+        data[5] |= 0x10
+        data += b"3DI" + data[3:10]
+    return bytes(data)
+
+
 def put_trailing_tags(path, entry):
     if "ape" in entry:
         tag = apev2.APEv2()
@@ -100,6 +127,9 @@ def put_trailing_tags(path, entry):
     if "v1" in entry:
         with open(path, "ab") as f:
             f.write(id3v1_bytes(entry["v1"]))
+    if "appended" in entry:
+        with open(path, "ab") as f:
+            f.write(appended_id3v2_bytes(entry["appended"]))
 
 
 def make(path, entry):
@@ -127,9 +157,31 @@ def make_id3v2(path, entry):
     put_extras(path, entry, version)
 
 
+def split_appended_id3v2(data):
+    """The bytes in front of an ID3v2 tag that ends exactly at the end (not at the start), and
+    that tag's bytes; or all the bytes and None."""
+    at = data.rfind(b"ID3")
+    while at > 0:
+        header = data[at:at + 10]
+        if len(header) == 10 and all(b < 0x80 for b in header[6:10]):
+            length = 10 + read_syncsafe(header[6:10]) + (10 if header[5] & 0x10 else 0)
+            if at + length == len(data):
+                return data[:at], data[at:]
+        at = data.rfind(b"ID3", 0, at)
+    return data, None
+
+
+def text_frames(tags):
+    return {frame.FrameID: [str(t) for t in frame.text] for frame in tags.values() if frame.FrameID in TEXT_FRAMES}
+
+
 def probe_trailing_tags(path):
     with open(path, "rb") as f:
-        data = f.read()
+        data, appended = split_appended_id3v2(f.read())
+    result = {}
+    if appended:
+        result["appended"] = text_frames(id3.ID3(io.BytesIO(appended), load_v1=False))
+        result["appended_footer"] = bool(appended[5] & 0x10)
     v1 = {}
     if data[-128:-125] == b"TAG":
         frames = id3.ParseID3v1(data[-128:])
@@ -137,10 +189,10 @@ def probe_trailing_tags(path):
         if "TCON" in frames:
             v1["TCON"] = frames["TCON"].genres[0]
     try:
-        ape = {key: str(value) for key, value in apev2.APEv2(path).items()}
+        ape = {key: str(value) for key, value in apev2.APEv2(io.BytesIO(data)).items()}
     except apev2.APENoHeaderError:
         ape = {}
-    return {"v1": v1, "ape": ape}
+    return {"v1": v1, "ape": ape, **result}
 
 
 def probe(path):

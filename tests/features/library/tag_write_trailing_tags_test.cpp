@@ -1,7 +1,7 @@
-// An edit reaches the tags after the audio too: an APEv2 tag and an ID3v1 tag say what the new
-// ID3v2 tag says, for mutagen and for our own reader, items we do not set come through, and the
-// audio between the tags is the old file's, byte for byte. Fixtures: a tone encoded by lame, tags
-// written by mutagen (id3_fixture.py), the ID3v1 tag by hand.
+// An edit reaches the tags after the audio too: an APEv2 tag, an ID3v1 tag and an ID3v2 tag
+// appended at the end say what the new ID3v2 tag says, for mutagen and for our own reader, items
+// we do not set come through, and the audio between the tags is the old file's, byte for byte. Fixtures: a
+// tone encoded by lame, tags written by mutagen (id3_fixture.py), the ID3v1 tag by hand.
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -75,6 +75,22 @@ class TagWriteTrailingTagsTest : public QObject {
         << newV1;
     QTest::newRow("APEv2 and no ID3v2")
         << QJsonObject{{"no_id3v2", true}, {"ape", kOldApe}} << newApe << QJsonObject{};
+    // Taggers that append an ID3v2 tag put it behind the others, at the very end.
+    const QJsonObject appended{{"TIT2", "Appended title"}, {"TPE1", "Appended artist"}};
+    QTest::newRow("APEv2, then an ID3v2.4 tag without footer")
+        << QJsonObject{{"texts", kOldId3v2}, {"ape", kOldApe}, {"appended", QJsonObject{{"texts", appended}}}}
+        << newApe << QJsonObject{};
+    QTest::newRow("ID3v1, then an ID3v2.4 tag with footer")
+        << QJsonObject{{"texts", kOldId3v2},
+                       {"v1", kOldV1},
+                       {"appended", QJsonObject{{"texts", appended}, {"footer", true}}}}
+        << QJsonObject{} << newV1;
+    QTest::newRow("APEv2 and ID3v1, then an ID3v2.3 tag, no ID3v2 in front")
+        << QJsonObject{{"no_id3v2", true},
+                       {"ape", kOldApe},
+                       {"v1", kOldV1},
+                       {"appended", QJsonObject{{"version", 3}, {"texts", appended}}}}
+        << newApe << newV1;
     // "Unknown" stands for a value the file lacks: it is not written where a tag has none.
     const QJsonObject genreOnly{{"Title", "ApeOnly"}, {"Genre", "Ape Genre"}};
     QTest::newRow("placeholders") << QJsonObject{{"texts", kOldId3v2},
@@ -99,6 +115,11 @@ class TagWriteTrailingTagsTest : public QObject {
     QCOMPARE(probe.value("ape").toObject(), ape);
     QCOMPARE(probe.value("v1").toObject(), v1);
     QCOMPARE(probe.value("texts").toObject().value("TIT2").toArray(), QJsonArray{kTitle});
+    if (const QJsonObject appended = fixture.value("appended").toObject(); !appended.isEmpty()) {
+      QCOMPARE(probe.value("appended").toObject().value("TIT2").toArray(), QJsonArray{kTitle});
+      QCOMPARE(probe.value("appended").toObject().value("TPE1").toArray(), QJsonArray{"Zoë"});
+      QCOMPARE(probe.value("appended_footer").toBool(), appended.value("footer").toBool());
+    }
     QCOMPARE(qlm::readTags(path).title, kTitle);
     QVERIFY(audioKept(path, fileBytes(bare)));
   }
