@@ -66,8 +66,8 @@ QStringList storeCovers(const QString& support) {
   QStringList ids;
   for (int i = 0; i < kCovers; ++i) {
     const QString jpeg = songsDir().filePath(QStringLiteral("cover %1.jpg").arg(i));
-    runTool("convert", {"-size", "600x600", QStringLiteral("plasma:hsl(%1,80%,50%)").arg(i * 30),
-                        "-quality", "85", jpeg});
+    runTool("convert", {"-size", "600x600", QStringLiteral("plasma:hsl(%1,80%,50%)").arg(i * 30), "-quality",
+                        "85", jpeg});
     QFile file(jpeg);
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no cover made");
     const QByteArray bytes = file.readAll();
@@ -87,7 +87,8 @@ std::unique_ptr<QTemporaryDir> libraryOf(int tracks, int seconds) {
   db->write(QStringLiteral("bench songs"), [&] {
     db->connection().execute("UPDATE Track SET durationMs = ?", qint64(seconds) * 1000);
     for (int i = 0; i < kCovers; ++i)
-      db->connection().execute("UPDATE Track SET artworkId = ? WHERE CAST(substr(id, 25) AS INTEGER) % ? = ?", covers[i], kCovers, i);
+      db->connection().execute("UPDATE Track SET artworkId = ? WHERE CAST(substr(id, 25) AS INTEGER) % ? = ?",
+                               covers[i], kCovers, i);
   });
   return data;
 }
@@ -176,7 +177,8 @@ void SongChangeCpu(benchmark::State& state) {
       const Playing shortSongs = playerPlaying(data->path());
       if (shortSongs.changes < 1) return state.SkipWithError("no change of song was recorded");
       state.counters["changes"] = double(shortSongs.changes);
-      state.counters["ms_per_change"] = 1000 * (shortSongs.cpuSeconds - baseline) / double(shortSongs.changes);
+      state.counters["ms_per_change"] =
+          1000 * (shortSongs.cpuSeconds - baseline) / double(shortSongs.changes);
       state.counters["cpu_pct"] = 100 * shortSongs.cpuSeconds / measuredSeconds();
       state.counters["baseline_pct"] = 100 * baseline / measuredSeconds();
       state.counters["mpv_ms_per_change"] = mpvMsPerChange();
