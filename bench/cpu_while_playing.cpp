@@ -4,10 +4,11 @@
 // presses Space (paused) or covers the whole screen with another program's window, waits 5 s, then reads the
 // process's CPU time, context switches and resident size over QLM_BENCH_SECONDS (default 20).
 //
-// Counters: cpu_pct (of one core), mpv_pct, ratio (cpu / mpv), wakeups_per_s (context switches of
-// all threads per second), rss_mib at the end, and rss_idle_mib before the first click. The
-// label names the renderer the program chose. QLM_BENCH_PROGRAM_DIR measures another build;
-// QLM_BENCH_SHOTS=<folder> saves a screenshot of each case.
+// Counters: cpu_pct (of one core), mpv_pct, ratio (cpu / mpv), x_pct (the X server's CPU, which
+// copies what the program draws to the screen), ratio_with_x ((cpu + x) / mpv; the mpv command
+// draws nothing), wakeups_per_s (context switches of all threads per second), rss_mib at the end, and
+// rss_idle_mib before the first click. The label names the renderer the program chose. QLM_BENCH_PROGRAM_DIR
+// measures another build; QLM_BENCH_SHOTS=<folder> saves a screenshot of each case.
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -112,9 +113,6 @@ std::string caseName(Screen screen, Renderer renderer, int tracks) {
          std::to_string(tracks);
 }
 
-// The first row of the track list, in the window's coordinates.
-constexpr int kFirstRowX = 690, kFirstRowY = 150;
-
 void PlayerCpu(benchmark::State& state) {
   const auto screen = static_cast<Screen>(state.range(0));
   const auto renderer = static_cast<Renderer>(state.range(1));
@@ -137,15 +135,19 @@ void PlayerCpu(benchmark::State& state) {
     idleFor(4000);
     saveScreenshot(display.name(), caseName(screen, renderer, tracks));
     const double cpuBefore = cpuSecondsOf(player.pid());
+    const double serverBefore = cpuSecondsOf(display.pid());
     const auto switchesBefore = contextSwitchesOf(player.pid());
     idleFor(measuredSeconds() * 1000);
     const double cpuPercent = 100 * (cpuSecondsOf(player.pid()) - cpuBefore) / measuredSeconds();
+    const double serverPercent = 100 * (cpuSecondsOf(display.pid()) - serverBefore) / measuredSeconds();
     if (player.isPlaying() != (screen != Paused))
       return state.SkipWithError(screen == Paused ? "Space did not pause"
                                                   : "playback stopped while measured");
     state.counters["cpu_pct"] = cpuPercent;
     state.counters["mpv_pct"] = mpvPercent;
     state.counters["ratio"] = mpvPercent > 0 ? cpuPercent / mpvPercent : 0;
+    state.counters["x_pct"] = serverPercent;
+    state.counters["ratio_with_x"] = mpvPercent > 0 ? (cpuPercent + serverPercent) / mpvPercent : 0;
     state.counters["wakeups_per_s"] =
         double(switchesBetween(switchesBefore, contextSwitchesOf(player.pid()))) / measuredSeconds();
     state.counters["rss_mib"] = residentMiBOf(player.pid());

@@ -34,6 +34,8 @@ class VirtualDisplay {
     server_.waitForFinished(5000);
   }
   QString name() const { return name_; }
+  /// The X server's process, whose CPU is what drawing the program's windows costs it.
+  qint64 pid() const { return server_.processId(); }
 
  private:
   QProcess server_;
@@ -186,6 +188,9 @@ inline void clickInWindow(const QString& display, int x, int y) {
   xdotool(display, {"search", "--onlyvisible", "--name", "Quilmera", "mousemove", "--window", "%1",
                     QString::number(x), QString::number(y), "sleep", "0.2", "click", "1"});
 }
+
+/// The first row of the track list, in the window's coordinates.
+constexpr int kFirstRowX = 690, kFirstRowY = 150;
 
 /// Another program's window over the whole screen of `display` (ImageMagick's viewer showing a
 /// plain grey picture), closed when this goes.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/di/qml_container.h"
+#include "core/theme/item_in_sight.h"
 #include "core/theme/window_on_screen.h"
 
 namespace qlm {
@@ -61,7 +62,12 @@ void PacedClock::watchWindow(QQuickWindow* window) {
 
 void PacedClock::reconsider() {
   if (!isComponentComplete()) return;
-  const bool should = running_ && isVisible() && window_ && window_->onScreen();
+  const bool could = running_ && isVisible() && window_ && window_->onScreen();
+  if (!could)
+    sight_.reset();
+  else if (!sight_)
+    sight_ = std::make_unique<ItemInSight>(*this, [this] { reconsider(); });
+  const bool should = could && sight_->inSight();
   if (should == stepping_) return;
   stepping_ = should;
   if (should) {

@@ -10,7 +10,9 @@
 // at one rate step together and share their frames.
 //
 // It stands still (elapsedMs frozen, no timer) while `running` is false, while the item is not
-// visible, and while its window cannot be seen (hidden, minimised or covered: WindowOnScreen).
+// visible, while it lies out of sight (outside the window or clipped away by an ancestor, such as
+// a list's row kept beyond its edge: ItemInSight), and while its window cannot be seen (hidden,
+// minimised or covered: WindowOnScreen).
 // Time comes from the container's Clock, so tests drive it with a fake one.
 //
 //   PacedClock { id: clock; running: bars.playing; stepsPerSecond: 30 }
@@ -25,6 +27,7 @@
 
 namespace qlm {
 
+class ItemInSight;
 class WindowOnScreen;
 
 class PacedClock : public QQuickItem {
@@ -76,6 +79,7 @@ class PacedClock : public QQuickItem {
   bool stepping_ = false;
   std::unique_ptr<ClockTimer> timer_;
   QPointer<WindowOnScreen> window_;
+  std::unique_ptr<ItemInSight> sight_;  // only while it could step, so idle clocks watch nothing
   QMetaObject::Connection windowConnection_;
   std::shared_ptr<Clock> clock_;
 };

@@ -89,6 +89,30 @@ class PacedClockTest : public QObject {
     QTRY_VERIFY(paced->stepping());
   }
 
+  // A clock in a list's row kept beyond the list's clipped edge, or of a row moved out of the
+  // window, waits; scrolled back into view by the wheel, it steps again.
+  void standsStillWhileOutOfSight() {
+    Rig rig(
+        "Flickable { objectName: 'list'; width: 200; height: 100; clip: true; contentHeight: 1000\n"
+        "  Item { y: 300; width: 40; height: 40; PacedClock { objectName: 'clock'; running: true } } }");
+    PacedClock* paced = rig.named("clock");
+    QQuickWindow* window = rig.h.window();
+    QVERIFY(!paced->stepping());
+    QVERIFY(rig.stepsOver(paced, 1000).isEmpty());
+    QCOMPARE(rig.clock->runningTimers(), 0);
+    auto wheel = [&](int notches) {
+      QWheelEvent event(QPointF(100, 50), window->mapToGlobal(QPointF(100, 50)), QPoint(),
+                        QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QGuiApplication::sendEvent(window, &event);
+    };
+    wheel(3);
+    QTRY_VERIFY(paced->stepping());
+    QCOMPARE(rig.stepsOver(paced, 1000).size(), 30);
+    wheel(12);  // past the row: above the list's top edge
+    QTRY_VERIFY(!paced->stepping());
+    QVERIFY(rig.stepsOver(paced, 1000).isEmpty());
+  }
+
   // Clocks of one rate started apart step at the same instants, so they share their frames.
   void clocksOfOneRateStepTogether() {
     Rig rig("PacedClock { objectName: 'first'; running: true }\nPacedClock { objectName: 'second' }");
