@@ -36,7 +36,8 @@ bool handlePostedEvents(int timeoutMs) {
     counter.count = 0;
     // Shared, so that a marker still queued when the wait gives up has somewhere to write.
     const auto ran = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [ran] { *ran = true; }, Qt::QueuedConnection);
     if (!QTest::qWaitFor([&] { return *ran; }, int(deadline.remainingTime()))) return false;
     if (counter.count <= 1) return true;  // the marker's round ran nothing else
   }
