@@ -52,10 +52,10 @@ qint64 tracksIn(const QString& path) {
 }
 
 struct ProgramImport {
-  double seconds = -1;      // from the second start to the last track recorded, and the sync
-  double handedOver = -1;   // from the second start to its exit
-  double cpuSeconds = 0;    // of the player meanwhile
-  QString failure;          // empty when the library got every song
+  double seconds = -1;     // from the second start to the last track recorded, and the sync
+  double handedOver = -1;  // from the second start to its exit
+  double cpuSeconds = 0;   // of the player meanwhile
+  QString failure;         // empty when the library got every song
 };
 
 /// Opens the songs of `folder` with the player running on `display` with its data in `dataDir`.
@@ -66,7 +66,8 @@ ProgramImport importThroughProgram(const QString& display, const QString& dataDi
   const QString library = QDir(dataDir).filePath("roaming/com.tessaran/Quilmera/db/library.sqlite");
   const QString songs = QDir(dataDir).filePath("local/com.tessaran/Quilmera/songs");
   QStringList files;
-  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) files << QDir(folder).filePath(name);
+  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+    files << QDir(folder).filePath(name);
 
   const double cpuBefore = qlm::bench::cpuSecondsOf(player.pid());
   QElapsedTimer t;

@@ -122,7 +122,8 @@ Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
   return scanCounting(std::move(paths), std::move(source), 0);
 }
 
-Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skippedBefore) {
+Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skippedBefore,
+                                     StoredPaths* storedOf) {
   if (!isFree()) co_return false;
   const std::shared_ptr<const bool> alive = alive_;
   cancel_ = false;
@@ -140,7 +141,7 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
                                            ": its name is not valid UTF-8";
     counts.skipped += static_cast<int>(list.unnamed.size());
     fileCount = static_cast<int>(list.files.size());
-    auto importing = importFiles(list.files, list.sizes, counts);
+    auto importing = importFiles(list.files, list.sizes, counts, storedOf);
     co_await importing;
   } catch (...) {
     failure = std::current_exception();
@@ -181,7 +182,8 @@ int ScanService::storeChunkAt(const QList<qint64>& sizes, int from) {
   return end - from;
 }
 
-Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts) {
+Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts,
+                                    StoredPaths* storedOf) {
   const std::shared_ptr<const bool> alive = alive_;
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
@@ -221,7 +223,8 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
 
     StoredBatch batch = chunk.takeFirst();
     const QList<SongStoreOutcome> stored = batch.stored;
-    const QString lastSource = batch.sources.last();
+    const QStringList sources = batch.sources;
+    const QString lastSource = sources.last();
     const int batchFiles = static_cast<int>(batch.sources.size());
     std::exception_ptr failure;
     try {
@@ -245,6 +248,9 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
       }
       std::rethrow_exception(failure);
     }
+    if (storedOf)
+      for (qsizetype i = 0; i < stored.size(); ++i)
+        if (!stored[i].failure) storedOf->insert(sources[i], stored[i].storedPath);
     if (counts.diskFull) co_return false;
     setState(ScanProgress{.scanning = true,
                           .cancelling = cancel_,
@@ -308,15 +314,43 @@ void ScanService::releaseImports() {
 Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source, bool move,
                                                                 std::function<bool()> stop) {
   const std::shared_ptr<const bool> alive = alive_;
-  auto waiting = waitUntilFree(std::move(stop));
-  if (!co_await waiting) co_return QList<std::optional<QString>>(paths.size());
+  while (true) {
+    auto waiting = waitUntilFree(stop);
+    if (!co_await waiting) co_return QList<std::optional<QString>>(paths.size());
+    // Found free in this turn: nothing has taken the service since.
+    if (move) {
+      auto importing = moveInAndImport(std::move(paths), std::move(source));
+      co_return co_await importing;
+    }
+    auto importing = copyInAndImport(paths, source);
+    std::optional<QList<std::optional<QString>>> stored = co_await importing;
+    if (stored) co_return *stored;
+  }
+}
+
+Task<std::optional<QList<std::optional<QString>>>> ScanService::copyInAndImport(QStringList paths,
+                                                                                QString source) {
+  StoredPaths storedOf;
+  auto scanning = scanCounting(paths, std::move(source), 0, &storedOf);
+  if (!co_await scanning) co_return std::nullopt;
+  QList<std::optional<QString>> stored;
+  stored.reserve(paths.size());
+  for (const QString& path : paths) {
+    const auto found = storedOf.constFind(path);
+    stored.append(found == storedOf.cend() ? std::nullopt : std::optional<QString>(*found));
+  }
+  co_return stored;
+}
+
+Task<QList<std::optional<QString>>> ScanService::moveInAndImport(QStringList paths, QString source) {
+  const std::shared_ptr<const bool> alive = alive_;
   held_ = true;
   bool diskFull = false;
   QList<std::optional<QString>> stored;
   std::exception_ptr failure;
   try {
     db_.ensureWritable();  // nothing is stored whose record could not be written
-    auto storing = storeAll(paths, move, diskFull);
+    auto storing = moveAll(paths, diskFull);
     stored = co_await storing;
   } catch (...) {
     failure = std::current_exception();
@@ -351,12 +385,12 @@ Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList path
   co_return stored;
 }
 
-Task<QList<std::optional<QString>>> ScanService::storeAll(QStringList paths, bool move, bool& diskFull) {
+Task<QList<std::optional<QString>>> ScanService::moveAll(QStringList paths, bool& diskFull) {
   const std::shared_ptr<const bool> alive = alive_;
   QList<std::optional<QString>> stored;
   for (qsizetype start = 0; start < paths.size() && !diskFull; start += storeChunkSize) {
     const QStringList batch = paths.mid(start, storeChunkSize);
-    auto storing = storage_.addAll(batch, move);
+    auto storing = storage_.addAll(batch, true);
     const QList<SongStoreOutcome> outcomes = co_await storing;
     ImportAbandoned::throwIfGone(alive);
     for (qsizetype i = 0; i < outcomes.size(); ++i) {

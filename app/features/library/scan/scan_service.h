@@ -19,6 +19,7 @@
 // the song folder without a record are imported at the next start.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPromise>
 #include <QStringList>
@@ -74,7 +75,9 @@ class ScanService : public QObject {
   Task<bool> scanPaths(QStringList paths, QString source);
   /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
   /// path of each input in order, none where it could not be stored; all none, with nothing
-  /// stored, when `stop` says so while waiting for the service.
+  /// stored, when `stop` says so while waiting for the service. Moved files are all moved in
+  /// before the first is read; copies are read and recorded while the next ones are copied, as a
+  /// scan does, and an input whose copy was not recorded (a cancel, a failure) has none.
   Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source, bool move = false,
                                                      std::function<bool()> stop = {});
   /// Imports every stored song that no track uses and that is not waiting to be deleted, once
@@ -97,7 +100,9 @@ class ScanService : public QObject {
   /// True once the service is free, in the turn it is found free; false when `stop` says so first.
   /// Ends with ImportAbandoned when the service goes meanwhile.
   Task<bool> waitUntilFree(std::function<bool()> stop = {});
-  Task<bool> importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts);
+  /// The source -> stored path of each file that a recorded batch held, into `storedOf` when given.
+  using StoredPaths = QHash<QString, QString>;
+  Task<bool> importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts, StoredPaths* storedOf);
   /// Removes the new copies of the stored songs that no batch recorded, `unrecorded` and those of
   /// the chunk stored ahead, once it is stored (the scan ends before them).
   Task<void> dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead);
@@ -105,10 +110,15 @@ class ScanService : public QObject {
   /// copies left in place: alone it serves a service that is gone, which cannot ask the library
   /// which of them a track uses (the next start imports those that none does).
   static Task<QList<SongStoreOutcome>> finishStoring(std::optional<StoreTask>& ahead);
-  Task<QList<std::optional<QString>>> storeAll(QStringList paths, bool move, bool& diskFull);
+  Task<QList<std::optional<QString>>> moveAll(QStringList paths, bool& diskFull);
+  /// Moves the files into the song folder, then imports what was moved; the service is free.
+  Task<QList<std::optional<QString>>> moveInAndImport(QStringList paths, QString source);
+  /// Copies and imports the files in one scan; none when the service was not free.
+  Task<std::optional<QList<std::optional<QString>>>> copyInAndImport(QStringList paths, QString source);
   /// scanPaths, with `skippedBefore` files that could not be stored already counted as not
   /// imported (its end notice names them even when nothing else is left to scan).
-  Task<bool> scanCounting(QStringList paths, QString source, int skippedBefore);
+  Task<bool> scanCounting(QStringList paths, QString source, int skippedBefore,
+                          StoredPaths* storedOf = nullptr);
   void setState(ScanProgress next);
   void fireFree();
   static void wake(QPromise<void>& waiter);

@@ -536,17 +536,33 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().size(), 1);
   }
 
-  void storeAndImportMovesAndReturnsStoredPathsInOrder() {
+  void storeAndImportReturnsStoredPathsInOrder_data() {
+    QTest::addColumn<bool>("move");
+    QTest::newRow("moving (a phone's files)") << true;
+    QTest::newRow("copying (files opened with the program)") << false;
+  }
+  void storeAndImportReturnsStoredPathsInOrder() {
+    QFETCH(bool, move);
     ImportRig rig;
     QTemporaryDir source;
     QVERIFY(test::makeAudioFile(source.filePath("one.opus"), 0.3));
     QVERIFY(test::makeAudioFile(source.filePath("two.m4a"), 0.3));
-    const auto stored = test::runTask(rig.scan.storeAndImport(
-        {source.filePath("one.opus"), source.filePath("absent.mp3"), source.filePath("two.m4a")},
-        "phone_link", true));
-    QCOMPARE(stored, (QList<std::optional<QString>>{"/songs/one.opus", std::nullopt, "/songs/two.m4a"}));
-    QVERIFY(!QFile::exists(source.filePath("one.opus")));
-    QCOMPARE(rig.all().size(), 2);
+    // More than one store's worth, so that later files are copied while earlier ones are recorded.
+    QStringList many;
+    for (int i = 0; i < 2 * ScanService::batchSize + 1; ++i) {
+      many << source.filePath(QString("many%1.m4a").arg(i));
+      QVERIFY(QFile::copy(source.filePath("two.m4a"), many.last()));
+    }
+    const QStringList inputs =
+        QStringList{source.filePath("one.opus"), source.filePath("absent.mp3"), source.filePath("two.m4a")} +
+        many;
+    const auto stored = test::runTask(rig.scan.storeAndImport(inputs, "phone_link", move));
+    QList<std::optional<QString>> expected{"/songs/one.opus", std::nullopt, "/songs/two.m4a"};
+    for (int i = 0; i < many.size(); ++i) expected << QString("/songs/many%1.m4a").arg(i);
+    QCOMPARE(stored, expected);
+    QCOMPARE(QFile::exists(source.filePath("one.opus")), !move);
+    QCOMPARE(rig.all().size(), 2 + many.size());
+    QVERIFY(rig.everySongRecorded());
   }
 
   void straysInTheStoreAreImportedUnlessWaitingToBeDeleted() {
