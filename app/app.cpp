@@ -5,17 +5,20 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 
 #include "core/audio/eq_controller.h"
 #include "core/audio/lib/mpv_engine.h"
 #include "core/audio/playback_session.h"
 #include "core/db/library_damage_alert.h"
 #include "core/db/library_database.h"
+#include "core/db/library_lock_wait.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
+#include "core/l10n/tr.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/platform/desktop_hooks.h"
 #include "core/platform/desktop_startup.h"
@@ -28,6 +31,7 @@
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
 #include "core/ui/dialog_service.h"
+#include "core/utils/atomic_file.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/make_folder.h"
@@ -40,6 +44,7 @@
 #include "features/library/artwork_store.h"
 #include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
+#include "features/library/track_editor.h"
 #include "features/lyrics/lyrics_installation.h"
 #include "features/playlists/add_to_playlist.h"
 #include "features/themes/theme_controller.h"
@@ -51,6 +56,7 @@ namespace {
 
 const QUrl kRootElement(QStringLiteral("qrc:/Quilmera/QuilmeraApp.qml"));
 const QUrl kFailureElement(QStringLiteral("qrc:/Quilmera/StartupFailureView.qml"));
+const QUrl kWaitingElement(QStringLiteral("qrc:/Quilmera/StartupWaitingView.qml"));
 
 // What the desktop services use of the library.
 std::shared_ptr<DesktopHooks> desktopHooks(ProviderContainer& c, std::shared_ptr<ArtworkStore> artwork) {
@@ -67,6 +73,10 @@ std::shared_ptr<DesktopHooks> desktopHooks(ProviderContainer& c, std::shared_ptr
     if (!c.has(phoneShareControllerProvider)) return std::nullopt;
     return c.read(phoneShareControllerProvider).stop();
   };
+  hooks->finishSaves = [&c]() -> std::optional<Task<>> {
+    if (!c.has(trackEditorProvider)) return std::nullopt;
+    return c.read(trackEditorProvider).finishSaves();
+  };
   hooks->artworkFile = [artwork = std::move(artwork)](const QString& id) { return artwork->fileFor(id); };
   return hooks;
 }
@@ -78,7 +88,13 @@ App::App(Engine& engine, QStringList arguments, AppFolders folders, QObject* par
 
 App::~App() = default;
 
-void App::start() { runInBackground(run(), lcStartup, QStringLiteral("start")); }
+void App::start() {
+  // Every temporary file of a write of this run is stamped later than this.
+  startedAtMicros_ = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  runInBackground(run(), lcStartup, QStringLiteral("start"));
+}
 
 Task<> App::run() {
   QString step;
@@ -188,6 +204,10 @@ Task<> App::run() {
 
 Task<> App::openStores(QString& step) {
   step = QStringLiteral("Opening the library database");
+  // A file that another program holds locked for a moment is waited for, and the window says so.
+  const QString libraryFile = libraryFilePath();
+  Task<> waiting = waitForLibraryFile(libraryFile, LibraryWait{.whileWaiting = [this] { showWaiting(); }});
+  co_await waiting;
   // The tracks are read on workers: the first frame does not wait for a large library.
   database_ = openAppRealm(folders_.supportDir(), TrackLoading::inBackground);
   step = QStringLiteral("Opening the artwork folder");
@@ -200,6 +220,15 @@ Task<> App::openStores(QString& step) {
   storage_ = AppStorage::open(folders_);
   Task<void> clearing = storage_->clearLeftovers();
   co_await clearing;
+  // What writes cut off by a crash left beside the preferences and the delete-later list.
+  Task<int> sweeping = storage_->onChain(
+      [folders = QStringList{folders_.supportDir(), folders_.localDataDir()}, before = startedAtMicros_] {
+        int removed = 0;
+        for (const QString& folder : folders) removed += removeInterruptedWrites(folder, before);
+        return removed;
+      });
+  if (const int removed = co_await sweeping)
+    qCInfo(lcStartup) << "startup: removed" << removed << "temporary files of interrupted writes";
 
   step = QStringLiteral("Finishing an interrupted restore");
   recoveryOk_ = co_await finishUnfinishedRestore(*storage_, *database_);
@@ -241,14 +270,37 @@ void App::startServices() {
   });
 }
 
+QString App::libraryFilePath() const {
+  return QDir(folders_.supportDir()).filePath(QLatin1String(kLibraryFileName));
+}
+
 // What the failure screen says of a library file that SQLite refused.
 QString App::failureReason(const DbError& e) const {
   QString reason = QString::fromUtf8(e.what());
+  const QString file = QDir::toNativeSeparators(libraryFilePath());
   if (e.isDamage())
     reason += QStringLiteral("\n\nThe library database %1 is damaged. Quilmera has not changed it; keep it.")
-                  .arg(QDir::toNativeSeparators(
-                      QDir(folders_.supportDir()).filePath(QLatin1String(kLibraryFileName))));
+                  .arg(file);
+  else if (e.isBusy())
+    reason += QStringLiteral(
+                  "\n\nAnother program kept the library database %1 locked for too long. Close "
+                  "that program, then start Quilmera again.")
+                  .arg(file);
   return reason;
+}
+
+void App::showWaiting() {
+  const QString file = QDir::toNativeSeparators(libraryFilePath());
+  try {
+    engine_.setRoot(
+        kWaitingElement,
+        {{QStringLiteral("title"), qlm::tr("Waiting for the library")},
+         {QStringLiteral("message"),
+          qlm::tr("Another program is using the library file %@. Quilmera goes on as soon as it is free.",
+                  {file})}});
+  } catch (const std::exception& e) {
+    qCWarning(lcStartup).noquote() << "startup: cannot show the wait for the library:" << e.what();
+  }
 }
 
 void App::showRoot() {

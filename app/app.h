@@ -5,9 +5,10 @@
 // Start-up opens the long-lived stores in a fixed order (preferences, library database, lyrics
 // store, song storage), finishes an interrupted restore, retries pending deletes, starts the
 // playback log, builds the provider container with the values fixed from outside, starts the
-// desktop services, shows the root element and then runs the deferred work. When a step up to
-// the restore recovery fails, the remaining steps do not run: the failure is logged and the
-// window shows what failed and where the data folder is, with a button that closes the program.
+// desktop services, shows the root element and then runs the deferred work. A library file that
+// another program holds locked is waited for up to 30 s, the window saying so meanwhile. When a
+// step up to the restore recovery fails, the remaining steps do not run: the failure is logged and
+// the window shows what failed and where the data folder is, with a button that closes the program.
 // Once the window has drawn its first frame, SQLite's quick check of the library runs on a worker;
 // a damaged library is then told in the window and never written to in this run.
 //
@@ -64,7 +65,10 @@ class App : public QObject {
   void watchExitSignalsDuringStartup();
   Task<> exitDuringStartup(int signalNumber);
   void startServices();
+  QString libraryFilePath() const;
   QString failureReason(const DbError& e) const;
+  /// The window says that start-up waits for the library file, which another program holds.
+  void showWaiting();
   void showRoot();
   void showFailure(const QString& step, const QString& reason);
   void setPhase(Phase phase);
@@ -81,6 +85,7 @@ class App : public QObject {
   std::shared_ptr<LyricsStore> lyricsStore_;
   std::shared_ptr<AppStorage> storage_;
   bool recoveryOk_ = false;
+  qint64 startedAtMicros_ = 0;  ///< when start() ran, in microseconds since the epoch
   std::unique_ptr<ProviderContainer> container_;
   std::unique_ptr<ExitSignals> startupExitSignals_;
 };

@@ -25,6 +25,20 @@ std::optional<InstanceLock> InstanceLock::tryAcquire(const QByteArray& lockPath,
   return InstanceLock(fd);
 }
 
+bool InstanceLock::record(const QByteArray& text) const {
+  if (::ftruncate(fd_, 0) != 0) return false;
+  return ::pwrite(fd_, text.constData(), size_t(text.size()), 0) == text.size();
+}
+
+QByteArray InstanceLock::recordIn(const QByteArray& lockPath) {
+  const int fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return {};
+  char buffer[4096];
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+  ::close(fd);
+  return n > 0 ? QByteArray(buffer, int(n)) : QByteArray();
+}
+
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {

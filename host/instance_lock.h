@@ -14,6 +14,12 @@ class InstanceLock {
   /// tells whether the file could not be opened or locked for another reason.
   static std::optional<InstanceLock> tryAcquire(const QByteArray& lockPath, bool* failed = nullptr);
 
+  /// Replaces the lock file's content with `text` (the holder's socket, for a later start to
+  /// read); false when it could not be written.
+  bool record(const QByteArray& text) const;
+  /// What the holder of the lock file at `lockPath` recorded; empty when nothing can be read.
+  static QByteArray recordIn(const QByteArray& lockPath);
+
   InstanceLock(InstanceLock&& other) noexcept;
   InstanceLock& operator=(InstanceLock&& other) noexcept;
   InstanceLock(const InstanceLock&) = delete;

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <cstdio>
 
+#include "engine/data_folders.h"
 #include "engine/engine.h"
 #include "engine/scene_graph_backend.h"
 #include "host/command_line.h"
@@ -27,8 +30,12 @@ QByteArray workingDirectory() {
 // A second start: its files reached the first instance (0), or they did not and the user hears
 // why (1).
 int endSecondStart(const qlm::host::InstanceCheck& check, const QList<QByteArray>& arguments) {
-  if (check.role == qlm::host::InstanceCheck::Role::forwarded) return 0;
-  std::fprintf(stderr, "quilmera: Quilmera is already running, but %s.\n", check.error.c_str());
+  using Role = qlm::host::InstanceCheck::Role;
+  if (check.role == Role::forwarded) return 0;
+  if (check.role == Role::libraryInUse)
+    std::fprintf(stderr, "quilmera: %s.\n", check.error.c_str());
+  else
+    std::fprintf(stderr, "quilmera: Quilmera is already running, but %s.\n", check.error.c_str());
   if (arguments.isEmpty()) {
     std::fprintf(stderr, "quilmera: its window was not brought to the front.\n");
   } else {
@@ -36,6 +43,14 @@ int endSecondStart(const qlm::host::InstanceCheck& check, const QList<QByteArray
     for (const QByteArray& path : arguments) std::fprintf(stderr, "  %s\n", path.constData());
   }
   return 1;
+}
+
+// The application's data folders, which one player at a time may use.
+QList<QByteArray> dataFolders() {
+  const qlm::DataFolders folders = qlm::dataFoldersFor(QProcessEnvironment::systemEnvironment());
+  QList<QByteArray> paths{QFile::encodeName(folders.support)};
+  if (folders.local != folders.support) paths.append(QFile::encodeName(folders.local));
+  return paths;
 }
 
 }  // namespace
@@ -57,8 +72,10 @@ int main(int argc, char* argv[]) {
   if (qlm::isOpenGlProbeRun(argc, argv)) return qlm::runOpenGlProbe(argc, argv);
   const QList<QByteArray> arguments = qlm::host::collectCommandLineArguments(argc, argv);
   // Before Qt and long before the application touches its data folders: a second player on the
-  // same library would record its songs twice and delete the first one's copies in progress.
-  qlm::host::InstanceCheck instance = qlm::host::ensureSingleInstance(arguments, workingDirectory());
+  // same library, of this session or another, would record its songs twice and delete the first
+  // one's copies in progress.
+  qlm::host::InstanceCheck instance =
+      qlm::host::ensureSingleInstance(arguments, workingDirectory(), {}, dataFolders());
   if (instance.role != qlm::host::InstanceCheck::Role::first) return endSecondStart(instance, arguments);
 
   QApplication application(argc, argv);
@@ -66,8 +83,9 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setOrganizationName(QStringLiteral("com.tessaran"));
   QCoreApplication::setApplicationName(QStringLiteral("Quilmera"));
   QCoreApplication::setApplicationVersion(QStringLiteral(QLM_VERSION "+" QLM_BUILD_NUMBER));
-  if (!instance.place) {
-    qCWarning(hostLog).noquote() << "single instance: not applied:" << QString::fromStdString(instance.error);
+  if (!instance.error.empty()) {
+    qCWarning(hostLog).noquote() << "single instance: not fully applied:"
+                                 << QString::fromStdString(instance.error);
   }
 
   qlm::selectSceneGraphBackend();

@@ -5,7 +5,9 @@
 #include "core/platform/private_session_bus.h"
 #include "host/instance_lock.h"
 #include "host/instance_place.h"
+#include "host/single_instance.h"
 #include "quilmera_process.h"
+#include "support/sqlite_lock_holder.h"
 #include "support/tone_files.h"
 
 using qlm::test::PlayerHome;
@@ -140,6 +142,78 @@ class QuilmeraBinaryTest : public QObject {
     QCOMPARE(second.process().exitCode(), 1);
     QVERIFY2(second.output().contains("did not answer within 5 s"), second.output().constData());
     QVERIFY(second.output().contains("these files were not opened:\n  /music/a.mp3"));
+  }
+
+  // Two logins of one user: the second session's start finds the library in use and hands its
+  // file to the player of the first session, which imports it.
+  void aStartInAnotherSessionHandsItsFileToThePlayerThatUsesTheLibrary() {
+    PlayerHome home;
+    QuilmeraProcess first(home);
+    first.start();
+    QVERIFY2(first.waitForOutput("first frame drawn"), first.output().constData());
+
+    QTemporaryDir otherSession, music;
+    qlm::test::makeTone(music.path(), "song.mp3", 3);
+    QProcessEnvironment session;
+    session.insert("XDG_RUNTIME_DIR", otherSession.path());
+    QuilmeraProcess second(home, session);
+    second.start({"song.mp3"}, music.path());
+    QVERIFY(second.waitForExit());
+    QVERIFY2(second.process().exitCode() == 0, second.output().constData());
+    QVERIFY2(!second.output().contains("first frame drawn"), second.output().constData());
+    QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
+    first.process().terminate();
+    QVERIFY(first.waitForExit());
+  }
+
+  // The library's folder is locked by a player that names no way to reach it (flock(1) holds the
+  // lock here): the start says so, and touches nothing of the library.
+  void aStartOnALibraryThatAnotherPlayerUsesSaysSo() {
+    PlayerHome home;
+    QDir().mkpath(home.roaming());
+    const QString lock = home.roaming() + "/" + qlm::host::kLibraryLockName;
+    QProcess holder;
+    holder.start("flock", {lock, "sleep", "600"});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY(!qlm::host::InstanceLock::tryAcquire(QFile::encodeName(lock)));
+    QuilmeraProcess second(home);
+    second.start({"/music/a.mp3"});
+    QVERIFY(second.waitForExit(30000));
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(second.process().exitCode(), 1);
+    QVERIFY2(second.output().contains("another Quilmera, of another login or session, uses the library in " +
+                                      QFile::encodeName(home.roaming())),
+             second.output().constData());
+    QVERIFY(second.output().contains("these files were not opened:\n  /music/a.mp3"));
+    QVERIFY(!QFileInfo::exists(home.database()));
+    QVERIFY(!QFileInfo::exists(home.roaming() + "/preferences.json"));
+  }
+
+  // Another program holds the library file locked for a while (the sqlite3 shell): the player
+  // waits for it instead of failing, and once the lock goes it starts and imports the song it was
+  // given.
+  void aBrieflyLockedLibraryIsWaitedFor() {
+    PlayerHome home;
+    QDir().mkpath(home.roaming() + "/db");
+    qlm::test::SqliteLockHolder holder(home.database(), qlm::test::SqliteLockHolder::Kind::everyone);
+    QVERIFY(holder.holding());
+    QTemporaryDir music;
+    const QString song = qlm::test::makeTone(music.path(), "song.mp3", 3);
+    QuilmeraProcess quilmera(home);
+    quilmera.start({song});
+    QVERIFY2(quilmera.waitForOutput("locked; waiting for it"), quilmera.output().constData());
+    QTest::qWait(6000);  // longer than SQLite's own wait, which used to end the start
+    QCOMPARE(quilmera.process().state(), QProcess::Running);
+    QVERIFY2(!quilmera.output().contains("startup: Opening the library database failed"),
+             quilmera.output().constData());
+    holder.release();
+    QVERIFY2(quilmera.waitForOutput("the library file is free after"), quilmera.output().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
+    quilmera.process().terminate();
+    QVERIFY(quilmera.waitForExit());
+    QCOMPARE(quilmera.process().exitCode(), 0);
   }
 
   void aKilledPlayerLeavesNothingThatStopsTheNextStart() {

@@ -82,6 +82,42 @@ class SingleInstanceTest : public QObject {
     QVERIFY(forwarded.last().first().value<QList<QByteArray>>().isEmpty());
   }
 
+  // Two sessions of one user on one library: a start of the second session hands its message to
+  // the player that holds the data folder, and, while that one cannot be reached, says that
+  // another player uses the library.
+  void aStartOfAnotherSessionForwardsToThePlayerThatHoldsTheDataFolder() {
+    QTemporaryDir data;
+    const QList<QByteArray> folders{data.path().toUtf8()};
+    InstanceCheck first = qlm::host::ensureSingleInstance({}, "/", kQuickTries, folders);
+    QCOMPARE(first.role, Role::first);
+    QCOMPARE(first.libraryLocks.size(), size_t(1));
+    auto server = std::make_unique<qlm::host::InstanceServer>();
+    QVERIFY(server->listen(first.place->socketPath));
+    QSignalSpy forwarded(server.get(), &qlm::host::InstanceServer::filesForwarded);
+
+    QTemporaryDir otherSession;
+    qputenv("XDG_RUNTIME_DIR", otherSession.path().toUtf8());
+    const auto startThere = [&folders](QList<QByteArray> arguments) {
+      return std::async(std::launch::async, [arguments, folders] {
+        return qlm::host::ensureSingleInstance(arguments, "/music", kQuickTries, folders);
+      });
+    };
+    auto second = startThere({"a.mp3"});
+    QTRY_VERIFY(finished(second));
+    QCOMPARE(second.get().role, Role::forwarded);
+    QTRY_COMPARE(forwarded.count(), 1);
+    QCOMPARE(forwarded.first().first().value<QList<QByteArray>>(), QList<QByteArray>{"/music/a.mp3"});
+
+    server.reset();  // the first player hangs before it listens again
+    auto third = startThere({"b.mp3"});
+    QTRY_VERIFY_WITH_TIMEOUT(finished(third), 10000);
+    const InstanceCheck refused = third.get();
+    QCOMPARE(refused.role, Role::libraryInUse);
+    QVERIFY2(refused.error.find("uses the library in " + data.path().toStdString()) != std::string::npos,
+             refused.error.c_str());
+    QVERIFY(refused.libraryLocks.empty());
+  }
+
   void aSecondStartThatReachesNobodyFails() {
     InstanceCheck first = qlm::host::ensureSingleInstance({}, "/", kQuickTries);
     QCOMPARE(first.role, Role::first);

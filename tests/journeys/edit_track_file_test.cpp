@@ -24,16 +24,6 @@ using namespace qlm::test;
 
 namespace {
 
-// The values of the track menu's entries.
-const QString kPlayNextEntry = QStringLiteral("2");
-const QString kEditEntry = QStringLiteral("4");
-
-QQuickItem* childNamed(QQuickItem* item, const QString& name) {
-  for (QQuickItem* child : item->findChildren<QQuickItem*>())
-    if (child->objectName() == name && child->isVisible()) return child;
-  return nullptr;
-}
-
 /// The ID3 fixture script of the tag editor's tests: "make" writes tags, "probe" prints mutagen's view.
 QByteArray id3Fixture(const QStringList& args) {
   QProcess p;
@@ -68,25 +58,6 @@ struct Imported {
     const QStringList names = songs.entryList(QDir::Files);
     return names.size() == 1 ? songs.filePath(names.front()) : QString();
   }
-
-  void openRowMenu() {
-    QQuickItem* row = s->row(0);
-    QVERIFY(row);
-    QTest::mouseClick(&s->window(), Qt::RightButton, {},
-                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-    QTRY_VERIFY(s->menuEntry(kPlayNextEntry) != nullptr);
-  }
-
-  /// Opens the edit sheet from the row's menu, retypes the title and presses Done.
-  void renameTo(const QString& title) {
-    openRowMenu();
-    s->clickWhenStill(s->menuEntry(kEditEntry));
-    QQuickItem* titleRow = waitForItem(*s, "editTitleField");
-    QVERIFY(titleRow);
-    s->clickWhenStill(childNamed(titleRow, "editFieldClear"));
-    s->type(title);
-    clickOn(*s, "editDoneButton");
-  }
 };
 
 }  // namespace
@@ -103,7 +74,7 @@ class EditTrackFileJourney : public QObject {
                 {"v1", QJsonObject{{"title", "V1Title"}}}});
     if (QTest::currentTestFailed()) return;
 
-    t.renameTo("High Tide");
+    retitleFirstRow(*t.s, "High Tide");
 
     QTRY_VERIFY_WITH_TIMEOUT(t.s->find("editTitleField") == nullptr, 10000);
     QTRY_COMPARE(t.library->scalar("SELECT title FROM Track").toString(), QString("High Tide"));
@@ -119,7 +90,7 @@ class EditTrackFileJourney : public QObject {
     const QString stored = t.storedSong();
     QVERIFY(QFile::remove(stored));  // deleted in a file manager, say
 
-    t.renameTo("High Tide");
+    retitleFirstRow(*t.s, "High Tide");
 
     QQuickItem* error = waitForItem(*t.s, "editTrackError");
     QVERIFY(error);
@@ -131,7 +102,7 @@ class EditTrackFileJourney : public QObject {
 
     clickOn(*t.s, "editCancelButton");
     QTRY_VERIFY(t.s->find("editTitleField") == nullptr);
-    t.openRowMenu();
+    openFirstRowMenu(*t.s);
     QVERIFY(t.s->menuEntry(kEditEntry) == nullptr);
   }
 };

@@ -40,6 +40,34 @@ QRectF sceneRect(const QQuickItem* item) {
 }
 
 namespace {
+
+QQuickItem* childNamed(QQuickItem* item, const QString& name) {
+  for (QQuickItem* child : item->findChildren<QQuickItem*>())
+    if (child->objectName() == name && child->isVisible()) return child;
+  return nullptr;
+}
+
+}  // namespace
+
+void openFirstRowMenu(WindowSession& s) {
+  QQuickItem* row = s.row(0);
+  QVERIFY(row);
+  QTest::mouseClick(&s.window(), Qt::RightButton, {},
+                    row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+  QTRY_VERIFY(s.menuEntry(kPlayNextEntry) != nullptr);
+}
+
+void retitleFirstRow(WindowSession& s, const QString& title) {
+  openFirstRowMenu(s);
+  s.clickWhenStill(s.menuEntry(kEditEntry));
+  QQuickItem* titleRow = waitForItem(s, "editTitleField");
+  QVERIFY(titleRow);
+  s.clickWhenStill(childNamed(titleRow, "editFieldClear"));
+  s.type(title);
+  clickOn(s, "editDoneButton");
+}
+
+namespace {
 constexpr const char* kDesktopFolders[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME",
                                            "XDG_DATA_DIRS"};
 }  // namespace

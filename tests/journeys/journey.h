@@ -32,6 +32,16 @@ bool showsText(WindowSession& s, const QString& text);
 /// The item's rectangle in window coordinates.
 QRectF sceneRect(const QQuickItem* item);
 
+/// The values of the track menu's entries.
+inline const QString kPlayNextEntry = QStringLiteral("2");
+inline const QString kEditEntry = QStringLiteral("4");
+
+/// Opens the track menu of the list's first row with a right click.
+void openFirstRowMenu(WindowSession& s);
+
+/// Opens the edit sheet from the first row's menu, retypes the title and presses Done.
+void retitleFirstRow(WindowSession& s, const QString& title);
+
 /// The desktop's folders in a temporary one, with the system's media types but no programs, so
 /// no desktop file can claim mailto addresses; the environment comes back when it goes.
 class DesktopWithoutMail {

@@ -6,6 +6,7 @@
 #include "app_start.h"
 #include "core/db/library_database.h"
 #include "core/diagnostics/playback_log.h"
+#include "core/l10n/tr.h"
 #include "core/lyrics/lyrics_store.h"
 #include "core/prefs/preference_store.h"
 #include "core/storage/app_storage.h"
@@ -17,6 +18,7 @@
 #include "support/damaged_library.h"
 #include "support/fake_http_server.h"
 #include "support/file_call_watch.h"
+#include "support/sqlite_lock_holder.h"
 
 using Start = qlm::test::AppStart;
 using qlm::test::writeFile;
@@ -87,6 +89,12 @@ class StartupTest : public QObject {
 
   void leftoversGoAndPendingDeletesAreRetried() {
     Start start;
+    // Writes cut off by a kill before this run, and one that a writer of this run would own.
+    const QString oldPrefsWrite = start.support() + "/.preferences.json.1700000000000000_1.tmp";
+    const QString oldListWrite = start.local() + "/.delete-later.json.1700000000000000_2.tmp";
+    const QString writeOfThisRun = start.support() + "/.preferences.json.99999999999999999_3.tmp";
+    const QString notOurs = start.support() + "/.preferences.json.tmp";
+    for (const QString& path : {oldPrefsWrite, oldListWrite, writeOfThisRun, notOurs}) writeFile(path, "{}");
     writeFile(start.local() + "/songs/.half.mp3.part", "x");
     writeFile(start.local() + "/songs/gone.mp3", "x");
     writeFile(start.local() + "/delete-later.json", R"(["/songs/gone.mp3"])");
@@ -97,6 +105,10 @@ class StartupTest : public QObject {
     QCOMPARE(watch.onMainThread(), QStringList());
     QVERIFY(!QFileInfo::exists(start.local() + "/songs/.half.mp3.part"));
     QVERIFY(!QFileInfo::exists(start.local() + "/songs/gone.mp3"));
+    QVERIFY(!QFileInfo::exists(oldPrefsWrite));
+    QVERIFY(!QFileInfo::exists(oldListWrite));
+    QVERIFY(QFileInfo::exists(writeOfThisRun));
+    QVERIFY(QFileInfo::exists(notOurs));
   }
 
   void anUnreadableRestoreJournalStillStartsButSkipsStrays() {
@@ -108,6 +120,27 @@ class StartupTest : public QObject {
     QCOMPARE(start.app->phase(), qlm::App::Phase::running);
     QVERIFY(!start.app->recoveryOk());
     QVERIFY(QFileInfo::exists(journal));
+  }
+
+  // Another program holds the library of an earlier run: the window says that start-up waits
+  // for it, and once the lock goes the start goes on to the main window.
+  void aLockedLibraryIsWaitedForWhileTheWindowSaysSo() {
+    Start start;
+    const QString file = start.support() + "/db/library.sqlite";
+    qlm::openAppRealm(start.support());  // made, and closed again
+    qlm::test::SqliteLockHolder holder(file, qlm::test::SqliteLockHolder::Kind::everyone);
+    QVERIFY(holder.holding());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^db: another program holds the library file"));
+    start.app = std::make_unique<qlm::App>(start.engine, QStringList{}, start.env.folders());
+    start.app->start();
+    QTRY_COMPARE(start.rootSource(), QString("qrc:/Quilmera/StartupWaitingView.qml"));
+    QCOMPARE(start.rootProperty("title").toString(), qlm::tr("Waiting for the library"));
+    QVERIFY(start.rootProperty("message").toString().contains(file));
+    QTest::qWait(1500);  // looks at the file go on
+    QCOMPARE(start.app->phase(), qlm::App::Phase::starting);
+    holder.release();
+    QTRY_COMPARE_WITH_TIMEOUT(start.app->phase(), qlm::App::Phase::running, 10000);
+    QCOMPARE(start.rootSource(), QString("qrc:/Quilmera/QuilmeraApp.qml"));
   }
 
   void aFailingStepShowsWhatFailedAndWhereTheDataIs() {
@@ -140,6 +173,8 @@ class StartupTest : public QObject {
                                             << "/artwork: Not a directory";
     QTest::newRow("library is no database") << "Opening the library database"
                                             << "library.sqlite is damaged. Quilmera has not changed it";
+    QTest::newRow("library folder is a file") << "Opening the library database"
+                                              << "/db\": Not a directory";
   }
 
   void aFailingStepSaysWhy() {
@@ -151,6 +186,8 @@ class StartupTest : public QObject {
       QDir().mkpath(qlm::PreferenceStore::filePathIn(start.support()));  // a folder in its place
     } else if (step == "Opening the artwork folder") {
       writeFile(start.support() + "/artwork", "a file where the artwork folder belongs");
+    } else if (reason.contains("Not a directory")) {
+      writeFile(start.support() + "/db", "a file where the library folder belongs");
     } else {
       kept = start.support() + "/db/library.sqlite";
       writeFile(kept, QByteArray(8192, 'x'));

@@ -19,6 +19,11 @@ bool DbError::isDamage() const {
 
 bool DbError::isDiskFull() const { return (code_ & 0xff) == SQLITE_FULL; }
 
+bool DbError::isBusy() const {
+  const int primary = code_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 DbError sqliteFailure(sqlite3* db, int code, const QString& message) {
   QString text = message;
   if (text.isEmpty()) text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));

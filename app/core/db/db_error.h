@@ -23,6 +23,9 @@ class DbError : public std::runtime_error {
   bool isDamage() const;
   /// The disk (or the user's quota) that holds the file is full.
   bool isDiskFull() const;
+  /// Another connection (often another program) held the file locked for longer than SQLite
+  /// waited (SQLITE_BUSY, SQLITE_LOCKED).
+  bool isBusy() const;
 
  private:
   int code_;

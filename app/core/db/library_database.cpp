@@ -5,12 +5,15 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QtConcurrent>
+#include <cstring>
 
 #include "core/db/change_triggers.h"
 #include "core/db/quick_check.h"
 #include "core/db/track_queries.h"
 #include "core/storage/app_folders.h"
+#include "core/utils/file_error.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/make_folder.h"
 #include "core/utils/release_on_worker.h"
 
 namespace qlm {
@@ -137,8 +140,14 @@ void LibraryDatabase::finishLoading(TrackCache::Contents contents) {
 std::shared_ptr<LibraryDatabase> openAppRealm(const QString& supportFolder, TrackLoading loading) {
   const QString file = QDir(supportFolder).filePath(QLatin1String(kLibraryFileName));
   const QString folder = QFileInfo(file).absolutePath();
-  if (!QDir().mkpath(folder))
-    throw DbError(QStringLiteral("cannot create the folder \"%1\"").arg(folder), SQLITE_CANTOPEN);
+  try {
+    makeFolder(folder);
+  } catch (const FileError& e) {
+    // With the system's reason: a read-only disk, no permission, a file in the way.
+    throw DbError(QStringLiteral("cannot create the folder \"%1\": %2")
+                      .arg(folder, QString::fromLocal8Bit(std::strerror(e.code()))),
+                  SQLITE_CANTOPEN);
+  }
   return std::make_shared<LibraryDatabase>(appRealmConfig(file), loading);
 }
 

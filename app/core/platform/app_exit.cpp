@@ -57,10 +57,19 @@ Task<> AppExit::stopAudioEngines() {
 }
 
 Task<> AppExit::runStop() {
+  // The saves go on while the engines stop.
+  std::optional<Task<>> saves = parts_.finishSaves ? parts_.finishSaves() : std::nullopt;
   try {
     co_await allWithin(parts_.stopEngines(), parts_.clock, kStopLimitMs);
   } catch (const std::exception& e) {
     qCWarning(lcQuit).noquote() << "quit: could not stop the audio engines:" << e.what();
+  }
+  if (saves) {
+    try {
+      co_await std::move(*saves);
+    } catch (const std::exception& e) {
+      qCWarning(lcQuit).noquote() << "quit: a save did not finish:" << e.what();
+    }
   }
   if (PrefsWriter* writer = parts_.prefsWriter()) {
     try {
@@ -89,6 +98,10 @@ AppExitParts appExitPartsFrom(ProviderContainer& c) {
         return stops;
       },
       [&c]() -> PrefsWriter* { return c.has(prefsWriterProvider) ? &c.read(prefsWriterProvider) : nullptr; },
+      [&c]() -> std::optional<Task<>> {
+        const DesktopHooks& hooks = c.read(desktopHooksProvider);
+        return hooks.finishSaves ? hooks.finishSaves() : std::nullopt;
+      },
   };
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The exit sequence. Closing the main window, the tray's "Quit", and the system's request to exit
 // (SIGTERM, SIGINT, SIGHUP) all run it: stop the audio engines, the duration prober, a running
-// backup job and a phone-share exchange (together at most 3 s), write the gathered preferences,
-// and only then close the window, which ends the program. The window's own close is held back so
+// backup job and a phone-share exchange (together at most 3 s), let a tag save that has begun
+// finish (its file and its record, however long that takes), write the gathered preferences, and
+// only then close the window, which ends the program. The window's own close is held back so
 // that this always runs first; a pending save of the window's place is written by
 // WindowBoundsSaver on the same close request.
 //
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/di/provider.h"
@@ -34,6 +36,10 @@ struct AppExitParts {
   std::function<std::vector<Task<>>()> stopEngines;
   /// The preference writer when it exists, else null.
   std::function<PrefsWriter*()> prefsWriter;
+  /// Completes when the saves that have begun have ended; none when nothing that saves was made.
+  /// Awaited without a time limit: a save cut off between its file and its record would leave
+  /// the two apart. May be empty.
+  std::function<std::optional<Task<>>()> finishSaves = {};
 };
 
 class AppExit : public QObject {

@@ -26,6 +26,9 @@ struct DesktopHooks {
   /// Ends a running phone-share exchange and removes its temporary folders; none when phone share
   /// was never opened. May be empty.
   std::function<std::optional<Task<>>()> stopPhoneShare;
+  /// Completes when the tag saves that have begun have written both their file and their record;
+  /// none when the track editor was never made. May be empty.
+  std::function<std::optional<Task<>>()> finishSaves;
   /// The file of an artwork id when the artwork store has one.
   std::function<std::optional<QString>(const QString& artworkId)> artworkFile;
 };

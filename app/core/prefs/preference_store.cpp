@@ -38,8 +38,11 @@ QJsonObject readFileContent(const QString& path) {
   if (doc.isObject()) return doc.object();
   const QString aside =
       path + QStringLiteral(".corrupt-") + QString::number(QDateTime::currentSecsSinceEpoch());
-  qCWarning(lcPrefs).noquote() << "prefs: unreadable preference file set aside as" << aside << ":"
-                               << error.errorString();
+  // Well-formed JSON of another shape parses without an error to tell.
+  const QString reason = error.error != QJsonParseError::NoError ? error.errorString()
+                         : doc.isArray() ? QStringLiteral("it holds a JSON array, not an object")
+                                         : QStringLiteral("it holds no JSON object");
+  qCWarning(lcPrefs).noquote() << "prefs: unreadable preference file set aside as" << aside << ":" << reason;
   if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
     FileError::raise(QStringLiteral("set aside"), path, errno);
   return {};

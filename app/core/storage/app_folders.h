@@ -1,10 +1,6 @@
 #pragma once
-// Where the application keeps its data. The support folder (database, artwork, lyrics,
-// preferences, secure store) is $APPDATA/com.tessaran/Quilmera when APPDATA is set, otherwise
-// $XDG_DATA_HOME (default ~/.local/share)/com.tessaran/Quilmera. The local data folder (songs,
-// incoming, logs, the delete-later list) is the same path moved under $LOCALAPPDATA when both
-// variables are set and the support folder lies inside $APPDATA; otherwise the support folder
-// itself. Tests point APPDATA and LOCALAPPDATA into a temporary folder.
+// Where the application keeps its data, by the rules of engine/data_folders.h, which the host
+// shares. Tests point APPDATA and LOCALAPPDATA into a temporary folder.
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -13,9 +9,6 @@ namespace qlm {
 
 class AppFolders {
  public:
-  static constexpr const char* kCompany = "com.tessaran";
-  static constexpr const char* kProduct = "Quilmera";
-
   /// The folders for `env` (by default the process environment). Creates nothing.
   static AppFolders fromEnvironment(
       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());

@@ -1,19 +1,10 @@
 #include "core/utils/log_text.h"
 
+#include "core/utils/one_line.h"
+
 namespace qlm {
 
 namespace {
-
-bool breaksALine(QChar c) {
-  switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QString escapeOf(QChar c) {
   switch (c.unicode()) {

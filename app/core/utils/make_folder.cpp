@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 
@@ -11,11 +12,26 @@
 
 namespace qlm {
 
+namespace {
+
+// The outermost folder of `path` that is missing: the one whose making fails with the reason.
+QString firstMissingFolder(const QString& path) {
+  QString first = QDir::cleanPath(QDir(path).absolutePath());
+  for (QString parent = QFileInfo(first).path(); parent != first && !QFileInfo::exists(parent);
+       parent = QFileInfo(first).path())
+    first = parent;
+  return first;
+}
+
+}  // namespace
+
 void makeFolder(const QString& path) {
   if (QDir().mkpath(path)) return;
-  // mkpath hides the reason; one more mkdir(2) tells it (a file in the way gives EEXIST).
-  const int code = ::mkdir(QFile::encodeName(path).constData(), 0755) == 0 ? 0 : errno;
-  if (code == 0) return;
+  // mkpath hides the reason; one more mkdir(2) of the first missing folder tells it (a read-only
+  // disk, no permission; a file in the way gives EEXIST).
+  const QString first = firstMissingFolder(path);
+  const int code = ::mkdir(QFile::encodeName(first).constData(), 0755) == 0 ? 0 : errno;
+  if (code == 0 && QDir().mkpath(path)) return;
   FileError::raise(QStringLiteral("create folder"), path, code == EEXIST ? ENOTDIR : code);
 }
 

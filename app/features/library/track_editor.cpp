@@ -45,6 +45,14 @@ Task<TrackEditOutcome> TrackEditor::save(QString trackId, TrackEdit edit) {
   co_return co_await saving;
 }
 
+Task<> TrackEditor::finishSaves() {
+  // A save queued while the earlier ones ran is waited for too.
+  while (!chain_.idle().isFinished()) {
+    QFuture<void> idle = chain_.idle();
+    co_await idle;
+  }
+}
+
 Task<TrackEditOutcome> TrackEditor::saveNow(QString trackId, TrackEdit edit) {
   const std::optional<Track> track = d_.tracks.byId(trackId);
   if (!track) throw trackGone();

@@ -45,6 +45,10 @@ class TrackEditor {
   /// Saves `edit` for the track `trackId`. Throws TrackEditException with a translated message
   /// when the edit is refused (nothing changes then), DbError when the library cannot be written.
   Task<TrackEditOutcome> save(QString trackId, TrackEdit edit);
+  /// Completes once no save is running or waiting: each has written its file and its record (or
+  /// failed). The exit sequence waits for it, so that a quit never leaves a file with the new tags
+  /// beside a record with the old ones. Never fails.
+  Task<> finishSaves();
 
  private:
   Task<TrackEditOutcome> saveNow(QString trackId, TrackEdit edit);

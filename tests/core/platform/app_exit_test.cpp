@@ -42,6 +42,7 @@ struct Rig {
   qlm::PrefsWriter writer{store, clock};
   FakeWindowService window;
   Gate engine;
+  Gate save;
   int stopCollections = 0;
 
   std::unique_ptr<qlm::AppExit> makeExit() {
@@ -52,7 +53,8 @@ struct Rig {
                               stops.push_back(engine.wait());
                               return stops;
                             },
-                            [this] { return &writer; }};
+                            [this] { return &writer; },
+                            [this]() -> std::optional<qlm::Task<>> { return save.wait(); }};
     auto exit = std::make_unique<qlm::AppExit>(std::move(parts));
     exit->start();
     return exit;
@@ -69,6 +71,7 @@ class AppExitTest : public QObject {
  private slots:
   void theCloseButtonIsHeldBackUntilTheEnginesStopAndTheSettingsAreWritten() {
     Rig rig;
+    rig.save.open();
     auto exit = rig.makeExit();
     QVERIFY(rig.window.preventClose);
     // A volume change just before closing.
@@ -85,6 +88,7 @@ class AppExitTest : public QObject {
 
   void anEngineThatNeverStopsHoldsTheWindowThreeSeconds() {
     Rig rig;
+    rig.save.open();
     auto exit = rig.makeExit();
     QTest::ignoreMessage(QtWarningMsg, "quit: could not stop the audio engines: timed out after 3 s");
     rig.window.userCloses();
@@ -98,6 +102,7 @@ class AppExitTest : public QObject {
 
   void everyRequestSharesOneStop() {
     Rig rig;
+    rig.save.open();
     auto exit = rig.makeExit();
     rig.window.userCloses();
     rig.window.userCloses();
@@ -109,6 +114,23 @@ class AppExitTest : public QObject {
     rig.window.userCloses();
     QTRY_COMPARE(rig.window.calls.count("destroy"), 4);
     QCOMPARE(rig.stopCollections, 1);
+  }
+
+  // A tag save that has begun writes its file and then its record; the window, and with it the
+  // program, waits for both, past the engines' limit, and the settings are written after it.
+  void aSaveThatHasBegunHoldsTheWindowUntilItEnds() {
+    Rig rig;
+    auto exit = rig.makeExit();
+    rig.writer.putDouble("player_volume", 42);
+    rig.window.userCloses();
+    QTRY_VERIFY(rig.save.started());
+    rig.engine.open();
+    rig.clock->advance(10000);
+    QTest::qWait(20);
+    QVERIFY(!rig.window.calls.contains("destroy"));
+    rig.save.open();
+    QTRY_VERIFY(rig.window.calls.contains("destroy"));
+    QCOMPARE(rig.storedVolume(), 42.0);
   }
 
   void aFailingSettingsWriteStillClosesTheWindow() {

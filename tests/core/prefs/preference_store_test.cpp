@@ -155,16 +155,28 @@ class PreferenceStoreTest : public QObject {
     QCOMPARE(file.value("flag").toObject().value("bool"), QJsonValue(true));
   }
 
+  void anUnreadableFileIsSetAsideNotLost_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");  // as the log line ends
+    QTest::newRow("broken JSON") << QByteArray("{ not json") << "unterminated object";
+    QTest::newRow("a list") << QByteArray(R"([{"theme_mode": {"text": "light"}}])")
+                            << "it holds a JSON array, not an object";
+  }
   void anUnreadableFileIsSetAsideNotLost() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     qlm::test::TempAppEnv env;
     const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
-    writeRaw(path, "{ not json");
+    writeRaw(path, content);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^prefs: unreadable preference file set aside as .+ : " +
+                                            QRegularExpression::escape(reason) + "$"));
     auto store = PreferenceStore::open(path);
     QVERIFY(store->isEmpty());
     const QStringList aside =
         QDir(QFileInfo(path).absolutePath()).entryList({"preferences.json.corrupt-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
-    QCOMPARE(readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), QByteArray("{ not json"));
+    QCOMPARE(readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), content);
   }
 
   void aFailedWriteKeepsTheOldFileAndTheValue() {

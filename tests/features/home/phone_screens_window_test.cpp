@@ -149,13 +149,13 @@ class PhoneScreensWindowTest : public QObject {
     QTRY_COMPARE(scanQr(s.window(), qr, env_.root()), *link.state().qrText);  // once it is drawn
     test::shoot(s.window(), "phone-link-waiting");
 
-    // The phone says hello: the screen shows it connected.
+    // The phone says hello, its name over two lines: the screen shows it connected, on one line.
     const quint16 port = *link.server()->port();
     const QString key = keyOf(*link.state().qrText);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     const QStringList withKey{"-sS", "-o", "/dev/null", "-w", "%{http_code}", "-H", "X-QLM-Key: " + key};
     QCOMPARE(
-        test::runCurl(withKey + QStringList{base + "/v1/hello?device=Ana%27s%20iPhone&platform=ios"}).out,
+        test::runCurl(withKey + QStringList{base + "/v1/hello?device=Ana%27s%0AiPhone&platform=ios"}).out,
         QByteArray("200"));
     QTRY_VERIFY(s.find("connectedText") != nullptr);
     QCOMPARE(s.find("connectedText")->property("text").toString(),

@@ -40,6 +40,18 @@ QStringList hiddenFiles(const QString& dir) {
   return QDir(dir).entryList(QStringList{".*"}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// File work that waits at its start until the test lets it go on.
+struct HeldWrites {
+  QSemaphore started, release;
+  TagWriter writer() {
+    return [this](const TagWrite& order) {
+      started.release();
+      release.acquire();
+      return writeTags(order);
+    };
+  }
+};
+
 }  // namespace
 
 class TrackEditorTest : public QObject {
@@ -387,23 +399,47 @@ class TrackEditorTest : public QObject {
   }
 
   void aListenCountedDuringTheWriteIsKept() {
-    QSemaphore started, release;
-    TrackEditorRig rig([&](const TagWrite& order) {
-      started.release();
-      release.acquire();
-      return writeTags(order);
-    });
+    HeldWrites held;
+    TrackEditorRig rig(held.writer());
     song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}}));
     rig.addSong("a", "a.mp3", "Old");
     qlm::Task<TrackEditOutcome> saving = rig.editor().save("a", TrackEdit{.title = "New"});
-    QVERIFY(started.tryAcquire(1, 5000));
+    QVERIFY(held.started.tryAcquire(1, 5000));
     rig.tracks().recordPlay("a", 42);
     rig.tracks().toggleFavorite("a");
-    release.release();
+    held.release.release();
     QCOMPARE(runTask(std::move(saving)), TrackEditOutcome::savedToFile);
     QCOMPARE(rig.track("a").playCount, 1);
     QVERIFY(rig.track("a").isFavorite);
     QCOMPARE(rig.track("a").title, QString("New"));
+  }
+
+  // What the exit waits for: the save whose file is being written and the one queued behind it
+  // have both written their records once finishSaves completes.
+  void finishingTheSavesWaitsForEveryRecord() {
+    HeldWrites held;
+    TrackEditorRig rig(held.writer());
+    song(rig, "a.mp3", v3Texts({{"TIT2", "Old A"}}));
+    song(rig, "b.mp3", v3Texts({{"TIT2", "Old B"}}));
+    rig.addSong("a", "a.mp3", "Old A");
+    rig.addSong("b", "b.mp3", "Old B");
+    qlm::Task<TrackEditOutcome> first = rig.editor().save("a", TrackEdit{.title = "New A"});
+    qlm::Task<TrackEditOutcome> second = rig.editor().save("b", TrackEdit{.title = "New B"});
+    QVERIFY(held.started.tryAcquire(1, 5000));
+    bool finished = false;
+    auto finishing = [](TrackEditor& editor, bool& flag) -> qlm::Task<> {
+      co_await editor.finishSaves();
+      flag = true;
+    }(rig.editor(), finished);
+    QTest::qWait(20);
+    QVERIFY(!finished);
+    held.release.release(2);
+    QTRY_VERIFY(finished);
+    QCOMPARE(rig.track("a").title, QString("New A"));
+    QCOMPARE(rig.track("b").title, QString("New B"));
+    QCOMPARE(rig.track("b").sizeBytes, QFileInfo(rig.songPath("b.mp3")).size());
+    QCOMPARE(runTask(std::move(first)), TrackEditOutcome::savedToFile);
+    QCOMPARE(runTask(std::move(second)), TrackEditOutcome::savedToFile);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "features/import/phone_link/phone_link_view.h"
 
 #include "core/l10n/tr.h"
+#include "core/utils/one_line.h"
 
 namespace qlm {
 
@@ -9,7 +10,8 @@ namespace {
 constexpr int kShownNames = 6;
 
 QString phoneLabel(const PhoneLinkState& state) {
-  if (!state.phoneName.isEmpty()) return state.phoneName;
+  // The name is the phone's own, sent with its hello.
+  if (QString name = shownOnOneLine(state.phoneName); !name.isEmpty()) return name;
   return state.phonePlatform == QLatin1String("ios") ? QStringLiteral("iPhone") : QStringLiteral("Android");
 }
 
@@ -39,7 +41,7 @@ void fillSending(const PhoneLinkState& state, PhoneLinkView& view) {
     view.sendingLine =
         QStringLiteral("%1/%2").arg(QString::number(state.servedCount()), QString::number(queued));
   } else if (sendingNow) {
-    view.sendingLine = *state.moving;
+    view.sendingLine = shownOnOneLine(*state.moving);
   }
   if (state.outboxFinished() && state.skippedCount() > 0)
     view.skippedText = qlm::tr("%@ not supported by the phone", {state.skippedCount()});
@@ -51,7 +53,7 @@ void fillReceiving(const PhoneLinkState& state, PhoneLinkView& view) {
   view.receivingHeading = view.receivingNow
                               ? qlm::tr("Receiving Tracks")
                               : qlm::tr("%@ track(s) received.", {static_cast<int>(state.received.size())});
-  if (view.receivingNow) view.receivingName = *state.moving;
+  if (view.receivingNow) view.receivingName = shownOnOneLine(*state.moving);
   const ShownNames shown = shownNames(state.received);
   view.receivedNames = shown.names;
   view.receivedMore = shown.more;
@@ -66,7 +68,8 @@ QString noNetworkText() { return qlm::tr("This computer is not connected to a ne
 QString failedText() { return qlm::tr("Connection Failed, Please Try Again"); }
 
 ShownNames shownNames(const QStringList& newestFirst) {
-  ShownNames shown{newestFirst.mid(0, kShownNames), {}};
+  ShownNames shown;
+  for (const QString& name : newestFirst.mid(0, kShownNames)) shown.names.append(shownOnOneLine(name));
   if (newestFirst.size() > kShownNames)
     shown.more = QStringLiteral("+%1").arg(newestFirst.size() - kShownNames);
   return shown;

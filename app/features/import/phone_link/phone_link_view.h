@@ -13,7 +13,8 @@
 
 namespace qlm {
 
-/// The names of a received list as shown: the newest six, and "+N" for the rest ("" for none).
+/// The names of a received list as shown: the newest six, each on one line, and "+N" for the rest
+/// ("" for none).
 struct ShownNames {
   QStringList names;
   QString more;

@@ -17,6 +17,10 @@ bool isDiskFull(const std::exception& e) {
   return false;
 }
 
+// clang-format off
+QString keptForTheNextStartText() { return qlm::tr("Another program is using the library. The songs copied so far are added at the next start."); }
+// clang-format on
+
 }  // namespace
 
 void ImportEndNotices::showEnd(const QString& source, int fileCount, int processed, bool cancelled,
@@ -57,7 +61,8 @@ void ImportEndNotices::showFailure(std::exception_ptr failure, const ImportCount
       notices_.showNotice(qlm::tr("The library database is damaged"));
     else
       notices_.showNotice(
-          qlm::tr("Import stopped — %@ tracks were added. %@", {counts.added, failureText(e)}));
+          qlm::tr("Import stopped — %@ tracks were added. %@",
+                  {counts.added, db && db->isBusy() ? keptForTheNextStartText() : failureText(e)}));
   } catch (...) {
     notices_.showNotice(qlm::tr("Import stopped — %@ tracks were added. %@",
                                 {counts.added, qlm::tr("Something went wrong")}));

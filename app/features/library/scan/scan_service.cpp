@@ -21,14 +21,14 @@ namespace qlm {
 
 namespace {
 
-// The library refuses records: the file is damaged, or its disk is full.
-bool meansRecordsCannotBeWritten(std::exception_ptr failure) {
+// The library's own failure, when that is what stopped the import.
+std::optional<DbError> libraryFailureOf(std::exception_ptr failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const DbError& e) {
-    return e.isDamage() || e.isDiskFull();
+    return e;
   } catch (...) {
-    return false;
+    return std::nullopt;
   }
 }
 
@@ -239,10 +239,20 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
       throw ImportAbandoned();
     }
     if (failure) {
+      const std::optional<DbError> libraryFailure = libraryFailureOf(failure);
+      if (libraryFailure && libraryFailure->isBusy()) {
+        // Another program holds the library: every song copied so far stays, and the next start
+        // imports the songs it finds without records.
+        auto finishing = finishStoring(ahead);
+        co_await finishing;
+        ImportAbandoned::throwIfGone(alive);
+        std::rethrow_exception(failure);
+      }
       auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
       co_await dropping;
-      // Records that cannot be written now cannot be written at the next start either.
-      if (meansRecordsCannotBeWritten(failure)) {
+      // Records that cannot be written now (a damaged file, a full disk) cannot be written at the
+      // next start either.
+      if (libraryFailure && (libraryFailure->isDamage() || libraryFailure->isDiskFull())) {
         auto discarding = recorder_.discardUnrecorded(stored);
         co_await discarding;
       }

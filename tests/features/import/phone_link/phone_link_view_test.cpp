@@ -79,6 +79,15 @@ class PhoneLinkViewTest : public QObject {
     QTest::newRow("no platform") << ""
                                  << ""
                                  << "Connected to Android" << false;
+    QTest::newRow("a name over two lines") << "Ana's\r\n phone\n"
+                                           << "ios"
+                                           << "Connected to Ana's phone" << true;
+    QTest::newRow("escapes and separators") << "\x1b[2JAna\u2028phone\t"
+                                            << "android"
+                                            << "Connected to [2JAna phone" << false;
+    QTest::newRow("only control characters") << "\n\x07\r"
+                                             << "ios"
+                                             << "Connected to iPhone" << true;
   }
   void theConnectedPhoneIsNamedByItsNameOrItsPlatform() {
     QFETCH(QString, name);
@@ -140,6 +149,12 @@ class PhoneLinkViewTest : public QObject {
     QVERIFY(!view.receivingNow && !view.showsInLibrary);
     s.importing = false;
     QVERIFY(phoneLinkViewOf(s, std::nullopt).showsInLibrary);
+
+    // Names from the phone stay on one line.
+    s.received = {"two\nlines.mp3"};
+    QCOMPARE(phoneLinkViewOf(s, std::nullopt).receivedNames, QStringList{"two lines.mp3"});
+    s.moving = "new\r\nsong.mp3";
+    QCOMPARE(phoneLinkViewOf(s, std::nullopt).receivingName, QString("new song.mp3"));
   }
 
   void receivedNamesShowTheNewestSixAndCountTheRest_data() {

@@ -21,6 +21,7 @@
 #include "support/full_disk_vfs.h"
 #include "support/library_connections.h"
 #include "support/run_task.h"
+#include "support/sqlite_lock_holder.h"
 #include "support/temp_app_env.h"
 
 using namespace qlm;
@@ -344,6 +345,25 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().size(), 25);
     QCOMPARE(rig.songFiles().size(), 25);
     QCOMPARE(rig.noticeTexts().last(), QString("Import finished: 13 new, 12 already in the library"));
+  }
+
+  // Another program holds the library longer than a write waits: the import stops, keeps every
+  // song it copied (the chunk stored ahead too) for the next start, and says so.
+  void aLibraryHeldByAnotherProgramKeepsTheCopiedSongsForTheNextStart() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 30);
+    test::SqliteLockHolder holder(rig.db->connection().path(), test::SqliteLockHolder::Kind::writers);
+    QVERIFY(holder.holding());
+    QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.noticeTexts(),
+             QStringList{"Import stopped — 0 tracks were added. Another program is using the "
+                         "library. The songs copied so far are added at the next start."});
+    QCOMPARE(rig.songFiles().size(), 30);
+    holder.release();
+    QTest::ignoreMessage(QtWarningMsg, "import: 30 song(s) in the store had no track");
+    test::runTask(rig.scan.importStrays());
+    QCOMPARE(rig.all().size(), 30);
   }
 
   void aLibraryKnownToBeDamagedTakesNoSongIn() {
