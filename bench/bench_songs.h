@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
 
 #include "support/source_dir.h"
 
@@ -129,6 +130,38 @@ inline double copyAndTagLibFloor(const QString& folder, const QString& target) {
     if (!ref.isNull() && ref.tag()) benchmark::DoNotOptimize(ref.tag()->title().size());
   }
   return t.nsecsElapsed() / 1e9;
+}
+
+/// Why an import of `expected` songs is incomplete when the library got `recorded` tracks and the
+/// song folder `stored` songs; empty when it got every one.
+inline QString missingSongs(qsizetype recorded, qsizetype stored, int expected) {
+  if (recorded == expected && stored == expected) return {};
+  return QStringLiteral("the library got %1 tracks and %2 stored songs of %3 files")
+      .arg(recorded)
+      .arg(stored)
+      .arg(expected);
+}
+
+/// Reports an import of `files` songs that took `seconds` against its `floor`: the iteration's time
+/// and the ratio. False, with the run skipped for the reason, when `failure` says songs are
+/// missing or a timing failed (below 0).
+inline bool reportImportAgainstFloor(benchmark::State& state, int files, double floor, double seconds,
+                                     const QString& failure) {
+  if (!failure.isEmpty()) {
+    fprintf(stderr, "import: %s\n", qPrintable(failure));
+    state.SkipWithError(qPrintable(failure));
+    return false;
+  }
+  if (floor < 0 || seconds < 0) {
+    state.SkipWithError("the copy, the import or a sync failed");
+    return false;
+  }
+  state.SetIterationTime(seconds);
+  state.counters["files"] = files;
+  state.counters["floor_s"] = floor;
+  state.counters["import_s"] = seconds;
+  state.counters["import_over_floor"] = seconds / floor;
+  return true;
 }
 
 /// Writes every dirty page of the machine to disk, so that no measurement pays for the writes of

@@ -68,11 +68,7 @@ Import importFolder(const QString& folder, const QString& root, int expected) {
   if (run("sync", {})) import.seconds = seconds(t);
   const qsizetype recorded = tracks.all()->size();
   const qsizetype stored = QDir(storage->songsDir()).entryList(QDir::Files).size();
-  if (recorded != expected || stored != expected)
-    import.failure = QStringLiteral("the library got %1 tracks and %2 stored songs of %3 files")
-                         .arg(recorded)
-                         .arg(stored)
-                         .arg(expected);
+  import.failure = qlm::bench::missingSongs(recorded, stored, expected);
   QCoro::waitFor(prober.close());
   return import;
 }
@@ -134,20 +130,7 @@ void BM_ImportVersusCopyFloor(benchmark::State& state) {
     const double rssPeak = statusMb("VmHWM");
     settleDisk();
     const double stored = storeOnly(all, work.filePath("store-only"));
-    if (!import.failure.isEmpty()) {
-      fprintf(stderr, "import: %s\n", qPrintable(import.failure));
-      state.SkipWithError(qPrintable(import.failure));
-      return;
-    }
-    if (floor < 0 || import.seconds < 0) {
-      state.SkipWithError("the copy, the import or a sync failed");
-      return;
-    }
-    state.SetIterationTime(import.seconds);
-    state.counters["files"] = count;
-    state.counters["floor_s"] = floor;
-    state.counters["import_s"] = import.seconds;
-    state.counters["import_over_floor"] = import.seconds / floor;
+    if (!qlm::bench::reportImportAgainstFloor(state, count, floor, import.seconds, import.failure)) return;
     state.counters["store_only_s"] = stored;
     state.counters["rss_before_mb"] = rssBefore;
     state.counters["peak_rss_mb"] = rssPeak;

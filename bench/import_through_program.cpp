@@ -7,9 +7,10 @@
 // figures) when the library did not get a track and a stored song for every file.
 //
 // Besides the ratio: handed_over_s, when the second start exited (the files were taken), and
-// program_cpu_s, the CPU time the player spent from the second start to the last track.
-// QLM_BENCH_IMPORT_FILES replaces both sizes' number of songs; QLM_BENCH_PROGRAM_DIR runs another
-// build of the program.
+// program_cpu_s, the CPU time the player spent from the second start to the last track, and
+// program_output_lines, the lines it printed. QLM_BENCH_IMPORT_FILES replaces both sizes' number of
+// songs; QLM_BENCH_PROGRAM_DIR runs another build of the program; QLM_BENCH_PROGRAM_OUTPUT names a
+// file that the player's output is added to.
 
 #include <sqlite3.h>
 
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <optional>
 
 #include "bench_library.h"
@@ -52,10 +52,11 @@ qint64 tracksIn(const QString& path) {
 }
 
 struct ProgramImport {
-  double seconds = -1;     // from the second start to the last track recorded, and the sync
-  double handedOver = -1;  // from the second start to its exit
-  double cpuSeconds = 0;   // of the player meanwhile
-  QString failure;         // empty when the library got every song
+  double seconds = -1;        // from the second start to the last track recorded, and the sync
+  double handedOver = -1;     // from the second start to its exit
+  double cpuSeconds = 0;      // of the player meanwhile
+  qsizetype outputLines = 0;  // lines the player printed, from its start
+  QString failure;            // empty when the library got every song
 };
 
 /// Opens the songs of `folder` with the player running on `display` with its data in `dataDir`.
@@ -79,16 +80,17 @@ ProgramImport importThroughProgram(const QString& display, const QString& dataDi
   import.handedOver = t.nsecsElapsed() / 1e9;
   QDeadlineTimer deadline(600000);
   qint64 recorded = 0;
-  while ((recorded = tracksIn(library)) < expected && !deadline.hasExpired()) QThread::msleep(20);
+  while ((recorded = tracksIn(library)) < expected && !deadline.hasExpired()) player.collectOutputFor(20);
   const double cpuAfter = qlm::bench::cpuSecondsOf(player.pid());
   if (run("sync", {})) import.seconds = t.nsecsElapsed() / 1e9;
   import.cpuSeconds = cpuAfter - cpuBefore;
+  import.outputLines = player.output().count('\n');
+  if (!qEnvironmentVariableIsEmpty("QLM_BENCH_PROGRAM_OUTPUT")) {
+    QFile out(qEnvironmentVariable("QLM_BENCH_PROGRAM_OUTPUT"));
+    if (out.open(QIODevice::WriteOnly | QIODevice::Append)) out.write(player.output());
+  }
   const qsizetype stored = QDir(songs).entryList(QDir::Files).size();
-  if (recorded != expected || stored != expected)
-    import.failure = QStringLiteral("the library got %1 tracks and %2 stored songs of %3 files")
-                         .arg(recorded)
-                         .arg(stored)
-                         .arg(expected);
+  import.failure = qlm::bench::missingSongs(recorded, stored, expected);
   return import;
 }
 
@@ -109,22 +111,10 @@ void BM_ImportThroughProgramVersusCopyFloor(benchmark::State& state) {
     settleDisk();
     const auto data = qlm::bench::libraryWith(0);
     const ProgramImport import = importThroughProgram(display.name(), data->path(), all, count);
-    if (!import.failure.isEmpty()) {
-      fprintf(stderr, "import: %s\n", qPrintable(import.failure));
-      state.SkipWithError(qPrintable(import.failure));
-      return;
-    }
-    if (floor < 0 || import.seconds < 0) {
-      state.SkipWithError("the copy or a sync failed");
-      return;
-    }
-    state.SetIterationTime(import.seconds);
-    state.counters["files"] = count;
-    state.counters["floor_s"] = floor;
-    state.counters["import_s"] = import.seconds;
-    state.counters["import_over_floor"] = import.seconds / floor;
+    if (!qlm::bench::reportImportAgainstFloor(state, count, floor, import.seconds, import.failure)) return;
     state.counters["handed_over_s"] = import.handedOver;
     state.counters["program_cpu_s"] = import.cpuSeconds;
+    state.counters["program_output_lines"] = double(import.outputLines);
   }
 }
 BENCHMARK(BM_ImportThroughProgramVersusCopyFloor)

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <stdexcept>
 
@@ -147,6 +148,13 @@ class PlayerProcess {
     if (!second.waitForFinished(60000) || second.exitStatus() != QProcess::NormalExit) return -1;
     return second.exitCode();
   }
+  /// Collects what the program prints for up to `ms`, so that a program that prints much never
+  /// waits for the benchmark to read it.
+  void collectOutputFor(int ms) {
+    process_.waitForReadyRead(ms);
+    output_ += process_.readAll();
+  }
+
   /// Everything the program printed so far.
   QByteArray output() {
     output_ += process_.readAll();
@@ -171,6 +179,31 @@ class PlayerProcess {
   QProcess process_;
   QByteArray output_;
 };
+
+/// The environment of a player of its own for a start benchmark: its data folders and cache in
+/// `dataDir` (with no other player to hand over to), no sound device, the host's and the library's
+/// log lines, and either the virtual X server `display` with the renderer left for the program to
+/// choose, or (no display given) offscreen with Qt Quick's software renderer.
+inline QProcessEnvironment startEnvironment(const QString& dataDir, const VirtualDisplay* display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("APPDATA", QDir(dataDir).filePath("roaming"));
+  env.insert("LOCALAPPDATA", QDir(dataDir).filePath("local"));
+  env.insert("XDG_CACHE_HOME", QDir(dataDir).filePath("cache"));
+  // A player of its own, not a second start that hands over to one running elsewhere.
+  env.insert("XDG_RUNTIME_DIR", dataDir);
+  env.insert("QLM_AUDIO_OUTPUT", "null");
+  env.insert("QT_LOGGING_RULES", "qlm.host.info=true;qlm.library.info=true");
+  if (display) {
+    env.insert("DISPLAY", display->name());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("QT_QUICK_BACKEND");
+    env.remove("QSG_RHI_BACKEND");
+  } else {
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QUICK_BACKEND", "software");
+  }
+  return env;
+}
 
 /// Runs xdotool on `display` with `arguments` and waits for it.
 inline void xdotool(const QString& display, const QStringList& arguments) {

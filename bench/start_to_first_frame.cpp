@@ -50,24 +50,8 @@ std::optional<double> startToFirstFrame(const QProcessEnvironment& env, std::str
 void runToFirstFrame(benchmark::State& state, int tracks, bool onDisplay) {
   const auto data = qlm::bench::libraryWith(tracks);
   std::optional<qlm::bench::VirtualDisplay> display;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("APPDATA", data->filePath("roaming"));
-  env.insert("LOCALAPPDATA", data->filePath("local"));
-  env.insert("XDG_CACHE_HOME", data->filePath("cache"));
-  // A player of its own, not a second start that hands over to one running elsewhere.
-  env.insert("XDG_RUNTIME_DIR", data->path());
-  env.insert("QLM_AUDIO_OUTPUT", "null");
-  env.insert("QT_LOGGING_RULES", "qlm.host.info=true");
-  if (onDisplay) {
-    display.emplace();
-    env.insert("DISPLAY", display->name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("QT_QUICK_BACKEND");
-    env.remove("QSG_RHI_BACKEND");
-  } else {
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_QUICK_BACKEND", "software");
-  }
+  if (onDisplay) display.emplace();
+  const QProcessEnvironment env = qlm::bench::startEnvironment(data->path(), display ? &*display : nullptr);
   std::string failure;
   const std::optional<double> first = startToFirstFrame(env, failure);
   if (!first) {

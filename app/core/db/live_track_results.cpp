@@ -1,23 +1,18 @@
 #include "core/db/live_track_results.h"
 
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 #include <algorithm>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "core/db/change_hub.h"
+#include "core/utils/parallel_parts.h"
 
 namespace qlm {
 
 namespace {
 // Beyond this many changed tracks, one pass over the whole list is cheaper than moving each one.
 constexpr qsizetype kMaxSingleMoves = 1000;
-// From this many tracks a full sort runs in parts on workers.
-constexpr qsizetype kParallelSortFrom = 20000;
-constexpr int kMaxSortParts = 8;
 }  // namespace
 
 LiveTrackResults::LiveTrackResults(const TrackCache& cache, ChangeHub& hub, TrackQuery query, QObject* parent)
@@ -201,6 +196,14 @@ LiveTrackResults::Rebuilt LiveTrackResults::rebuiltFrom(const TrackCache::Conten
                                                         const TrackQuery& query) {
   Rebuilt rebuilt;
   std::vector<CachedTrack> items;
+  if (!query.where) {
+    // Room for every track at once: growing step by step rehashes 100 000 ids many times over.
+    qsizetype all = 0;
+    for (const auto& shard : contents) all += shard.size();
+    items.reserve(all);
+    rebuilt.placed.reserve(all);
+    rebuilt.members.reserve(all);
+  }
   for (const auto& shard : contents)
     for (const CachedTrack& entry : shard) {
       if (query.where && !query.where(*entry.track)) continue;
@@ -214,31 +217,9 @@ LiveTrackResults::Rebuilt LiveTrackResults::rebuiltFrom(const TrackCache::Conten
 }
 
 void LiveTrackResults::sortItems(std::vector<CachedTrack>& items, const TrackQuery& query) {
-  auto cmp = [&query](const CachedTrack& a, const CachedTrack& b) { return less(a, b, query); };
-  const qsizetype n = qsizetype(items.size());
-  const int parts = n < kParallelSortFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, kMaxSortParts);
-  if (parts == 1) return std::sort(items.begin(), items.end(), cmp);
-  // A large list sorts in parts on threads of its own (the tracks are immutable snapshots), then
-  // merges here. Joined threads, not a pool's futures: the join is the hand-over of the sorted
-  // parts, which ThreadSanitizer sees (it cannot see inside Qt's futures, and would report every
-  // element as a race).
-  std::vector<qsizetype> bounds;
-  for (int i = 0; i <= parts; ++i) bounds.push_back(n * i / parts);
-  const auto sortPart = [&](int i) {
-    std::sort(items.begin() + bounds[i], items.begin() + bounds[i + 1], cmp);
-  };
-  std::vector<std::thread> sorting;
-  try {
-    for (int i = 0; i < parts; ++i) sorting.emplace_back(sortPart, i);
-  } catch (const std::system_error&) {
-    // No thread to be had: the parts that got none are sorted here.
-  }
-  for (std::thread& part : sorting) part.join();
-  for (int i = int(sorting.size()); i < parts; ++i) sortPart(i);
-  for (int width = 1; width < parts; width *= 2)
-    for (int i = 0; i + width < parts; i += 2 * width)
-      std::inplace_merge(items.begin() + bounds[i], items.begin() + bounds[i + width],
-                         items.begin() + bounds[std::min(i + 2 * width, parts)], cmp);
+  // The tracks are immutable snapshots: a long list sorts in parts on threads of their own.
+  parallelSort(items.begin(), qsizetype(items.size()),
+               [&query](const CachedTrack& a, const CachedTrack& b) { return less(a, b, query); });
 }
 
 void LiveTrackResults::reinsert(const QString& id) const {

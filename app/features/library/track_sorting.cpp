@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/utils/parallel_parts.h"
 #include "features/library/row_texts.h"
 
 namespace qlm {
@@ -38,16 +39,19 @@ SortKey sortKeyOf(const Track& t, SortField field) {
 }
 
 QList<SortKey> sortKeysOf(const TrackList& tracks, SortField field) {
-  QList<SortKey> keys;
-  keys.reserve(tracks.size());
-  for (const Track& t : tracks) keys.append(sortKeyOf(t, field));
+  QList<SortKey> keys(tracks.size());
+  SortKey* out = keys.data();  // written by each part's thread in its own range
+  inParallelParts(tracks.size(), [&](qsizetype begin, qsizetype end) {
+    for (qsizetype i = begin; i < end; ++i) out[i] = sortKeyOf(tracks[i], field);
+  });
   return keys;
 }
 
 QList<int> orderOfKeys(const QList<SortKey>& keys, bool ascending) {
   QList<int> order(keys.size());
   std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&keys](int a, int b) {
+  // Equal keys keep their positions' order: no two elements compare equal.
+  parallelSort(order.begin(), order.size(), [&keys](int a, int b) {
     const int c = keys[a].compare(keys[b]);
     return c < 0 || (c == 0 && a < b);
   });

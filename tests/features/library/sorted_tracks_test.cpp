@@ -1,5 +1,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
 
 #include "features/library/sorted_tracks.h"
 #include "track_fixtures.h"
@@ -88,6 +90,34 @@ class SortedTracksTest : public QObject {
       previous = update.result;
     }
     QVERIFY(merges > 20);  // the fallback to a full sort is for reorders and duplicates only
+  }
+
+  void aLongListSortsAsOneSortWould_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("ascending");
+    for (SortField f : {SortField::name, SortField::title, SortField::mostPlayed})
+      for (bool ascending : {true, false})
+        QTest::addRow("%s %s", qPrintable(sortFieldName(f)), ascending ? "ascending" : "descending")
+            << int(f) << ascending;
+  }
+  void aLongListSortsAsOneSortWould() {
+    QFETCH(int, field);
+    QFETCH(bool, ascending);
+    const SortChoice choice{static_cast<SortField>(field), ascending};
+    // Long enough to be keyed and sorted in parts on several threads, with many equal keys.
+    QRandomGenerator rng(field * 2 + ascending);
+    TrackList source;
+    for (int i = 0; i < 25013; ++i) source.append(randomTrack(rng, i));
+    QList<int> expected(source.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+      return sortKeyOf(source[a], choice.field).compare(sortKeyOf(source[b], choice.field)) < 0;
+    });
+    if (!ascending) std::reverse(expected.begin(), expected.end());
+    const SortedTracks sorted = sortWithKeys(source, choice);
+    QCOMPARE(sorted.order, expected);
+    for (int row = 0; row < sorted.size(); ++row)
+      QVERIFY(sorted.keys[row] == sortKeyOf(sorted.at(row), choice.field));
   }
 
   void addingTracksInsertsOnlyThem() {
