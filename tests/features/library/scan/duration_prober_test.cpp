@@ -118,11 +118,16 @@ class DurationProberTest : public QObject {
     fakeClock.advance(10000);
     QTRY_VERIFY(prober.currentId().isEmpty());  // the limit ended it; the pipe is still silent
     // A reader that waits on the pipe must see its end before its engine can be disposed. Opening
-    // without blocking succeeds only once the engine reads; until then nothing waits on it.
+    // without blocking succeeds only once the engine reads; until then nothing waits on it. Once
+    // released it stays released: the wait asks again after its last look, and by then the reader
+    // may have gone while the prober has not yet ended.
+    bool released = false;
     const auto releasePipe = [&] {
+      if (released) return true;
       const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
       if (writer >= 0) ::close(writer);
-      return writer >= 0;
+      released = writer >= 0;
+      return released;
     };
     QTRY_VERIFY_WITH_TIMEOUT(releasePipe() || !prober.isRunning(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!prober.isRunning(), 20000);
