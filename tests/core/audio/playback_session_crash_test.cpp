@@ -12,6 +12,7 @@
 #include "core/db/track_queries.h"
 #include "core/utils/atomic_file.h"
 #include "playback_rig.h"
+#include "support/file_bytes.h"
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
@@ -28,10 +29,8 @@ using Files = std::map<QString, QByteArray>;
 Files preferenceFilesIn(const QString& folder) {
   Files files;
   const QDir dir(folder);
-  for (const QString& name : dir.entryList({"preferences*.json"}, QDir::Files)) {
-    QFile f(dir.filePath(name));
-    if (f.open(QIODevice::ReadOnly)) files[name] = f.readAll();
-  }
+  for (const QString& name : dir.entryList({"preferences*.json"}, QDir::Files))
+    files[name] = qlm::test::fileBytes(dir.filePath(name));
   return files;
 }
 
@@ -81,10 +80,7 @@ struct Restored {
 
 Restored restoredFrom(const Files& files) {
   QTemporaryDir dir;
-  for (const auto& [name, bytes] : files) {
-    QFile f(dir.filePath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("copy failed");
-  }
+  for (const auto& [name, bytes] : files) qlm::test::writeBytes(dir.filePath(name), bytes);
   auto store = qlm::PreferenceStore::open(dir.filePath("preferences.json"));
   Restored restored;
   restored.ids = store->getStringList(qlm::PlaybackSession::kIdsKey).value_or(QStringList());
@@ -109,7 +105,8 @@ QStringList idsOf(const qlm::QueueState& state) {
 class PlaybackSessionCrashTest : public QObject {
   Q_OBJECT
  private slots:
-  // 2 000 tracks play for 30 s; the user shuffles at 10 s and skips to the next song at 20 s.
+  // 2 000 tracks play for 30 s from the sixth; the user shuffles at 10 s (the song playing moves
+  // to the front) and skips to the next song at 20 s.
   void aCrashAtAnyMomentRestoresTheQueueAndARecentPosition() {
     CrashMoments crash;
     qlm::test::PlaybackRig rig(crash.writer());
@@ -127,7 +124,7 @@ class PlaybackSessionCrashTest : public QObject {
     });
     std::vector<Heard> heard;
     qint64 trackStartMs = 0;
-    QVERIFY(runTask(rig.controller->playContext(tracks, 0)));
+    QVERIFY(runTask(rig.controller->playContext(tracks, 5)));
     for (int step = 0; step <= 120; ++step) {
       crash.step = step;
       const qint64 nowMs = qint64(step) * kStepMs;

@@ -9,6 +9,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
+#include "support/file_bytes.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
 
@@ -22,18 +23,6 @@ QStringList queueOf(int count, int first = 0) {
   for (int i = first; i < first + count; ++i)
     ids << QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QChar('0'));
   return ids;
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 // The files of a preference folder by name (the preference file and its side files).
@@ -94,13 +83,13 @@ class PreferenceSideFilesTest : public QObject {
     const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
     const QJsonObject today{{"last_session_ids", qlm::encodePrefValue(queueOf(100000))},
                             {"player_volume", qlm::encodePrefValue(40.0)}};
-    writeRaw(path, QJsonDocument(today).toJson());
+    qlm::test::writeBytes(path, QJsonDocument(today).toJson());
     {
       auto store = PreferenceStore::open(path);
       QCOMPARE(store->getStringList("last_session_ids"), std::optional<QStringList>(queueOf(100000)));
       runTask(store->setDouble("player_volume", 41.0));
     }
-    QVERIFY(readAll(path).size() < 1024);
+    QVERIFY(qlm::test::fileBytes(path).size() < 1024);
     QCOMPARE(filesIn(env.folders().supportDir()).size(), 2);
     auto store = PreferenceStore::open(path);
     QCOMPARE(store->getStringList("last_session_ids"), std::optional<QStringList>(queueOf(100000)));
@@ -174,20 +163,21 @@ class PreferenceSideFilesTest : public QObject {
     const QString folder = env.folders().supportDir();
     const QString path = PreferenceStore::filePathIn(folder);
     const QJsonObject reference{{"file", named}};
-    writeRaw(path, QJsonDocument(QJsonObject{{"last_session_ids", reference},
-                                             {"theme_mode", qlm::encodePrefValue(QString("dark"))}})
-                       .toJson());
-    if (!content.isEmpty()) writeRaw(QDir(folder).filePath(named), content);
+    qlm::test::writeBytes(path,
+                          QJsonDocument(QJsonObject{{"last_session_ids", reference},
+                                                    {"theme_mode", qlm::encodePrefValue(QString("dark"))}})
+                              .toJson());
+    if (!content.isEmpty()) qlm::test::writeBytes(QDir(folder).filePath(named), content);
     auto store = PreferenceStore::open(path);
     QVERIFY(!store->contains("last_session_ids"));
     QCOMPARE(store->getString("theme_mode"), std::optional<QString>("dark"));
     runTask(store->setBool("flag", true));
-    const QJsonObject file = QJsonDocument::fromJson(readAll(path)).object();
+    const QJsonObject file = QJsonDocument::fromJson(qlm::test::fileBytes(path)).object();
     QCOMPARE(file.contains("last_session_ids"), keptAsRead);
     if (keptAsRead) QCOMPARE(file.value("last_session_ids"), QJsonValue(reference));
     QCOMPARE(filesIn(folder).filter(".corrupt-").size(), setAside ? 1 : 0);
     if (!content.isEmpty() && !setAside && keptAsRead)
-      QCOMPARE(readAll(QDir(folder).filePath(named)), content);
+      QCOMPARE(qlm::test::fileBytes(QDir(folder).filePath(named)), content);
   }
 };
 
