@@ -58,18 +58,8 @@ const QString& songFile() {
 
 // The mpv command playing the same file, measured the same way; once per run.
 double mpvCpuPercent() {
-  static const double percent = [] {
-    QProcess mpv;
-    mpv.start("mpv", {"--no-video", "--ao=null", "--no-config", "--really-quiet", songFile()});
-    mpv.waitForStarted();
-    idleFor(5000);
-    const double before = cpuSecondsOf(mpv.processId());
-    idleFor(measuredSeconds() * 1000);
-    const double cpu = cpuSecondsOf(mpv.processId()) - before;
-    mpv.kill();
-    mpv.waitForFinished();
-    return 100 * cpu / measuredSeconds();
-  }();
+  static const double percent =
+      100 * mpvCpuSeconds({songFile()}, 5000, measuredSeconds()) / measuredSeconds();
   return percent;
 }
 

@@ -250,4 +250,22 @@ class CoveringWindow {
 /// Waits `ms` without holding the CPU (the benchmark's own process must not count).
 inline void idleFor(int ms) { QThread::msleep(ms); }
 
+/// The CPU seconds that the mpv command spends playing `files` one after the other without a gap
+/// (no sound device), over `seconds` after a warm-up of `warmUpMs`.
+inline double mpvCpuSeconds(const QStringList& files, int warmUpMs, int seconds) {
+  QProcess mpv;
+  endWithTheBenchmark(mpv);
+  mpv.start(
+      "mpv",
+      QStringList{"--no-video", "--ao=null", "--no-config", "--really-quiet", "--gapless-audio=yes"} + files);
+  mpv.waitForStarted();
+  idleFor(warmUpMs);
+  const double before = cpuSecondsOf(mpv.processId());
+  idleFor(seconds * 1000);
+  const double cpu = cpuSecondsOf(mpv.processId()) - before;
+  mpv.kill();
+  mpv.waitForFinished();
+  return cpu;
+}
+
 }  // namespace qlm::bench

@@ -143,26 +143,16 @@ double baselineCpuSeconds(int tracks) {
 }
 
 // The mpv command playing `file` over and over, as a playlist of gapless songs.
-double mpvCpuSeconds(const QString& file) {
-  QStringList arguments{"--no-video", "--ao=null", "--no-config", "--really-quiet", "--gapless-audio=yes"};
-  for (int i = 0; i < 4 * measuredSeconds(); ++i) arguments << file;
-  QProcess mpv;
-  endWithTheBenchmark(mpv);
-  mpv.start("mpv", arguments);
-  mpv.waitForStarted();
-  idleFor(3000);
-  const double before = cpuSecondsOf(mpv.processId());
-  idleFor(measuredSeconds() * 1000);
-  const double cpu = cpuSecondsOf(mpv.processId()) - before;
-  mpv.kill();
-  mpv.waitForFinished();
-  return cpu;
+double mpvPlayingOver(const QString& file) {
+  QStringList files;
+  for (int i = 0; i < 4 * measuredSeconds(); ++i) files << file;
+  return mpvCpuSeconds(files, 3000, measuredSeconds());
 }
 
 double mpvMsPerChange() {
   static const double ms = [] {
     const double changes = double(measuredSeconds()) / kShortSongSeconds;
-    return 1000 * (mpvCpuSeconds(songOf(kShortSongSeconds)) - mpvCpuSeconds(songOf(longSongSeconds()))) /
+    return 1000 * (mpvPlayingOver(songOf(kShortSongSeconds)) - mpvPlayingOver(songOf(longSongSeconds()))) /
            changes;
   }();
   return ms;

@@ -6,15 +6,13 @@
 namespace qlm {
 namespace {
 
-constexpr QQuickItemPrivate::ChangeTypes kWatched = QQuickItemPrivate::Geometry | QQuickItemPrivate::Parent |
-                                                     QQuickItemPrivate::Destroyed;
+constexpr QQuickItemPrivate::ChangeTypes kWatched =
+    QQuickItemPrivate::Geometry | QQuickItemPrivate::Parent | QQuickItemPrivate::Destroyed;
 
 }  // namespace
 
 ItemInSight::ItemInSight(QQuickItem& item, std::function<void()> changed)
-    : item_(item), changed_(std::move(changed)) {
-  watchChain();
-}
+    : item_(item), changed_(std::move(changed)) {}
 
 ItemInSight::~ItemInSight() { unwatchChain(); }
 
@@ -35,6 +33,14 @@ bool ItemInSight::inSight() const {
   return point ? screen.contains(own.topLeft()) : !(seen & screen).isEmpty();
 }
 
+void ItemInSight::watch(bool on) {
+  if (on == !watched_.isEmpty()) return;
+  if (on)
+    watchChain();
+  else
+    unwatchChain();
+}
+
 void ItemInSight::watchChain() {
   for (QQuickItem* link = &item_; link; link = link->parentItem()) {
     QQuickItemPrivate::get(link)->addItemChangeListener(this, kWatched);
@@ -48,10 +54,13 @@ void ItemInSight::unwatchChain() {
   watched_.clear();
 }
 
-void ItemInSight::itemGeometryChanged(QQuickItem*, QQuickGeometryChange, const QRectF&) { changed_(); }
+void ItemInSight::itemGeometryChanged(QQuickItem*, QQuickGeometryChange, const QRectF&) {
+  if (!watched_.isEmpty()) changed_();  // else a call from a list copied before the watch ended
+}
 
 // Another parent anywhere along the chain: the ancestors are others from there up.
 void ItemInSight::itemParentChanged(QQuickItem*, QQuickItem*) {
+  if (watched_.isEmpty()) return;
   unwatchChain();
   watchChain();
   changed_();

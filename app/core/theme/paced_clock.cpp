@@ -10,7 +10,8 @@
 
 namespace qlm {
 
-PacedClock::PacedClock(QQuickItem* parent) : QQuickItem(parent) {}
+PacedClock::PacedClock(QQuickItem* parent)
+    : QQuickItem(parent), sight_(std::make_unique<ItemInSight>(*this, [this] { reconsider(); })) {}
 
 PacedClock::~PacedClock() = default;
 
@@ -63,10 +64,7 @@ void PacedClock::watchWindow(QQuickWindow* window) {
 void PacedClock::reconsider() {
   if (!isComponentComplete()) return;
   const bool could = running_ && isVisible() && window_ && window_->onScreen();
-  if (!could)
-    sight_.reset();
-  else if (!sight_)
-    sight_ = std::make_unique<ItemInSight>(*this, [this] { reconsider(); });
+  sight_->watch(could);
   const bool should = could && sight_->inSight();
   if (should == stepping_) return;
   stepping_ = should;

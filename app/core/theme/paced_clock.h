@@ -79,7 +79,7 @@ class PacedClock : public QQuickItem {
   bool stepping_ = false;
   std::unique_ptr<ClockTimer> timer_;
   QPointer<WindowOnScreen> window_;
-  std::unique_ptr<ItemInSight> sight_;  // only while it could step, so idle clocks watch nothing
+  std::unique_ptr<ItemInSight> sight_;  // watches only while it could step, so idle clocks watch nothing
   QMetaObject::Connection windowConnection_;
   std::shared_ptr<Clock> clock_;
 };
