@@ -128,13 +128,6 @@ QImage nextPicture(WindowSession& s, QQuickItem* next) {
   return s.window().grabWindow().copy(test::sceneRect(next).toAlignedRect());
 }
 
-// The language picker's row of that language.
-QQuickItem* languageRow(WindowSession& s, const QString& code) {
-  for (QQuickItem* row : s.all("languageRow"))
-    if (row->property("code").toString() == code) return row;
-  return nullptr;
-}
-
 }  // namespace
 
 class DialogsJourney : public QObject {
@@ -277,7 +270,7 @@ class DialogsJourney : public QObject {
     const bool wasRtl = next->mapToScene({0, 0}).x() < mini->mapToScene({mini->width() / 2, 0}).x();
     test::clickOn(s, "languagesRow");
     QQuickItem* other = nullptr;
-    QTRY_VERIFY((other = languageRow(s, wasRtl ? "de" : "ar")) != nullptr);
+    QTRY_VERIFY((other = test::languageRow(s, wasRtl ? "de" : "ar")) != nullptr);
     s.clickWhenStill(other);
     QTRY_COMPARE(next->mapToScene({0, 0}).x() < mini->mapToScene({mini->width() / 2, 0}).x(), !wasRtl);
     pressKey(s, Qt::Key_Escape);  // closes the language picker

@@ -12,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-#include <functional>
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
@@ -70,35 +69,10 @@ void storeFavouritesInTheirOwnOrder(const AppFolders& folders) {
 // Presses the row, drags it `dy` pixels down (up when negative) in small steps, and lets it go.
 void dragRow(WindowSession& s, QQuickItem* row, double dy) {
   const QPoint from = row->mapToScene(QPointF(row->width() * 0.3, row->height() / 2)).toPoint();
+  const QPoint to = from + QPoint(0, int(std::lround(dy)));
   QTest::mousePress(&s.window(), Qt::LeftButton, {}, from);
-  const int steps = 12;
-  for (int i = 1; i <= steps; ++i) {
-    QTest::mouseMove(&s.window(), from + QPoint(0, int(std::lround(dy * i / steps))), 16);
-  }
-  QTest::mouseRelease(&s.window(), Qt::LeftButton, {}, from + QPoint(0, int(std::lround(dy))), 16);
-}
-
-// The first visible item inside `item` (its visual tree, nearest first) that `wanted` accepts.
-QQuickItem* firstInside(QQuickItem* item, const std::function<bool(const QQuickItem*)>& wanted) {
-  QList<QQuickItem*> pending = item->childItems();
-  while (!pending.isEmpty()) {
-    QQuickItem* child = pending.takeFirst();
-    if (!child->isVisible()) continue;
-    if (wanted(child)) return child;
-    pending.append(child->childItems());
-  }
-  return nullptr;
-}
-
-QQuickItem* childNamed(QQuickItem* item, const QString& name) {
-  return firstInside(item, [&](const QQuickItem* child) { return child->objectName() == name; });
-}
-
-// The text that `item` shows (its first visible item with a text).
-QString textIn(QQuickItem* item) {
-  const auto hasText = [](const QQuickItem* child) { return !child->property("text").toString().isEmpty(); };
-  QQuickItem* text = firstInside(item, hasText);
-  return text ? text->property("text").toString() : QString();
+  moveHeld(s, from, to);
+  QTest::mouseRelease(&s.window(), Qt::LeftButton, {}, to, 16);
 }
 
 // Opens the cards of the first row's "More" button and chooses the favourite entry, whose label

@@ -10,9 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/db/library_database.h"
-#include "core/db/track_queries.h"
 #include "journey.h"
+#include "stored_library.h"
 #include "support/audio_fixtures.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
@@ -40,29 +39,14 @@ void linkTone(const QString& tone, const QString& dir, const QStringList& names)
 
 // The library of "Song 01" .. "Song 40" before the start, and "Aria 01" .. "Aria 10" to drop.
 void makeSongs(const AppFolders& folders, const QString& dropDir) {
-  QVERIFY(QDir().mkpath(folders.localDataDir()));
-  const QString tone = folders.localDataDir() + "/tone.mp3";  // outside the song folder: no stray song
-  QVERIFY(test::makeAudioFile(tone, 30));
   QStringList library, dropped;
   for (int i = 1; i <= kLibrarySongs; ++i) library.append(songName(i));
   for (int i = 1; i <= kDroppedSongs; ++i) dropped.append(droppedName(i));
-  linkTone(tone, folders.localDataDir() + "/songs", library);
+  storeSongs(folders, library);
+  const QString tone = folders.localDataDir() + "/tone.mp3";  // outside the song folder: no stray song
+  QVERIFY(test::makeAudioFile(tone, 30));
   linkTone(tone, dropDir, dropped);
   QVERIFY(QFile::remove(tone));
-  auto db = openAppRealm(folders.supportDir());
-  db->write(QStringLiteral("test library"), [&] {
-    for (int i = 1; i <= kLibrarySongs; ++i) {
-      Track t;
-      t.id = QStringLiteral("track-%1").arg(i);
-      t.title = songName(i);
-      t.artist = "Mira Solenne";
-      t.album = "Cinder";
-      t.filePath = "/songs/" + t.title + ".mp3";
-      t.durationMs = 30'000;
-      t.addedAt = 1'700'000'000 + i;
-      track_queries::insert(db->connection(), t);
-    }
-  });
 }
 
 bool opened(const AppFolders& folders, const QString& song) {

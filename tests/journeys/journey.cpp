@@ -20,6 +20,11 @@ void clickOn(WindowSession& s, const QString& name) {
   if (QQuickItem* item = waitForItem(s, name)) s.clickWhenStill(item);
 }
 
+void moveHeld(WindowSession& s, QPoint from, QPoint to) {
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) QTest::mouseMove(&s.window(), from + (to - from) * i / steps, 16);
+}
+
 void pressKey(WindowSession& s, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QTest::keyClick(&s.window(), key, modifiers);
 }
@@ -35,8 +40,53 @@ bool showsText(WindowSession& s, const QString& text) {
   return false;
 }
 
+QQuickItem* languageRow(WindowSession& s, const QString& code) {
+  for (QQuickItem* row : s.all("languageRow"))
+    if (row->property("code").toString() == code) return row;
+  return nullptr;
+}
+
 QRectF sceneRect(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QImage pictureOf(WindowSession& s, const QRectF& area) {
+  const QImage window = s.window().grabWindow();
+  const qreal scale = window.width() / qreal(s.window().width());
+  return window.copy(QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect());
+}
+
+bool samePicture(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 24) ++differing;
+    }
+  }
+  return differing * 200 < a.width() * a.height();  // under half a per cent
+}
+
+QQuickItem* firstInside(QQuickItem* item, const std::function<bool(const QQuickItem*)>& wanted) {
+  QList<QQuickItem*> pending = item->childItems();
+  while (!pending.isEmpty()) {
+    QQuickItem* child = pending.takeFirst();
+    if (!child->isVisible()) continue;
+    if (wanted(child)) return child;
+    pending.append(child->childItems());
+  }
+  return nullptr;
+}
+
+QQuickItem* childNamed(QQuickItem* item, const QString& name) {
+  return firstInside(item, [&](const QQuickItem* child) { return child->objectName() == name; });
+}
+
+QString textIn(QQuickItem* item) {
+  const auto hasText = [](const QQuickItem* child) { return !child->property("text").toString().isEmpty(); };
+  QQuickItem* text = firstInside(item, hasText);
+  return text ? text->property("text").toString() : QString();
 }
 
 namespace {

@@ -5,9 +5,11 @@
 // what lands on disk (the library's rows, files). It never sets a property or calls an invokable
 // to move the program on. Any warning fails the journey.
 
+#include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 
 #include "support/window_session.h"
 
@@ -23,11 +25,17 @@ QQuickItem* waitForItem(WindowSession& s, const QString& name, int timeoutMs = 1
 /// Clicks the item of that object name once it shows and stands still.
 void clickOn(WindowSession& s, const QString& name);
 
+/// Moves the pointer, its left button held, from `from` to `to` in small steps at a person's pace.
+void moveHeld(WindowSession& s, QPoint from, QPoint to);
+
 /// Presses one key (with modifiers) in the window.
 void pressKey(WindowSession& s, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 /// Whether a visible item in the window shows exactly `text` (its `text` property).
 bool showsText(WindowSession& s, const QString& text);
+
+/// The language picker's row of that language code, or null.
+QQuickItem* languageRow(WindowSession& s, const QString& code);
 
 /// The item's rectangle in window coordinates.
 QRectF sceneRect(const QQuickItem* item);
@@ -41,6 +49,18 @@ void openFirstRowMenu(WindowSession& s);
 
 /// Opens the edit sheet from the first row's menu, retypes the title and presses Done.
 void retitleFirstRow(WindowSession& s, const QString& title);
+
+/// What the window shows in `area` (window coordinates).
+QImage pictureOf(WindowSession& s, const QRectF& area);
+/// Whether two pictures of one thing agree but for a few pixels of rounding.
+bool samePicture(const QImage& a, const QImage& b);
+
+/// The first visible item inside `item` (its visual tree, nearest first) that `wanted` accepts.
+QQuickItem* firstInside(QQuickItem* item, const std::function<bool(const QQuickItem*)>& wanted);
+/// The first visible item of that object name inside `item`, or null.
+QQuickItem* childNamed(QQuickItem* item, const QString& name);
+/// The text that `item` shows (its first visible item with a text).
+QString textIn(QQuickItem* item);
 
 /// The desktop's folders in a temporary one, with the system's media types but no programs, so
 /// no desktop file can claim mailto addresses; the environment comes back when it goes.

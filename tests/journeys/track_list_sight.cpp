@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QtTest>
 #include <utility>
 
@@ -11,8 +12,10 @@
 namespace qlm::test {
 
 QString shownTitle(QQuickItem* row) {
+  // Neither the marks that isolate a text's direction nor the search hits' markup are drawn.
+  static const QRegularExpression undrawn(QStringLiteral("[\\x{2066}-\\x{2069}]|<[^>]*>"));
   for (QQuickItem* title : row->findChildren<QQuickItem*>(QStringLiteral("rowTitle")))
-    return title->property("text").toString();
+    return title->property("text").toString().remove(undrawn);
   return {};
 }
 

@@ -23,7 +23,9 @@ QString scanProgressText(const ScanProgress& progress) {
 
 ImportScreenState::ImportScreenState(ProviderContainer& c) : c_(c), scan_(c.shared(scanServiceProvider)) {
   connect(scan_.get(), &ScanService::stateChanged, this, &ImportScreenState::progressChanged);
+  connect(scan_.get(), &ScanService::stateChanged, this, &ImportScreenState::progressTextChanged);
   connect(&L10n::instance(), &L10n::changed, this, &ImportScreenState::tilesChanged);
+  connect(&L10n::instance(), &L10n::changed, this, &ImportScreenState::progressTextChanged);
   for (const auto* flag : {&phoneShareOpenProvider, &phoneLinkOpenProvider, &cloudBrowserOpenProvider})
     connect(&c.read(*flag), &StateCellBase::changed, this, &ImportScreenState::paneChanged);
   connect(&c.read(phoneLinkOpeningProvider), &StateCellBase::changed, this,

@@ -28,7 +28,7 @@ class ImportScreenState : public QObject {
   QML_SINGLETON
   Q_PROPERTY(bool scanning READ scanning NOTIFY progressChanged)
   Q_PROPERTY(bool cancelling READ cancelling NOTIFY progressChanged)
-  Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
+  Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
   /// {icon, title, subtitle, actionable} of the five own sources, in order.
   Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
   /// Which pane the section shows (one of them is true); the phone screens win over the browser.
@@ -67,6 +67,8 @@ class ImportScreenState : public QObject {
 
  signals:
   void progressChanged();
+  /// The scan moved on or the interface language changed.
+  void progressTextChanged();
   void tilesChanged();
   void paneChanged();
 

@@ -4,6 +4,7 @@
 
 #include "core/audio/playback_controller.h"
 #include "core/di/qml_container.h"
+#include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/lyrics/lrclib_config.h"
 #include "core/ui/user_notices.h"
@@ -52,6 +53,7 @@ LyricsPanelModel::LyricsPanelModel(ProviderContainer& c)
     emit activeChanged();
   });
   connect(&motion_, &ReducedMotion::changed, this, &LyricsPanelModel::highlightFadeChanged);
+  connect(&L10n::instance(), &L10n::changed, this, &LyricsPanelModel::textsChanged);
   connect(&c.read(lyricsNoticeProvider), &LyricsNotices::noticeGiven, this,
           [this](const LyricsNotice& notice) {
             if (panelsShown_ > 0) c_.read(userNoticesProvider).showNotice(notice.text);
@@ -73,6 +75,7 @@ void LyricsPanelModel::follow() {
     emit viewKeyChanged();
   }
   emit changed();
+  emit textsChanged();
   emit activeChanged();
 }
 

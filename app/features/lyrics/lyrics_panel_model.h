@@ -35,7 +35,7 @@ class LyricsPanelModel : public QObject {
   /// The view and the track together: a new value means a fresh view (scrolled to its start).
   Q_PROPERTY(QString viewKey READ viewKey NOTIFY viewKeyChanged)
   /// The title of the message views ("No lyrics", "Instrumental", a failure's message).
-  Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY changed)
+  Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY textsChanged)
   /// The empty view after an online search found nothing.
   Q_PROPERTY(bool searchedOnline READ searchedOnline NOTIFY changed)
   /// Versions were loaded and there is at least one.
@@ -50,10 +50,10 @@ class LyricsPanelModel : public QObject {
   /// The lyrics come from LRCLIB: they end with its attribution.
   Q_PROPERTY(bool fromLrclib READ fromLrclib NOTIFY changed)
   Q_PROPERTY(int offsetMs READ offsetMs NOTIFY changed)
-  Q_PROPERTY(QString offsetText READ offsetText NOTIFY changed)
+  Q_PROPERTY(QString offsetText READ offsetText NOTIFY textsChanged)
   /// The text on show, time tags included, for the edit dialog; empty when none shows.
   Q_PROPERTY(QString shownText READ shownText NOTIFY changed)
-  Q_PROPERTY(QString disclosure READ disclosure CONSTANT)
+  Q_PROPERTY(QString disclosure READ disclosure NOTIFY textsChanged)
 
  public:
   explicit LyricsPanelModel(ProviderContainer& c);
@@ -103,6 +103,8 @@ class LyricsPanelModel : public QObject {
   void viewKeyChanged();
   void activeChanged();
   void highlightFadeChanged();
+  /// The texts of the message views and the timing bar: with the state or the interface language.
+  void textsChanged();
 
  private:
   void follow();

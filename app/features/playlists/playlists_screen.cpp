@@ -6,6 +6,7 @@
 #include "core/db/playlist_repository.h"
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
+#include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/ui/dialog_service.h"
 #include "core/ui/user_notices.h"
@@ -37,6 +38,8 @@ bool nameMatches(const QString& name, const QString& search) {
 PlaylistsScreenState::PlaylistsScreenState(ProviderContainer& c) : c_(c) {
   connect(&c_.read(playlistsProvider), &PlaylistsList::changed, this, &PlaylistsScreenState::rebuild);
   connect(&c_.read(favoriteTracksProvider), &TrackSource::changed, this, &PlaylistsScreenState::rowsChanged);
+  // The favourites' row is found by its name in the interface language.
+  connect(&L10n::instance(), &L10n::changed, this, &PlaylistsScreenState::rowsChanged);
   rebuild();
 }
 

@@ -119,6 +119,13 @@ Rectangle {
             width: list.width
             lastRow: index === list.count - 1
             playing: Player.status.playing
+            reorder: rowReorder
         }
+    }
+    RowReorder {
+        id: rowReorder
+        pitch: 56.5
+        count: QueueRows.count
+        onMoved: (from, to) => QueueRows.move(from, to)
     }
 }

@@ -13,17 +13,23 @@ Item {
     required property bool isCurrent
     property bool lastRow: false
     property bool playing: false
+    /// The list's dragging of rows to a new place.
+    required property RowReorder reorder
+    readonly property color tint: row.isCurrent ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
+                                                : (tap.pressed ? Theme.pressedFill : "transparent")
 
-    height: 56.5
+    height: row.reorder.pitch
     z: drag.active ? 2 : 1
+    transform: Translate { y: row.reorder.shiftOf(row.index, row.reorder.from, row.reorder.to) }
 
     Rectangle {
         id: body
+        objectName: "queueRowBody"
         width: row.width
-        height: 56
-        color: row.isCurrent ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
-                             : (tap.pressed ? Theme.pressedFill : "transparent")
-        Drag.active: drag.active
+        height: drag.active ? row.height : 56
+        // Dragged, the row is opaque over the rows it passes.
+        color: drag.active ? Qt.tint(Theme.sheet, row.isCurrent ? row.tint : Theme.hoverFill) : row.tint
+        onYChanged: if (drag.active) row.reorder.follow(y)
 
         TapHandler { id: tap; onTapped: QueueRows.jumpTo(row.index) }
 
@@ -61,10 +67,11 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 39 - 48 - 12 - 36
                 spacing: 2
-                QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: row.title; size: 16; color: row.isCurrent ? Theme.accent : Theme.textPrimary }
-                QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: row.artist; size: 13; color: Theme.textSecondary }
+                LibraryText { width: parent.width; source: row.title; size: 16; color: row.isCurrent ? Theme.accent : Theme.textPrimary }
+                LibraryText { width: parent.width; source: row.artist; size: 13; color: Theme.textSecondary }
             }
             Item {
+                objectName: "queueRowHandle"
                 width: 36
                 height: 36
                 anchors.verticalCenter: parent.verticalCenter
@@ -75,10 +82,12 @@ Item {
                     xAxis.enabled: false
                     cursorShape: Qt.ClosedHandCursor
                     onActiveChanged: {
-                        if (active) return
-                        const to = Math.max(0, Math.min(QueueRows.count - 1, row.index + Math.round(body.y / 56.5)))
+                        if (active) {
+                            row.reorder.begin(row.index)
+                            return
+                        }
                         body.y = 0
-                        QueueRows.move(row.index, to)
+                        row.reorder.finish()
                     }
                 }
                 HoverHandler { cursorShape: Qt.OpenHandCursor }

@@ -27,6 +27,7 @@ class KitLoadTest : public QObject {
     QTest::newRow("ArtworkTripleTile") << QByteArray("ArtworkTripleTile { artworkIds: [\"\"] }");
     QTest::newRow("MarqueeText") << QByteArray(
         "MarqueeText { width: 50; height: 20; text: \"A very long title that overflows\" }");
+    QTest::newRow("LibraryText") << QByteArray("LibraryText { width: 80; source: \"Song \u00abm4a\u00bb\" }");
     QTest::newRow("EqualizerBars") << QByteArray("EqualizerBars { playing: true }");
     QTest::newRow("SheetCard") << QByteArray("SheetCard { padding: 8; QlmText { text: \"x\" } }");
     QTest::newRow("SheetHeader") << QByteArray("SheetHeader { title: \"Theme\"; width: 300 }");

@@ -61,11 +61,10 @@ Pressable {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            QlmText {
+            LibraryText {
                 width: parent.width
                 style: "rowTitle"
-                horizontalAlignment: Text.AlignLeft  // the start side, also for a Latin name in Arabic
-                text: row.name
+                source: row.name
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
             }

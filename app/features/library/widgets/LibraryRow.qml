@@ -52,10 +52,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 48 - 12 - duration.width - trailingSlot.width - 8 - 18
             spacing: 3
-            QlmText {
+            LibraryText {
                 width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: row.name
+                source: row.name
                 size: 16
                 maximumLineCount: 2
                 wrapMode: Text.Wrap

@@ -20,9 +20,11 @@ Item {
         hoverEnabled: true
         onWheel: (wheel) => wheel.accepted = true
     }
-    Rectangle {
+    FrostedFill {  // opaque: no row under the bar shows through it
+        objectName: "selectionBarFill"
         anchors.fill: parent
-        color: Qt.rgba(Theme.sidebarBackground.r, Theme.sidebarBackground.g, Theme.sidebarBackground.b, 0.9)
+        tint: Theme.sidebarBackground
+        strength: 0.9
     }
     Rectangle {
         anchors.top: parent.top

@@ -37,6 +37,15 @@ Item {
         list.contentY += offset - index * ListRows.pitch
     }
 
+    // Rows that a query picks out start at the top: the view would keep its old offset, past them.
+    Connections {
+        target: view.page.model
+        function onRowsFiltered() {
+            scroller.stop()
+            list.positionViewAtBeginning()
+        }
+    }
+
     ListView {
         id: list
         objectName: "trackList"
@@ -65,7 +74,9 @@ Item {
             page: view.page
             showDivider: index < list.count - 1
             reorderable: view.page.reorderAllowed
-            z: reorder.active ? 2 : 1
+            lifted: reorder.from === index
+            z: lifted ? 2 : 1
+            transform: Translate { y: reorder.shiftOf(row.index, reorder.from, reorder.to) }
             onTapped: view.page.play(index)
             onMenuRequested: (trackId, anchor) => {
                 menu.trackId = trackId
@@ -79,20 +90,24 @@ Item {
                 selectionMenu.entries = entries
                 selectionMenu.openAt(anchor)
             }
+            onYChanged: if (drag.active) reorder.follow(y - restY)
+
+            readonly property real restY: list.originY + index * ListRows.pitch
 
             // A press and a drag move the row at once; where it is let go it stays.
             DragHandler {
-                id: reorder
+                id: drag
                 enabled: row.reorderable
                 target: row
                 xAxis.enabled: false
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
                 onActiveChanged: {
-                    if (active) return
-                    const to = ListRows.rowAt(row.y, list.originY, list.count)
-                    const from = row.index
-                    row.y = list.originY + from * ListRows.pitch
-                    view.page.reorder(from, to)
+                    if (active) {
+                        reorder.begin(row.index)
+                        return
+                    }
+                    row.y = row.restY
+                    reorder.finish()
                 }
             }
         }
@@ -128,6 +143,12 @@ Item {
             jumpTo: (offset) => view.jumpTo(offset)
             labelFor: (index) => view.page.model.scrollLabelAt(index)
         }
+    }
+    RowReorder {
+        id: reorder
+        pitch: ListRows.pitch
+        count: list.count
+        onMoved: (from, to) => view.page.reorder(from, to)
     }
     QlmMenu {
         id: menu

@@ -46,19 +46,17 @@ QlmPopover {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 60
                     spacing: 2
-                    QlmText {
+                    LibraryText {
                         width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: popover.cards.title || ""
+                        source: popover.cards.title || ""
                         size: 16
                         weight: 500
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
                     }
-                    QlmText {
+                    LibraryText {
                         width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: popover.cards.artist || ""
+                        source: popover.cards.artist || ""
                         size: 13
                         color: Theme.textSecondary
                     }

@@ -24,6 +24,8 @@ Item {
     required property TrackListPageController page
     property bool showDivider: true
     property bool reorderable: false
+    /// Dragged to a new place: drawn opaque, over the rows it passes.
+    property bool lifted: false
     readonly property bool selecting: page.selection.active
 
     signal tapped()
@@ -41,9 +43,10 @@ Item {
     Rectangle {
         objectName: "trackRowHighlight"
         width: row.width
-        height: 64
-        opacity: row.isMissing ? 0.45 : 1
-        color: tap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
+        height: row.lifted ? row.height : 64
+        opacity: row.isMissing && !row.lifted ? 0.45 : 1
+        color: row.lifted ? Qt.tint(Theme.background, Theme.hoverFill)
+                          : tap.pressed ? Theme.pressedFill : (hover.hovered ? Theme.hoverFill : "transparent")
     }
     HoverHandler { id: hover }
     Item {
@@ -91,25 +94,25 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: content.width - 16 - (row.selecting ? 34 : 0) - 48 - 12 - meta.width
                 spacing: 3
-                QlmText {
+                LibraryText {
                     objectName: "rowTitle"
                     width: parent.width
-                    text: row.page.searching ? row.page.highlighted(row.title, row.page.query, Theme.accent) : row.title
+                    source: row.page.searching ? row.page.highlighted(row.title, row.page.query, Theme.accent) : row.title
+                    plainText: row.title
                     textFormat: row.page.searching ? Text.StyledText : Text.PlainText
                     size: 16
                     color: row.isCurrent ? Theme.accent : Theme.textPrimary
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft  // the start edge, mirrored right to left
                 }
-                QlmText {
+                LibraryText {
                     width: parent.width
-                    text: row.page.searching ? row.page.highlighted(row.detail, row.page.query, Theme.accent) : row.detail
+                    source: row.page.searching ? row.page.highlighted(row.detail, row.page.query, Theme.accent) : row.detail
+                    plainText: row.detail
                     textFormat: row.page.searching ? Text.StyledText : Text.PlainText
                     size: 13
                     color: Theme.textSecondary
                     maximumLineCount: 1
-                    horizontalAlignment: Text.AlignLeft
                 }
             }
             Row {

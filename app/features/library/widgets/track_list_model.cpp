@@ -277,6 +277,7 @@ void TrackListModel::refilter(std::optional<QList<int>> next) {
     filtered_ = std::move(next);
   }
   if (rowCount() != before) emit countChanged();
+  if (from != to) emit rowsFiltered();
 }
 
 void TrackListModel::notifyRowsOf(const QString& id, const QList<int>& roles) {

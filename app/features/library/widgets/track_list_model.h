@@ -99,6 +99,8 @@ class TrackListModel : public QAbstractListModel {
   void sortChoiceChanged();
   void currentTrackIdChanged();
   void sortingChanged();
+  /// A typed or cleared query changed which rows show (told after the rows' own changes).
+  void rowsFiltered();
 
  private:
   void requestSort();

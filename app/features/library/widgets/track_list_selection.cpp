@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
 #include "core/utils/guarded.h"
@@ -19,6 +20,7 @@ TrackListSelection::TrackListSelection(TrackListModel& model, QObject* parent)
   for (auto signal : {&TrackListModel::rowsInserted, &TrackListModel::rowsRemoved})
     connect(&model_, signal, this, &TrackListSelection::noteListChanged);
   connect(&model_, &TrackListModel::modelReset, this, &TrackListSelection::noteListChanged);
+  connect(&L10n::instance(), &L10n::changed, this, &TrackListSelection::removeLabelChanged);
 }
 
 TrackListSelection::~TrackListSelection() {
@@ -37,6 +39,7 @@ void TrackListSelection::setRights(bool hasRemove, bool canDelete) {
   hasRemove_ = hasRemove;
   canDelete_ = canDelete;
   emit rightsChanged();
+  emit removeLabelChanged();
 }
 
 void TrackListSelection::setActive(bool active) {

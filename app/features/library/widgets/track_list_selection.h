@@ -36,7 +36,7 @@ class TrackListSelection : public QObject {
   Q_PROPERTY(bool allShownSelected READ allShownSelected NOTIFY changed)
   /// The list offers a remove or delete action, and its label.
   Q_PROPERTY(bool removable READ removable NOTIFY rightsChanged)
-  Q_PROPERTY(QString removeLabel READ removeLabel NOTIFY rightsChanged)
+  Q_PROPERTY(QString removeLabel READ removeLabel NOTIFY removeLabelChanged)
   /// The add-to-playlist dialog is connected.
   Q_PROPERTY(bool canAddToPlaylist READ canAddToPlaylist NOTIFY rightsChanged)
 
@@ -76,6 +76,8 @@ class TrackListSelection : public QObject {
   void activeChanged();
   void changed();
   void rightsChanged();
+  /// The rights or the interface language changed.
+  void removeLabelChanged();
   /// Remove this track from the list (lists with hasRemove).
   void removeRequested(const QString& trackId);
 

@@ -58,10 +58,9 @@ QlmSheet {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 60
                     spacing: 2
-                    QlmText {
+                    LibraryText {
                         width: parent.width
-                        horizontalAlignment: Text.AlignLeft
-                        text: songsCard.songs.title || ""
+                        source: songsCard.songs.title || ""
                         weight: 500
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
@@ -148,10 +147,9 @@ QlmSheet {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 60 - (check.visible ? 34 : 0)
                                 spacing: 2
-                                QlmText {
+                                LibraryText {
                                     width: parent.width
-                                    horizontalAlignment: Text.AlignLeft
-                                    text: row.modelData.name
+                                    source: row.modelData.name
                                     size: 16
                                 }
                                 QlmText {

@@ -137,11 +137,10 @@ QlmSheet {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 34
-                            QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: choice.title; size: 15 }
-                            QlmText {
+                            LibraryText { width: parent.width; source: choice.title; size: 15 }
+                            LibraryText {
                                 width: parent.width
-                                horizontalAlignment: Text.AlignLeft
-                                text: choice.artist
+                                source: choice.artist
                                 size: 12
                                 color: Theme.textSecondary
                             }

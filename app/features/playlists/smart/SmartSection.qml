@@ -79,9 +79,9 @@ Column {
                     isCurrent: card.current
                     isPlaying: SmartPlaylists.playing
                 }
-                QlmText { width: 100; horizontalAlignment: Text.AlignLeft; text: card.track.title; size: 15; weight: 500
+                LibraryText { width: 100; source: card.track.title; size: 15; weight: 500
                           color: card.current ? Theme.accent : Theme.textPrimary }
-                QlmText { width: 100; horizontalAlignment: Text.AlignLeft; text: card.track.artist; size: 13; color: Theme.textSecondary }
+                LibraryText { width: 100; source: card.track.artist; size: 13; color: Theme.textSecondary }
             }
         }
     }
@@ -126,9 +126,9 @@ Column {
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 58 - duration.width - 10
-                                QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: place.track.title || ""; size: 13
+                                LibraryText { width: parent.width; source: place.track.title || ""; size: 13
                                           color: place.current ? Theme.accent : Theme.textPrimary }
-                                QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: place.track.artist || ""; size: 13
+                                LibraryText { width: parent.width; source: place.track.artist || ""; size: 13
                                           color: Theme.textSecondary }
                             }
                             Row {
