@@ -1,6 +1,5 @@
 #include "core/audio/mpv_audio_player_service.h"
 
-#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPointer>
@@ -14,6 +13,7 @@
 #include "core/diagnostics/playback_log.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -198,7 +198,8 @@ void MpvAudioPlayerService::onAdvanced(QString path) {
   for (const QString& error : errors) emit errorReported(error);
 }
 
-Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt) {
+Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool play, Micros startAt,
+                                       bool keepNext) {
   ++loadGeneration_;
   // Counted down even when the load fails; a service destroyed meanwhile is left alone.
   struct UnderWay {
@@ -215,9 +216,10 @@ Task<void> MpvAudioPlayerService::load(MpvEngine& engine, QString path, bool pla
   // again before the new file arrives.
   if (!play) co_await engine.setPaused(true);
   // "replace" empties the engine's playlist, the next file handed before included; the command
-  // goes out within this call, so no file handed meanwhile can slip in before it.
+  // goes out within this call, so no file handed meanwhile can slip in before it. A file kept is
+  // handed again once the new one plays.
   if (&engine == active_.get()) {
-    nextPath_.reset();
+    if (!keepNext) nextPath_.reset();
     nextAppended_ = false;
   }
   co_await engine.command(command);
@@ -264,7 +266,7 @@ Task<void> MpvAudioPlayerService::untilSettled(MpvEngine* engine) {
   while (guard && !guard->isShutDown() && !guard->hasStartedFile() && !guard->hasFailedFile()) {
     const auto left = kSettleWait - std::chrono::milliseconds(waited.elapsed());
     if (left <= 0ms) co_return;
-    co_await qCoro(engine, &MpvEngine::fileSettled, left);
+    co_await nextEmission(engine, &MpvEngine::fileSettled, left);
   }
 }
 
@@ -275,7 +277,7 @@ Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
   while (guard) {
     const auto left = settings_.durationWait - std::chrono::milliseconds(waited.elapsed());
     if (left <= 0ms) co_return false;
-    const auto reported = co_await qCoro(engine, &MpvEngine::durationChanged, left);
+    const auto reported = co_await nextEmission(engine, &MpvEngine::durationChanged, left);
     if (!reported) co_return false;
     if (reported->count() > 0) co_return true;
   }
@@ -458,10 +460,11 @@ Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
     emit audioFilterFailed();
     if (!reopen || !currentPath_ || !active_) co_return;
     // Reload in the state the track was in: a paused track (as at start-up) must stay paused, and
-    // one whose filters failed while it was opening, not yet playing, must still start.
+    // one whose filters failed while it was opening, not yet playing, must still start. The
+    // same file follows it as before.
     MpvEngine& engine = *active_;
     const bool play = engine.isPlaying() || (!engine.wantsPause() && !engine.hasStartedFile());
-    co_await load(engine, *currentPath_, play, engine.position());
+    co_await load(engine, *currentPath_, play, engine.position(), true);
   });
 }
 

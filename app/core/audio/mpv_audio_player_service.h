@@ -74,7 +74,9 @@ class MpvAudioPlayerService : public AudioPlayerService {
   void applyVolume();
   Task<void> setEverywhere(QString name, QString value);
   /// Loads `path` playing or paused, from `startAt` when above zero; raises the load generation.
-  Task<void> load(MpvEngine& engine, QString path, bool play, Micros startAt = Micros{0});
+  /// Drops the file handed to setNext, or with `keepNext` hands it again once the new file plays.
+  Task<void> load(MpvEngine& engine, QString path, bool play, Micros startAt = Micros{0},
+                  bool keepNext = false);
   struct OpenStarted {
     std::optional<Task<bool>> durationWait;
     quint64 generation = 0;

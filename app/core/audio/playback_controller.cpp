@@ -173,6 +173,11 @@ Task<void> PlaybackController::handleTracksDeleted(QSet<QString> ids) {
     co_await d_.player.stop();
 }
 
+Task<void> PlaybackController::restoreSession() {
+  co_await d_.session.restore();
+  offerNext();
+}
+
 void PlaybackController::onPosition(Micros position) {
   if (d_.player.isPlaying()) playedSinceRecord_ = true;
   maybeSaveProgress(position);

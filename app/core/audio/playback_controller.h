@@ -61,6 +61,9 @@ class PlaybackController : public QObject {
   Task<void> clearQueue();
   /// After tracks were deleted from the library: drops them from the queue and never reopens them.
   Task<void> handleTracksDeleted(QSet<QString> ids);
+  /// Start-up's restore of the saved session (PlaybackSession::restore); the restored item's
+  /// next file is handed ahead, as after every open, so that the first change of song is gapless.
+  Task<void> restoreSession();
 
  private:
   Task<void> openCurrent(std::optional<Micros> startAt = std::nullopt);

@@ -182,8 +182,7 @@ std::shared_ptr<PlaybackSession> makePlaybackSession(ProviderContainer& c) {
 }
 
 Task<void> restorePlaybackSession(ProviderContainer& c) {
-  c.read(playbackControllerProvider);
-  co_await c.read(playbackSessionProvider).restore();
+  co_await c.read(playbackControllerProvider).restoreSession();
 }
 
 }  // namespace qlm

@@ -46,7 +46,8 @@ qlm::Task<> waitInto(Emitter* emitter, std::chrono::milliseconds timeout, Outcom
 void runPostedEvents(int rounds = 3) {
   for (int i = 0; i < rounds; ++i) {
     bool reached = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
     QTRY_VERIFY(reached);
   }
 }
@@ -116,7 +117,8 @@ class SignalWaitTest : public QObject {
     Outcome outcome;
     auto waiting = waitInto(emitter, 1ms, outcome);
     QThread::msleep(20);  // the time-out falls due before the emission arrives
-    QMetaObject::invokeMethod(emitter, [emitter] { emitter->emitAndCarryOn(9); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        emitter, [emitter] { emitter->emitAndCarryOn(9); }, Qt::BlockingQueuedConnection);
     QTRY_COMPARE(outcome.resumed, 1);
     runPostedEvents();
     QCOMPARE(outcome.resumed, 1);
