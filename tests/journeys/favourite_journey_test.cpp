@@ -104,7 +104,8 @@ class FavouriteJourney : public QObject {
     const test::LibraryFile library(env.folders());
     const QString favourite = QStringLiteral("SELECT isFavorite FROM Track WHERE id = 'track-1'");
 
-    // Another program holds the library's write lock.
+    // Once the window shows the library, another program takes its write lock.
+    QTRY_VERIFY_WITH_TIMEOUT(s.row(0) != nullptr, 10000);
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(qPrintable(env.folders().supportDir() + "/db/library.sqlite"), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);

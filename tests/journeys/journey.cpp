@@ -89,16 +89,6 @@ QString textIn(QQuickItem* item) {
   return text ? text->property("text").toString() : QString();
 }
 
-namespace {
-
-QQuickItem* childNamed(QQuickItem* item, const QString& name) {
-  for (QQuickItem* child : item->findChildren<QQuickItem*>())
-    if (child->objectName() == name && child->isVisible()) return child;
-  return nullptr;
-}
-
-}  // namespace
-
 void openFirstRowMenu(WindowSession& s) {
   QQuickItem* row = s.row(0);
   QVERIFY(row);
