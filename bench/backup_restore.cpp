@@ -230,16 +230,17 @@ bool fillSmallLibrary(Library& library, int count) {
 /// The library's track lists as the screens hold them: all tracks, favourites, recently added.
 struct WatchedLists {
   std::shared_ptr<qlm::TrackRepository> repo;
+  qlm::SystemClock clock;
   std::vector<std::unique_ptr<qlm::LibraryTracks>> lists;
   int changes = 0;  ///< of the list of all tracks
 
   explicit WatchedLists(qlm::LibraryDatabase& db) : repo(std::make_shared<qlm::TrackRepository>(db)) {
-    lists.push_back(
-        std::make_unique<qlm::LibraryTracks>(repo, [](const qlm::TrackRepository& r) { return r.all(); }));
     lists.push_back(std::make_unique<qlm::LibraryTracks>(
-        repo, [](const qlm::TrackRepository& r) { return r.favorites(); }));
+        repo, clock, [](const qlm::TrackRepository& r) { return r.all(); }));
     lists.push_back(std::make_unique<qlm::LibraryTracks>(
-        repo, [](const qlm::TrackRepository& r) { return r.recentlyAdded(); }));
+        repo, clock, [](const qlm::TrackRepository& r) { return r.favorites(); }));
+    lists.push_back(std::make_unique<qlm::LibraryTracks>(
+        repo, clock, [](const qlm::TrackRepository& r) { return r.recentlyAdded(); }));
     QObject::connect(lists.front().get(), &qlm::TrackSource::changed, [this] { ++changes; });
   }
   /// Runs the event loop until the list of all tracks has changed since `changesBefore` and shows

@@ -147,7 +147,7 @@ void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
   auto none = [](auto) -> qlm::Task<void> { co_return; };
   qlm::TrackDeletion deletion(dialogs, *db, files, notices, {none, none, none});
   // What the Tracks screen keeps: the library's list and its sorted rows.
-  qlm::LibraryTracks all(std::shared_ptr<qlm::TrackRepository>(&tracks, [](auto*) {}),
+  qlm::LibraryTracks all(std::shared_ptr<qlm::TrackRepository>(&tracks, [](auto*) {}), clock,
                          [](const qlm::TrackRepository& r) { return r.all(); });
   qlm::TrackListModel model;
   model.setSortChoice({qlm::SortField::name, true});

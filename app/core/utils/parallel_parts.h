@@ -40,13 +40,13 @@ std::vector<qsizetype> inParallelParts(qsizetype n, Work work) {
 /// here. With a strict order that never calls two elements equal, the result is std::sort's.
 template <class Iterator, class Less>
 void parallelSort(Iterator first, qsizetype n, Less less) {
-  const std::vector<qsizetype> bounds =
-      inParallelParts(n, [&](qsizetype begin, qsizetype end) { std::sort(first + begin, first + end, less); });
+  const std::vector<qsizetype> bounds = inParallelParts(
+      n, [&](qsizetype begin, qsizetype end) { std::sort(first + begin, first + end, less); });
   const int parts = int(bounds.size()) - 1;
   for (int width = 1; width < parts; width *= 2)
     for (int i = 0; i + width < parts; i += 2 * width)
-      std::inplace_merge(first + bounds[i], first + bounds[i + width], first + bounds[std::min(i + 2 * width, parts)],
-                         less);
+      std::inplace_merge(first + bounds[i], first + bounds[i + width],
+                         first + bounds[std::min(i + 2 * width, parts)], less);
 }
 
 }  // namespace qlm

@@ -21,13 +21,13 @@ TrackList copyOf(const TrackSnapshot& snapshot) {
 
 }  // namespace
 
-LibraryTracks::LibraryTracks(std::shared_ptr<TrackRepository> repo, Query query)
-    : repo_(std::move(repo)), query_(std::move(query)) {
+LibraryTracks::LibraryTracks(std::shared_ptr<TrackRepository> repo, Clock& clock, Query query)
+    : repo_(std::move(repo)), clock_(clock), query_(std::move(query)) {
   QTimer::singleShot(0, this, &LibraryTracks::load);
   connect(&copying_, &QFutureWatcher<TrackList>::finished, this, [this] {
     const quint64 copied = copyingGeneration_;
     show(copying_.result());
-    if (copied != generation_) reread();  // the list changed again while it was copied
+    if (copied != generation_) refreshSoon();  // the list changed again while it was copied
   });
 }
 
@@ -47,10 +47,26 @@ void LibraryTracks::load() {
 
 void LibraryTracks::reread() {
   ++generation_;
-  // Taken at every change, also while a copy runs: the results then take in each change in the
-  // turn it comes, a few tracks at a time, instead of thousands at once when the copy ends.
+  // The results take in each change in the turn it comes, a few tracks at a time, also while the
+  // list waits or is copied, instead of thousands at once when it is given again.
+  results_->size();
+  if (!copying_.isRunning()) refreshSoon();  // else the copy's end shows it
+}
+
+// The first change after a quiet spell shows at once; while changes keep coming, one refresh waits
+// for the rest of the interval and then shows them all.
+void LibraryTracks::refreshSoon() {
+  const bool endsLoading = loading_ && repo_->tracksLoaded();
+  if (refreshTimer_ && !endsLoading) return;  // the waiting refresh will show this change too
+  const qint64 wait = lastRefreshMs_ ? *lastRefreshMs_ + kRefreshEveryMs - clock_.monotonicMs() : 0;
+  if (wait <= 0 || endsLoading) return refresh();
+  refreshTimer_ = clock_.startTimer(wait, [this] { refresh(); });
+}
+
+void LibraryTracks::refresh() {
+  refreshTimer_.reset();
+  lastRefreshMs_ = clock_.monotonicMs();
   TrackSnapshot snapshot = results_->snapshot();  // shared blocks: cheap to take
-  if (copying_.isRunning()) return;               // its end copies the newest list
   if (int(snapshot.size()) < kWorkerCopyFrom && tracks_.size() < kWorkerCopyFrom) {
     show(copyOf(snapshot));
     return;

@@ -4,14 +4,18 @@
 // loading until the first list arrives, one event-loop turn after it is made, so that building
 // the window never waits for the query, and while start-up still reads the library into memory.
 // A long list is copied out of the query's snapshots on a worker, so a change reaches the watchers
-// a moment later and never holds the UI thread.
+// a moment later and never holds the UI thread. While changes keep coming (an import records a few
+// tracks at a time), the list is given again at most every kRefreshEveryMs: a change after a quiet
+// spell, and the end of start-up's load, show at once, and the last change always shows.
 
 #include <QtQml/qqmlregistration.h>
 #include <QFutureWatcher>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/db/track_repository.h"
+#include "core/utils/clock.h"
 #include "features/library/track_source.h"
 
 namespace qlm {
@@ -24,7 +28,10 @@ class LibraryTracks : public TrackSource {
  public:
   using Query = std::function<std::unique_ptr<LiveTrackResults>(const TrackRepository&)>;
 
-  LibraryTracks(std::shared_ptr<TrackRepository> repo, Query query);
+  /// The least time between two lists given while changes keep coming: about 4-5 a second.
+  static constexpr qint64 kRefreshEveryMs = 220;
+
+  LibraryTracks(std::shared_ptr<TrackRepository> repo, Clock& clock, Query query);
   ~LibraryTracks() override;
 
   bool loading() const override { return loading_; }
@@ -34,9 +41,12 @@ class LibraryTracks : public TrackSource {
  private:
   void load();
   void reread();
+  void refreshSoon();
+  void refresh();
   void show(TrackList tracks);
 
   std::shared_ptr<TrackRepository> repo_;
+  Clock& clock_;
   Query query_;
   std::unique_ptr<LiveTrackResults> results_;
   TrackList tracks_;
@@ -45,19 +55,21 @@ class LibraryTracks : public TrackSource {
   QFutureWatcher<TrackList> copying_;
   quint64 generation_ = 0;         // changes of the query's results
   quint64 copyingGeneration_ = 0;  // the change the running copy shows
+  std::optional<qint64> lastRefreshMs_;
+  std::unique_ptr<ClockTimer> refreshTimer_;  // a refresh held back while changes keep coming
 };
 
 /// All tracks by title.
 inline const Provider<LibraryTracks> allTracksProvider{
     "allTracksProvider", [](ProviderContainer& c) {
-      return std::make_shared<LibraryTracks>(c.shared(trackRepositoryProvider),
+      return std::make_shared<LibraryTracks>(c.shared(trackRepositoryProvider), c.read(clockProvider),
                                              [](const TrackRepository& r) { return r.all(); });
     }};
 
 /// The favourites by favourite order, then title.
 inline const Provider<LibraryTracks> favoriteTracksProvider{
     "favoriteTracksProvider", [](ProviderContainer& c) {
-      return std::make_shared<LibraryTracks>(c.shared(trackRepositoryProvider),
+      return std::make_shared<LibraryTracks>(c.shared(trackRepositoryProvider), c.read(clockProvider),
                                              [](const TrackRepository& r) { return r.favorites(); });
     }};
 

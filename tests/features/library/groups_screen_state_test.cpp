@@ -126,7 +126,7 @@ class GroupsScreenStateTest : public QObject {
     s.state->chooseForGroup(s.rowOf("Aurora"), "delete");
     QTRY_COMPARE(notices.size(), 1);  // the end of the deletion
     QCOMPARE(notices[0][0].toString(), QString("2 tracks removed"));
-    QCOMPARE(s.names(), QStringList({"basalt", "Cinder"}));
+    QTRY_COMPARE(s.names(), QStringList({"basalt", "Cinder"}));  // lists follow within a moment
     QCOMPARE(s.dialogs->requests.size(), 1);
     QCOMPARE(s.dialogs->requests[0].message, QString("Selected tracks will be deleted permanently."));
     QVERIFY(!s.c.read(trackRepositoryProvider).byId("a1") && !s.c.read(trackRepositoryProvider).byId("a2"));

@@ -3,6 +3,7 @@
 
 #include "core/db/track_queries.h"
 #include "features/library/library_groups.h"
+#include "support/fake_clock.h"
 #include "support/library_fixture.h"
 #include "support/posted_events.h"
 #include "track_fixtures.h"
@@ -85,6 +86,57 @@ class LibraryProvidersTest : public QObject {
     QCOMPARE(titles, sorted);
     QCOMPARE(titles.first(), QString("S001"));  // track 298, retagged
     QVERIFY(!titles.contains("T000") && titles.contains("T002"));
+  }
+
+  // An import records a few tracks at a time: the first batch after a quiet spell shows at once,
+  // the rest at most once per interval, and the last batch always shows.
+  void aBurstOfChangesShowsFewListsAndEndsWithEveryTrack() {
+    Library lib;
+    auto clock = std::make_shared<test::FakeClock>();
+    lib.c.override(clockProvider, std::static_pointer_cast<Clock>(clock));
+    LibraryTracks& all = lib.c.read(allTracksProvider);
+    QSignalSpy changes(&all, &LibraryTracks::changed);
+    QVERIFY(changes.wait());  // the empty library
+    QSignalSpy delivered(&lib.db->hub(), &ChangeHub::changed);
+    constexpr int kBatches = 50, kPerBatch = 4, kTracks = kBatches * kPerBatch;
+    int added = 0;
+    const auto addBatch = [&] {
+      lib.db->write("batch", [&] {
+        for (int k = 0; k < kPerBatch; ++k, ++added)  // titles in no order: 73 and 200 share no factor
+          track_queries::insert(
+              lib.db->connection(),
+              makeTrack(QString::number(added),
+                        QStringLiteral("T%1").arg(added * 73 % kTracks, 3, 10, QLatin1Char('0'))));
+      });
+      const int batches = added / kPerBatch;
+      QTRY_COMPARE(delivered.size(), batches);
+    };
+
+    clock->advance(1000);
+    addBatch();
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(all.count(), kPerBatch);
+    for (int batch = 1; batch < kBatches; ++batch) {
+      clock->advance(10);
+      addBatch();
+    }
+    QVERIFY(all.count() < kTracks);  // the last batches wait for the interval to end
+    clock->advance(LibraryTracks::kRefreshEveryMs);
+    // The load, the first batch, then one list for each 220 ms of the 490 ms burst.
+    QCOMPARE(changes.size(), 5);
+    QCOMPARE(all.count(), kTracks);
+    QStringList titles;
+    for (const Track& t : all.tracks()) titles.append(t.title);
+    QStringList sorted = titles;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(titles, sorted);
+    QCOMPARE(QSet<QString>(titles.begin(), titles.end()).size(), kTracks);
+
+    clock->advance(1000);  // quiet: the next change shows without waiting
+    lib.add(makeTrack("late", "Late"));
+    QTRY_COMPARE(changes.size(), 6);
+    QCOMPARE(all.count(), kTracks + 1);
+    QCOMPARE(clock->runningTimers(), 0);
   }
 
   void favoritesFollowTheirOrder() {

@@ -17,7 +17,8 @@ class CloudLibraryNamesTest : public QObject {
     Track stored = test::givenTrack("1");
     stored.filePath = "/songs/Blue Monday.flac";
     test::addTrack(*library.db, stored);
-    auto tracks = std::make_shared<LibraryTracks>(std::make_shared<TrackRepository>(*library.db),
+    SystemClock clock;
+    auto tracks = std::make_shared<LibraryTracks>(std::make_shared<TrackRepository>(*library.db), clock,
                                                   [](const TrackRepository& r) { return r.all(); });
     CloudLibraryNames names(tracks);
     QVERIFY(names.names().isEmpty());  // still loading
