@@ -433,11 +433,20 @@ class LibraryDatabaseTest : public QObject {
     QThreadPool& pool = *QThreadPool::globalInstance();
     const int threads = pool.maxThreadCount();
     pool.setMaxThreadCount(1);
-    lib.db->reloadAfterExternalWrite();  // its read takes the pool's thread, or is queued first
-    QSemaphore checked;
+    // The pool's one thread is held before the reload asks for it, so the queue reads: the
+    // reload's read, then a task that holds the thread until the check, then whatever the load
+    // hands the pool, whichever threads earlier tests left running.
+    QSemaphore readyToQueue, started, checked;
+    pool.start([&] {
+      started.release();
+      readyToQueue.acquire();
+    });
+    QVERIFY(started.tryAcquire(1, 10000));
+    lib.db->reloadAfterExternalWrite();
     pool.start([&] { checked.acquire(); });
     std::optional<bool> freedAtLoad;
     lib.db->whenTracksLoaded([&] { freedAtLoad = replaced.expired(); });
+    readyToQueue.release();
     QTRY_VERIFY(freedAtLoad.has_value());
     checked.release();
     QCOMPARE(*freedAtLoad, false);
