@@ -1,6 +1,6 @@
-// Switching the language while screens are open: with the Tracks list and a playlist in selection
-// mode and the lyrics card shown for the playing song, Arabic is chosen in Settings; then no text
-// that Settings, the Tracks list, the playlist, the other sections and the now-playing screen
+// Switching the language while screens are open: with the Tracks list in selection mode and the
+// lyrics card shown for the playing song, Arabic is chosen in Settings; then no text that Settings,
+// the Tracks list, a playlist in selection mode, the other sections and the now-playing screen
 // show is left in English. Any warning fails the journey.
 
 #include <QFile>
@@ -89,15 +89,7 @@ class LanguageSwitchJourney : public QObject {
     test::pressKey(s, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(s.find("favoriteButton") == nullptr, 5000);
 
-    // A playlist, then the Tracks list, in selection mode with a row chosen.
-    test::pressKey(s, Qt::Key_2, Qt::ControlModifier);
-    test::clickOn(s, "playlistRow");
-    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, "Song 02") != nullptr, 10000);
-    test::clickOn(s, "selectButton");
-    QVERIFY(test::waitForItem(s, "selectionBar"));
-    s.clickWhenStill(rowTitled(s, "Song 02"));
-    QTRY_VERIFY(test::showsText(s, qlm::tr("Remove from playlist")));
-    test::pressKey(s, Qt::Key_1, Qt::ControlModifier);
+    // The Tracks list in selection mode with a row chosen.
     test::clickOn(s, "selectButton");
     QTRY_VERIFY(test::showsText(s, qlm::tr("Delete")));
     s.clickWhenStill(rowTitled(s, "Song 03"));
@@ -118,8 +110,8 @@ class LanguageSwitchJourney : public QObject {
     QVERIFY(test::showsText(s, qlm::tr("Delete")));
     expectNoEnglish(s, "the Tracks list");
     test::pressKey(s, Qt::Key_2, Qt::ControlModifier);
-    // A section's detail screens close when another section opens: the playlist, opened again, is
-    // put in selection mode with a row chosen.
+    // A section's detail screens close when another section opens: a playlist, opened in Arabic,
+    // in selection mode with a row chosen.
     test::clickOn(s, "playlistRow");
     QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, "Song 02") != nullptr, 10000);
     test::clickOn(s, "selectButton");
