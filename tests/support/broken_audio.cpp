@@ -1,8 +1,10 @@
 #include "support/broken_audio.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
 
 #include "support/audio_fixtures.h"
 
@@ -33,6 +35,26 @@ QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds) {
   for (int i = kStreamInfo; i < kStreamInfo + 18; ++i) bytes[i] = 0;
   file.seek(0);
   file.write(bytes);
+  return path;
+}
+
+QString writeWavTheOutputRefuses(const QString& path, double seconds) {
+  constexpr quint32 kRate = 1000;
+  const auto frames = quint32(seconds * kRate);
+  QByteArray wav;
+  QDataStream out(&wav, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.writeRawData("RIFF", 4);
+  out << quint32(36 + frames * 2);
+  out.writeRawData("WAVEfmt ", 8);
+  out << quint32(16) << quint16(1) << quint16(1) << kRate << quint32(kRate * 2) << quint16(2) << quint16(16);
+  out.writeRawData("data", 4);
+  out << frames * 2;
+  for (quint32 i = 0; i < frames; ++i)
+    out << qint16(std::lround(16000 * std::sin(2 * M_PI * 100 * i / kRate)));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
+    qWarning("cannot write %s", qPrintable(path));
   return path;
 }
 

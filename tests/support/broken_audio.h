@@ -1,7 +1,8 @@
 #pragma once
 // Audio files that no decoder can play, as users find them in old folders: random bytes under an
 // audio name, and a FLAC file whose stream header (STREAMINFO) says nothing sensible, so that the
-// file opens as FLAC but its decoder refuses it.
+// file opens as FLAC but its decoder refuses it; and a WAV that decodes but that the audio output
+// will not open.
 
 #include <QString>
 
@@ -14,5 +15,9 @@ QString writeRandomBytes(const QString& path, int size = 64 * 1024, quint32 seed
 /// (block and frame sizes, sample rate and format, length). Returns the path; fails the current test on a
 /// tool error.
 QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds = 3);
+
+/// Writes a `seconds` long 100 Hz tone as a mono 16-bit WAV sampled at 1000 Hz to `path`: it decodes,
+/// but libmpv's audio output (the null one too) cannot be opened at that rate. Returns the path.
+QString writeWavTheOutputRefuses(const QString& path, double seconds = 3);
 
 }  // namespace qlm::test
