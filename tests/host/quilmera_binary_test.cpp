@@ -162,7 +162,8 @@ class QuilmeraBinaryTest : public QObject {
     QVERIFY2(second.process().exitCode() == 0, second.output().constData());
     QVERIFY2(!second.output().contains("first frame drawn"), second.output().constData());
     QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks == 1,
+                              first.output().constData(), 20000);
     first.process().terminate();
     QVERIFY(first.waitForExit());
   }
