@@ -30,6 +30,7 @@
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
+#include "core/theme/theme_controller.h"
 #include "core/ui/dialog_service.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/background_task.h"
@@ -47,7 +48,6 @@
 #include "features/library/track_editor.h"
 #include "features/lyrics/lyrics_installation.h"
 #include "features/playlists/add_to_playlist.h"
-#include "features/themes/theme_controller.h"
 #include "shared/widgets/artwork_files.h"
 #include "shared/widgets/kit_installation.h"
 

@@ -56,7 +56,7 @@
 #include "core/l10n/app_language.h"
 #include "core/l10n/l10n.h"
 #include "core/prefs/preference_store.h"
-#include "features/themes/theme_state.h"
+#include "core/theme/theme_state.h"
 #include "qt_benchmark_main.h"
 #include "shared/widgets/kit_image_providers.h"
 

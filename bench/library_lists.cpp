@@ -13,8 +13,8 @@
 #include <functional>
 
 #include "features/library/track_filter.h"
+#include "features/library/track_list/track_list_model.h"
 #include "features/library/track_sorting.h"
-#include "features/library/widgets/track_list_model.h"
 #include "qt_benchmark_main.h"
 
 namespace {

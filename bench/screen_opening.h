@@ -22,7 +22,7 @@
 #include "core/prefs/preference_store.h"
 #include "features/library/artwork_store.h"
 #include "features/library/library_tracks.h"
-#include "features/library/widgets/list_playback.h"
+#include "features/library/track_list/list_playback.h"
 #include "shared/widgets/kit_installation.h"
 
 namespace qlm::bench {

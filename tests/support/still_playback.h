@@ -1,7 +1,7 @@
 #pragma once
 // The list playback of a screen under test: plays nothing and reports the current item it is given.
 
-#include "features/library/widgets/list_playback.h"
+#include "features/library/track_list/list_playback.h"
 
 namespace qlm::test {
 

@@ -5,7 +5,7 @@ import Quilmera
 Item {
     id: overlay
 
-    opacity: ShellState.dropHover.value ? 1 : 0
+    opacity: DropTarget.hover.value ? 1 : 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
 

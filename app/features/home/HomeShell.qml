@@ -3,7 +3,8 @@ import Quilmera
 
 // The main window's content: the sidebar, the section's screen with the now-playing screen over
 // it, the floating mini player, the queue panel at the end side, the floating equalizer, the drop
-// target and the window-wide shortcuts. It keeps no state: everything follows ShellState.
+// target and the window-wide shortcuts. It keeps no state: everything follows ShellState and
+// DropTarget.
 FocusScope {
     id: shell
     objectName: "homeShell"
@@ -86,10 +87,10 @@ FocusScope {
     DropArea {
         anchors.fill: parent
         keys: ["text/uri-list"]
-        onEntered: ShellState.dragEntered()
-        onExited: ShellState.dragLeft()
+        onEntered: DropTarget.dragEntered()
+        onExited: DropTarget.dragLeft()
         onDropped: (drop) => {
-            ShellState.dropped(drop.urls)
+            DropTarget.dropped(drop.urls)
             drop.accept(Qt.CopyAction)
         }
     }

@@ -20,7 +20,7 @@ Item {
         anchors.top: toolbar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        active: Importer.scanning
+        active: ScanStatus.scanning
         height: active ? implicitHeight : 0
         sourceComponent: ScanProgressRow { objectName: "importProgress" }
     }

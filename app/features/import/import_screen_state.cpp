@@ -2,30 +2,18 @@
 
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
-#include "core/l10n/tr.h"
 #include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/import/phone_share/phone_share_opening.h"
-#include "features/library/scan/scan_providers.h"
-#include "features/library/scan/scan_service.h"
 #include "shared/navigation/phone_link_opening.h"
 #include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {
 
-QString scanProgressText(const ScanProgress& progress) {
-  if (progress.cancelling) return qlm::tr("Cancelling…");
-  if (progress.total < 1) return qlm::tr("Scanning…");
-  return qlm::tr("Importing %@/%@  (+%@ new)", {progress.processed, progress.total, progress.added});
-}
-
-ImportScreenState::ImportScreenState(ProviderContainer& c) : c_(c), scan_(c.shared(scanServiceProvider)) {
-  connect(scan_.get(), &ScanService::stateChanged, this, &ImportScreenState::progressChanged);
-  connect(scan_.get(), &ScanService::stateChanged, this, &ImportScreenState::progressTextChanged);
+ImportScreenState::ImportScreenState(ProviderContainer& c) : c_(c) {
   connect(&L10n::instance(), &L10n::changed, this, &ImportScreenState::tilesChanged);
-  connect(&L10n::instance(), &L10n::changed, this, &ImportScreenState::progressTextChanged);
   for (const auto* flag : {&phoneShareOpenProvider, &phoneLinkOpenProvider, &cloudBrowserOpenProvider})
     connect(&c.read(*flag), &StateCellBase::changed, this, &ImportScreenState::paneChanged);
   connect(&c.read(phoneLinkOpeningProvider), &StateCellBase::changed, this,
@@ -39,10 +27,6 @@ ImportScreenState::ImportScreenState(ProviderContainer& c) : c_(c), scan_(c.shar
 ImportScreenState* ImportScreenState::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, importScreenStateProvider);
 }
-
-bool ImportScreenState::scanning() const { return scan_->state().scanning; }
-bool ImportScreenState::cancelling() const { return scan_->state().cancelling; }
-QString ImportScreenState::progressText() const { return scanProgressText(scan_->state()); }
 
 QVariantList ImportScreenState::tiles() const {
   QVariantList tiles;
@@ -96,6 +80,5 @@ void ImportScreenState::pickFolder() {
   runInBackground(c_.read(importServiceProvider).pickAndImportFolder(), lcImport,
                   QStringLiteral("import a picked folder"), &c_.read(noticeServiceProvider));
 }
-void ImportScreenState::cancelScan() { scan_->cancelScan(); }
 
 }  // namespace qlm

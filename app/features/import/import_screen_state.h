@@ -1,7 +1,7 @@
 #pragma once
-// The import's state as the Import screen, the Tracks screen and the drop target read it (QML
-// `Importer`): whether a scan runs and its progress line, the screen's own source tiles and what
-// a tap on one does, and which pane the Import section shows in place of its tiles.
+// The Import screen's state (QML `Importer`): the screen's own source tiles and what a tap on one
+// does, and which pane the Import section shows in place of its tiles. The running scan's progress
+// is the library's (ScanStatus).
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -10,25 +10,16 @@
 #include "core/di/provider.h"
 #include "features/import/import_service.h"
 #include "features/import/import_sources.h"
-#include "features/library/scan/scan_progress.h"
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace qlm {
 
-class ScanService;
-
-/// "Cancelling…", "Scanning…" before files are counted, else "Importing 10/40  (+7 new)".
-QString scanProgressText(const ScanProgress& progress);
-
 class ImportScreenState : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(Importer)
   QML_SINGLETON
-  Q_PROPERTY(bool scanning READ scanning NOTIFY progressChanged)
-  Q_PROPERTY(bool cancelling READ cancelling NOTIFY progressChanged)
-  Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
   /// {icon, title, subtitle, actionable} of the five own sources, in order.
   Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged)
   /// Which pane the section shows (one of them is true); the phone screens win over the browser.
@@ -46,9 +37,6 @@ class ImportScreenState : public QObject {
   explicit ImportScreenState(ProviderContainer& c);
   static ImportScreenState* create(QQmlEngine*, QJSEngine* js);
 
-  bool scanning() const;
-  bool cancelling() const;
-  QString progressText() const;
   QVariantList tiles() const;
   ImportPane pane() const;
   bool showsSources() const { return pane() == ImportPane::sources; }
@@ -63,12 +51,8 @@ class ImportScreenState : public QObject {
   Q_INVOKABLE void chooseTile(int index);
   Q_INVOKABLE void pickFiles();
   Q_INVOKABLE void pickFolder();
-  Q_INVOKABLE void cancelScan();
 
  signals:
-  void progressChanged();
-  /// The scan moved on or the interface language changed.
-  void progressTextChanged();
   void tilesChanged();
   void paneChanged();
 
@@ -76,7 +60,6 @@ class ImportScreenState : public QObject {
   void openingChanged();
 
   ProviderContainer& c_;
-  std::shared_ptr<ScanService> scan_;
   int paneKey_ = 0;
 };
 

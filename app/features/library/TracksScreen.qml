@@ -35,7 +35,7 @@ Item {
         kind: 0
         source: screen.tracks
         canDelete: true
-        header: Importer.scanning ? progressRow : null
+        header: ScanStatus.scanning ? progressRow : null
         Component { id: progressRow; ScanProgressRow {} }
     }
 }

@@ -14,7 +14,7 @@
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
-#include "features/library/widgets/track_dialogs.h"
+#include "features/library/track_list/track_dialogs.h"
 
 class QQmlEngine;
 class QJSEngine;

@@ -3,7 +3,7 @@
 #include "core/utils/display_format.h"
 #include "core/utils/lower_case.h"
 #include "features/library/track_group.h"
-#include "features/library/widgets/row_runs.h"
+#include "features/library/track_list/row_runs.h"
 
 namespace qlm {
 

@@ -9,7 +9,7 @@
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/sort_choice.h"
-#include "features/library/widgets/track_actions.h"
+#include "features/library/track_list/track_actions.h"
 
 namespace qlm {
 

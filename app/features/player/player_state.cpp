@@ -15,7 +15,7 @@
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/library_tracks.h"
-#include "features/library/widgets/track_dialogs.h"
+#include "features/library/track_list/track_dialogs.h"
 #include "features/player/playback_nudges.h"
 #include "shared/navigation/phone_link_opening.h"
 #include "shared/navigation/screen_flags.h"

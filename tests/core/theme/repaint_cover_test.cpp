@@ -3,7 +3,7 @@
 #include <QSGRendererInterface>
 
 #include "core/l10n/l10n.h"
-#include "features/themes/theme_state.h"
+#include "core/theme/theme_state.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;

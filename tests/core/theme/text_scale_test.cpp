@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "core/theme/text_scale.h"
-#include "features/themes/theme_controller.h"
+#include "core/theme/theme_controller.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;

@@ -12,7 +12,7 @@
 #include "core/lyrics/lyrics_prefs.h"
 #include "core/lyrics/lyrics_store.h"
 #include "features/library/library_tracks.h"
-#include "features/library/widgets/track_deletion.h"
+#include "features/library/track_list/track_deletion.h"
 #include "features/lyrics/lyrics_panel_model.h"
 #include "shared/navigation/screen_flags.h"
 #include "support/audio_fixtures.h"

@@ -8,9 +8,9 @@
 
 #include "core/l10n/l10n.h"
 #include "core/prefs/preference_store.h"
+#include "core/theme/theme_controller.h"
+#include "core/theme/theme_state.h"
 #include "features/onboarding/onboarding_controller.h"
-#include "features/themes/theme_controller.h"
-#include "features/themes/theme_state.h"
 #include "shared/navigation/screen_flags.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"

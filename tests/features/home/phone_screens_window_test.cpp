@@ -22,7 +22,7 @@
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
 #include "features/library/scan/scan_service.h"
-#include "features/library/widgets/track_menu.h"
+#include "features/library/track_list/track_menu.h"
 #include "features/player/player_state.h"
 #include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"

@@ -64,16 +64,6 @@ class ImportServiceTest : public QObject {
              QStringList({"mp3", "flac", "wav", "m4a", "aac", "aiff", "aif", "ogg", "opus"}));
   }
 
-  void progressLineFollowsTheScan() {
-    ScanProgress p;
-    p.scanning = true;
-    QCOMPARE(scanProgressText(p), QString::fromUtf8("Scanning…"));
-    p.total = 40, p.processed = 10, p.added = 7;
-    QCOMPARE(scanProgressText(p), QString("Importing 10/40  (+7 new)"));
-    p.cancelling = true;
-    QCOMPARE(scanProgressText(p), QString::fromUtf8("Cancelling…"));
-  }
-
   void openingPhoneLinkSelectsImportAndClosesTheOtherScreens() {
     ProviderContainer c;
     c.read(phoneShareOpenProvider).set(true);

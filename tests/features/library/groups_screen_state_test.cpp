@@ -9,7 +9,7 @@
 #include "core/storage/app_storage.h"
 #include "features/library/artwork_store.h"
 #include "features/library/groups_screen_state.h"
-#include "features/library/widgets/track_deletion.h"
+#include "features/library/track_list/track_deletion.h"
 #include "shared/notices/notice_service.h"
 #include "support/fake_dialog_service.h"
 #include "support/library_fixture.h"

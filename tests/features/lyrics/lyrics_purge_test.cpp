@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "core/lyrics/lyrics_store.h"
-#include "features/library/widgets/track_deletion.h"
+#include "features/library/track_list/track_deletion.h"
 #include "features/lyrics/lyrics_installation.h"
 #include "support/run_task.h"
 

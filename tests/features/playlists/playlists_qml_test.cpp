@@ -5,7 +5,7 @@
 
 #include "core/db/playlist_repository.h"
 #include "features/library/artwork_store.h"
-#include "features/library/widgets/list_playback.h"
+#include "features/library/track_list/list_playback.h"
 #include "features/playlists/sheets/add_to_playlist_state.h"
 #include "features/playlists/sheets/sheet_requests.h"
 #include "features/playlists/sheets/track_picker_state.h"

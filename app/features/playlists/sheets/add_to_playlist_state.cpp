@@ -11,7 +11,7 @@
 #include "core/ui/user_notices.h"
 #include "core/utils/background_task.h"
 #include "core/utils/guarded.h"
-#include "features/library/widgets/track_dialogs.h"
+#include "features/library/track_list/track_dialogs.h"
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlist_tracks.h"
 #include "features/playlists/playlists_list.h"

@@ -10,7 +10,7 @@
 #include "core/utils/background_task.h"
 #include "core/utils/display_format.h"
 #include "features/library/row_texts.h"
-#include "features/library/widgets/list_playback.h"
+#include "features/library/track_list/list_playback.h"
 #include "shared/navigation/screen_flags.h"
 
 namespace qlm {

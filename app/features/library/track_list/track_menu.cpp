@@ -1,0 +1,123 @@
+#include "features/library/track_list/track_menu.h"
+
+#include "core/l10n/tr.h"
+
+namespace qlm {
+
+namespace {
+
+QVariantMap entryOf(TrackAction action, const Track& track, bool destructive) {
+  return {{"value", static_cast<int>(action)},
+          {"label", trackActionLabel(action, track)},
+          {"icon", trackActionIcon(action, track)},
+          {"destructive", destructive}};
+}
+
+QVariantList entriesOf(const QList<TrackAction>& actions, const Track& track, bool destructive) {
+  QVariantList entries;
+  for (TrackAction a : actions) entries.append(entryOf(a, track, destructive));
+  return entries;
+}
+
+const QVariantMap kDivider{{"divider", true}};
+
+}  // namespace
+
+QList<TrackAction> quickActionsOf(const TrackMenuContext& context) {
+  QList<TrackAction> quick;
+  if (context.canAddToPlaylist) quick.append(TrackAction::addToPlaylist);
+  quick.append(TrackAction::addToQueue);
+  return quick;
+}
+
+QList<TrackAction> actionsOf(const TrackMenuContext& context) {
+  QList<TrackAction> actions{TrackAction::playNext, TrackAction::favorite};
+  if (!context.track.isMissing) {
+    if (context.canEdit) actions.append(TrackAction::edit);
+    actions.append(TrackAction::sendToDevice);
+  }
+  return actions;
+}
+
+QList<TrackAction> destructiveActionsOf(const TrackMenuContext& context) {
+  QList<TrackAction> actions;
+  if (context.hasRemove) actions.append(TrackAction::removeFromPlaylist);
+  if (context.canDelete) actions.append(TrackAction::remove);
+  return actions;
+}
+
+QString trackActionLabel(TrackAction action, const Track& track) {
+  switch (action) {
+    case TrackAction::addToPlaylist:
+      return qlm::tr("Add to Playlist");
+    case TrackAction::addToQueue:
+      return qlm::tr("Add to Queue");
+    case TrackAction::playNext:
+      return qlm::tr("Play next");
+    case TrackAction::favorite:
+      return track.isFavorite ? qlm::tr("Remove from favorite") : qlm::tr("Add to favorite");
+    case TrackAction::edit:
+      return qlm::tr("Edit");
+    case TrackAction::sendToDevice:
+      return qlm::tr("Send to another device");
+    case TrackAction::removeFromPlaylist:
+      return qlm::tr("Remove from playlist");
+    case TrackAction::remove:
+      return qlm::tr("Delete");
+  }
+  return {};
+}
+
+QString trackActionIcon(TrackAction action, const Track& track) {
+  const char* name = "";
+  switch (action) {
+    case TrackAction::addToPlaylist:
+      name = "playlist-add";
+      break;
+    case TrackAction::addToQueue:
+      name = "playlist-play";
+      break;
+    case TrackAction::playNext:
+      name = "queue-play-next";
+      break;
+    case TrackAction::favorite:
+      name = track.isFavorite ? "heart" : "heart-outline";
+      break;
+    case TrackAction::edit:
+      name = "edit";
+      break;
+    case TrackAction::sendToDevice:
+      name = "send-to-phone";
+      break;
+    case TrackAction::removeFromPlaylist:
+      name = "playlist-remove";
+      break;
+    case TrackAction::remove:
+      name = "delete-outline";
+      break;
+  }
+  return QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(name));
+}
+
+QVariantList trackContextMenu(const TrackMenuContext& context) {
+  QVariantList entries = entriesOf(quickActionsOf(context), context.track, false);
+  entries.append(kDivider);
+  entries.append(entriesOf(actionsOf(context), context.track, false));
+  const QList<TrackAction> destructive = destructiveActionsOf(context);
+  if (!destructive.isEmpty()) {
+    entries.append(kDivider);
+    entries.append(entriesOf(destructive, context.track, true));
+  }
+  return entries;
+}
+
+QVariantMap trackMenuCards(const TrackMenuContext& context) {
+  return {{"title", context.track.title},
+          {"artist", context.track.artist},
+          {"artworkId", context.track.artworkId},
+          {"quick", entriesOf(quickActionsOf(context), context.track, false)},
+          {"actions", entriesOf(actionsOf(context), context.track, false)},
+          {"destructive", entriesOf(destructiveActionsOf(context), context.track, true)}};
+}
+
+}  // namespace qlm
