@@ -135,7 +135,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(queue.state().current()->title(), QString("Track 3"));
     queueOrder_ = titlesOf(queue.state());
     QCOMPARE(queueOrder_, QStringList({"Track 2", "Track 3", "Track 1", "Track 4"}));
-    currentId_ = queue.state().current()->id();
     test::shoot(s.window(), "now-playing-queue");
 
     // Escape closes the now-playing screen; the queue panel stays beside the list.
@@ -143,6 +142,12 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(!s.c().read(nowPlayingVisibleProvider).get());
     test::shoot(s.window(), "tracks-queue");
     s.c().read(queuePanelVisibleProvider).set(false);
+
+    // Space pauses, so the song the restart must bring back is the one playing now: on a slow
+    // display the short songs may have moved on since the queue was reordered.
+    QTest::keyClick(&s.window(), Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.c().read(playerStatusProvider).playing(), 5000);
+    currentId_ = queue.state().current()->id();
   }
 
   void searchAndSort() {
