@@ -41,13 +41,6 @@ LinkRig::LinkRig(PhoneLinkServerSettings settings, Clock* clock) {
 
 LinkRig::~LinkRig() { runTask(server->stop()); }
 
-PhoneLinkServerSettings LinkRig::loopback() {
-  PhoneLinkServerSettings settings;
-  settings.http.address = QHostAddress(QHostAddress::LocalHost);
-  settings.http.port = 0;
-  return settings;
-}
-
 QStringList LinkRig::inboxFiles() const {
   return QDir(inbox()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }

@@ -10,6 +10,7 @@
 #include "features/import/phone_link/transfer_log.h"
 #include "link_phone_peer.h"
 #include "support/file_bytes.h"
+#include "support/phone_library.h"
 
 namespace qlm::test {
 
@@ -26,10 +27,9 @@ struct LinkRig {
   QStringList knownSongs;  // "name:length" that the library already holds
   std::unique_ptr<PhoneLinkServer> server;
 
-  explicit LinkRig(PhoneLinkServerSettings settings = loopback(), Clock* clock = nullptr);
+  explicit LinkRig(PhoneLinkServerSettings settings = loopbackLinkServer(), Clock* clock = nullptr);
   ~LinkRig();
 
-  static PhoneLinkServerSettings loopback();
   QString inbox() const { return dir.filePath("incoming/phone-link"); }
   QStringList inboxFiles() const;
   QString logText() const;

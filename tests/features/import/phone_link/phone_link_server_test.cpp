@@ -170,7 +170,7 @@ class PhoneLinkServerTest : public QObject {
   void bindsAnotherPortWhenItsOwnIsTaken() {
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
-    PhoneLinkServerSettings settings = LinkRig::loopback();
+    PhoneLinkServerSettings settings = loopbackLinkServer();
     settings.http.port = taken.serverPort();
     LinkRig rig(settings);
     QVERIFY(rig.port() != 0);
@@ -180,7 +180,7 @@ class PhoneLinkServerTest : public QObject {
 
   void answersWrongKeysSlowlyAfterAFewTries() {
     test::FakeClock clock;
-    LinkRig rig(LinkRig::loopback(), &clock);
+    LinkRig rig(loopbackLinkServer(), &clock);
     const QByteArray wrong = "GET /v1/hello HTTP/1.1\r\nX-QLM-Key: WRONGWRONGWRONG2\r\n\r\n";
     test::RawHttpClient client(rig.port());
     for (int i = 0; i < WrongKeyThrottle::freeTries; ++i) {
