@@ -83,8 +83,8 @@ bool saveAndKill(const AppFolders& folders, const QString& step, int nth) {
   }
   // Killed where asked, not crashed.
   if (child.exitStatus() != QProcess::CrashExit || child.exitCode() != SIGKILL) {
-    qWarning("the saving child ended with %s %d, not killed", child.exitStatus() == QProcess::CrashExit ? "signal" : "code",
-             child.exitCode());
+    qWarning("the saving child ended with %s %d, not killed",
+             child.exitStatus() == QProcess::CrashExit ? "signal" : "code", child.exitCode());
     return false;
   }
   return true;

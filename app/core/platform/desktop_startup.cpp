@@ -7,7 +7,7 @@
 #include "core/platform/tray_service.h"
 #include "core/platform/window_bounds_saver.h"
 #include "core/platform/window_placement.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 

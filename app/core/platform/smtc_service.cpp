@@ -16,8 +16,8 @@
 #include "core/platform/mpris_player_adaptor.h"
 #include "core/platform/mpris_root_adaptor.h"
 #include "core/platform/window_service.h"
+#include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
-#include "core/utils/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/di/qml_container.h"
 #include "core/lyrics/lyrics_prefs.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/home/open_tab.h"
 #include "features/import/import_service.h"
