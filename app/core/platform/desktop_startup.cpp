@@ -32,7 +32,7 @@ void startDesktopServices(ProviderContainer& c, BinaryMessenger& messenger) {
   try {
     c.read(smtcServiceProvider).start();
   } catch (const std::exception& e) {
-    reportFailure(e, lcSmtc, QStringLiteral("start the media controls"));
+    reportFailure(e, lcMpris, QStringLiteral("start the media controls"));
   }
   try {
     c.read(trayServiceProvider).start();
