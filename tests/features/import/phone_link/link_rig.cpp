@@ -8,14 +8,6 @@
 
 namespace qlm::test {
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
-}
-
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size) {
   LinkTrack t;
   t.id = id;
@@ -54,7 +46,7 @@ LinkPhonePeer LinkRig::connectedPhone() {
 }
 
 QString LinkRig::song(const QString& name, const QByteArray& bytes) {
-  return writeFile(dir.filePath("phone/" + name), bytes);
+  return writeBytes(dir.filePath("phone/" + name), bytes);
 }
 
 }  // namespace qlm::test

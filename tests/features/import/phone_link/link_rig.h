@@ -16,7 +16,6 @@ namespace qlm::test {
 
 inline const QString kKey = QStringLiteral("ABCDEFGHJKLMNPQR");
 
-QString writeFile(const QString& path, const QByteArray& bytes);
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size = 0);
 
 struct LinkRig {

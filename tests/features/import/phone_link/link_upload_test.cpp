@@ -62,7 +62,7 @@ class LinkUploadTest : public QObject {
 
   void tellsCopiesFromNewFiles() {
     LinkRig rig;
-    writeFile(rig.inbox() + "/a.mp3", "12345");
+    writeBytes(rig.inbox() + "/a.mp3", "12345");
     rig.knownSongs << "known.mp3:3";
     LinkPhonePeer phone = rig.connectedPhone();
     QCOMPARE(phone.upload({"file=@" + rig.song("a.mp3", "12345")}).body,

@@ -145,7 +145,7 @@ class PhoneLinkServerTest : public QObject {
     LinkRig rig;
     rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")),
                        track("bare", "Bare", rig.song("b.mp3", "b"))};
-    rig.host.covers.insert("t1", writeFile(rig.dir.filePath("art/x.img"), bytes));
+    rig.host.covers.insert("t1", writeBytes(rig.dir.filePath("art/x.img"), bytes));
     test::LinkPhonePeer phone = rig.connectedPhone();
     const test::LinkReply reply = phone.get("/v1/artwork/t1");
     QCOMPARE(reply.headers.value("content-type"), type);
@@ -158,7 +158,7 @@ class PhoneLinkServerTest : public QObject {
     LinkRig rig;
     rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")),
                        track("gone", "Gone", rig.dir.filePath("nothing.mp3"))};
-    rig.host.covers.insert("t1", writeFile(rig.dir.filePath("art/x.img"), "\x89PNG\r\n\x1a\n"));
+    rig.host.covers.insert("t1", writeBytes(rig.dir.filePath("art/x.img"), "\x89PNG\r\n\x1a\n"));
     test::LinkPhonePeer phone = rig.connectedPhone();
     test::FileCallWatch watch(rig.dir.path());
     QCOMPARE(phone.get("/v1/tracks/t1").status, 200);
