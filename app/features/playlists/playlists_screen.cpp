@@ -115,7 +115,7 @@ Task<void> PlaylistsScreenState::runCreate() {
   const QString hint = qlm::tr("Playlist name");
   const std::optional<QString> typed = co_await promptForText(c_, title, hint);
   const std::optional<QString> name = validatePlaylistName(c_, typed);
-  if (name) c_.read(playlistRepositoryProvider).create(*name);
+  if (name) createPlaylistNamed(c_, *name);
 }
 
 Task<void> PlaylistsScreenState::runRename(QString playlistId) {

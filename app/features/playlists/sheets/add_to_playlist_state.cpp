@@ -133,7 +133,7 @@ Task<void> AddToPlaylistState::runNewPlaylist() {
   if (closed_) co_return;
   const std::optional<QString> name = validatePlaylistName(c_, typed);
   if (!name) co_return;
-  const Playlist created = c_.read(playlistRepositoryProvider).create(*name);
+  const Playlist created = createPlaylistNamed(c_, *name);
   addToNow(created.id);
 }
 
