@@ -2,11 +2,11 @@
 
 #include <csignal>
 
-#include "core/platform/private_session_bus.h"
 #include "host/instance_lock.h"
 #include "host/instance_place.h"
 #include "host/single_instance.h"
 #include "quilmera_process.h"
+#include "support/private_session_bus.h"
 #include "support/sqlite_lock_holder.h"
 #include "support/tone_files.h"
 

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "core/platform/private_session_bus.h"
 #include "fake_status_notifier_watcher.h"
 #include "quilmera_process.h"
+#include "support/private_session_bus.h"
 #include "support/tone_files.h"
 
 using qlm::test::PlayerHome;

@@ -12,6 +12,8 @@
 #include "features/onboarding/reduced_motion.h"
 #include "journey.h"
 #include "support/audio_fixtures.h"
+#include "support/fake_settings_portal.h"
+#include "support/private_session_bus.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
 
@@ -44,6 +46,9 @@ QJsonObject storedRecord(const AppFolders& folders) {
 
 class LyricsJourneyTest : public QObject {
   Q_OBJECT
+
+  // The desktop's session bus, made before the program first asks for one.
+  PrivateSessionBus bus_;
 
   /// Drops the song's folder on the window, plays the song from its row and opens its
   /// now-playing screen with the lyrics card in place of the cover.
@@ -115,10 +120,15 @@ class LyricsJourneyTest : public QObject {
     // The first line comes late enough that none is highlighted when the card shows.
     const QString lyrics = "[00:06.00]one\n[00:06.60]two\n[00:07.20]three\n[00:07.80]four";
     QVERIFY(makeAudioFile(music.filePath("Sung.mp3"), kSongSeconds, {{"title", "Sung"}, {"lyrics", lyrics}}));
+    // The person has turned animations off in the desktop's settings, which the desktop's
+    // settings portal reports.
+    QVERIFY(bus_.isUp());
+    FakeSettingsPortal portal(bus_.connect(QStringLiteral("qlm-test-portal")));
+    QVERIFY(portal.isUp());
+    portal.set(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
     WindowSession s(env.folders());
     QVERIFY(waitForItem(s, "homeShell"));
-    // The desktop's setting, which the program reads from the desktop and a person sets there.
-    s.c().read(reducedMotionProvider).applyAnimationsEnabled(false);
+    QTRY_VERIFY(s.c().read(reducedMotionProvider).asked());  // the portal's answer has come
     playAndShowLyrics(s, music.path());
     if (QTest::currentTestFailed()) return;
     QTRY_COMPARE_WITH_TIMEOUT(s.all("lyricsLine").size(), 4, 5000);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/l10n/tr.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 
 namespace qlm {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/audio/eq_filter_chain.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

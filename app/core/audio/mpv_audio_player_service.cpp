@@ -11,7 +11,7 @@
 #include "core/audio/filter_graph_threads.h"
 #include "core/audio/volume_curve.h"
 #include "core/diagnostics/playback_log.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/signal_wait.h"
 #include "core/utils/task.h"

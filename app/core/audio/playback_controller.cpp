@@ -6,7 +6,7 @@
 
 #include "core/audio/crossfade_rule.h"
 #include "core/l10n/tr.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/audio/playback_controller.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 

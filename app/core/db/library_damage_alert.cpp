@@ -4,8 +4,8 @@
 
 #include "core/db/library_health.h"
 #include "core/l10n/tr.h"
+#include "core/ui/background_task.h"
 #include "core/ui/dialog_service.h"
-#include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 
 namespace qlm {

@@ -5,7 +5,6 @@
 
 #include "core/db/playlist_queries.h"
 #include "core/db/record_values.h"
-#include "core/telemetry/analytics.h"
 
 namespace qlm {
 
@@ -39,7 +38,6 @@ Playlist PlaylistRepository::create(const QString& name) {
   const Playlist playlist{
       .id = newRecordId(), .name = name, .createdAt = unixSecondsNow(), .isEditable = true};
   db_.write(QStringLiteral("createPlaylist"), [&] { playlist_queries::insert(db_.connection(), playlist); });
-  Analytics::track(QStringLiteral("playlist_created"));
   return playlist;
 }
 

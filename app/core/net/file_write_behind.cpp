@@ -1,7 +1,7 @@
 #include "core/net/file_write_behind.h"
 
 #include "core/net/net_io_pool.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/task.h"

@@ -7,7 +7,7 @@
 #include "core/net/descriptor_room.h"
 #include "core/net/http_connection.h"
 #include "core/net/resume_queue.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/log_text.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 
 namespace qlm {

@@ -8,7 +8,7 @@
 #include "core/platform/exit_signals.h"
 #include "core/platform/window_service.h"
 #include "core/prefs/prefs_writer.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 

@@ -7,7 +7,7 @@
 #include "core/platform/tray_service.h"
 #include "core/platform/window_bounds_saver.h"
 #include "core/platform/window_placement.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 
@@ -32,7 +32,7 @@ void startDesktopServices(ProviderContainer& c, BinaryMessenger& messenger) {
   try {
     c.read(smtcServiceProvider).start();
   } catch (const std::exception& e) {
-    reportFailure(e, lcSmtc, QStringLiteral("start the media controls"));
+    reportFailure(e, lcMpris, QStringLiteral("start the media controls"));
   }
   try {
     c.read(trayServiceProvider).start();

@@ -7,7 +7,7 @@
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/platform/desktop_hooks.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "engine/method_channel.h"
 

@@ -16,8 +16,8 @@
 #include "core/platform/mpris_player_adaptor.h"
 #include "core/platform/mpris_root_adaptor.h"
 #include "core/platform/window_service.h"
+#include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
-#include "core/utils/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 
@@ -40,7 +40,7 @@ constexpr LoopName kLoopNames[] = {
 
 // Without a session bus (a bare X server, a test) the player simply runs without them.
 void reportUnavailable(const QString& why) {
-  qCInfo(lcSmtc).noquote() << "smtc: media controls unavailable:" << why;
+  qCInfo(lcMpris).noquote() << "mpris: media controls unavailable:" << why;
 }
 
 }  // namespace
@@ -264,7 +264,7 @@ std::shared_ptr<SmtcService> makeSmtcService(ProviderContainer& c) {
   const auto controller = [&c]() -> PlaybackController& { return c.read(playbackControllerProvider); };
   const auto transport = [&c, controller](Task<> (PlaybackController::*operation)(), const char* what) {
     return [&c, controller, operation, what] {
-      runInBackground((controller().*operation)(), lcSmtc, QString::fromLatin1(what),
+      runInBackground((controller().*operation)(), lcMpris, QString::fromLatin1(what),
                       &c.read(userNoticesProvider));
     };
   };
@@ -273,11 +273,11 @@ std::shared_ptr<SmtcService> makeSmtcService(ProviderContainer& c) {
   actions.next = transport(&PlaybackController::next, "skip to the next track from the media controls");
   actions.previous = transport(&PlaybackController::previous, "go back from the media controls");
   actions.seek = [&c, controller](Micros position) {
-    runInBackground(controller().seek(position), lcSmtc, QStringLiteral("seek from the media controls"),
+    runInBackground(controller().seek(position), lcMpris, QStringLiteral("seek from the media controls"),
                     &c.read(userNoticesProvider));
   };
   actions.setRate = [&c](double rate) {
-    runInBackground(c.read(playbackSpeedProvider).set(rate), lcSmtc,
+    runInBackground(c.read(playbackSpeedProvider).set(rate), lcMpris,
                     QStringLiteral("change the speed from the media controls"));
   };
   actions.setVolume = [&c](double volume) { c.read(playerVolumeProvider).set(volume); };

@@ -11,9 +11,9 @@
 //
 // Play only resumes a paused player and pause only pauses a playing one; stop pauses and goes
 // back to the start of the track. When the queue loses its current item the controls keep the
-// last one. Without a session bus the application runs without media controls ("smtc: media
-// controls unavailable: ..."). When another process holds the name, the MPRIS rule for more than
-// one instance applies: the name gets ".instance<pid>".
+// last one. Without a session bus the application runs without media controls ("mpris: media
+// controls unavailable: ..."; the log area is qlm.mpris). When another process holds the name, the MPRIS rule
+// for more than one instance applies: the name gets ".instance<pid>".
 //
 // UI thread only; one per process (smtcServiceProvider).
 

@@ -9,8 +9,8 @@
 #include "core/l10n/tr.h"
 #include "core/platform/app_exit.h"
 #include "core/platform/window_service.h"
+#include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
-#include "core/utils/background_task.h"
 #include "core/utils/log_categories.h"
 
 namespace qlm {

@@ -4,7 +4,7 @@
 #include "core/platform/window_placement.h"
 #include "core/platform/window_service.h"
 #include "core/prefs/preference_store.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 
 namespace qlm {
 

@@ -1,6 +1,6 @@
 #include "core/prefs/preference_write.h"
 
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 
 namespace qlm {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 

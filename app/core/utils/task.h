@@ -1,7 +1,7 @@
 #pragma once
 // The project's coroutine task: QCoro's task, marked [[nodiscard]] so that a task can no longer be
 // dropped by mistake. Dropping a task loses its failure; a task is either awaited or handed to
-// runInBackground (core/utils/background_task.h), which reports what it throws. The build turns a
+// runInBackground (core/ui/background_task.h), which reports what it throws. The build turns a
 // dropped result into an error.
 //
 //   Task<int> count();          // a coroutine of ours

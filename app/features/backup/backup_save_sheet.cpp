@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "core/l10n/tr.h"
+#include "core/ui/background_task.h"
 #include "core/ui/dialog_service.h"
-#include "core/utils/background_task.h"
 #include "core/utils/file_names.h"
 #include "features/backup/backup_file_dialogs.h"
 #include "features/backup/backup_names.h"

@@ -1,7 +1,7 @@
 #include "features/home/drop_target.h"
 
 #include "core/di/qml_container.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/import/import_service.h"
 #include "shared/notices/notice_service.h"

@@ -7,7 +7,7 @@
 #include "core/db/track_repository.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "features/library/cover_choice.h"

@@ -8,7 +8,7 @@
 #include "core/lyrics/lyrics_service.h"
 #include "core/lyrics/lyrics_text.h"
 #include "core/net/clock_wait.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/lyrics/lyrics_notices.h"
 

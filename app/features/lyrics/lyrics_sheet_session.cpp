@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 
 #include "core/di/qml_container.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/lyrics/lyrics_providers.h"
 

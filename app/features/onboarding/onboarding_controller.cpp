@@ -3,7 +3,7 @@
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "features/settings/language_order.h"
 

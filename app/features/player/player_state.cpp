@@ -10,7 +10,7 @@
 #include "core/audio/sleep_timer_format.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/display_format.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

@@ -1,6 +1,8 @@
 #include "features/playlists/playlist_prompts.h"
 
+#include "core/db/playlist_repository.h"
 #include "core/l10n/tr.h"
+#include "core/telemetry/analytics.h"
 #include "core/ui/dialog_service.h"
 #include "core/ui/user_notices.h"
 #include "features/playlists/playlists_list.h"
@@ -25,6 +27,12 @@ std::optional<QString> validatePlaylistName(ProviderContainer& c, const std::opt
     }
   }
   return name;
+}
+
+Playlist createPlaylistNamed(ProviderContainer& c, const QString& name) {
+  Playlist created = c.read(playlistRepositoryProvider).create(name);
+  Analytics::track(QStringLiteral("playlist_created"));
+  return created;
 }
 
 Task<std::optional<QString>> promptForText(ProviderContainer& c, QString title, QString hint,

@@ -1,11 +1,12 @@
 #pragma once
 // The steps that the playlists screen and the add-to-playlist sheet share: asking for a name,
-// checking it, and telling how a batch of tracks went into a playlist. UI thread only; notices
-// and dialogs go through the container's userNoticesProvider and dialogServiceProvider.
+// checking it, creating the playlist, and telling how a batch of tracks went into a playlist. UI thread only;
+// notices and dialogs go through the container's userNoticesProvider and dialogServiceProvider.
 
 #include <QString>
 #include <optional>
 
+#include "core/db/playlist.h"
 #include "core/di/provider.h"
 #include "core/utils/task.h"
 
@@ -17,6 +18,10 @@ namespace qlm {
 /// creating). A cancelled prompt is refused silently.
 std::optional<QString> validatePlaylistName(ProviderContainer& c, const std::optional<QString>& input,
                                             const std::optional<QString>& renamedId = std::nullopt);
+
+/// Creates the playlist `name` (checked by validatePlaylistName) and reports the usage event
+/// "playlist_created".
+Playlist createPlaylistNamed(ProviderContainer& c, const QString& name);
 
 /// Asks for one line of text; the answer as typed, or none when cancelled.
 Task<std::optional<QString>> promptForText(ProviderContainer& c, QString title, QString hint = {},

@@ -8,9 +8,9 @@
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
+#include "core/ui/background_task.h"
 #include "core/ui/dialog_service.h"
 #include "core/ui/user_notices.h"
-#include "core/utils/background_task.h"
 #include "core/utils/display_format.h"
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlist_tracks.h"
@@ -115,7 +115,7 @@ Task<void> PlaylistsScreenState::runCreate() {
   const QString hint = qlm::tr("Playlist name");
   const std::optional<QString> typed = co_await promptForText(c_, title, hint);
   const std::optional<QString> name = validatePlaylistName(c_, typed);
-  if (name) c_.read(playlistRepositoryProvider).create(*name);
+  if (name) createPlaylistNamed(c_, *name);
 }
 
 Task<void> PlaylistsScreenState::runRename(QString playlistId) {

@@ -5,8 +5,6 @@
 #include "core/db/playlist_repository.h"
 #include "core/db/record_values.h"
 #include "core/db/track_repository.h"
-#include "core/telemetry/analytics.h"
-#include "support/fake_http_server.h"
 #include "support/library_fixture.h"
 
 using namespace qlm;
@@ -42,23 +40,6 @@ struct Library {
 class PlaylistRepositoryTest : public QObject {
   Q_OBJECT
  private slots:
-  void creatingAPlaylistReportsTheUsageEvent() {
-    test::FakeHttpServer server;
-    TelemetryConfig config;
-    config.appKey = "A-US-1";
-    config.endpoint = server.baseUrl();
-    config.flushDelay = std::chrono::milliseconds(10);
-    Analytics::start(config);
-    Library l;
-    l.playlists.create("Road trip");
-    QTRY_COMPARE(server.requests().size(), 1);
-    const QJsonArray events = QJsonDocument::fromJson(server.requests().first().body).array();
-    Analytics::stop();
-    QCOMPARE(events.size(), 1);
-    QCOMPARE(events[0]["eventName"].toString(), QString("playlist_created"));
-    QCOMPARE(events[0]["props"].toObject(), QJsonObject{});
-  }
-
   void createdPlaylistIsStoredEditableAndListedNewestFirst() {
     Library l;
     auto all = l.playlists.all();

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "core/net/resume_queue.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/task.h"
 
 using namespace qlm;

@@ -1,8 +1,8 @@
 #include <QtTest>
 
 #include "core/platform/desktop_portal_settings.h"
-#include "fake_settings_portal.h"
-#include "private_session_bus.h"
+#include "support/fake_settings_portal.h"
+#include "support/private_session_bus.h"
 
 namespace {
 

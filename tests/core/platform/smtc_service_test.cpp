@@ -7,10 +7,10 @@
 #include "core/audio/queue_controller.h"
 #include "core/platform/mpris_metadata.h"
 #include "core/platform/smtc_service.h"
-#include "core/utils/background_task.h"
-#include "private_session_bus.h"
+#include "core/ui/background_task.h"
 #include "support/fake_audio_player_service.h"
 #include "support/fake_clock.h"
+#include "support/private_session_bus.h"
 #include "support/run_task.h"
 #include "support/tone_files.h"
 

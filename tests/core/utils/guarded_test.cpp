@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <optional>
 
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 
 using namespace qlm;

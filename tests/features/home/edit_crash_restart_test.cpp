@@ -1,13 +1,11 @@
 // A crash in the middle of a tag save never costs the song: a child process saves a new title for
-// a real MP3 of a throw-away library and dies by SIGKILL at one step of the file work; then the
+// a real MP3 of a throw-away library and dies by SIGKILL at one step of the file work
+// (support/killed_tag_save.h); then the
 // real program starts again on the same folders. Its song folder holds the one song, whole (the
 // old file, or the new one with the same audio), the library lists it once, and it plays.
 
-#include <signal.h>
-
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 
 #include "core/audio/playback_controller.h"
@@ -21,8 +19,8 @@
 #include "features/library/id3_tag.h"
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
-#include "features/library/track_editor.h"
 #include "support/audio_fixtures.h"
+#include "support/killed_tag_save.h"
 #include "support/run_task.h"
 #include "support/temp_app_env.h"
 #include "support/window_session.h"
@@ -30,46 +28,6 @@
 using namespace qlm;
 
 namespace {
-
-const QString kChildFlag = QStringLiteral("--save-and-die");
-
-TagWriteStep stepNamed(const QString& name) {
-  if (name == "pieceWritten") return TagWriteStep::pieceWritten;
-  if (name == "written") return TagWriteStep::written;
-  if (name == "verified") return TagWriteStep::verified;
-  return TagWriteStep::replaced;
-}
-
-/// The child: the program's folders come from the environment the parent set. Saves a new title
-/// for the track "song" and kills itself the `nth` time the save reaches `step`; exits with 3
-/// when it never got there, 4 when the save failed.
-int saveAndDie(TagWriteStep step, int nth) {
-  const AppFolders folders = AppFolders::fromEnvironment();
-  auto db = openAppRealm(folders.supportDir());
-  auto storage = AppStorage::open(folders);
-  auto artwork = QCoro::waitFor(ArtworkStore::open(folders.supportDir() + "/artwork"));
-  TrackRepository tracks(*db);
-  QueueController queue;
-  int seen = 0;
-  TrackEditor editor(TrackEditorDependencies{
-      .tracks = tracks,
-      .artwork = *artwork,
-      .queue = queue,
-      .trackFile = [storage](const QString& stored) { return storage->resolve(stored); },
-      .writeTags =
-          [&seen, step, nth](const TagWrite& order) {
-            return writeTags(order, [&seen, step, nth](TagWriteStep reached) {
-              if (reached == step && ++seen == nth) ::raise(SIGKILL);
-            });
-          }});
-  try {
-    test::runTask(editor.save("song", TrackEdit{.title = "After the crash", .trackNumber = "0"}));
-  } catch (const std::exception& e) {
-    qWarning("the save failed: %s", e.what());
-    return 4;
-  }
-  return 3;
-}
 
 QByteArray bytesOf(const QString& path) {
   QFile f(path);
@@ -82,16 +40,7 @@ class EditCrashRestartTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void theProgramStartsAgainWithTheWholeSong_data() {
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<int>("nth");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("the new tag written") << "pieceWritten" << 1 << false;
-    QTest::newRow("part of the audio written") << "pieceWritten" << 2 << false;
-    QTest::newRow("the new file complete") << "written" << 1 << false;
-    QTest::newRow("the new file checked") << "verified" << 1 << false;
-    QTest::newRow("the new file in place") << "replaced" << 1 << true;
-  }
+  void theProgramStartsAgainWithTheWholeSong_data() { test::addKilledSaveRows(); }
   void theProgramStartsAgainWithTheWholeSong() {
     QFETCH(QString, step);
     QFETCH(int, nth);
@@ -119,12 +68,7 @@ class EditCrashRestartTest : public QObject {
       });
     }
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {kChildFlag, step, QString::number(nth)});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(child.exitCode(), SIGKILL);  // killed where asked, not crashed
+    QVERIFY(test::saveAndKill(folders, step, nth));
 
     test::WindowSession s(folders);
     QTRY_VERIFY_WITH_TIMEOUT(s.app->container() != nullptr, 10000);  // start-up opens its stores first
@@ -138,7 +82,7 @@ class EditCrashRestartTest : public QObject {
     const std::optional<Id3Tag> now = Id3Tag::read(song);
     QVERIFY(now);
     if (replaced) {
-      QCOMPARE(now->text("TIT2"), QString("After the crash"));
+      QCOMPARE(now->text("TIT2"), test::killedSaveEdit().title);
       const QString before = env.root() + "/before.mp3";
       QFile out(before);
       QVERIFY(out.open(QIODevice::WriteOnly));
@@ -156,10 +100,7 @@ class EditCrashRestartTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (argc == 4 && kChildFlag == QLatin1String(argv[1])) {
-    QCoreApplication app(argc, argv);
-    return saveAndDie(stepNamed(QString::fromLatin1(argv[2])), atoi(argv[3]));
-  }
+  if (const std::optional<int> child = test::runKilledSaveChild(argc, argv)) return *child;
   QApplication app(argc, argv);  // the program's tray needs widgets
   EditCrashRestartTest test;
   return QTest::qExec(&test, argc, argv);

@@ -17,7 +17,6 @@
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "features/import/phone_share/phone_share_providers.h"
-#include "features/import/phone_share/phone_share_server.h"
 #include "features/library/artwork_store.h"
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
@@ -28,6 +27,7 @@
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
 #include "support/curl_runner.h"
+#include "support/phone_library.h"
 #include "support/raw_http_client.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
@@ -42,9 +42,6 @@ namespace {
 // addresses the test gives, so that the test needs no network and no fixed port.
 void useLoopbackPhones(ProviderContainer& c, std::shared_ptr<QStringList> addresses) {
   std::shared_ptr<ScanService> scan = c.shared(scanServiceProvider);
-  PhoneLinkServerSettings link;
-  link.http.address = QHostAddress(QHostAddress::LocalHost);
-  link.http.port = 0;
   c.override(phoneLinkControllerProvider,
              std::make_shared<PhoneLinkController>(PhoneLinkDeps{
                  c.read(realmProvider), c.read(trackRepositoryProvider), c.read(appStorageProvider),
@@ -53,15 +50,13 @@ void useLoopbackPhones(ProviderContainer& c, std::shared_ptr<QStringList> addres
                  [scan](QStringList paths) {
                    return scan->storeAndImport(std::move(paths), QStringLiteral("phone_link"), true);
                  },
-                 [addresses] { return *addresses; }, [] { return QStringLiteral("Desk"); }, link}));
-  HttpServerSettings share = PhoneShareServer::defaultSettings();
-  share.address = QHostAddress(QHostAddress::LocalHost);
-  share.port = 0;
+                 [addresses] { return *addresses; }, [] { return QStringLiteral("Desk"); },
+                 test::loopbackLinkServer()}));
   c.override(phoneShareControllerProvider,
              std::make_shared<PhoneShareController>(PhoneShareDeps{
                  c.read(trackRepositoryProvider), c.read(appStorageProvider), c.read(artworkStoreProvider),
                  c.read(clockProvider), [](QStringList) -> qlm::Task<void> { co_return; },
-                 [addresses] { return *addresses; }, share}));
+                 [addresses] { return *addresses; }, test::loopbackShareServer()}));
 }
 
 QString keyOf(const QString& invite) { return invite.section("&key=", 1).section('&', 0, 0); }

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "core/storage/app_storage.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "features/import/cloud/cloud_accounts_view.h"
 #include "features/import/cloud/cloud_browser_opening.h"
 #include "features/import/cloud/cloud_providers.h"

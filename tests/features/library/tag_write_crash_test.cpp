@@ -3,65 +3,20 @@
 // SIGKILL at one step of the file work; the test then checks the song folder as the next start
 // finds it, and after the start's clean-up of leftovers.
 
-#include <signal.h>
-
 #include <QCoreApplication>
-#include <QProcess>
 #include <QtTest>
 
+#include "core/db/track_repository.h"
 #include "core/storage/app_storage.h"
 #include "features/library/id3_file_io.h"
 #include "features/library/id3_tag.h"
-#include "features/library/track_editor.h"
 #include "id3_fixtures.h"
+#include "support/killed_tag_save.h"
 #include "support/library_fixture.h"
 #include "support/run_task.h"
 
 using namespace qlm;
 using namespace qlm::test;
-
-namespace {
-
-const QString kChildFlag = QStringLiteral("--save-and-die");
-
-TagWriteStep stepNamed(const QString& name) {
-  if (name == "pieceWritten") return TagWriteStep::pieceWritten;
-  if (name == "written") return TagWriteStep::written;
-  if (name == "verified") return TagWriteStep::verified;
-  return TagWriteStep::replaced;
-}
-
-/// The child: saves a new title for the track "song" of the library in `root` and kills itself
-/// at the `nth` time `step` is reached. Exits with 3 when it never got there, 4 when it failed.
-int saveAndDie(const QString& root, TagWriteStep step, int nth) {
-  auto db = openAppRealm(root + "/support");
-  auto storage = std::make_shared<AppStorage>(root);
-  auto artwork = QCoro::waitFor(ArtworkStore::open(root + "/support/artwork"));
-  TrackRepository tracks(*db);
-  QueueController queue;
-  int seen = 0;
-  TrackEditor editor(TrackEditorDependencies{
-      .tracks = tracks,
-      .artwork = *artwork,
-      .queue = queue,
-      .trackFile = [storage](const QString& stored) { return storage->resolve(stored); },
-      .writeTags =
-          [&seen, step, nth](const TagWrite& order) {
-            return writeTags(order, [&seen, step, nth](TagWriteStep reached) {
-              if (reached == step && ++seen == nth) ::raise(SIGKILL);
-            });
-          }});
-  try {
-    runTask(editor.save("song",
-                        TrackEdit{.title = "After the crash", .artist = "New artist", .trackNumber = "1"}));
-  } catch (const std::exception& e) {
-    qWarning("the save failed: %s", e.what());
-    return 4;
-  }
-  return 3;
-}
-
-}  // namespace
 
 class TagWriteCrashTest : public QObject {
   Q_OBJECT
@@ -77,16 +32,7 @@ class TagWriteCrashTest : public QObject {
     QVERIFY(QFileInfo(original).size() > 2 * 262144);
   }
 
-  void aKilledSaveLeavesTheOldSongOrTheWholeNewOne_data() {
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<int>("nth");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("the new tag written") << "pieceWritten" << 1 << false;
-    QTest::newRow("part of the audio written") << "pieceWritten" << 2 << false;
-    QTest::newRow("the new file complete") << "written" << 1 << false;
-    QTest::newRow("the new file checked") << "verified" << 1 << false;
-    QTest::newRow("the new file in place") << "replaced" << 1 << true;
-  }
+  void aKilledSaveLeavesTheOldSongOrTheWholeNewOne_data() { addKilledSaveRows(); }
   void aKilledSaveLeavesTheOldSongOrTheWholeNewOne() {
     QFETCH(QString, step);
     QFETCH(int, nth);
@@ -102,13 +48,7 @@ class TagWriteCrashTest : public QObject {
       addTrack(*db, track);
     }
 
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {kChildFlag, root.path(), step, QString::number(nth)});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(child.exitCode(), SIGKILL);
+    QVERIFY(saveAndKill(AppFolders(root.filePath("support"), root.path()), step, nth));
 
     AppStorage storage(root.path());
     const QString song = storage.songsDir() + "/song.mp3";
@@ -116,8 +56,8 @@ class TagWriteCrashTest : public QObject {
     const std::optional<Id3Tag> now = Id3Tag::read(song);
     QVERIFY(now);
     if (replaced) {
-      QCOMPARE(now->text("TIT2"), QString("After the crash"));
-      QCOMPARE(now->text("TPE1"), QString("New artist"));
+      QCOMPARE(now->text("TIT2"), killedSaveEdit().title);
+      QCOMPARE(now->text("TPE1"), killedSaveEdit().artist);
       QVERIFY(sameBytesFrom(song, now->tagLength(), original, before->tagLength()));
     } else {
       QCOMPARE(fileBytes(song), fileBytes(original));
@@ -130,11 +70,7 @@ class TagWriteCrashTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  if (argc == 5 && kChildFlag == QLatin1String(argv[1])) {
-    QCoreApplication app(argc, argv);
-    return saveAndDie(QString::fromLocal8Bit(argv[2]), stepNamed(QString::fromLatin1(argv[3])),
-                      atoi(argv[4]));
-  }
+  if (const std::optional<int> child = runKilledSaveChild(argc, argv)) return *child;
   QCoreApplication app(argc, argv);
   TagWriteCrashTest test;
   return QTest::qExec(&test, argc, argv);

@@ -1,10 +1,16 @@
-// Checking a playlist name before it is stored, and reporting picked tracks put into a playlist.
+// Checking a playlist name before it is stored, creating the playlist with its usage event, and
+// reporting picked tracks put into a playlist.
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
+#include "core/telemetry/analytics.h"
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlists_list.h"
 #include "playlists_fixture.h"
+#include "support/fake_http_server.h"
 #include "support/run_task.h"
 
 using namespace qlm;
@@ -47,6 +53,24 @@ class PlaylistPromptsTest : public QObject {
     const std::optional<QString> renamed = renamingRoadTrip ? std::optional(roadTrip) : std::nullopt;
     QCOMPARE(qlm::validatePlaylistName(l.c, input, renamed), stored);
     QCOMPARE(l.notices->lastText(), notice);
+  }
+
+  void creatingAPlaylistReportsTheUsageEvent() {
+    FakeHttpServer server;
+    TelemetryConfig config;
+    config.appKey = "A-US-1";
+    config.endpoint = server.baseUrl();
+    config.flushDelay = std::chrono::milliseconds(10);
+    Analytics::start(config);
+    PlaylistLibrary l;
+    const Playlist created = createPlaylistNamed(l.c, "Road trip");
+    QTRY_COMPARE(server.requests().size(), 1);
+    const QJsonArray events = QJsonDocument::fromJson(server.requests().first().body).array();
+    Analytics::stop();
+    QCOMPARE(l.c.read(playlistsProvider).playlists(), QList<Playlist>{created});
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events[0]["eventName"].toString(), QString("playlist_created"));
+    QCOMPARE(events[0]["props"].toObject(), QJsonObject{});
   }
 
   void playlistsAreInNaturalNameOrder() {

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "core/prefs/preference_store.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

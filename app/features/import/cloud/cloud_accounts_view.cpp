@@ -5,7 +5,7 @@
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "features/import/cloud/cloud_providers.h"
 #include "shared/notices/notice_service.h"
 

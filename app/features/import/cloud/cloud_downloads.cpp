@@ -4,7 +4,7 @@
 #include <QThreadPool>
 
 #include "core/storage/app_storage.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"

@@ -1,6 +1,6 @@
 #include "features/import/cloud/patient_client.h"
 
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

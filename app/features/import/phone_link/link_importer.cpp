@@ -8,7 +8,7 @@
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/db/worker_write.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/log_text.h"

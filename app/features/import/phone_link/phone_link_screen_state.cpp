@@ -5,7 +5,7 @@
 
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_share/phone_share_opening.h"

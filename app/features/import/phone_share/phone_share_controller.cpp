@@ -8,7 +8,7 @@
 #include "core/db/track_repository.h"
 #include "core/net/net_io_pool.h"
 #include "core/storage/app_storage.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/make_folder.h"

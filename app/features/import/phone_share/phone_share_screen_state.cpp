@@ -6,7 +6,7 @@
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/prefs/preference_write.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "features/import/phone_share/phone_share_form.h"
 #include "features/import/phone_share/phone_share_opening.h"

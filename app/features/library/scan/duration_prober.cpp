@@ -5,7 +5,7 @@
 #include "core/audio/lib/mpv_engine.h"
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"

@@ -12,7 +12,7 @@
 #include "core/db/track_queries.h"
 #include "core/storage/app_storage.h"
 #include "core/storage/delete_later_list.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"

@@ -4,7 +4,7 @@
 #include "core/db/db_error.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/track_list/track_deletion.h"

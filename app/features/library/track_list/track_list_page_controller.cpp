@@ -4,7 +4,7 @@
 #include <QRandomGenerator>
 
 #include "core/di/qml_container.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

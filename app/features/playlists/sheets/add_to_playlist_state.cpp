@@ -8,8 +8,8 @@
 #include "core/db/playlist_repository.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
+#include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
-#include "core/utils/background_task.h"
 #include "core/utils/guarded.h"
 #include "features/library/track_list/track_dialogs.h"
 #include "features/playlists/playlist_prompts.h"
@@ -133,7 +133,7 @@ Task<void> AddToPlaylistState::runNewPlaylist() {
   if (closed_) co_return;
   const std::optional<QString> name = validatePlaylistName(c_, typed);
   if (!name) co_return;
-  const Playlist created = c_.read(playlistRepositoryProvider).create(*name);
+  const Playlist created = createPlaylistNamed(c_, *name);
   addToNow(created.id);
 }
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/import/phone_link/link_library_answer.h"

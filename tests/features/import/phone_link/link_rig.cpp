@@ -8,14 +8,6 @@
 
 namespace qlm::test {
 
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
-}
-
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size) {
   LinkTrack t;
   t.id = id;
@@ -41,13 +33,6 @@ LinkRig::LinkRig(PhoneLinkServerSettings settings, Clock* clock) {
 
 LinkRig::~LinkRig() { runTask(server->stop()); }
 
-PhoneLinkServerSettings LinkRig::loopback() {
-  PhoneLinkServerSettings settings;
-  settings.http.address = QHostAddress(QHostAddress::LocalHost);
-  settings.http.port = 0;
-  return settings;
-}
-
 QStringList LinkRig::inboxFiles() const {
   return QDir(inbox()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -61,7 +46,7 @@ LinkPhonePeer LinkRig::connectedPhone() {
 }
 
 QString LinkRig::song(const QString& name, const QByteArray& bytes) {
-  return writeFile(dir.filePath("phone/" + name), bytes);
+  return writeBytes(dir.filePath("phone/" + name), bytes);
 }
 
 }  // namespace qlm::test

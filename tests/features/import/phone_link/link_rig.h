@@ -10,12 +10,12 @@
 #include "features/import/phone_link/transfer_log.h"
 #include "link_phone_peer.h"
 #include "support/file_bytes.h"
+#include "support/phone_library.h"
 
 namespace qlm::test {
 
 inline const QString kKey = QStringLiteral("ABCDEFGHJKLMNPQR");
 
-QString writeFile(const QString& path, const QByteArray& bytes);
 LinkTrack track(const QString& id, const QString& title, const QString& path, qint64 size = 0);
 
 struct LinkRig {
@@ -26,10 +26,9 @@ struct LinkRig {
   QStringList knownSongs;  // "name:length" that the library already holds
   std::unique_ptr<PhoneLinkServer> server;
 
-  explicit LinkRig(PhoneLinkServerSettings settings = loopback(), Clock* clock = nullptr);
+  explicit LinkRig(PhoneLinkServerSettings settings = loopbackLinkServer(), Clock* clock = nullptr);
   ~LinkRig();
 
-  static PhoneLinkServerSettings loopback();
   QString inbox() const { return dir.filePath("incoming/phone-link"); }
   QStringList inboxFiles() const;
   QString logText() const;

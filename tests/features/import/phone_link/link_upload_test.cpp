@@ -62,7 +62,7 @@ class LinkUploadTest : public QObject {
 
   void tellsCopiesFromNewFiles() {
     LinkRig rig;
-    writeFile(rig.inbox() + "/a.mp3", "12345");
+    writeBytes(rig.inbox() + "/a.mp3", "12345");
     rig.knownSongs << "known.mp3:3";
     LinkPhonePeer phone = rig.connectedPhone();
     QCOMPARE(phone.upload({"file=@" + rig.song("a.mp3", "12345")}).body,
@@ -177,7 +177,7 @@ class LinkUploadTest : public QObject {
   }
 
   void refusesAnUploadOverTheLimitAndLeavesNothing() {
-    PhoneLinkServerSettings settings = LinkRig::loopback();
+    PhoneLinkServerSettings settings = loopbackLinkServer();
     settings.maxUploadBytes = 100'000;
     LinkRig rig(settings);
     LinkPhonePeer phone = rig.connectedPhone();
@@ -288,7 +288,7 @@ class LinkUploadTest : public QObject {
   }
 
   void aStalledUploadIsCutSoThePhoneCanBeForgotten() {
-    PhoneLinkServerSettings settings = LinkRig::loopback();
+    PhoneLinkServerSettings settings = loopbackLinkServer();
     settings.http.idleTimeoutMs = 300;
     LinkRig rig(settings);
     rig.connectedPhone();

@@ -1,19 +1,16 @@
 #include <QtTest>
 
 #include "core/db/track_queries.h"
-#include "core/db/track_repository.h"
-#include "core/storage/app_storage.h"
 #include "features/import/phone_link/phone_link_controller.h"
 #include "features/import/phone_link/transfer_log.h"
-#include "features/library/artwork_store.h"
 #include "link_phone_peer.h"
 #include "shared/notices/notice_service.h"
 #include "support/fake_clock.h"
 #include "support/file_call_watch.h"
 #include "support/library_fixture.h"
+#include "support/phone_library.h"
 #include "support/raw_http_client.h"
 #include "support/run_task.h"
-#include "support/temp_app_env.h"
 
 using namespace qlm;
 
@@ -24,13 +21,7 @@ const void* const owner = &kOwner;
 
 // The controller over a throw-away library; the library's import is a stand-in that moves the
 // files into the song folder and records each call.
-struct ControllerRig {
-  test::TempAppEnv env;
-  std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
-  std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
-  std::shared_ptr<ArtworkStore> artwork =
-      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
-  TrackRepository tracks{*db};
+struct ControllerRig : test::PhoneLibrary {
   NoticeService notices;
   QSignalSpy shown{&notices, &NoticeService::noticeShown};
   test::FakeClock clock;
@@ -41,13 +32,10 @@ struct ControllerRig {
   std::unique_ptr<PhoneLinkController> controller;
 
   ControllerRig() {
-    PhoneLinkServerSettings settings;
-    settings.http.address = QHostAddress(QHostAddress::LocalHost);
-    settings.http.port = 0;
-    controller = std::make_unique<PhoneLinkController>(
-        PhoneLinkDeps{*db, tracks, *storage, *artwork, notices, clock, log,
-                      [this](QStringList paths) { return importStandIn(std::move(paths)); },
-                      [this] { return addresses; }, [] { return QStringLiteral("Desk"); }, settings});
+    controller = std::make_unique<PhoneLinkController>(PhoneLinkDeps{
+        *db, tracks, *storage, *artwork, notices, clock, log,
+        [this](QStringList paths) { return importStandIn(std::move(paths)); }, [this] { return addresses; },
+        [] { return QStringLiteral("Desk"); }, test::loopbackLinkServer()});
   }
   ~ControllerRig() {
     if (controller) test::runTask(controller->stop(owner));

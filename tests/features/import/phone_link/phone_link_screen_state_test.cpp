@@ -5,34 +5,24 @@
 
 #include <QtTest>
 
-#include "core/db/track_repository.h"
-#include "core/storage/app_storage.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_link/phone_link_screen_state.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "features/import/phone_share/phone_share_opening.h"
-#include "features/library/artwork_store.h"
 #include "link_phone_peer.h"
 #include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
 #include "support/fake_clock.h"
 #include "support/library_fixture.h"
+#include "support/phone_library.h"
 #include "support/posted_events.h"
-#include "support/run_task.h"
-#include "support/temp_app_env.h"
 #include "support/track_picker_host.h"
 
 using namespace qlm;
 
 namespace {
 
-struct ScreenRig {
-  test::TempAppEnv env;
-  std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
-  std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
-  std::shared_ptr<ArtworkStore> artwork =
-      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
-  TrackRepository tracks{*db};
+struct ScreenRig : test::PhoneLibrary {
   NoticeService notices;
   test::FakeClock clock;
   CurrentTransferLog log;
@@ -41,15 +31,12 @@ struct ScreenRig {
   std::shared_ptr<PhoneLinkController> controller;
 
   ScreenRig() {
-    PhoneLinkServerSettings settings;
-    settings.http.address = QHostAddress(QHostAddress::LocalHost);
-    settings.http.port = 0;
-    controller = std::make_shared<PhoneLinkController>(
-        PhoneLinkDeps{*db, tracks, *storage, *artwork, notices, clock, log,
-                      [](QStringList paths) -> qlm::Task<QList<std::optional<QString>>> {
-                        co_return QList<std::optional<QString>>(paths.size());
-                      },
-                      [this] { return addresses; }, [] { return QStringLiteral("Desk"); }, settings});
+    controller = std::make_shared<PhoneLinkController>(PhoneLinkDeps{
+        *db, tracks, *storage, *artwork, notices, clock, log,
+        [](QStringList paths) -> qlm::Task<QList<std::optional<QString>>> {
+          co_return QList<std::optional<QString>>(paths.size());
+        },
+        [this] { return addresses; }, [] { return QStringLiteral("Desk"); }, test::loopbackLinkServer()});
     c.override(phoneLinkControllerProvider, controller);
     c.override(realmProvider, db);
   }

@@ -145,7 +145,7 @@ class PhoneLinkServerTest : public QObject {
     LinkRig rig;
     rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")),
                        track("bare", "Bare", rig.song("b.mp3", "b"))};
-    rig.host.covers.insert("t1", writeFile(rig.dir.filePath("art/x.img"), bytes));
+    rig.host.covers.insert("t1", writeBytes(rig.dir.filePath("art/x.img"), bytes));
     test::LinkPhonePeer phone = rig.connectedPhone();
     const test::LinkReply reply = phone.get("/v1/artwork/t1");
     QCOMPARE(reply.headers.value("content-type"), type);
@@ -158,7 +158,7 @@ class PhoneLinkServerTest : public QObject {
     LinkRig rig;
     rig.host.tracks = {track("t1", "Song", rig.song("a.mp3", "a")),
                        track("gone", "Gone", rig.dir.filePath("nothing.mp3"))};
-    rig.host.covers.insert("t1", writeFile(rig.dir.filePath("art/x.img"), "\x89PNG\r\n\x1a\n"));
+    rig.host.covers.insert("t1", writeBytes(rig.dir.filePath("art/x.img"), "\x89PNG\r\n\x1a\n"));
     test::LinkPhonePeer phone = rig.connectedPhone();
     test::FileCallWatch watch(rig.dir.path());
     QCOMPARE(phone.get("/v1/tracks/t1").status, 200);
@@ -170,7 +170,7 @@ class PhoneLinkServerTest : public QObject {
   void bindsAnotherPortWhenItsOwnIsTaken() {
     QTcpServer taken;
     QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
-    PhoneLinkServerSettings settings = LinkRig::loopback();
+    PhoneLinkServerSettings settings = loopbackLinkServer();
     settings.http.port = taken.serverPort();
     LinkRig rig(settings);
     QVERIFY(rig.port() != 0);
@@ -180,7 +180,7 @@ class PhoneLinkServerTest : public QObject {
 
   void answersWrongKeysSlowlyAfterAFewTries() {
     test::FakeClock clock;
-    LinkRig rig(LinkRig::loopback(), &clock);
+    LinkRig rig(loopbackLinkServer(), &clock);
     const QByteArray wrong = "GET /v1/hello HTTP/1.1\r\nX-QLM-Key: WRONGWRONGWRONG2\r\n\r\n";
     test::RawHttpClient client(rig.port());
     for (int i = 0; i < WrongKeyThrottle::freeTries; ++i) {

@@ -2,18 +2,14 @@
 
 #include <QTcpServer>
 
-#include "core/db/track_repository.h"
-#include "core/storage/app_storage.h"
 #include "core/zip/zip_archive_reader.h"
 #include "features/import/phone_share/phone_share_controller.h"
-#include "features/import/phone_share/phone_share_server.h"
 #include "features/import/phone_share/track_zip.h"
-#include "features/library/artwork_store.h"
 #include "share_phone_peer.h"
 #include "support/file_call_watch.h"
 #include "support/library_fixture.h"
+#include "support/phone_library.h"
 #include "support/run_task.h"
-#include "support/temp_app_env.h"
 
 using namespace qlm;
 
@@ -21,13 +17,7 @@ namespace {
 
 // The controller over a throw-away library; the phone is a loopback fake whose server stands for
 // its port 8080, and the library's import is a stand-in that records each call.
-struct ShareRig {
-  test::TempAppEnv env;
-  std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
-  std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
-  std::shared_ptr<ArtworkStore> artwork =
-      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
-  TrackRepository tracks{*db};
+struct ShareRig : test::PhoneLibrary {
   SystemClock clock;
   test::SharePhonePeer phone;
   QList<QStringList> imports;
@@ -35,16 +25,14 @@ struct ShareRig {
   std::unique_ptr<PhoneShareController> controller;
 
   explicit ShareRig(quint16 serverPort = 0) {
-    HttpServerSettings settings = PhoneShareServer::defaultSettings();
-    settings.address = QHostAddress(QHostAddress::LocalHost);
-    settings.port = serverPort;
-    controller = std::make_unique<PhoneShareController>(PhoneShareDeps{
-        tracks, *storage, *artwork, clock,
-        [this](QStringList paths) -> qlm::Task<void> {
-          imports << paths;
-          co_return;
-        },
-        [this] { return addresses; }, settings, phone.port(), PhoneShareLimits{500, 5000, 500}, 10});
+    controller = std::make_unique<PhoneShareController>(
+        PhoneShareDeps{tracks, *storage, *artwork, clock,
+                       [this](QStringList paths) -> qlm::Task<void> {
+                         imports << paths;
+                         co_return;
+                       },
+                       [this] { return addresses; }, test::loopbackShareServer(serverPort), phone.port(),
+                       PhoneShareLimits{500, 5000, 500}, 10});
   }
   ~ShareRig() {
     if (controller) test::runTask(controller->cancel());

@@ -5,43 +5,30 @@
 
 #include <QtTest>
 
-#include "core/db/track_repository.h"
 #include "core/prefs/preference_store.h"
-#include "core/storage/app_storage.h"
 #include "features/import/phone_share/phone_share_opening.h"
 #include "features/import/phone_share/phone_share_providers.h"
 #include "features/import/phone_share/phone_share_screen_state.h"
-#include "features/import/phone_share/phone_share_server.h"
-#include "features/library/artwork_store.h"
 #include "shared/navigation/screen_flags.h"
 #include "support/library_fixture.h"
+#include "support/phone_library.h"
 #include "support/run_task.h"
-#include "support/temp_app_env.h"
 #include "support/track_picker_host.h"
 
 using namespace qlm;
 
 namespace {
 
-struct ScreenRig {
-  test::TempAppEnv env;
-  std::shared_ptr<LibraryDatabase> db = openAppRealm(env.folders().supportDir());
-  std::shared_ptr<AppStorage> storage = AppStorage::open(env.folders());
-  std::shared_ptr<ArtworkStore> artwork =
-      test::runTask(ArtworkStore::open(env.folders().supportDir() + "/artwork"));
+struct ScreenRig : test::PhoneLibrary {
   std::shared_ptr<PreferenceStore> prefs = PreferenceStore::open(env.root() + "/preferences.json");
-  TrackRepository tracks{*db};
   SystemClock clock;
   ProviderContainer c;
   std::shared_ptr<PhoneShareController> controller;
 
   ScreenRig() {
-    HttpServerSettings settings = PhoneShareServer::defaultSettings();
-    settings.address = QHostAddress(QHostAddress::LocalHost);
-    settings.port = 0;
     controller = std::make_shared<PhoneShareController>(
         PhoneShareDeps{tracks, *storage, *artwork, clock, [](QStringList) -> qlm::Task<void> { co_return; },
-                       [] { return QStringList{"127.0.0.1"}; }, settings, closedPort(),
+                       [] { return QStringList{"127.0.0.1"}; }, test::loopbackShareServer(), closedPort(),
                        PhoneShareLimits{500, 5000, 500}, 10});
     c.override(phoneShareControllerProvider, controller);
     c.override(sharedPreferencesProvider, prefs);

@@ -4,19 +4,14 @@
 
 #include "features/import/phone_share/phone_share_server.h"
 #include "share_phone_peer.h"
+#include "support/file_bytes.h"
 #include "support/file_call_watch.h"
 #include "support/run_task.h"
 
 using namespace qlm;
+using test::writeBytes;
 
 namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
-}
 
 int shareTempFolders() { return QDir(QDir::tempPath()).entryList({"qlm_phone_share_*"}, QDir::Dirs).size(); }
 
@@ -54,7 +49,7 @@ struct ServerRig {
             [this](bool success) { finished << success; }};
   }
   quint16 port() const { return server.port(); }
-  QString file(const QString& name, const QByteArray& bytes) { return writeFile(dir.filePath(name), bytes); }
+  QString file(const QString& name, const QByteArray& bytes) { return writeBytes(dir.filePath(name), bytes); }
   QStringList leftInTemp() const { return QDir(*server.tempDir()).entryList(QDir::Files | QDir::Hidden); }
 };
 
@@ -186,7 +181,7 @@ class PhoneShareServerTest : public QObject {
     ServerRig rig;
     QCOMPARE(shareTempFolders(), before + 1);
     const QString folder = *rig.server.tempDir();
-    writeFile(folder + "/upload_left.zip", "half an upload");
+    writeBytes(folder + "/upload_left.zip", "half an upload");
     {
       test::FileCallWatch watch(folder);
       test::runTask(rig.server.stop());
@@ -202,7 +197,7 @@ class PhoneShareServerTest : public QObject {
         PhoneShareServer::Callbacks{}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
     test::runTask(server->start());
     const QString folder = *server->tempDir();
-    writeFile(folder + "/upload_left.zip", "half an upload");
+    writeBytes(folder + "/upload_left.zip", "half an upload");
     test::FileCallWatch watch(folder);
     qlm::Task<void> stopping = server->stop();
     server.reset();
@@ -218,7 +213,7 @@ class PhoneShareServerTest : public QObject {
       PhoneShareServer server({}, PhoneShareServer::defaultUploadLimit, ServerRig::loopback());
       test::runTask(server.start());
       folder = *server.tempDir();
-      writeFile(folder + "/upload_left.zip", "half an upload");
+      writeBytes(folder + "/upload_left.zip", "half an upload");
     }
     QTRY_VERIFY(!QDir(folder).exists());
     QCOMPARE(watch.onMainThread().filter(folder), QStringList());

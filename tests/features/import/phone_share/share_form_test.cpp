@@ -3,40 +3,27 @@
 
 #include <QtTest>
 
-#include "core/db/track_repository.h"
-#include "core/storage/app_storage.h"
 #include "core/utils/clock.h"
 #include "features/import/phone_share/phone_share_providers.h"
-#include "features/import/phone_share/phone_share_server.h"
-#include "features/library/artwork_store.h"
-#include "support/library_fixture.h"
+#include "support/phone_library.h"
 #include "support/qml_harness.h"
-#include "support/run_task.h"
 
 using namespace qlm;
 
 namespace {
 
-struct FormRig {
-  test::TempLibrary library;
-  QTemporaryDir storageDir;
-  std::shared_ptr<AppStorage> storage = std::make_shared<AppStorage>(storageDir.path());
-  std::shared_ptr<ArtworkStore> artwork = test::runTask(ArtworkStore::open(library.dir.filePath("artwork")));
-  TrackRepository tracks{*library.db};
+struct FormRig : test::PhoneLibrary {
   SystemClock clock;
   QmlHarness h{{600, 700}};
   QQuickItem* form = nullptr;
 
   explicit FormRig(bool rtl) {
-    HttpServerSettings settings = PhoneShareServer::defaultSettings();
-    settings.address = QHostAddress(QHostAddress::LocalHost);
-    settings.port = 0;
     ProviderContainer& c = h.container();
-    c.override(realmProvider, library.db);
+    c.override(realmProvider, db);
     c.override(phoneShareControllerProvider,
                std::make_shared<PhoneShareController>(PhoneShareDeps{
                    tracks, *storage, *artwork, clock, [](QStringList) -> qlm::Task<void> { co_return; },
-                   [] { return QStringList{"127.0.0.1"}; }, settings}));
+                   [] { return QStringList{"127.0.0.1"}; }, test::loopbackShareServer()}));
     form = h.load(QmlHarness::mirroredPage(
         "ShareForm { objectName: 'form'; width: 560; share: PhoneShareScreenState {} }", rtl));
     if (!form) qWarning().noquote() << h.warnings().join('\n');

@@ -10,16 +10,9 @@
 
 using namespace qlm;
 using test::fileBytes;
+using test::writeBytes;
 
 namespace {
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
-}
 
 // Python's zipfile is the independent reader and writer of these tests' archives.
 QByteArray python(const QString& script, const QStringList& args) {
@@ -46,7 +39,7 @@ void makeArchive(const QString& archive, const QList<QPair<QString, QByteArray>>
   QStringList args{archive};
   int i = 0;
   for (const auto& [name, content] : entries)
-    args << name << writeFile(sources.filePath(QString::number(i++)), content);
+    args << name << writeBytes(sources.filePath(QString::number(i++)), content);
   python(
       "import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
@@ -63,8 +56,8 @@ class TrackZipTest : public QObject {
  private slots:
   void writesAnAndroidArchiveWithItsCover() {
     QTemporaryDir dir;
-    const QString audio = writeFile(dir.filePath("song.mp3"), QByteArray(50'000, 'a'));
-    const QString cover = writeFile(dir.filePath("art.img"), QByteArray("\x89PNG fake", 9));
+    const QString audio = writeBytes(dir.filePath("song.mp3"), QByteArray(50'000, 'a'));
+    const QString cover = writeBytes(dir.filePath("art.img"), QByteArray("\x89PNG fake", 9));
     const QString archive = dir.filePath("track_0.zip");
     writeTrackZip(archive, cover, true, audio, "Blue Moon.mp3");
     const QJsonArray entries = entriesOf(archive);
@@ -81,7 +74,7 @@ class TrackZipTest : public QObject {
 
   void writesAnIphoneArchiveWithoutPrefix() {
     QTemporaryDir dir;
-    const QString audio = writeFile(dir.filePath("song.flac"), QByteArray(10, 'a'));
+    const QString audio = writeBytes(dir.filePath("song.flac"), QByteArray(10, 'a'));
     const QString archive = dir.filePath("t.zip");
     writeTrackZip(archive, std::nullopt, false, audio, "Caf\u00e9.flac");
     const QJsonArray entries = entriesOf(archive);
@@ -161,7 +154,7 @@ class TrackZipTest : public QObject {
 
   void aBrokenArchiveFailsWithoutLeavingFiles() {
     QTemporaryDir dir;
-    const QString archive = writeFile(dir.filePath("junk.zip"), QByteArray("PK\x03\x04 not really", 16));
+    const QString archive = writeBytes(dir.filePath("junk.zip"), QByteArray("PK\x03\x04 not really", 16));
     QVERIFY_THROWS_EXCEPTION(ZipError, unpackTrackZip(archive, dir.filePath("inbox")));
     QVERIFY(!QDir(dir.filePath("inbox")).exists() || QDir(dir.filePath("inbox")).isEmpty());
   }

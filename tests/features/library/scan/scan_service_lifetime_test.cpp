@@ -9,7 +9,7 @@
 #include "core/db/track_repository.h"
 #include "core/di/provider.h"
 #include "core/storage/app_storage.h"
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/duration_prober.h"

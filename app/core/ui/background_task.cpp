@@ -1,4 +1,4 @@
-#include "core/utils/background_task.h"
+#include "core/ui/background_task.h"
 
 #include "core/ui/failure_text.h"
 #include "core/ui/user_notices.h"

@@ -4,8 +4,8 @@
 #include <qcoro/qcorotimer.h>
 #include <QtTest>
 
+#include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
-#include "core/utils/background_task.h"
 
 using namespace qlm;
 

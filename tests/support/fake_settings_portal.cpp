@@ -1,4 +1,4 @@
-#include "fake_settings_portal.h"
+#include "support/fake_settings_portal.h"
 
 #include <QDBusMessage>
 
