@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTest>
 
 namespace qlm::test {
@@ -64,6 +65,19 @@ bool QuilmeraProcess::waitForExit(int timeoutMs) {
   const bool exited = QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
   output();
   return exited;
+}
+
+bool QuilmeraProcess::exitedWith(int code) {
+  if (process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit &&
+      process_.exitCode() == code)
+    return true;
+  const QString ending = process_.state() != QProcess::NotRunning ? QString("is still running")
+                         : process_.exitStatus() == QProcess::CrashExit
+                             ? QString("crashed")
+                             : QString("exited with %1").arg(process_.exitCode());
+  qWarning().noquote() << "quilmera" << ending << "where" << code << "was expected; its output:\n"
+                       << QString::fromLocal8Bit(output());
+  return false;
 }
 
 LibraryCount countLibrary(const QString& databaseFile) {
