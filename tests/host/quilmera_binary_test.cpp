@@ -161,7 +161,7 @@ class QuilmeraBinaryTest : public QObject {
     QVERIFY2(!second.output().contains("first frame drawn"), second.output().constData());
     QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
     QTRY_VERIFY2_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks == 1,
-                              first.output().constData(), 20000);
+                              first.report().constData(), 20000);
     first.process().terminate();
     QVERIFY(first.waitForExit());
   }

@@ -71,13 +71,17 @@ bool QuilmeraProcess::exitedWith(int code) {
   if (process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit &&
       process_.exitCode() == code)
     return true;
-  const QString ending = process_.state() != QProcess::NotRunning ? QString("is still running")
-                         : process_.exitStatus() == QProcess::CrashExit
-                             ? QString("crashed")
-                             : QString("exited with %1").arg(process_.exitCode());
-  qWarning().noquote() << "quilmera" << ending << "where" << code << "was expected; its output:\n"
-                       << QString::fromLocal8Bit(output());
+  qWarning().noquote() << "quilmera was expected to exit with" << code << "but"
+                       << QString::fromLocal8Bit(report());
   return false;
+}
+
+QByteArray QuilmeraProcess::report() {
+  const QByteArray state = process_.state() != QProcess::NotRunning ? "is still running"
+                           : process_.exitStatus() == QProcess::CrashExit
+                               ? "crashed"
+                               : "exited with " + QByteArray::number(process_.exitCode());
+  return state + "; its output:\n" + output();
 }
 
 LibraryCount countLibrary(const QString& databaseFile) {
