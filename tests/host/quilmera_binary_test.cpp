@@ -40,8 +40,7 @@ class QuilmeraBinaryTest : public QObject {
     // SIGTERM runs the orderly exit: settings written, exit code 0.
     quilmera.process().terminate();
     QVERIFY(quilmera.waitForExit());
-    QCOMPARE(quilmera.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(quilmera.process().exitCode(), 0);
+    QVERIFY(quilmera.exitedWith(0));
     QVERIFY2(quilmera.output().contains("exit requested by signal 15"), quilmera.output().constData());
     QVERIFY(QFileInfo::exists(home.roaming() + "/preferences.json"));
   }
@@ -61,14 +60,14 @@ class QuilmeraBinaryTest : public QObject {
         a.process().state() == QProcess::NotRunning || b.process().state() == QProcess::NotRunning, 20000);
     QuilmeraProcess& second = a.process().state() == QProcess::NotRunning ? a : b;
     QuilmeraProcess& first = &second == &a ? b : a;
-    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY(second.exitedWith(0));
     QVERIFY2(!second.output().contains("first frame drawn"), second.output().constData());
 
     QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, kSongs, 60000);
     QTest::qWait(1000);  // nothing more arrives
     first.process().terminate();
     QVERIFY(first.waitForExit());
-    QCOMPARE(first.process().exitCode(), 0);
+    QVERIFY(first.exitedWith(0));
     const qlm::test::LibraryCount count = qlm::test::countLibrary(home.database());
     QCOMPARE(count.tracks, kSongs);
     QCOMPARE(count.distinctPaths, kSongs);
@@ -89,7 +88,7 @@ class QuilmeraBinaryTest : public QObject {
     QuilmeraProcess second(home);
     second.start({"song.mp3"}, music.path());
     QVERIFY(second.waitForExit());
-    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY(second.exitedWith(0));
     QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
     QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(readFile(home.logs() + "/player.log").contains("open song.mp3"), 20000);
@@ -122,8 +121,7 @@ class QuilmeraBinaryTest : public QObject {
     bus.run("dbus-send", {"--session", "--type=method_call", "--dest=org.mpris.MediaPlayer2.quilmera",
                           "/org/mpris/MediaPlayer2", "org.mpris.MediaPlayer2.Quit"});
     QVERIFY(quilmera.waitForExit(10000));
-    QCOMPARE(quilmera.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(quilmera.process().exitCode(), 0);
+    QVERIFY(quilmera.exitedWith(0));
     // The queue of this session was saved for the next one.
     QVERIFY(readFile(home.roaming() + "/preferences.json").contains("last_session_ids"));
   }
@@ -139,7 +137,7 @@ class QuilmeraBinaryTest : public QObject {
     QuilmeraProcess second(home);
     second.start({"/music/a.mp3"});
     QVERIFY(second.waitForExit(15000));
-    QCOMPARE(second.process().exitCode(), 1);
+    QVERIFY(second.exitedWith(1));
     QVERIFY2(second.output().contains("did not answer within 5 s"), second.output().constData());
     QVERIFY(second.output().contains("these files were not opened:\n  /music/a.mp3"));
   }
@@ -159,11 +157,11 @@ class QuilmeraBinaryTest : public QObject {
     QuilmeraProcess second(home, session);
     second.start({"song.mp3"}, music.path());
     QVERIFY(second.waitForExit());
-    QVERIFY2(second.process().exitCode() == 0, second.output().constData());
+    QVERIFY(second.exitedWith(0));
     QVERIFY2(!second.output().contains("first frame drawn"), second.output().constData());
     QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
     QTRY_VERIFY2_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks == 1,
-                              first.output().constData(), 20000);
+                              first.report().constData(), 20000);
     first.process().terminate();
     QVERIFY(first.waitForExit());
   }
@@ -183,7 +181,7 @@ class QuilmeraBinaryTest : public QObject {
     QVERIFY(second.waitForExit(30000));
     holder.kill();
     holder.waitForFinished();
-    QCOMPARE(second.process().exitCode(), 1);
+    QVERIFY(second.exitedWith(1));
     QVERIFY2(second.output().contains("another Quilmera, of another login or session, uses the library in " +
                                       QFile::encodeName(home.roaming())),
              second.output().constData());
@@ -214,7 +212,7 @@ class QuilmeraBinaryTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
     quilmera.process().terminate();
     QVERIFY(quilmera.waitForExit());
-    QCOMPARE(quilmera.process().exitCode(), 0);
+    QVERIFY(quilmera.exitedWith(0));
   }
 
   void aKilledPlayerLeavesNothingThatStopsTheNextStart() {

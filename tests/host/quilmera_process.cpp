@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QTest>
 
 namespace qlm::test {
@@ -64,6 +65,23 @@ bool QuilmeraProcess::waitForExit(int timeoutMs) {
   const bool exited = QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
   output();
   return exited;
+}
+
+bool QuilmeraProcess::exitedWith(int code) {
+  if (process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit &&
+      process_.exitCode() == code)
+    return true;
+  qWarning().noquote() << "quilmera was expected to exit with" << code << "but"
+                       << QString::fromLocal8Bit(report());
+  return false;
+}
+
+QByteArray QuilmeraProcess::report() {
+  const QByteArray state = process_.state() != QProcess::NotRunning ? "is still running"
+                           : process_.exitStatus() == QProcess::CrashExit
+                               ? "crashed"
+                               : "exited with " + QByteArray::number(process_.exitCode());
+  return state + "; its output:\n" + output();
 }
 
 LibraryCount countLibrary(const QString& databaseFile) {

@@ -32,6 +32,11 @@ class QuilmeraProcess {
   bool waitForOutput(const QByteArray& text, int timeoutMs = 60000);
   /// Waits for the end; false when it did not end in time.
   bool waitForExit(int timeoutMs = 15000);
+  /// True when the program ended by itself with `code`; otherwise prints report() (a sanitizer's
+  /// report in the child ends it with 66, which names nothing on its own).
+  bool exitedWith(int code);
+  /// For a failure message: whether the program still runs, or how it ended, and all its output.
+  QByteArray report();
   QByteArray output();
   QProcess& process() { return process_; }
 

@@ -69,7 +69,7 @@ class TrayQuitTest : public QObject {
 
     call("/MenuBar", {"com.canonical.dbusmenu.Event", "--", quitId, "clicked", "<0>", "0"});
     QVERIFY2(quilmera.waitForExit(10000), quilmera.output().constData());
-    QCOMPARE(quilmera.process().exitCode(), 0);
+    QVERIFY(quilmera.exitedWith(0));
     QVERIFY2(quilmera.output().contains("qlm.engine") && !quilmera.output().contains("Segmentation"),
              quilmera.output().constData());
     QVERIFY(readFile(home.roaming() + "/preferences.json").contains("last_session_state"));

@@ -66,12 +66,14 @@ void writeBackup(const QString& destination, const BackupContents& contents,
 /// comes near it, while an archive of tiny entries cannot keep a restore busy for hours.
 inline constexpr quint64 kMaxEntriesPerFolder = 500000;
 
-/// Unpacks the archive at `archivePath`: songs into `songsFolder` (a song already there with the
-/// same size is reused), the library list, "Lyrics" and "AlbumArts" into `restFolder` under their
-/// own relative paths. Entries with unsafe names, other folders and oversized covers or lyrics are
-/// skipped; more than kMaxEntriesPerFolder in one folder is refused before anything is written. A
-/// failure to open the archive file is the file system's error, unchanged; otherwise failures are
-/// BackupException, and the caller deletes its folders.
+/// Unpacks the archive at `archivePath`: songs into `songsFolder` (see song_targets.h: a song
+/// already there with the same size is reused, a name too long for a file is shortened), the
+/// library list, "Lyrics" and "AlbumArts" into `restFolder` under their own relative paths.
+/// Entries with unsafe names, other folders, oversized covers or lyrics, and songs whose
+/// extension alone is too long for a file's name are skipped; more than kMaxEntriesPerFolder in
+/// one folder is refused before anything is written. A failure to open the archive file is the
+/// file system's error, unchanged; otherwise failures are BackupException, and the caller deletes
+/// its folders.
 ExtractedBackup extractBackup(const QString& archivePath, const ProgressFn& progress,
                               const QString& songsFolder, const QString& restFolder);
 

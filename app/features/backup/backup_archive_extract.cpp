@@ -2,10 +2,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLoggingCategory>
 #include <algorithm>
 
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
 #include "core/utils/safe_entry_parts.h"
 #include "core/zip/zip_archive_reader.h"
@@ -102,12 +104,18 @@ ExtractedBackup unpackEach(ZipArchiveReader& archive, const std::vector<KeptEntr
   for (const KeptEntry& k : kept) {
     if (k.isSong()) {
       const QStringList relative = k.parts.mid(1);
-      const SongTarget target = songTargets.choose(relative, k.entry.size);
-      if (!target.reuse) {
-        unzipEntry(archive, k.entry, target.path);
-        written.append(target.path);
+      const std::optional<SongTarget> target = songTargets.choose(relative, k.entry.size);
+      if (!target) {
+        // Its track is left out of the restore with it, and the count restored says so.
+        qCWarning(lcBackup).noquote()
+            << "restore: a song whose name no file can have is left out:" << relative.join(QLatin1Char('/'));
+      } else {
+        if (!target->reuse) {
+          unzipEntry(archive, k.entry, target->path);
+          written.append(target->path);
+        }
+        result.songFiles.insert(relative.join(QLatin1Char('/')), target->path);
       }
-      result.songFiles.insert(relative.join(QLatin1Char('/')), target.path);
     } else {
       const QString path = restTarget(restFolder, k.parts);
       unzipEntry(archive, k.entry, path);

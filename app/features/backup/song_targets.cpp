@@ -28,18 +28,35 @@ Look lookAt(const QString& path) {
   FileError::raise(QStringLiteral("test"), path, errno);
 }
 
+// `stem` + `tail` (a number and the extension), with the stem cut short where the name and
+// `suffix` after it exceed the file system's limit; none when nothing of the stem is left.
+std::optional<QString> fittedName(const QString& stem, const QString& tail, const QString& suffix) {
+  const QString whole = stem + tail;
+  if ((whole + suffix).toUtf8().size() <= kMaxFileNameBytes) return whole;
+  const QString fitted = fitFileName(stem, tail + suffix);
+  if (fitted.size() == tail.size() + suffix.size()) return std::nullopt;
+  return fitted.chopped(suffix.size());
+}
+
 }  // namespace
 
 SongTargets::SongTargets(QString songsFolder) : songsFolder_(QDir::cleanPath(std::move(songsFolder))) {}
 
-QString SongTargets::candidatePath(const QString& path, int number) const {
-  if (number == 1) return path;
-  const QFileInfo info(path);
-  const auto [stem, extension] = splitExtension(info.fileName());
-  return info.path() + QLatin1Char('/') + stem + QStringLiteral(" (%1)").arg(number) + extension;
+std::optional<QString> SongTargets::candidatePath(const QStringList& parts, int number) const {
+  QString path = songsFolder_;
+  for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+    const std::optional<QString> folder = fittedName(parts[i], {}, {});
+    if (!folder) return std::nullopt;
+    path += QLatin1Char('/') + *folder;
+  }
+  const auto [stem, extension] = splitExtension(parts.last());
+  const QString tail = (number == 1 ? QString() : QStringLiteral(" (%1)").arg(number)) + extension;
+  const std::optional<QString> name = fittedName(stem, tail, QStringLiteral(".part"));
+  if (!name) return std::nullopt;
+  return path + QLatin1Char('/') + *name;
 }
 
-SongTarget SongTargets::choose(const QStringList& parts, quint64 size) {
+std::optional<SongTarget> SongTargets::choose(const QStringList& parts, quint64 size) {
   const QString joined = QDir::cleanPath(songsFolder_ + QLatin1Char('/') + parts.join(QLatin1Char('/')));
   if (!joined.startsWith(songsFolder_ + QLatin1Char('/')))
     throw BackupException(BackupError::notABackup, QStringLiteral("entry outside: [") +
@@ -47,16 +64,19 @@ SongTarget SongTargets::choose(const QStringList& parts, quint64 size) {
 
   std::vector<Taken>& taken = seen_[joined];
   for (const Taken& earlier : taken)
-    if (earlier.size == size) return {earlier.path, true};
+    if (earlier.size == size) return SongTarget{earlier.path, true};
   for (int number = int(taken.size()) + 1;; ++number) {
-    const QString path = candidatePath(joined, number);
-    const Look there = lookAt(path);
+    const std::optional<QString> path = candidatePath(parts, number);
+    if (!path) return std::nullopt;
+    const Look there = lookAt(*path);
     if (there.empty) {
-      taken.push_back({path, size});  // the caller writes the song there now
-      return {path, false};
+      taken.push_back({*path, size});  // the caller writes the song there now
+      written_.insert(*path);
+      return SongTarget{*path, false};
     }
-    taken.push_back({path, there.length});
-    if (there.length == size) return {path, true};
+    const std::optional<quint64> length = written_.contains(*path) ? std::nullopt : there.length;
+    taken.push_back({*path, length});
+    if (length == size) return SongTarget{*path, true};
   }
 }
 

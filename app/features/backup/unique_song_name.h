@@ -12,7 +12,8 @@ namespace qlm {
 
 /// A name not yet in `takenLowerCase` (compared without case): `name`, else the stem with
 /// "_copy(1)", "_copy(2)", ... before the extension (the text from the last dot, a leading dot
-/// not counting). The chosen name is added to the set in lower case.
+/// not counting), the stem cut short where that makes the name longer than a file's may be. The
+/// chosen name is added to the set in lower case.
 QString uniqueSongName(const QString& name, QSet<QString>& takenLowerCase);
 
 }  // namespace qlm

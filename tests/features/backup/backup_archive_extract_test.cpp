@@ -133,6 +133,37 @@ class BackupArchiveExtractTest : public QObject {
              QStringList({"AlbumArts/t.jpg", "Lyrics/" + longest, "Lyrics/" + longestWide, "default.realm"}));
   }
 
+  // A song's name longer than a file's may be comes out shortened, its extension kept, and every
+  // entry keeps its own bytes even where shortened or numbered names meet; a song whose extension
+  // alone is too long is left out, and the rest comes out.
+  void songsWithNamesTooLongForAFileComeOutShortened() {
+    const ArchiveContent songs{{QString(247, u'n') + ".mp3", "251 bytes, 256 with .part"},
+                               {QString(200, u'\u00e9') + ".flac", "two-byte characters"},
+                               {QString(300, u'y') + "1.mp3", "twin one"},  // both shorten to one name ...
+                               {QString(300, u'y') + "2.mp3", "twin two"},  // ... and are of one size
+                               {QString(300, u'f') + "/song.mp3", "in a long folder"},
+                               {"a.mp3", "abc"},
+                               {"a.mp3", "long"},       // goes to "a (2).mp3" ...
+                               {"a (2).mp3", "four"}};  // ... where this one, of its size, is another song
+    ExtractionPlace place;
+    ArchiveContent content{{"default.realm", "r"}, {"songs/a." + QString(300, u'e'), "no name"}};
+    QMap<QString, QByteArray> expected;
+    for (const auto& [name, bytes] : songs) {
+      content.append({"songs/" + name, bytes});
+      expected.insert(name, bytes);  // the last entry of a name is the one its tracks get
+    }
+    qlm::test::writeEncryptedArchive(place.archive(), content);
+    const qlm::ExtractedBackup extracted = place.extract();
+    QCOMPARE(extracted.songFiles.keys(), expected.keys());
+    for (const auto& [name, path] : extracted.songFiles.asKeyValueRange()) {
+      QCOMPARE(fileBytes(path), expected.value(name));
+      QCOMPARE(QFileInfo(path).suffix(), QFileInfo(name).suffix());
+      QVERIFY2(QFileInfo(path).fileName().toUtf8().size() <= 250, qPrintable(path));
+    }
+    QCOMPARE(QSet<QString>(extracted.songFiles.cbegin(), extracted.songFiles.cend()).size(), expected.size());
+    QCOMPARE(filesBelow(place.songs()).filter(".part"), QStringList());
+  }
+
   void songsOfOneNameShareAFileOfTheirSize() {
     ExtractionPlace place;
     writeBytes(place.songs() + "/kept.mp3", "old");  // already there, of the entry's size

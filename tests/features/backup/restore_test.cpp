@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "archive_fixture.h"
 #include "backup_rig.h"
 #include "core/db/library_event.h"
 #include "features/backup/backup_error.h"
@@ -307,6 +308,43 @@ class RestoreTest : public QObject {
     QCOMPARE(fileBytes(rig.songs() + "/Song.mp3"), QByteArray("old desktop song"));
     QCOMPARE(rig.entries().size(), 1);
     QCOMPARE(rig.plays().size(), 1);
+  }
+
+  // Songs whose names are longer than a file's may be come back under shortened names, even two
+  // that then differ only in case; a song whose extension alone is too long is left out with its
+  // track, and the rest of the backup is restored.
+  void songsWithNamesTooLongForAFileAreRestoredShortened() {
+    const QMap<QString, QPair<QString, QByteArray>> songs{
+        {"lower", {QString(300, u'\u00e9') + "a.mp3", "lower"}},  // shortened to 250 bytes ...
+        {"upper", {QString(300, u'\u00c9') + "b.mp3", "upper"}},  // ... and again to take "_copy(1)"
+        {"fits", {"fits.mp3", "fits"}},
+        {"none", {"a." + QString(300, u'e'), "no name"}}};
+    QJsonArray tracks;
+    ArchiveContent content;
+    for (const auto& [id, song] : songs.asKeyValueRange()) {
+      tracks.append(QJsonObject{{"id", id}, {"file", song.first}, {"title", id}, {"durationMs", 1500}});
+      content.append({"songs/" + song.first, song.second});
+    }
+    content.prepend(
+        {"library.json",
+         QJsonDocument(QJsonObject{{"format", "quilmera-desktop-backup"}, {"version", 1}, {"tracks", tracks}})
+             .toJson()});
+    QTemporaryDir made;
+    writeEncryptedArchive(made.filePath("long.qlm"), content);
+
+    BackupRig rig;
+    QCOMPARE(rig.restore(made.filePath("long.qlm")),
+             (RestoreSummary{.restoredTracks = 3, .previousTracks = 0}));
+    QStringList ids;
+    for (const Track& track : rig.tracks()) {
+      ids << track.id;
+      const QString song = rig.storage->resolve(track.filePath);
+      QCOMPARE(fileBytes(song), songs.value(track.id).second);
+      QVERIFY(song.endsWith(".mp3"));
+      QVERIFY2(QFileInfo(song).fileName().toUtf8().size() <= 255, qPrintable(song));
+    }
+    QCOMPARE(ids, (QStringList{"fits", "lower", "upper"}));
+    QCOMPARE(rig.songNames().size(), 3);
   }
 
   void aFailedReplacementPutsThePreviousSongsBack() {
