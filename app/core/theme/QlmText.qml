@@ -1,8 +1,9 @@
 import QtQuick
 import Quilmera
 
-// Every text of the kit: one of the 13 text styles (Theme.textStyle), plain text only, scaled by
-// the user's text size unless an ancestor exempts it (FixedTextSize, DefaultTextSize).
+// Every text of the kit: one of the text styles (core/theme/text_styles.cpp, Theme.textStyle),
+// plain text only, scaled by the user's text size unless an ancestor exempts it (FixedTextSize,
+// DefaultTextSize).
 // QlmText { style: "rowTitle"; text: track.title }   size, weight and color may be overridden.
 Text {
     id: label

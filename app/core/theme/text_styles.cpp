@@ -4,7 +4,9 @@
 
 namespace qlm {
 
-QlmTextStyle qlmTextStyle(const QString& name) {
+namespace {
+
+const QHash<QString, QlmTextStyle>& styleTable() {
   static const QHash<QString, QlmTextStyle> styles{
       {"rowTitle", {400, 16, "textPrimary", false}},
       {"rowSubtitle", {400, 12, "textSecondary", false}},
@@ -20,9 +22,29 @@ QlmTextStyle qlmTextStyle(const QString& name) {
       {"sheetTitle", {500, 18, "textPrimary", false}},
       {"playerTitle", {500, 22, "textPrimary", false}},
       {"playerSubtitle", {400, 16, "textSecondary", false}},
+      {"smallFigure", {400, 11, "textSecondary", true}},
+      {"badge", {500, 11, "textSecondary", false}},
+      {"caption", {400, 14, "textSecondary", false}},
+      {"pill", {500, 14, "textPrimary", false}},
+      {"actionButton", {600, 15, "textPrimary", false}},
+      {"button", {500, 16, "textPrimary", false}},
+      {"title", {500, 17, "textPrimary", false}},
+      {"primaryButton", {600, 17, "textPrimary", false}},
+      {"sectionTitle", {500, 20, "textPrimary", false}},
+      {"lyricsPage", {600, 22, "textPrimary", false}},
+      {"lyricsLine", {700, 28, "textPrimary", false}},
   };
+  return styles;
+}
+
+}  // namespace
+
+QlmTextStyle qlmTextStyle(const QString& name) {
+  const auto& styles = styleTable();
   return styles.value(name, styles.value("body"));
 }
+
+QStringList qlmTextStyleNames() { return styleTable().keys(); }
 
 QVariantMap qlmTextStyleMap(const QString& name) {
   const QlmTextStyle style = qlmTextStyle(name);

@@ -1,8 +1,11 @@
 #pragma once
-// The 13 text styles of the kit: font family "Roboto", a weight, a size in logical pixels (before
-// the text scale) and a colour token. QlmText applies them; QML asks Theme.textStyle(name).
+// The text styles of the kit, named for the role of a text (a row's title, a caption, a button):
+// font family "Roboto", a weight, a size in logical pixels (before the text scale) and a colour
+// token. QlmText applies them; QML asks Theme.textStyle(name). A text that is part of a drawing
+// (a glyph, a large figure) may set its own size.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace qlm {
@@ -18,6 +21,9 @@ inline constexpr const char* kFontFamily = "Roboto";
 
 /// The style named `name` ("rowTitle", "meta", ...); "body" for an unknown name.
 QlmTextStyle qlmTextStyle(const QString& name);
+
+/// Every style's name, in no particular order.
+QStringList qlmTextStyleNames();
 
 /// {weight, size, colorToken, tabularFigures} for QML.
 QVariantMap qlmTextStyleMap(const QString& name);

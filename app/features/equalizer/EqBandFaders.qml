@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -6,8 +7,8 @@ import Quilmera
 Row {
     id: row
 
-    property var gains: []
-    property var labels: []
+    property list<real> gains
+    property list<string> labels
     signal gainSet(int band, real gain)
 
     readonly property real faderHeight: Math.max(140, Math.min(180, (Window.height > 0 ? Window.height : 700) * 0.22))
@@ -26,8 +27,7 @@ Row {
             QlmText {
                 width: band.width
                 height: 20
-                style: "meta"
-                size: 11
+                style: "smallFigure"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: FaderMath.gainText(band.gain)
@@ -43,8 +43,7 @@ Row {
             QlmText {
                 width: band.width
                 height: Math.max(20, implicitHeight)
-                size: 11
-                weight: 500
+                style: "badge"
                 color: Theme.textPrimary
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

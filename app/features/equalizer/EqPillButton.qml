@@ -24,8 +24,7 @@ Pressable {
             id: text
             anchors.centerIn: parent
             text: pill.label
-            size: 13
-            weight: 500
+            style: "listHeader"
             color: pill.tone
         }
     }

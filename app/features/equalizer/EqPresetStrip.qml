@@ -18,9 +18,7 @@ Column {
                    - (saveButton.visible ? saveButton.width + 8 : 0)
             anchors.verticalCenter: parent.verticalCenter
             text: Qlm.tr("Presets")
-            size: 20
-            weight: 500
-            color: Theme.textPrimary
+            style: "sectionTitle"
         }
         EqPillButton {
             id: deleteButton
@@ -94,8 +92,7 @@ Column {
                         id: chipText
                         anchors.centerIn: parent
                         text: chip.modelData.title
-                        size: 15
-                        weight: 500
+                        style: "chip"
                         color: chip.modelData.selected ? Theme.readableForeground(Theme.accent) : Theme.textPrimary
                     }
                 }

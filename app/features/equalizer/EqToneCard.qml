@@ -30,16 +30,14 @@ Rectangle {
                 anchors.right: valueText.left
                 anchors.rightMargin: 8
                 text: card.label
-                size: 17
-                weight: 500
-                color: Theme.textPrimary
+                style: "title"
             }
             QlmText {
                 id: valueText
                 anchors.right: parent.right
                 anchors.verticalCenter: title.verticalCenter
                 text: EqualizerPanel.decibelText(card.value)
-                size: 15
+                style: "body"
                 color: Theme.textSecondary
             }
         }

@@ -89,8 +89,6 @@ Item {
                     QlmText {
                         width: banner.width - 30
                         style: "body"
-                        size: 15
-                        color: Theme.textPrimary
                         wrapMode: Text.Wrap
                         elide: Text.ElideNone
                         text: Qlm.tr("The equalizer isn't available with the bundled audio engine on this machine. Playback speed still works.")

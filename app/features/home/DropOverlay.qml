@@ -41,18 +41,16 @@ Item {
                 id: title
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Qlm.tr("Drop to import")
-                size: 18
-                weight: 500
+                style: "sheetTitle"
             }
             QlmText {
                 id: subtitle
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: Qlm.tr("Audio files and folders")
-                size: 14
+                style: "caption"
                 // The Arabic fallback fonts have no light face; asked for one, Qt draws the
                 // letters unjoined.
                 weight: L10n.isRtl ? 400 : 300
-                color: Theme.textSecondary
             }
         }
     }

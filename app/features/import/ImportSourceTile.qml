@@ -74,8 +74,7 @@ Item {
                     width: parent.width
                     horizontalAlignment: Text.AlignLeft
                     text: tile.title
-                    size: 17
-                    weight: 500
+                    style: "title"
                 }
                 Row {
                     width: parent.width
@@ -136,8 +135,8 @@ Item {
                     id: pillText
                     anchors.centerIn: parent
                     text: Qlm.tr("Sign Out")
-                    size: 13
-                    weight: 500
+                    style: "listHeader"
+                    color: Theme.textPrimary
                 }
             }
         }

@@ -79,8 +79,7 @@ Pressable {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 128
         text: Qlm.tr("Change Track Image")
-        size: 15
-        weight: 500
+        style: "chip"
         color: Theme.accent
     }
 }

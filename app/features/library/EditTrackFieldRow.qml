@@ -32,9 +32,7 @@ FocusScope {
         height: row.height
         verticalAlignment: Text.AlignVCenter
         text: row.label
-        size: 15
-        weight: 500
-        color: Theme.textPrimary
+        style: "chip"
         maximumLineCount: 1
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 9
@@ -71,7 +69,7 @@ FocusScope {
         horizontalAlignment: Text.AlignLeft
         visible: input.text === ""
         text: row.hint
-        size: 16
+        style: "rowTitle"
         color: Theme.textSecondary
     }
     Pressable {

@@ -118,7 +118,7 @@ QlmSheet {
             rightPadding: 4
             text: editor.errorText
             wrapMode: Text.Wrap
-            size: 14
+            style: "caption"
             color: Theme.danger
         }
     }

@@ -28,8 +28,7 @@ Pressable {
         QlmText {
             width: parent.width
             text: row.record.title || ""
-            size: 16
-            color: Theme.textPrimary
+            style: "rowTitle"
             wrapMode: Text.Wrap
             maximumLineCount: 2
         }
@@ -37,8 +36,7 @@ Pressable {
             visible: text !== ""
             width: parent.width
             text: row.record.subtitle || ""
-            size: 13
-            color: Theme.textSecondary
+            style: "rowDetail"
         }
     }
     Column {
@@ -52,7 +50,7 @@ Pressable {
             visible: text !== ""
             anchors.right: parent.right
             text: row.record.duration || ""
-            size: 15
+            style: "body"
             color: row.record.durationFits ? Theme.accent : Theme.textSecondary
         }
         Rectangle {
@@ -65,9 +63,7 @@ Pressable {
                 id: badge
                 anchors.centerIn: parent
                 text: row.record.badge || ""
-                size: 11
-                weight: 500
-                color: Theme.textSecondary
+                style: "badge"
             }
         }
     }

@@ -37,8 +37,7 @@ Pressable {
             QlmText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
-                size: 15
-                weight: 600
+                style: "actionButton"
                 color: button.foreground
             }
         }

@@ -15,8 +15,7 @@ Item {
         y: 12
         width: attribution.width - 64
         text: Qlm.tr("Lyrics from LRCLIB")
-        size: 13
-        color: Theme.textSecondary
+        style: "rowDetail"
         wrapMode: Text.Wrap
     }
 }

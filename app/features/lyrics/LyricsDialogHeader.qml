@@ -18,9 +18,8 @@ Item {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, header.width - 180)
         text: header.title
-        size: 17
+        style: "title"
         weight: 600
-        color: Theme.textPrimary
         horizontalAlignment: Text.AlignHCenter
         Accessible.role: Accessible.Heading
     }

@@ -99,7 +99,7 @@ QlmDialog {
             anchors.bottomMargin: 4
             text: session.importError !== "" ? session.importError
                                             : Qlm.tr("Start a line with a time like [01:23.45] to sync it with the track.")
-            size: 12
+            style: "rowSubtitle"
             color: session.importError !== "" ? Theme.danger : Theme.textSecondary
             wrapMode: Text.Wrap
         }
@@ -125,7 +125,7 @@ QlmDialog {
                     anchors.centerIn: parent
                     spacing: 6
                     QlmIcon { anchors.verticalCenter: parent.verticalCenter; asset: "assets/icons/music-note.svg"; size: 18; color: Theme.accent }
-                    QlmText { anchors.verticalCenter: parent.verticalCenter; text: Qlm.tr("Import .lrc File"); size: 15; color: Theme.accent }
+                    QlmText { anchors.verticalCenter: parent.verticalCenter; text: Qlm.tr("Import .lrc File"); style: "body"; color: Theme.accent }
                 }
             }
             Pressable {

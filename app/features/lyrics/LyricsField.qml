@@ -34,7 +34,7 @@ FocusScope {
         verticalAlignment: Text.AlignVCenter
         visible: input.text === ""
         text: field.hint
-        size: 16
+        style: "rowTitle"
         color: Theme.textHint
     }
 }

@@ -33,9 +33,8 @@ Flickable {
             objectName: "lyricsMessageTitle"
             width: parent.width
             text: message.title
-            size: 20
+            style: "sectionTitle"
             weight: 600
-            color: Theme.textPrimary
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }
@@ -49,8 +48,7 @@ Flickable {
             visible: message.footnote !== ""
             width: parent.width
             text: message.footnote
-            size: 12
-            color: Theme.textSecondary
+            style: "rowSubtitle"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Quilmera
@@ -84,8 +85,7 @@ QlmDialog {
                             required property string modelData
                             width: parent.width
                             text: modelData
-                            size: 12
-                            color: Theme.textSecondary
+                            style: "rowSubtitle"
                             wrapMode: Text.Wrap
                         }
                     }
@@ -108,8 +108,7 @@ QlmDialog {
                             visible: !session.searching
                             anchors.centerIn: parent
                             text: Qlm.tr("Search")
-                            size: 17
-                            weight: 600
+                            style: "primaryButton"
                             color: Theme.readableForeground(Theme.accent)
                         }
                         BusyIndicator {

@@ -18,7 +18,7 @@ Pressable {
         id: text
         anchors.centerIn: parent
         text: button.label
-        size: 16
+        style: "rowTitle"
         weight: button.weight
         color: button.enabled ? Theme.accent : Theme.textHint
     }

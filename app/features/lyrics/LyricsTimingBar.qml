@@ -27,9 +27,8 @@ Rectangle {
                 width: parent.width - (reset.visible ? reset.width + 8 : 0) - doneButton.width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: LyricsPanelModel.offsetText
-                size: 15
+                style: "body"
                 weight: 600
-                color: Theme.textPrimary
             }
             LyricsTimingButton {
                 id: reset

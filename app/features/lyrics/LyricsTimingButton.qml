@@ -37,8 +37,7 @@ Pressable {
                 visible: button.label !== ""
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
-                size: 15
-                weight: 600
+                style: "actionButton"
                 color: button.foreground
             }
         }

@@ -50,8 +50,7 @@ QlmDialog {
             QlmText {
                 width: parent.width
                 text: LyricsPanelModel.disclosure
-                size: 12
-                color: Theme.textSecondary
+                style: "rowSubtitle"
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
             }
@@ -75,8 +74,7 @@ QlmDialog {
                     objectName: "lyricsFileLength"
                     width: parent.width
                     text: session.fileLength
-                    size: 12
-                    color: Theme.textSecondary
+                    style: "rowSubtitle"
                 }
                 Item {
                     width: parent.width

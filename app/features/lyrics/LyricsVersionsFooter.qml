@@ -7,14 +7,12 @@ Column {
     QlmText {
         width: parent.width
         text: Qlm.tr("A version with a different length is shown without timing.")
-        size: 12
-        color: Theme.textSecondary
+        style: "rowSubtitle"
         wrapMode: Text.Wrap
     }
     QlmText {
         width: parent.width
         text: Qlm.tr("Lyrics from LRCLIB")
-        size: 12
-        color: Theme.textSecondary
+        style: "rowSubtitle"
     }
 }

@@ -31,13 +31,11 @@ ListView {
             objectName: "lyricsPlainLine"
             width: parent.width
             text: line.text
-            size: 22
-            weight: 600
+            style: "lyricsPage"
             lineHeight: 1.25
             wrapMode: Text.Wrap
             elide: Text.ElideNone
             horizontalAlignment: line.rightToLeft ? Text.AlignRight : Text.AlignLeft
-            color: Theme.textPrimary
         }
     }
     footer: LyricsAttribution { width: list.width; shown: LyricsPanelModel.fromLrclib }

@@ -91,8 +91,7 @@ ListView {
             objectName: "lyricsLine"
             width: parent.width
             text: line.text
-            size: 28
-            weight: 700
+            style: "lyricsLine"
             lineHeight: 1.2
             wrapMode: Text.Wrap
             elide: Text.ElideNone

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Quilmera
@@ -71,7 +72,7 @@ OnboardingFrostedCard {
                 QlmText {
                     width: parent.width
                     text: row.language ? row.language.nativeName : ""
-                    size: 17
+                    style: "title"
                     weight: row.current ? 500 : 400
                     // Names in another script keep to the start edge like the others.
                     horizontalAlignment: Text.AlignLeft
@@ -80,8 +81,7 @@ OnboardingFrostedCard {
                     visible: text !== ""
                     width: parent.width
                     text: row.language ? row.language.subtitle : ""
-                    size: 13
-                    color: Theme.textSecondary
+                    style: "rowDetail"
                     horizontalAlignment: Text.AlignLeft
                 }
             }

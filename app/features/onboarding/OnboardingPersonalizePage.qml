@@ -105,8 +105,7 @@ OnboardingPage {
             id: title
             width: parent.width
             text: section.heading
-            size: 17
-            weight: 500
+            style: "title"
             Accessible.role: Accessible.Heading
         }
     }

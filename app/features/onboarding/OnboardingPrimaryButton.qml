@@ -48,8 +48,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, face.width - 32 - (glyph.visible ? 28 : 0))
                 text: button.label
-                size: 17
-                weight: 500
+                style: "title"
                 color: Theme.readableForeground(Theme.accent)
             }
             QlmIcon {

@@ -7,7 +7,7 @@ import Quilmera
 Item {
     id: reveal
 
-    property var scope: null
+    property OnboardingRevealScope scope: null
     property real delay: 0
     default property alias content: holder.data
     readonly property real progress: scope ? OnboardingRules.revealProgress(scope.clock, delay, scope.reducedMotion) : 1

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -79,8 +80,7 @@ OnboardingPage {
                             QlmText {
                                 width: parent.width
                                 text: Qlm.tr("Welcome to")
-                                size: 22
-                                weight: 500
+                                style: "playerTitle"
                                 color: Theme.textSecondary
                                 horizontalAlignment: Text.AlignHCenter
                                 Accessible.role: Accessible.Heading
@@ -97,8 +97,7 @@ OnboardingPage {
                             QlmText {
                                 width: parent.width
                                 text: Qlm.tr("Full offline playback, wherever you are.")
-                                size: 17
-                                color: Theme.textSecondary
+                                style: "footer"
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                             }
@@ -171,14 +170,13 @@ OnboardingPage {
             QlmText {
                 width: parent.width
                 text: feature.title
-                size: 17
-                weight: 500
+                style: "title"
                 wrapMode: Text.Wrap
             }
             QlmText {
                 width: parent.width
                 text: feature.subtitle
-                size: 15
+                style: "body"
                 color: Theme.textSecondary
                 wrapMode: Text.Wrap
             }

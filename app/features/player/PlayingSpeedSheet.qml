@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -37,7 +38,7 @@ QlmSheet {
                 Row {
                     width: parent.width
                     spacing: 12
-                    QlmText { id: low; anchors.verticalCenter: parent.verticalCenter; text: "0.5×"; size: 13; color: Theme.textSecondary }
+                    QlmText { id: low; anchors.verticalCenter: parent.verticalCenter; text: "0.5×"; style: "rowDetail" }
                     QlmSlider {
                         objectName: "speedSlider"
                         width: parent.width - low.width - high.width - 24
@@ -51,7 +52,7 @@ QlmSheet {
                         semanticValue: (v) => Player.formatSpeedExact(v)
                         onMoved: (v) => Player.setSpeedFromSlider(v)
                     }
-                    QlmText { id: high; anchors.verticalCenter: parent.verticalCenter; text: "2×"; size: 13; color: Theme.textSecondary }
+                    QlmText { id: high; anchors.verticalCenter: parent.verticalCenter; text: "2×"; style: "rowDetail" }
                 }
                 Item { width: 1; height: 18 }
                 Item {

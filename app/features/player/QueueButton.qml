@@ -25,8 +25,7 @@ HeaderButton {
         QlmText {
             id: count
             anchors.centerIn: parent
-            style: "meta"
-            size: 11
+            style: "smallFigure"
             text: Player.queueCount
             color: Theme.readableOnAccent
         }

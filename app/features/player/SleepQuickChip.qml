@@ -25,9 +25,7 @@ Pressable {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: chip.modelData.label
-            size: 15
-            weight: 500
-            color: Theme.textPrimary
+            style: "chip"
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 9

@@ -19,8 +19,7 @@ Pressable {
             id: text
             anchors.centerIn: parent
             text: Qlm.tr("Start Timer")
-            size: 16
-            weight: 500
+            style: "button"
             color: Theme.readableForeground(Theme.accent)
         }
     }

@@ -13,9 +13,7 @@ QlmText {
     elide: Text.ElideNone
     LayoutMirroring.enabled: false
     text: Player.sleepTimer.countdown
-    size: 14
-    weight: 500
-    color: Theme.textPrimary
+    style: "pill"
     // 1 -> 0 -> 1 over a second, ease-in-out each way, stepped 30 times a second.
     opacity: {
         if (!blink.running) return 1

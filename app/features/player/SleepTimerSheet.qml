@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -11,7 +12,7 @@ QlmSheet {
 
     property bool customOpen: false
     readonly property SleepCustomLength customLength: SleepCustomLength {}
-    readonly property var timer: Player.sleepTimer
+    readonly property SleepTimerController timer: Player.sleepTimer
 
     function startMinutes(total) {
         timer.startMinutes(total)
@@ -42,17 +43,14 @@ QlmSheet {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: Qlm.tr("Sleep Timer")
-                size: 18
-                weight: 500
-                color: Theme.textPrimary
+                style: "sheetTitle"
             }
             QlmText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: Qlm.tr("Set the time and the player will turn off automatically")
-                size: 14
-                color: Theme.textSecondary
+                style: "caption"
             }
         }
         Item {  // the running timer; grows and shrinks from the top
@@ -104,8 +102,7 @@ QlmSheet {
                                 id: stopText
                                 anchors.centerIn: parent
                                 text: Qlm.tr("Stop Timer")
-                                size: 15
-                                weight: 500
+                                style: "chip"
                                 color: Theme.danger
                             }
                         }
@@ -156,8 +153,7 @@ QlmSheet {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 48 - 20 - 28
                             text: Qlm.tr("Custom")
-                            size: 16
-                            color: Theme.textPrimary
+                            style: "rowTitle"
                         }
                         QlmIcon {
                             anchors.verticalCenter: parent.verticalCenter

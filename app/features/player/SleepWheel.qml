@@ -18,9 +18,7 @@ Column {
         width: wheel.width
         horizontalAlignment: Text.AlignHCenter
         text: wheel.label
-        size: 13
-        weight: 500
-        color: Theme.textSecondary
+        style: "listHeader"
     }
     ListView {
         id: list

@@ -26,7 +26,7 @@ Item {
         id: label
         anchors.centerIn: parent
         text: Player.formatSpeed(chip.speed)
-        size: 12
+        style: "meta"
         weight: 600
         color: Theme.accent
     }

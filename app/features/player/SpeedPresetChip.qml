@@ -25,8 +25,7 @@ Pressable {
             id: label
             anchors.centerIn: parent
             text: chip.modelData.label
-            size: 14
-            weight: 500
+            style: "pill"
             color: chip.modelData.selected ? Theme.readableForeground(Theme.accent) : Theme.textPrimary
         }
     }

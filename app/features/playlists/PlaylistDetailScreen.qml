@@ -34,7 +34,7 @@ Item {
         emptyView: Component {
             QlmText {
                 text: Qlm.tr("Empty playlist — add tracks from Tracks.")
-                size: 15
+                style: "body"
                 color: Theme.textSecondary
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

@@ -28,7 +28,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: Qlm.tr("No Playlists")
-                size: 16
+                style: "rowTitle"
                 lineHeight: 1.4
             }
             QlmText {
@@ -39,7 +39,7 @@ Item {
                 text: Qlm.tr("Tap + to create a playlist.").split("+")
                           .map((piece) => piece.replace(/&/g, "&amp;").replace(/</g, "&lt;"))
                           .join("<font color=\"" + Theme.accent + "\">+</font>")
-                size: 16
+                style: "rowTitle"
                 lineHeight: 1.4
                 wrapMode: Text.Wrap
             }

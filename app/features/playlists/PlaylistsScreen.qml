@@ -14,7 +14,7 @@ Item {
     readonly property var openSmart: Playlists.openSmartList.value
     readonly property int segment: Playlists.segment.value
     readonly property bool overview: openId === undefined && !favoritesOpen && openSmart === undefined
-    readonly property var titles: [Qlm.tr("Playlist"), Qlm.tr("Smart Playlists"), Qlm.tr("Statistics")]
+    readonly property list<string> titles: [Qlm.tr("Playlist"), Qlm.tr("Smart Playlists"), Qlm.tr("Statistics")]
 
     Component.onCompleted: Playlists.search = ""
 
@@ -93,7 +93,7 @@ Item {
             backAction: () => Playlists.favoritesOpen.value = false
             reorderAction: (from, to) => Playlists.moveFavorite(from, to)
             emptyView: Component {
-                QlmText { text: Qlm.tr("No favorites yet."); size: 16; color: Theme.textSecondary
+                QlmText { text: Qlm.tr("No favorites yet."); style: "rowTitle"; color: Theme.textSecondary
                           horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             }
         }
@@ -111,7 +111,7 @@ Item {
             canDelete: false
             backAction: () => Playlists.openSmartList.value = undefined
             emptyView: Component {
-                QlmText { text: Qlm.tr("No Tracks"); size: 16; color: Theme.textSecondary
+                QlmText { text: Qlm.tr("No Tracks"); style: "rowTitle"; color: Theme.textSecondary
                           horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             }
         }

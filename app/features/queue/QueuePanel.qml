@@ -64,7 +64,7 @@ Rectangle {
             enabled: QueueRows.canClear
             opacity: QueueRows.canClear ? 1 : 0.4
             onTapped: QueueRows.clearAll()
-            QlmText { id: clearText; anchors.centerIn: parent; text: Qlm.tr("Clear All"); size: 15; weight: 500; color: Theme.accent }
+            QlmText { id: clearText; anchors.centerIn: parent; text: Qlm.tr("Clear All"); style: "chip"; color: Theme.accent }
         }
     }
     QlmText {

@@ -67,8 +67,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 39 - 48 - 12 - 36
                 spacing: 2
-                LibraryText { width: parent.width; source: row.title; size: 16; color: row.isCurrent ? Theme.accent : Theme.textPrimary }
-                LibraryText { width: parent.width; source: row.artist; size: 13; color: Theme.textSecondary }
+                LibraryText { width: parent.width; source: row.title; style: "rowTitle"; color: row.isCurrent ? Theme.accent : Theme.textPrimary }
+                LibraryText { width: parent.width; source: row.artist; style: "rowDetail" }
             }
             Item {
                 objectName: "queueRowHandle"

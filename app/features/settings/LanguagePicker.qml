@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Quilmera
@@ -47,7 +48,7 @@ Column {
                     QlmText {
                         width: parent.width
                         text: row.modelData.nativeName
-                        size: 16
+                        style: "rowTitle"
                         weight: row.current ? 500 : 400
                         // Names in another script keep to the start edge like the others.
                         horizontalAlignment: Text.AlignLeft
@@ -56,8 +57,7 @@ Column {
                         visible: text !== ""
                         width: parent.width
                         text: row.modelData.subtitle
-                        size: 13
-                        color: Theme.textSecondary
+                        style: "rowDetail"
                         horizontalAlignment: Text.AlignLeft
                     }
                 }

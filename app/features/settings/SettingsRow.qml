@@ -22,7 +22,7 @@ Item {
     implicitHeight: Math.max(64, titleText.implicitHeight + 24)
 
     // In a card (SettingsCard), the first and the last row round their fill to its corners.
-    readonly property var cardRows: parent && parent.cornerRadius !== undefined ? parent.visibleChildren : []
+    readonly property list<Item> cardRows: parent && parent.cornerRadius !== undefined ? parent.visibleChildren : []
     readonly property bool firstInCard: cardRows.length > 0 && cardRows[0] === row
     readonly property bool lastInCard: cardRows.length > 0 && cardRows[cardRows.length - 1] === row
     readonly property real corner: firstInCard || lastInCard ? parent.cornerRadius : 0
@@ -78,7 +78,7 @@ Item {
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.title
-                size: 16
+                style: "rowTitle"
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
             }
@@ -99,7 +99,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, row.width * 0.4)
                     text: row.value
-                    size: 15
+                    style: "body"
                     color: Theme.textSecondary
                 }
                 QlmIcon {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -44,7 +45,7 @@ Column {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: Qlm.tr(row.modelData.label)
-                    size: 16
+                    style: "rowTitle"
                     weight: row.current ? 500 : 400
                 }
                 QlmIcon {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -55,7 +56,7 @@ Row {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, column.width - 24)
                         text: option.modelData.label
-                        size: 14
+                        style: "pill"
                         weight: option.current ? 500 : 400
                     }
                 }

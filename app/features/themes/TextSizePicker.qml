@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -53,8 +54,7 @@ Row {
                     QlmText {
                         width: parent.width
                         text: chip.modelData.label
-                        size: 13
-                        weight: 500
+                        style: "listHeader"
                         color: chip.ink
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap

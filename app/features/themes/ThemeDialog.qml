@@ -52,8 +52,6 @@ QlmSheet {
 
     component SectionHeading: QlmText {
         leftPadding: 4
-        size: 15
-        weight: 500
-        color: Theme.textSecondary
+        style: "sectionHead"
     }
 }

@@ -27,8 +27,7 @@ Pressable {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, button.width - 24)
             text: button.label
-            size: 16
-            weight: 500
+            style: "button"
             horizontalAlignment: Text.AlignHCenter
             color: button.kind === "cancel" ? Theme.textPrimary
                  : button.kind === "destructive" ? Theme.danger

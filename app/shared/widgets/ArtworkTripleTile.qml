@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -6,8 +7,8 @@ import Quilmera
 Item {
     id: tile
 
-    property var artworkIds: []
-    readonly property var ids: [0, 1, 2].map((i) => i < artworkIds.length ? artworkIds[i] : "")
+    property list<string> artworkIds
+    readonly property list<string> ids: [0, 1, 2].map((i) => i < artworkIds.length ? artworkIds[i] : "")
 
     width: 48
     height: 48

@@ -5,7 +5,7 @@ import Quilmera
 // direction, whatever the interface's, so that a Latin title reads as written in a right-to-left
 // interface ("Song «m4a»", never "«Song «m4a"), and aligned to the interface's start side.
 // Every row that shows library text shows it through this.
-//   LibraryText { width: parent.width; source: track.title; size: 16 }
+//   LibraryText { width: parent.width; source: track.title; style: "rowTitle" }
 // A styled source (search hits) gives its text without markup as `plainText`.
 QlmText {
     /// What the row shows.

@@ -62,7 +62,7 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, content.width - (row.entry.icon ? 28 : 0) - (row.entry.checked ? 28 : 0))
                 text: row.entry.label || ""
-                size: 15
+                style: "body"
                 color: content.tint
             }
             Item { visible: row.entry.checked === true; width: Math.max(12, content.width - label.width - (row.entry.icon ? 28 : 0) - 16); height: 1 }

@@ -26,8 +26,7 @@ Pressable {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 24)
             text: button.label
-            size: 17
-            weight: 600
+            style: "primaryButton"
             color: Theme.onAccent
             horizontalAlignment: Text.AlignHCenter
         }

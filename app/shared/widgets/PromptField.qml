@@ -43,7 +43,7 @@ FocusScope {
         verticalAlignment: Text.AlignVCenter
         visible: input.text === ""
         text: field.hint
-        size: 16
+        style: "rowTitle"
         color: Theme.textSecondary
     }
 }

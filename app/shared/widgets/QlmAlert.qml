@@ -66,8 +66,7 @@ FocusScope {
             QlmText {
                 width: parent.width
                 text: alert.title
-                size: 17
-                weight: 500
+                style: "title"
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Accessible.role: Accessible.Heading
@@ -97,7 +96,7 @@ FocusScope {
                 topPadding: 6
                 width: parent.width
                 text: alert.error
-                size: 13
+                style: "rowDetail"
                 color: Theme.danger
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

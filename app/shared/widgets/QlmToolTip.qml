@@ -20,7 +20,7 @@ T.ToolTip {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     x: parent ? (parent.width - implicitWidth) / 2 : 0
     y: -implicitHeight - 6
-    contentItem: QlmText { text: tip.text; size: 12; elide: Text.ElideNone }
+    contentItem: QlmText { text: tip.text; style: "rowSubtitle"; color: Theme.textPrimary; elide: Text.ElideNone }
     background: Item {
         SoftShadow {
             anchors.fill: parent

@@ -46,7 +46,7 @@ T.Popup {
     // Routes live in the window's overlay, outside the screens' item tree: they take the
     // interface's direction themselves.
     contentItem: FocusScope {
-        readonly property var qlmRoute: route
+        readonly property T.Popup qlmRoute: route
         LayoutMirroring.enabled: L10n.isRtl
         LayoutMirroring.childrenInherit: true
         implicitWidth: childrenRect.width

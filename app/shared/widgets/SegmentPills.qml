@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -44,7 +45,7 @@ Rectangle {
                         anchors.leftMargin: 6
                         anchors.rightMargin: 6
                         text: segment.modelData.label
-                        size: 13
+                        style: "rowDetail"
                         weight: segment.current ? 600 : 400
                         color: segment.current ? Theme.readableForeground(Theme.accent) : Theme.textPrimary
                         horizontalAlignment: Text.AlignHCenter

@@ -23,8 +23,7 @@ Pressable {
         QlmText {
             anchors.centerIn: parent
             text: button.label
-            size: 16
-            weight: 500
+            style: "button"
         }
     }
 }

@@ -1,5 +1,6 @@
 // The queue panel as the user sees it, left to right and in Arabic: the current row's tint runs
-// across the whole row, and the dividers start 115 px from the start edge.
+// across the whole row, and the dividers start 115 px from the start edge. It opens with the
+// current item as its third row.
 
 #include <QtTest>
 
@@ -18,6 +19,44 @@ namespace {
 
 QRectF sceneRect(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The queue list's margin above its first row and below its last: the opening leaves the top one
+// scrolled away, so a row at the list's edge stands within it.
+constexpr qreal kListMargin = 6;
+
+// Where row `index` of the queue stands once the list has stopped moving; null rect when the row
+// is never made.
+QRectF settledRow(QQuickItem* root, int index) {
+  const QString name = "queueRow" + QString::number(index);
+  QRectF settled;
+  // A change of the current item makes the rows anew: the row found first may go.
+  const bool found = QTest::qWaitFor([&] {
+    QQuickItem* row = QmlHarness::find(root, name);
+    if (!row || !test::waitUntilStill(row, 1000)) return false;
+    settled = sceneRect(row);
+    return true;
+  });
+  return found ? settled : QRectF();
+}
+
+bool atTop(const QRectF& row, const QRectF& list) {
+  const bool at = !row.isNull() && row.top() >= list.top() && row.top() <= list.top() + kListMargin;
+  if (!at) qWarning() << "row at" << row << "in the list at" << list;
+  return at;
+}
+
+bool atBottom(const QRectF& row, const QRectF& list) {
+  const bool at =
+      !row.isNull() && row.bottom() <= list.bottom() && row.bottom() >= list.bottom() - kListMargin;
+  if (!at) qWarning() << "row at" << row << "in the list at" << list;
+  return at;
+}
+
+QStringList ids(int count) {
+  QStringList out;
+  for (int i = 0; i < count; ++i) out << "t" + QString::number(i);
+  return out;
 }
 
 }  // namespace
@@ -60,6 +99,35 @@ class QueuePanelTest : public QObject {
     const QRectF divider = sceneRect(QmlHarness::find(current, "queueRowDivider"));
     QCOMPARE(rtl ? row.right() - divider.right() : divider.left() - row.left(), 115.0);
     QCOMPARE(rtl ? divider.left() : divider.right(), rtl ? row.left() : row.right());
+    QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
+    test::runTask(h.container().read(playerServiceProvider).dispose());
+  }
+
+  // The row standing at the list's top once it opens, or -1 where the list shows its end.
+  void opensWithTheCurrentItemAsTheThirdRow_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("first") << 0 << 0;
+    QTest::newRow("second") << 1 << 0;
+    QTest::newRow("middle") << 12 << 10;
+    QTest::newRow("last") << 29 << -1;
+  }
+  void opensWithTheCurrentItemAsTheThirdRow() {
+    QFETCH(int, current);
+    QFETCH(int, topRow);
+    test::TempLibrary library;
+    QmlHarness h({500, 400});
+    h.container().override(realmProvider, library.db);
+    h.container().read(queueControllerProvider).setQueue(test::queueItems(ids(30)), false, current);
+    QVERIFY2(h.load(QmlHarness::mirroredPage("QueuePanel { height: parent.height }")),
+             qPrintable(h.warnings().join('\n')));
+    QQuickItem* root = h.window()->contentItem();
+    const QRectF list = sceneRect(QmlHarness::find(root, "queueList"));
+    if (topRow >= 0) {
+      QVERIFY(atTop(settledRow(root, topRow), list));
+    } else {
+      QVERIFY(atBottom(settledRow(root, 29), list));
+    }
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
     test::runTask(h.container().read(playerServiceProvider).dispose());
   }

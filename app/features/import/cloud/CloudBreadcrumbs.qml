@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -7,7 +8,7 @@ import Quilmera
 Flickable {
     id: bar
 
-    property var crumbs: []
+    property list<string> crumbs
     signal chosen(int index)
 
     implicitHeight: 36

@@ -23,8 +23,7 @@ GlassPill {
         QlmText {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.cancels ? Qlm.tr("Cancel") : Qlm.tr("Download All")
-            size: 15
-            weight: 500
+            style: "chip"
             color: Theme.accent
         }
     }

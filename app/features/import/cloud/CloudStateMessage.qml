@@ -26,8 +26,7 @@ Column {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: stateMessage.title
-        size: 18
-        weight: 500
+        style: "sheetTitle"
         wrapMode: Text.Wrap
     }
     QlmText {

@@ -37,8 +37,7 @@ Column {
                     objectName: "connectedText"
                     width: parent.width
                     text: content.view.connectedText
-                    size: 17
-                    weight: 500
+                    style: "title"
                 }
                 QlmText {
                     width: parent.width

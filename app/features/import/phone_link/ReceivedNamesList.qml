@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -5,7 +6,7 @@ import Quilmera
 Column {
     id: list
 
-    property var names: []
+    property list<string> names
     property string more
 
     spacing: 4

@@ -31,8 +31,7 @@ Pressable {
             QlmText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
-                size: 15
-                weight: 500
+                style: "chip"
                 color: Theme.accent
             }
         }

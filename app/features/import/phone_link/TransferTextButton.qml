@@ -18,8 +18,7 @@ Pressable {
         anchors.centerIn: parent
         width: Math.min(implicitWidth, button.width)
         text: button.label
-        size: 15
-        weight: 500
+        style: "chip"
         color: Theme.accent
         opacity: button.hovered ? 0.75 : 1
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -53,7 +54,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, option.width - 34)
                             text: option.modelData.label
-                            size: 13
+                            style: "rowDetail"
                             weight: option.current ? 600 : 400
                             color: option.ink
                             elide: Text.ElideRight

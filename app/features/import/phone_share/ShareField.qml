@@ -68,7 +68,7 @@ FocusScope {
         verticalAlignment: Text.AlignVCenter
         visible: input.text === ""
         text: field.hint
-        size: 15
+        style: "body"
         color: Theme.textSecondary
     }
 }

@@ -66,7 +66,7 @@ Column {
         width: parent.width
         visible: cards.view.content === "transferring"
         spacing: 12
-        QlmText { width: parent.width; text: cards.view.transferTitle; size: 17; weight: 500 }
+        QlmText { width: parent.width; text: cards.view.transferTitle; style: "title" }
         QlmText {
             width: parent.width
             visible: cards.view.peerText !== ""
@@ -113,8 +113,7 @@ Column {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: cards.view.resultTitle
-            size: 17
-            weight: 500
+            style: "title"
         }
         QlmText { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: cards.view.resultCount }
         QlmText {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quilmera
 
@@ -6,7 +7,7 @@ import Quilmera
 Item {
     id: view
 
-    readonly property var pieces: Qlm.tr("You have no * tracks yet.").split("*")
+    readonly property list<string> pieces: Qlm.tr("You have no * tracks yet.").split("*")
 
     TapHandler { onTapped: Library.openImport() }
 
@@ -29,7 +30,7 @@ Item {
                         id: piece
                         visible: parent.index % 2 === 0
                         text: view.pieces[Math.floor(parent.index / 2)].trim()
-                        size: 16
+                        style: "rowTitle"
                     }
                     QlmIcon {
                         visible: parent.index % 2 === 1
@@ -46,7 +47,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: Qlm.tr("Tap the Add Tracks button to import.")
-            size: 16
+            style: "rowTitle"
             lineHeight: 1.4
         }
     }

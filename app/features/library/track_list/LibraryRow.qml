@@ -11,7 +11,7 @@ Item {
     property string name
     property int trackCount: 0
     property string durationText
-    property var artworkIds: []
+    property list<string> artworkIds
     /// Elements before the chevron (a "More" button).
     property alias trailing: trailingRow.data
     property bool showDivider: true
@@ -55,7 +55,7 @@ Item {
             LibraryText {
                 width: parent.width
                 source: row.name
-                size: 16
+                style: "rowTitle"
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
             }
@@ -63,8 +63,7 @@ Item {
                 width: parent.width
                 horizontalAlignment: Text.AlignLeft
                 text: Qlm.tr("%@ Tracks", [row.trackCount])
-                size: 13
-                color: Theme.textSecondary
+                style: "rowDetail"
             }
         }
         Row {

@@ -68,8 +68,7 @@ FocusScope {
                 verticalAlignment: Text.AlignVCenter
                 visible: input.text === ""
                 text: bar.hint
-                size: 17
-                color: Theme.textSecondary
+                style: "footer"
             }
         }
         Pressable {
@@ -105,8 +104,7 @@ FocusScope {
             id: cancelText
             anchors.verticalCenter: parent.verticalCenter
             text: Qlm.tr("Cancel")
-            size: 16
-            weight: 500
+            style: "button"
             color: Theme.accent
         }
     }

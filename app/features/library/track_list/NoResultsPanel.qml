@@ -23,16 +23,14 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: Qlm.tr("No Results")
-            size: 18
-            weight: 500
+            style: "sheetTitle"
         }
         QlmText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: Qlm.tr("Try another track, artist, album or genre.")
-            size: 14
-            color: Theme.textSecondary
+            style: "caption"
         }
     }
 }

@@ -21,9 +21,7 @@ Rectangle {
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: Qlm.tr("Recent Searches")
-                size: 15
-                weight: 500
-                color: Theme.textSecondary
+                style: "sectionHead"
             }
             Pressable {
                 anchors.right: parent.right
@@ -59,7 +57,7 @@ Rectangle {
                     anchors.right: remove.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: entry.modelData
-                    size: 16
+                    style: "rowTitle"
                 }
                 Pressable {
                     id: remove

@@ -20,8 +20,7 @@ HeaderButton {
         id: labelText
         anchors.centerIn: parent
         text: button.label
-        size: 15
-        weight: 500
+        style: "chip"
         color: Theme.accent
     }
 }

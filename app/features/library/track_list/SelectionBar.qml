@@ -70,8 +70,7 @@ Item {
         objectName: "selectionCount"
         anchors.centerIn: parent
         text: Qlm.tr("%@ Selected", [bar.selection.chosenCount])
-        size: 15
-        weight: 500
+        style: "chip"
     }
     SelectionPill {
         objectName: "selectionRemove"

@@ -36,8 +36,7 @@ Pressable {
             QlmText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.label
-                size: 14
-                weight: 500
+                style: "pill"
                 color: pill.tint
             }
         }

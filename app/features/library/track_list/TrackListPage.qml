@@ -129,9 +129,7 @@ Item {
                 QlmText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Qlm.tr("Shuffle")
-                    size: 17
-                    weight: 500
-                    color: Theme.accent
+                    style: "headerTitle"
                 }
                 QlmIcon {
                     anchors.verticalCenter: parent.verticalCenter

@@ -126,9 +126,7 @@ Item {
                     id: footerText
                     anchors.centerIn: parent
                     text: Qlm.tr("Total Tracks: %@", [list.count])
-                    size: 13
-                    weight: 500
-                    color: Theme.textSecondary
+                    style: "listHeader"
                 }
             }
         }

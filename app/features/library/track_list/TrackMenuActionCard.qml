@@ -49,7 +49,7 @@ SheetCard {
                         width: parent.width - 48
                         horizontalAlignment: Text.AlignLeft
                         text: action.modelData.label
-                        size: 16
+                        style: "rowTitle"
                         color: action.modelData.destructive === true ? Theme.danger : Theme.textPrimary
                         wrapMode: Text.Wrap
                     }

@@ -49,7 +49,7 @@ QlmPopover {
                     LibraryText {
                         width: parent.width
                         source: popover.cards.title || ""
-                        size: 16
+                        style: "rowTitle"
                         weight: 500
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
@@ -57,8 +57,7 @@ QlmPopover {
                     LibraryText {
                         width: parent.width
                         source: popover.cards.artist || ""
-                        size: 13
-                        color: Theme.textSecondary
+                        style: "rowDetail"
                     }
                 }
             }

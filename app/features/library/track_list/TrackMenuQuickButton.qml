@@ -33,8 +33,7 @@ Pressable {
                 width: parent.width - 44
                 horizontalAlignment: Text.AlignLeft
                 text: button.entry.label || ""
-                size: 15
-                weight: 500
+                style: "chip"
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
             }

@@ -100,7 +100,7 @@ Item {
                     source: row.page.searching ? row.page.highlighted(row.title, row.page.query, Theme.accent) : row.title
                     plainText: row.title
                     textFormat: row.page.searching ? Text.StyledText : Text.PlainText
-                    size: 16
+                    style: "rowTitle"
                     color: row.isCurrent ? Theme.accent : Theme.textPrimary
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
@@ -110,8 +110,7 @@ Item {
                     source: row.page.searching ? row.page.highlighted(row.detail, row.page.query, Theme.accent) : row.detail
                     plainText: row.detail
                     textFormat: row.page.searching ? Text.StyledText : Text.PlainText
-                    size: 13
-                    color: Theme.textSecondary
+                    style: "rowDetail"
                     maximumLineCount: 1
                 }
             }

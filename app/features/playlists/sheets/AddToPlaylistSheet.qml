@@ -70,8 +70,7 @@ QlmSheet {
                         horizontalAlignment: Text.AlignLeft
                         text: songsCard.single ? (songsCard.songs.artist || "")
                                                           : (songsCard.songs.detail || "")
-                        size: 13
-                        color: Theme.textSecondary
+                        style: "rowDetail"
                     }
                 }
             }
@@ -92,7 +91,7 @@ QlmSheet {
                     height: parent.height
                     spacing: 12
                     IconTile { anchors.verticalCenter: parent.verticalCenter; icon: "assets/icons/add.svg" }
-                    QlmText { anchors.verticalCenter: parent.verticalCenter; text: Qlm.tr("New Playlist"); size: 16 }
+                    QlmText { anchors.verticalCenter: parent.verticalCenter; text: Qlm.tr("New Playlist"); style: "rowTitle" }
                 }
             }
         }
@@ -110,7 +109,7 @@ QlmSheet {
             topPadding: 16
             bottomPadding: 16
             text: Qlm.tr("No Playlists")
-            size: 15
+            style: "body"
             color: Theme.textSecondary
         }
         SheetCard {
@@ -150,14 +149,13 @@ QlmSheet {
                                 LibraryText {
                                     width: parent.width
                                     source: row.modelData.name
-                                    size: 16
+                                    style: "rowTitle"
                                 }
                                 QlmText {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignLeft
                                     text: row.modelData.subtitle
-                                    size: 13
-                                    color: Theme.textSecondary
+                                    style: "rowDetail"
                                 }
                             }
                             QlmIcon {

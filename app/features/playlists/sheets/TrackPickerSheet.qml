@@ -33,8 +33,7 @@ QlmSheet {
             QlmText {
                 anchors.centerIn: parent
                 text: Qlm.tr("Select Tracks")
-                size: 17
-                weight: 500
+                style: "title"
             }
             Pressable {
                 objectName: "pickerCancel"
@@ -46,7 +45,7 @@ QlmSheet {
                 Accessible.role: Accessible.Button
                 Accessible.name: cancelText.text
                 onTapped: sheet.state.cancel()
-                QlmText { id: cancelText; anchors.centerIn: parent; text: Qlm.tr("Cancel"); color: Theme.accent; size: 16 }
+                QlmText { id: cancelText; anchors.centerIn: parent; text: Qlm.tr("Cancel"); color: Theme.accent; style: "rowTitle" }
             }
         }
         SearchCapsule {
@@ -79,7 +78,7 @@ QlmSheet {
                     anchors.centerIn: parent
                     text: sheet.state && sheet.state.allVisibleSelected ? Qlm.tr("Deselect All") : Qlm.tr("Select All")
                     color: Theme.accent
-                    size: 15
+                    style: "body"
                 }
             }
             QlmText {
@@ -87,8 +86,7 @@ QlmSheet {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: Qlm.tr("%@ selected", [sheet.state ? sheet.state.selectedCount : 0])
-                size: 12
-                color: Theme.textSecondary
+                style: "rowSubtitle"
             }
         }
         Rectangle {  // a sheet card whose height the sheet gives, not its rows
@@ -137,12 +135,11 @@ QlmSheet {
                         Column {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 34
-                            LibraryText { width: parent.width; source: choice.title; size: 15 }
+                            LibraryText { width: parent.width; source: choice.title; style: "body" }
                             LibraryText {
                                 width: parent.width
                                 source: choice.artist
-                                size: 12
-                                color: Theme.textSecondary
+                                style: "rowSubtitle"
                             }
                         }
                     }
@@ -152,8 +149,7 @@ QlmSheet {
                 anchors.centerIn: parent
                 visible: list.count === 0
                 text: Qlm.tr("No Tracks")
-                size: 12
-                color: Theme.textSecondary
+                style: "rowSubtitle"
             }
         }
         Pressable {
@@ -175,7 +171,7 @@ QlmSheet {
                 color: Theme.accent
                 opacity: done.enabled ? 1 : 0.4
             }
-            QlmText { id: doneText; anchors.centerIn: parent; text: Qlm.tr("Done"); size: 16; weight: 600; color: Theme.readableOnAccent }
+            QlmText { id: doneText; anchors.centerIn: parent; text: Qlm.tr("Done"); style: "button"; weight: 600; color: Theme.readableOnAccent }
         }
     }
 }

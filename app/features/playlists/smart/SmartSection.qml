@@ -23,8 +23,7 @@ Column {
             width: parent.width - showAll.width - 8
             horizontalAlignment: Text.AlignLeft
             text: block.section.title
-            size: 20
-            weight: 500
+            style: "sectionTitle"
         }
         Pressable {
             id: showAll
@@ -37,7 +36,7 @@ Column {
             Accessible.name: showAllText.text
             onTapped: SmartPlaylists.showAll(block.section.list)
             Rectangle { anchors.fill: parent; radius: 14; color: Theme.accentTint }
-            QlmText { id: showAllText; anchors.centerIn: parent; text: Qlm.tr("Show All"); size: 13; weight: 500; color: Theme.accent }
+            QlmText { id: showAllText; anchors.centerIn: parent; text: Qlm.tr("Show All"); style: "listHeader"; color: Theme.accent }
         }
     }
     ListView {
@@ -79,9 +78,9 @@ Column {
                     isCurrent: card.current
                     isPlaying: SmartPlaylists.playing
                 }
-                LibraryText { width: 100; source: card.track.title; size: 15; weight: 500
+                LibraryText { width: 100; source: card.track.title; style: "chip"
                           color: card.current ? Theme.accent : Theme.textPrimary }
-                LibraryText { width: 100; source: card.track.artist; size: 13; color: Theme.textSecondary }
+                LibraryText { width: 100; source: card.track.artist; style: "rowDetail" }
             }
         }
     }
@@ -126,10 +125,9 @@ Column {
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 58 - duration.width - 10
-                                LibraryText { width: parent.width; source: place.track.title || ""; size: 13
+                                LibraryText { width: parent.width; source: place.track.title || ""; style: "rowDetail"
                                           color: place.current ? Theme.accent : Theme.textPrimary }
-                                LibraryText { width: parent.width; source: place.track.artist || ""; size: 13
-                                          color: Theme.textSecondary }
+                                LibraryText { width: parent.width; source: place.track.artist || ""; style: "rowDetail" }
                             }
                             Row {
                                 id: duration

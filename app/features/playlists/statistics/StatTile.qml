@@ -43,7 +43,7 @@ Pressable {
         Column {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 48
-            QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: tile.label; size: 13; color: Theme.textSecondary }
+            QlmText { width: parent.width; horizontalAlignment: Text.AlignLeft; text: tile.label; style: "rowDetail" }
             QlmText {  // figures read left to right, on the label's side
                 width: parent.width
                 horizontalAlignment: L10n.isRtl ? Text.AlignRight : Text.AlignLeft
