@@ -27,12 +27,13 @@ Shown shownNow(WindowSession& s) {
   Shown shown;
   if (QQuickItem* title = s.typed(QStringLiteral("MarqueeText"), "style", QStringLiteral("playerTitle")))
     shown.title = title->property("text").toString();
-  if (QQuickItem* elapsed = s.find(QStringLiteral("elapsedTime"))) shown.elapsed = elapsed->property("text").toString();
+  if (QQuickItem* elapsed = s.find(QStringLiteral("elapsedTime")))
+    shown.elapsed = elapsed->property("text").toString();
   QQuickItem* button = s.typed(QStringLiteral("TransportButton"), "label", QStringLiteral("Play / Pause"));
-  const QQuickItem* icon = button ? test::firstInside(button, [](const QQuickItem* item) {
-    return item->property("asset").isValid();
-  })
-                                  : nullptr;
+  const QQuickItem* icon =
+      button ? test::firstInside(button,
+                                 [](const QQuickItem* item) { return item->property("asset").isValid(); })
+             : nullptr;
   shown.playing = icon && icon->property("asset").toString().contains(QLatin1String("pause"));
   return shown;
 }
@@ -45,11 +46,7 @@ class ShortTracksJourneyTest : public QObject {
   test::TempAppEnv env_;
   QTemporaryDir music_;
 
-  qint64 playCount(const QString& title) {
-    return test::LibraryFile(env_.folders())
-        .scalar(QStringLiteral("SELECT playCount FROM Track WHERE title = '%1'").arg(title))
-        .toLongLong();
-  }
+  qint64 playCount(const QString& title) { return test::LibraryFile(env_.folders()).playCount(title); }
 
  private slots:
   void init() { test::failOnAnyWarning(); }
@@ -77,7 +74,8 @@ class ShortTracksJourneyTest : public QObject {
     while (watched.elapsed() < 20000) {
       const Shown now = shownNow(s);
       if (seen.isEmpty() || !(seen.last() == now)) seen.append(now);
-      if (now.title == QLatin1String("5 fifth") && now.playing && now.elapsed == QLatin1String("00:01")) break;
+      if (now.title == QLatin1String("5 fifth") && now.playing && now.elapsed == QLatin1String("00:01"))
+        break;
       QTest::qWait(5);  // samples the screen at every turn of the event loop
     }
     QStringList timeline;
@@ -101,8 +99,10 @@ class ShortTracksJourneyTest : public QObject {
     QVERIFY2(longSongStarted, qPrintable(story));
     const QString log = test::playbackLog(env_.folders());
     // Started once: either gone on to from the song before or opened, never both.
-    QVERIFY2(log.count(QLatin1String("open 4 fourth.ogg")) + log.count(QLatin1String("went on to 4 fourth.ogg")) == 1,
-             qPrintable(story));
+    QVERIFY2(
+        log.count(QLatin1String("open 4 fourth.ogg")) + log.count(QLatin1String("went on to 4 fourth.ogg")) ==
+            1,
+        qPrintable(story));
     for (const QString& title : {"1 first", "2 second", "3 third", "4 fourth"})
       QTRY_COMPARE_WITH_TIMEOUT(playCount(title), 1, 5000);
     QCOMPARE(playCount(QStringLiteral("5 fifth")), 0);

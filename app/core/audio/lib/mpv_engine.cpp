@@ -113,8 +113,8 @@ struct MpvEngine::Private {
   std::int64_t wantedEntry = 0, currentEntry = 0, startedEntry = 0, failedEntry = 0;
   // Whether the started file is heard: libmpv starts a file before its audio output takes any of
   // it, and a file whose output cannot be opened, or whose frames do not decode, starts and then
-  // fails or ends without a sound. A file is heard once its position moves on from the first one
-  // told after its start, or when libmpv went on to it from a file that was heard.
+  // fails or ends without a sound. A file is heard once its position has moved on after its start,
+  // or when libmpv went on to it from a file that was heard.
   std::int64_t heardEntry = 0, advancedEntry = 0;
   std::optional<Micros> firstPositionAfterStart;
   // The decoder's errors since the current file was loaded: a file that ends with them and was
@@ -171,13 +171,14 @@ struct MpvEngine::Private {
            failedEntry != wantedEntry;
   }
   bool isHeard() const { return heardEntry == wantedEntry || advancedEntry == wantedEntry; }
-  // The position told after the current file's start: once it moves on, the file is heard.
+  // A position told after the current file's start: once one is past the file's beginning, or past
+  // the first one told (a file may begin before 0), the file is heard.
   void notePosition() {
     if (startedEntry != currentEntry || heardEntry == currentEntry) return;
-    if (!firstPositionAfterStart)
-      firstPositionAfterStart = position;
-    else if (position > *firstPositionAfterStart)
+    if (position > Micros{0} || (firstPositionAfterStart && position > *firstPositionAfterStart))
       heardEntry = currentEntry;
+    else if (!firstPositionAfterStart)
+      firstPositionAfterStart = position;
   }
   // The wanted file came to its end having decoded nothing: it failed, as one that cannot be opened.
   bool endedUnplayed() const {
@@ -437,6 +438,11 @@ void MpvEngine::drainEvents() {
     ended = false;
     d->failedEntry = d->currentEntry;
     loadError = QStringLiteral("no audio could be decoded");
+  } else if (ended && d->heardEntry != d->currentEntry) {
+    // Played out before its position was told moving (a short file, or an output that takes audio
+    // faster than real time): it sounded all the same.
+    d->heardEntry = d->currentEntry;
+    playedMeanwhile = true;
   }
   // One signal per value and drain, in the order listeners expect: which file plays, then facts
   // about it.

@@ -68,7 +68,7 @@ class MpvEngine : public QObject {
   Task<void> shutdown();
 
   /// Playing means: not paused, and the file the engine was asked for (or went on to) has started,
-  /// is heard (its position has moved on since its start, or libmpv went on to it from a file that
+  /// is heard (its position has moved on after its start, or libmpv went on to it from a file that
   /// was heard) and is not at its end. A file that is still opening, or that failed to open or to
   /// sound, is not playing; while libmpv moves on by itself to the next file, the one that played
   /// out still counts.
