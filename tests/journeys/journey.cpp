@@ -129,6 +129,10 @@ DesktopWithoutMail::~DesktopWithoutMail() {
 LibraryFile::LibraryFile(const AppFolders& folders)
     : path_(folders.supportDir() + QStringLiteral("/db/library.sqlite")) {}
 
+qint64 LibraryFile::playCount(const QString& title) const {
+  return scalar(QStringLiteral("SELECT playCount FROM Track WHERE title = '%1'").arg(title)).toLongLong();
+}
+
 QVariantList LibraryFile::column(const QString& sql) const {
   QVariantList values;
   sqlite3* db = nullptr;

@@ -85,6 +85,8 @@ class LibraryFile {
   QVariant scalar(const QString& sql) const;
   /// The first column of every row that `sql` returns.
   QVariantList column(const QString& sql) const;
+  /// The listens counted for the track of that title (a plain title, no quotes).
+  qint64 playCount(const QString& title) const;
 
  private:
   QString path_;

@@ -48,11 +48,7 @@ class UnplayableJourneyTest : public QObject {
   test::TempAppEnv env_;
   QTemporaryDir music_;
 
-  qint64 playCount(const QString& title) {
-    return test::LibraryFile(env_.folders())
-        .scalar(QStringLiteral("SELECT playCount FROM Track WHERE title = '%1'").arg(title))
-        .toLongLong();
-  }
+  qint64 playCount(const QString& title) { return test::LibraryFile(env_.folders()).playCount(title); }
 
   // The notice names the broken song; for a while after it the player shows the broken song,
   // paused, and nothing plays in its place.

@@ -38,6 +38,67 @@ QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds) {
   return path;
 }
 
+namespace {
+
+quint8 crc8(const char* data, qsizetype size) {
+  quint8 crc = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    crc ^= quint8(data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80) ? quint8((crc << 1) ^ 0x07) : quint8(crc << 1);
+  }
+  return crc;
+}
+
+// The length of the FLAC frame header at `at`, its CRC-8 included; 0 when none starts there.
+qsizetype frameHeaderLength(const QByteArray& b, qsizetype at) {
+  if (at + 6 > b.size() || quint8(b[at]) != 0xff || (quint8(b[at + 1]) & 0xfe) != 0xf8) return 0;
+  const int blockSize = quint8(b[at + 2]) >> 4, sampleRate = quint8(b[at + 2]) & 0x0f;
+  // The frame number, UTF-8 coded: one byte, or as many as its first byte has leading ones.
+  const quint8 first = quint8(b[at + 4]);
+  int numberBytes = 1;
+  if (first & 0x80)
+    for (numberBytes = 0; numberBytes < 8 && (first & (0x80 >> numberBytes));) ++numberBytes;
+  qsizetype length = 4 + numberBytes +
+                     (blockSize == 6   ? 1
+                      : blockSize == 7 ? 2
+                                       : 0) +
+                     (sampleRate == 12                       ? 1
+                      : sampleRate == 13 || sampleRate == 14 ? 2
+                                                             : 0);
+  if (at + length >= b.size() || crc8(b.constData() + at, length) != quint8(b[at + length])) return 0;
+  return length + 1;
+}
+
+}  // namespace
+
+QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
+  if (!makeAudioFile(path, seconds)) return path;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return path;
+  QByteArray bytes = file.readAll();
+  // "fLaC", then metadata blocks of a 4-byte header each (the last one flagged), then the frames.
+  qsizetype at = 4;
+  bool last = false;
+  while (!last && at + 4 <= bytes.size()) {
+    last = bytes[at] & 0x80;
+    at += 4 + ((quint8(bytes[at + 1]) << 16) | (quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
+  }
+  if (!bytes.startsWith("fLaC") || !last || !frameHeaderLength(bytes, at)) {
+    qWarning("%s is not a FLAC file with frames", qPrintable(path));
+    return path;
+  }
+  // Every frame keeps its header, so that the file still reads as frames of a FLAC stream; what
+  // follows each header is random, but never a byte that could start a header of its own.
+  QRandomGenerator random(11);
+  while (at < bytes.size()) {
+    at += frameHeaderLength(bytes, at);
+    for (; at < bytes.size() && !frameHeaderLength(bytes, at); ++at) bytes[at] = char(random.bounded(255));
+  }
+  file.seek(0);
+  file.write(bytes);
+  return path;
+}
+
 QString writeWavTheOutputRefuses(const QString& path, double seconds) {
   constexpr quint32 kRate = 1000;
   const auto frames = quint32(seconds * kRate);

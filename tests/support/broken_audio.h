@@ -16,6 +16,12 @@ QString writeRandomBytes(const QString& path, int size = 64 * 1024, quint32 seed
 /// tool error.
 QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds = 3);
 
+/// Encodes a `seconds` long tone as FLAC at `path`, then overwrites its audio frames, all but the
+/// first frame's header, with random bytes: the file opens as a FLAC of that length, but none of its
+/// frames decodes ("invalid residual" and the like). Returns the path; fails the current test on a
+/// tool error.
+QString writeFlacWithDamagedFrames(const QString& path, double seconds = 30);
+
 /// Writes a `seconds` long 100 Hz tone as a mono 16-bit WAV sampled at 1000 Hz to `path`: it decodes,
 /// but libmpv's audio output (the null one too) cannot be opened at that rate. Returns the path.
 QString writeWavTheOutputRefuses(const QString& path, double seconds = 3);

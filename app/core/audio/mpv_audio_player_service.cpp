@@ -125,13 +125,9 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
               }),
       connect(&engine, &MpvEngine::positionChanged, this, &AudioPlayerService::positionChanged),
       connect(&engine, &MpvEngine::durationChanged, this, &AudioPlayerService::durationChanged),
-      connect(&engine, &MpvEngine::endReached, this,
-              [this] {
-                PlaybackLog::note(QString("track ended"));
-                emit completed();
-              }),
+      connect(&engine, &MpvEngine::endReached, this, &MpvAudioPlayerService::onEndReached),
       connect(&engine, &MpvEngine::advancedTo, this, &MpvAudioPlayerService::onAdvanced),
-      connect(&engine, &MpvEngine::fileSettled, this, &MpvAudioPlayerService::appendNextOnceStarted),
+      connect(&engine, &MpvEngine::fileSettled, this, &MpvAudioPlayerService::onFileSettled),
       connect(&engine, &MpvEngine::advanceFailed, this,
               [this] {
                 // The handed file could not be opened: the queue still moves on to it, as after an
@@ -258,16 +254,11 @@ Task<MpvAudioPlayerService::OpenStarted> MpvAudioPlayerService::openOperation(QS
 }
 
 // The open is done once its file plays or has failed: a file handed to setNext right after it is
-// then put behind a file that plays, or kept back from one that cannot.
+// then put behind a file that plays, or kept back from one that cannot. The load has been
+// answered, so the next settling is this file's.
 Task<void> MpvAudioPlayerService::untilSettled(MpvEngine* engine) {
-  QElapsedTimer waited;
-  waited.start();
-  const QPointer<MpvEngine> guard(engine);
-  while (guard && !guard->isShutDown() && !guard->hasStartedFile() && !guard->hasFailedFile()) {
-    const auto left = kSettleWait - std::chrono::milliseconds(waited.elapsed());
-    if (left <= 0ms) co_return;
-    co_await nextEmission(engine, &MpvEngine::fileSettled, left);
-  }
+  if (engine->isShutDown() || engine->hasStartedFile() || engine->hasFailedFile()) co_return;
+  co_await nextEmission(engine, &MpvEngine::fileSettled, kSettleWait);
 }
 
 Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
@@ -297,6 +288,31 @@ void MpvAudioPlayerService::setNext(std::optional<QString> path) {
   PlaybackLog::note(QString("next ") + QFileInfo(*path).fileName());
   nextPath_ = path;
   appendNextOnceStarted();
+}
+
+// A short file can play out before libmpv has the file handed after it; libmpv then still goes on
+// to that one by itself, paused as the end left it. Reopening it here as well would start it a
+// second time from its beginning and leave the screen on the file that ended: it is resumed
+// instead, and its start is told as every move to the next file is.
+void MpvAudioPlayerService::onEndReached() {
+  if (nextAppended_ && active_) {
+    PlaybackLog::note(QString("track ended before the next one was handed; it follows"));
+    active_->setPropertyLater(QString("pause"), QString("no"));
+    return;
+  }
+  PlaybackLog::note(QString("track ended"));
+  emit completed();
+}
+
+// A file that failed, also one that had started (its audio output refused it, or nothing of it
+// decoded), is stopped: libmpv would go on to the file handed after it, which must not play under
+// its name, and a stopped engine opens the file anew when play is pressed.
+void MpvAudioPlayerService::onFileSettled() {
+  if (!active_) return;
+  if (!active_->hasFailedFile()) return appendNextOnceStarted();
+  PlaybackLog::note(QString("the file failed; stopped"));
+  nextAppended_ = false;  // "stop" empties the playlist; the next file is handed again after an open
+  active_->commandLater({QString("stop")});
 }
 
 // libmpv goes on to the next entry of its playlist when a file ends, and also when it cannot be
@@ -406,7 +422,7 @@ Task<void> MpvAudioPlayerService::togglePlay() {
   co_await chain_.run<void>([&]() -> Task<void> {
     co_await endCrossfade();
     MpvEngine& engine = active();
-    co_await engine.setPaused(engine.isPlaying());
+    co_await engine.setPaused(engine.isPlaying() || engine.isStartingToPlay());
   });
 }
 

@@ -86,6 +86,8 @@ class MpvAudioPlayerService : public AudioPlayerService {
   Task<void> untilSettled(MpvEngine* engine);
   Task<void> crossfadeOperation(QString path, Micros duration);
   /// Puts the file handed to setNext into the active engine's playlist once its current file plays.
+  void onEndReached();
+  void onFileSettled();
   void appendNextOnceStarted();
   /// Forgets the file handed to setNext and removes it from the active engine's playlist.
   void dropNext();

@@ -269,7 +269,7 @@ void PlaybackController::onDuration(Micros duration) {
 
 void PlaybackController::onPlayerError() {
   const qint64 now = d_.clock.monotonicMs();
-  if (now - lastErrorNoticeMs_ < kErrorNoticeEveryMs) return;
+  if (lastErrorNoticeMs_ && now - *lastErrorNoticeMs_ < kErrorNoticeEveryMs) return;
   lastErrorNoticeMs_ = now;
   if (const std::optional<QueueItem> current = d_.queue.state().current())
     d_.notices.showNotice(qlm::tr("Could not play %@", {current->title()}), QStringLiteral("error"));

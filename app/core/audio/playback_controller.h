@@ -83,7 +83,8 @@ class PlaybackController : public QObject {
   void onPlayerError();
 
   PlaybackDependencies d_;
-  qint64 lastErrorNoticeMs_ = 0;
+  // None until the first notice: the first error always shows, however early the clock reads.
+  std::optional<qint64> lastErrorNoticeMs_;
   qint64 lastProgressSaveMs_ = 0;
   bool crossfadeStarting_ = false;
   bool playedSinceRecord_ = false;

@@ -1,7 +1,5 @@
 #include "core/platform/app_exit.h"
 
-#include <QCoroSignal>
-
 #include "core/audio/audio_player_service.h"
 #include "core/platform/all_within.h"
 #include "core/platform/desktop_hooks.h"
@@ -11,6 +9,7 @@
 #include "core/ui/background_task.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/signal_wait.h"
 
 namespace qlm {
 
@@ -53,7 +52,7 @@ Task<> AppExit::stopAudioEngines() {
     stop_ = Stop::stopping;
     runInBackground(runStop(), lcQuit, QStringLiteral("stop the audio engines"));
   }
-  if (stop_ == Stop::stopping) co_await qCoro(this, &AppExit::engineStopFinished);
+  if (stop_ == Stop::stopping) co_await nextEmission(this, &AppExit::engineStopFinished);
 }
 
 Task<> AppExit::runStop() {

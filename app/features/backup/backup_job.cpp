@@ -2,9 +2,9 @@
 #include "core/utils/task.h"
 
 #include "core/utils/log_categories.h"
+#include "core/utils/signal_wait.h"
 
 #include <cxxabi.h>
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QLoggingCategory>
@@ -126,10 +126,9 @@ Task<std::any> runErasedJob(BackupJob<std::any> job, ProgressFn progress, Backup
     throw std::runtime_error("could not start a backup worker thread");
   }
   if (workers) workers->add(worker);
-  co_await qCoro(port, &JobPort::completed);
-  // The port goes only once its outcome has resumed this coroutine: that resumption is itself a
-  // queued call on the port, which a loop deleting deferred objects first would otherwise drop.
-  // Nothing is sent to it after its outcome.
+  co_await nextEmission(port, &JobPort::completed);
+  // The port goes only once its outcome has resumed this coroutine; nothing is sent to it after
+  // its outcome.
   const auto release = qScopeGuard([port] { port->deleteLater(); });
   co_return port->takeResult();
 }

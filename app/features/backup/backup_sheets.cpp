@@ -1,9 +1,9 @@
 #include "features/backup/backup_sheets.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QScopeGuard>
 
 #include "core/di/qml_container.h"
+#include "core/utils/signal_wait.h"
 #include "features/backup/backup_save_sheet.h"
 
 namespace qlm {
@@ -31,7 +31,7 @@ Task<void> BackupSheets::showSaveSheet(BackupSaveSheet& sheet) {
     co_return;
   }
   emit saveSheetRequested(&sheet);
-  if (!sheet.isDone()) co_await qCoro(&sheet, &BackupSaveSheet::finished);
+  if (!sheet.isDone()) co_await nextEmission(&sheet, &BackupSaveSheet::finished);
 }
 
 Task<void> BackupSheets::showProgress() {
@@ -40,7 +40,7 @@ Task<void> BackupSheets::showProgress() {
   auto* sheet = new BackupProgressSheet();
   const auto later = qScopeGuard([sheet] { sheet->deleteLater(); });
   emit progressSheetRequested(sheet);
-  if (!sheet->isClosed()) co_await qCoro(sheet, &BackupProgressSheet::closed);
+  if (!sheet->isClosed()) co_await nextEmission(sheet, &BackupProgressSheet::closed);
 }
 
 }  // namespace qlm

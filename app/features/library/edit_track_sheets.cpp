@@ -1,10 +1,10 @@
 #include "features/library/edit_track_sheets.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QJSEngine>
 #include <QScopeGuard>
 
 #include "core/di/qml_container.h"
+#include "core/utils/signal_wait.h"
 #include "features/library/edit_track_request.h"
 
 namespace qlm {
@@ -27,7 +27,7 @@ Task<void> EditTrackSheets::edit(Track track) {
   QJSEngine::setObjectOwnership(request, QJSEngine::CppOwnership);
   const auto later = qScopeGuard([request] { request->deleteLater(); });
   emit sheetRequested(request);
-  if (!request->isClosed()) co_await qCoro(request, &EditTrackRequest::closed);
+  if (!request->isClosed()) co_await nextEmission(request, &EditTrackRequest::closed);
 }
 
 void connectEditTrackDialog(ProviderContainer& c) {

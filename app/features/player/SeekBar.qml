@@ -46,6 +46,7 @@ Column {
         height: 20
         QlmText {
             id: elapsed
+            objectName: "elapsedTime"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             style: "meta"

@@ -1,8 +1,9 @@
 #include "shared/widgets/file_dialog_task.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QFileDialog>
 #include <memory>
+
+#include "core/utils/signal_wait.h"
 
 namespace qlm {
 
@@ -33,7 +34,8 @@ Task<QStringList> runFileDialog(FileDialogRequest request) {
     dialog->setNameFilter(request.typeLabel + QStringLiteral(" (") + patterns.join(u' ') + u')');
   }
   dialog->open();
-  const int result = co_await qCoro(dialog.get(), &QFileDialog::finished);
+  const int result =
+      (co_await nextEmission(dialog.get(), &QFileDialog::finished)).value_or(QDialog::Rejected);
   if (result != QDialog::Accepted) co_return QStringList();
   co_return dialog->selectedFiles();
 }

@@ -1,10 +1,10 @@
 #include "shared/widgets/qml_dialog_service.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJSEngine>
 #include <QScopeGuard>
 
 #include "core/l10n/tr.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -19,7 +19,7 @@ Task<std::optional<QVariant>> QmlDialogService::show(std::unique_ptr<PendingDial
   if (!requests_.hasHost()) co_return std::nullopt;
   QJSEngine::setObjectOwnership(dialog.get(), QJSEngine::CppOwnership);
   emit requests_.requested(dialog.get());
-  if (!dialog->isDone()) co_await qCoro(dialog.get(), &PendingDialog::done);
+  if (!dialog->isDone()) co_await nextEmission(dialog.get(), &PendingDialog::done);
   co_return dialog->result();
 }
 

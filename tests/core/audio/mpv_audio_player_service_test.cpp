@@ -236,8 +236,10 @@ class MpvAudioPlayerServiceTest : public QObject {
     for (const bool fromAPlayingTrack : {false, true}) {
       qlm::MpvAudioPlayerService player(untimed(), clock);
       if (fromAPlayingTrack) {
+        QSignalSpy sounding(&player, &qlm::AudioPlayerService::playingChanged);
         qlm::test::runTask(player.open(longTone));
-        QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying(), 3000);
+        // Untimed, the tone may play out at once: it has sounded once it showed as playing.
+        QTRY_VERIFY_WITH_TIMEOUT(sounding.contains(QVariantList{true}), 3000);
         player.setNext(midTone);  // the queue hands its next before the new open
       }
       QSignalSpy playing(&player, &qlm::AudioPlayerService::playingChanged);

@@ -300,6 +300,7 @@ class PlaybackControllerTest : public QObject {
     QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
     runTask(rig.controller->playContext(rig.addTracks("A"), 0));
     emit rig.player.errorReported("decoder failed");
+    QCOMPARE(notices.size(), 1);
     rig.clock->advance(1000);
     emit rig.player.errorReported("decoder failed");
     rig.clock->advance(2500);
@@ -312,6 +313,20 @@ class PlaybackControllerTest : public QObject {
     rig.clock->advance(3000);
     emit rig.player.errorReported("decoder failed");
     QCOMPARE(notices.size(), 3);
+  }
+
+  // A clock that reads less than three seconds (one that starts with the program, or a machine just
+  // booted) holds back no first notice.
+  void theFirstEngineErrorShowsWhateverTheClockReads() {
+    qlm::test::PlaybackRig rig;
+    qlm::test::FakeClock justBooted(0);
+    rig.controller = std::make_unique<qlm::PlaybackController>(
+        qlm::PlaybackDependencies{rig.player, rig.queue, *rig.tracks, *rig.session, rig.prompts, rig.notices,
+                                  *rig.crossfade, justBooted, rig.trackFile});
+    QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
+    runTask(rig.controller->playContext(rig.addTracks("A"), 0));
+    emit rig.player.errorReported("decoder failed");
+    QCOMPARE(notices.size(), 1);
   }
 
   void deletedTracksLeaveTheQueue() {

@@ -4,7 +4,9 @@
 // then failed, and with a time-out due in the turn of the emission).
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
 #include <optional>
@@ -169,6 +171,23 @@ class SignalWaitTest : public QObject {
     QTRY_VERIFY(done);
     QCOMPARE(std::get<1>(*pair), QString("two"));
     QVERIFY(nothing.has_value());
+  }
+
+  // The waits of the program itself (dialogs, sheets, workers, the quit, the engines) all go
+  // through the one safe helper: none awaits QCoro's signal awaiter, directly or through one of
+  // its socket waits with a time-out.
+  void theProgramWaitsForSignalsOnlyThroughTheHelper() {
+    QDirIterator sources(QStringLiteral(QLM_TEST_SOURCE_DIR "/app"), {"*.cpp", "*.h"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    const QRegularExpression qcoroWait(
+        QStringLiteral(R"(qCoro\(|QCoroSignal|qcorosignal\.h|qcoroabstractsocket\.h)"));
+    QStringList offenders;
+    while (sources.hasNext()) {
+      QFile file(sources.next());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      if (qcoroWait.match(QString::fromUtf8(file.readAll())).hasMatch()) offenders << file.fileName();
+    }
+    QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join('\n')));
   }
 };
 

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <coroutine>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -110,6 +111,15 @@ struct MpvEngine::Private {
   // that got as far as playing. Replacing commands sent and not yet answered leave the wanted
   // one unknown.
   std::int64_t wantedEntry = 0, currentEntry = 0, startedEntry = 0, failedEntry = 0;
+  // Whether the started file is heard: libmpv starts a file before its audio output takes any of
+  // it, and a file whose output cannot be opened, or whose frames do not decode, starts and then
+  // fails or ends without a sound. A file is heard once its position has moved on after its start,
+  // or when libmpv went on to it from a file that was heard.
+  std::int64_t heardEntry = 0, advancedEntry = 0;
+  std::optional<Micros> firstPositionAfterStart;
+  // The decoder's errors since the current file was loaded: a file that ends with them and was
+  // never heard did not play.
+  int decodeErrors = 0;
   int replacingUnanswered = 0;
   std::unordered_set<std::uint64_t> replacingReplies;
   // "eof-reached" and "pause" are observed anew for every loaded file under a new id, so that their
@@ -157,12 +167,31 @@ struct MpvEngine::Private {
     endedAtEof = advancing = false;
   }
   bool hasStartedFile() const {
-    return replacingUnanswered == 0 && wantedEntry != 0 && startedEntry == wantedEntry;
+    return replacingUnanswered == 0 && wantedEntry != 0 && startedEntry == wantedEntry &&
+           failedEntry != wantedEntry;
+  }
+  bool isHeard() const { return heardEntry == wantedEntry || advancedEntry == wantedEntry; }
+  // A position told after the current file's start: once one is past the file's beginning, or past
+  // the first one told (a file may begin before 0), the file is heard.
+  void notePosition() {
+    if (startedEntry != currentEntry || heardEntry == currentEntry) return;
+    if (position > Micros{0} || (firstPositionAfterStart && position > *firstPositionAfterStart))
+      heardEntry = currentEntry;
+    else if (!firstPositionAfterStart)
+      firstPositionAfterStart = position;
+  }
+  // The wanted file came to its end having decoded nothing: it failed, as one that cannot be opened.
+  bool endedUnplayed() const {
+    return eof && decodeErrors > 0 && currentEntry == wantedEntry && heardEntry != currentEntry;
   }
   bool hasFailedFile() const {
     return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
   }
   bool isAdvancing() const { return advancing || (endedAtEof && replacingUnanswered == 0); }
+  // The position and duration are told only while they are the wanted file's: not while libmpv
+  // moves on, nor while it runs another entry than the wanted one (the one after a file that failed
+  // once it had started, until that is stopped).
+  bool valuesAreWanted() const { return !isAdvancing() && (wantedEntry == 0 || currentEntry == wantedEntry); }
   void complete(std::uint64_t id, int error) {
     answerReplacing(id, 0);
     auto it = replies.find(id);
@@ -290,7 +319,10 @@ Task<void> MpvEngine::shutdown() {
 }
 
 bool MpvEngine::isPlaying() const {
-  return !d->paused && !d->idle && !d->eof && (d->hasStartedFile() || d->isAdvancing());
+  return !d->paused && !d->idle && !d->eof && ((d->hasStartedFile() && d->isHeard()) || d->isAdvancing());
+}
+bool MpvEngine::isStartingToPlay() const {
+  return !d->pauseWanted && !d->idle && !d->eof && d->hasStartedFile() && !d->isHeard();
 }
 bool MpvEngine::isAdvancing() const { return d->isAdvancing(); }
 bool MpvEngine::hasStartedFile() const { return d->hasStartedFile(); }
@@ -326,6 +358,7 @@ void MpvEngine::drainEvents() {
         break;
       case MPV_EVENT_LOG_MESSAGE: {
         const auto* m = static_cast<mpv_event_log_message*>(e->data);
+        if (m->log_level <= MPV_LOG_LEVEL_ERROR && !std::strcmp(m->prefix, "ad")) ++d->decodeErrors;
         log.append({QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
                     QString::fromUtf8(m->text).trimmed()});
         break;
@@ -342,9 +375,10 @@ void MpvEngine::drainEvents() {
           if (current && !d->eof) d->endReported = false;  // seeked back: the end can come again
         } else if (!std::strcmp(n, "idle-active"))
           d->idle = has && *static_cast<int*>(p->data);
-        else if (!std::strcmp(n, "time-pos"))
+        else if (!std::strcmp(n, "time-pos")) {
           d->position = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
-        else if (!std::strcmp(n, "duration"))
+          if (has) d->notePosition();
+        } else if (!std::strcmp(n, "duration"))
           d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
         else if (!std::strcmp(n, "audio-device"))
           d->device = has ? QString::fromUtf8(*static_cast<char**>(p->data)) : QString();
@@ -367,12 +401,17 @@ void MpvEngine::drainEvents() {
         // A new file is not at its end; its own state comes with the new observation.
         d->eof = false;
         d->endReported = false;
+        d->decodeErrors = 0;
         observeFileState();
         break;
       case MPV_EVENT_PLAYBACK_RESTART:
         // Decoding runs: the file opened (also after each seek; the first one counts).
+        if (d->startedEntry != d->currentEntry) d->firstPositionAfterStart.reset();
         d->startedEntry = d->currentEntry;
-        if (std::exchange(d->advancing, false)) advancedPath = propertyText(QStringLiteral("path"));
+        if (std::exchange(d->advancing, false)) {
+          d->advancedEntry = d->currentEntry;
+          advancedPath = propertyText(QStringLiteral("path"));
+        }
         break;
       case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<mpv_event_end_file*>(e->data);
@@ -393,8 +432,18 @@ void MpvEngine::drainEvents() {
   if (!self || !d->handle) return;
   // Played out: at the end, and paused by libmpv itself once the output has drained.
   const bool playedOut = d->eof && d->paused && !d->pauseWanted;
-  const bool ended = playedOut && !d->endReported;
+  bool ended = playedOut && !d->endReported;
   d->endReported = d->endReported || playedOut;
+  if (ended && d->endedUnplayed()) {
+    ended = false;
+    d->failedEntry = d->currentEntry;
+    loadError = QStringLiteral("no audio could be decoded");
+  } else if (ended && d->heardEntry != d->currentEntry) {
+    // Played out before its position was told moving (a short file, or an output that takes audio
+    // faster than real time): it sounded all the same.
+    d->heardEntry = d->currentEntry;
+    playedMeanwhile = true;
+  }
   // One signal per value and drain, in the order listeners expect: which file plays, then facts
   // about it.
   if (!advancedPath.isEmpty()) emit advancedTo(advancedPath);
@@ -410,9 +459,9 @@ void MpvEngine::drainEvents() {
   const bool started = hasStartedFile() && (!hadStarted || d->startedEntry != startedBefore);
   if (self && (started || (hasFailedFile() && !hadFailed))) emit fileSettled();
   // While libmpv moves on, the values are the next file's: they are told once it plays.
-  if (self && !isAdvancing() && d->duration != d->reportedDuration)
+  if (self && d->valuesAreWanted() && d->duration != d->reportedDuration)
     emit durationChanged(d->reportedDuration = d->duration);
-  if (self && !isAdvancing() && d->position != d->reportedPosition)
+  if (self && d->valuesAreWanted() && d->position != d->reportedPosition)
     emit positionChanged(d->reportedPosition = d->position);
   if (self && !d->reportedPlaying && playedMeanwhile && !isPlaying()) {
     emit playingChanged(true);

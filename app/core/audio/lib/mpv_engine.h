@@ -67,10 +67,15 @@ class MpvEngine : public QObject {
   /// Stops observing and destroys the handle on a worker thread; later requests fail.
   Task<void> shutdown();
 
-  /// Playing means: not paused, and the file the engine was asked for (or went on to) has started
-  /// and is not at its end. A file that is still opening, or that failed to open, is not playing;
-  /// while libmpv moves on by itself to the next file, the one that played out still counts.
+  /// Playing means: not paused, and the file the engine was asked for (or went on to) has started,
+  /// is heard (its position has moved on after its start, or libmpv went on to it from a file that
+  /// was heard) and is not at its end. A file that is still opening, or that failed to open or to
+  /// sound, is not playing; while libmpv moves on by itself to the next file, the one that played
+  /// out still counts.
   bool isPlaying() const;
+  /// Asked to play, its file started but not heard yet: it will show as playing in a moment, unless
+  /// its output refuses it or nothing of it decodes.
+  bool isStartingToPlay() const;
   /// libmpv is moving on by itself from a file that played to its end to the next entry of its
   /// playlist: from that file's end until the next one has started (advancedTo) or has failed
   /// (advanceFailed). Log messages of that time concern the next entry; the position and duration
@@ -81,7 +86,8 @@ class MpvEngine : public QObject {
   /// played. False while a load is under way and for a file that could not be opened or decoded.
   bool hasStartedFile() const;
   /// The file of the last replacing load, or the one libmpv went on to, could not be opened or
-  /// decoded.
+  /// decoded, or failed once started (its audio output refused it, or libmpv ended it having played
+  /// nothing of it). libmpv then goes on to the next entry of its playlist, if there is one.
   bool hasFailedFile() const;
   /// Whether the pause was asked for last (the engine starts paused), whatever plays now.
   bool wantsPause() const;
@@ -95,7 +101,9 @@ class MpvEngine : public QObject {
   void durationChanged(qlm::Micros duration);
   /// The loaded file has played out: its end was decoded and the audio output has played the
   /// last of it (libmpv then pauses by itself, which "keep-open" makes observable). Reported once
-  /// per loaded file, and not while the pause was asked for.
+  /// per loaded file, and not while the pause was asked for. A file that came to its end with
+  /// decoder errors and was never heard did not play: it fails instead (hasFailedFile,
+  /// fileSettled, loadFailed).
   void endReached();
   /// libmpv moved on by itself from a file it played to its end to the next entry of its playlist
   /// (appended with "loadfile <path> append"), without a gap: `path` is the entry now loaded.

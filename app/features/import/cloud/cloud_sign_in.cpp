@@ -1,6 +1,5 @@
 #include "features/import/cloud/cloud_sign_in.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QGuiApplication>
 #include <QJSEngine>
 #include <QWindow>
@@ -9,6 +8,7 @@
 #include "core/telemetry/analytics.h"
 #include "core/ui/dialog_service.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/task.h"
 #include "features/import/cloud/cloud_errors.h"
 #include "shared/widgets/dialog_requests.h"
@@ -54,7 +54,7 @@ Task<bool> DialogLayerSignInPrompt::show(QString title, QString message, QString
     shown->dismiss();
   });
   emit requests_.requested(dialog.get());
-  if (!dialog->isDone()) co_await qCoro(dialog.get(), &PendingDialog::done);
+  if (!dialog->isDone()) co_await nextEmission(dialog.get(), &PendingDialog::done);
   co_return *closedByUs;
 }
 

@@ -1,6 +1,5 @@
 #include "features/playlists/sheets/add_to_playlist_state.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJSEngine>
 #include <QScopeGuard>
 
@@ -11,6 +10,7 @@
 #include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/guarded.h"
+#include "core/utils/signal_wait.h"
 #include "features/library/track_list/track_dialogs.h"
 #include "features/playlists/playlist_prompts.h"
 #include "features/playlists/playlist_tracks.h"
@@ -156,7 +156,7 @@ Task<void> showAddToPlaylistDialog(ProviderContainer& c, TrackList tracks) {
   const auto release = qScopeGuard([state] { state->deleteLater(); });
   QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
   emit requests.addToPlaylistRequested(state);
-  if (!state->isClosed()) co_await qCoro(state, &AddToPlaylistState::closed);
+  if (!state->isClosed()) co_await nextEmission(state, &AddToPlaylistState::closed);
 }
 
 namespace {

@@ -1,10 +1,10 @@
 #include "features/playlists/sheets/track_picker_dialog.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJSEngine>
 #include <QScopeGuard>
 
 #include "core/db/track_repository.h"
+#include "core/utils/signal_wait.h"
 #include "features/library/library_tracks.h"
 #include "features/playlists/sheets/sheet_requests.h"
 #include "features/playlists/sheets/track_picker_state.h"
@@ -23,7 +23,7 @@ Task<std::optional<QStringList>> showTrackPickerDialog(ProviderContainer& c,
   const auto release = qScopeGuard([state] { state->deleteLater(); });
   QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
   emit requests.trackPickerRequested(state);
-  if (!state->isClosed()) co_await qCoro(state, &TrackPickerState::closed);
+  if (!state->isClosed()) co_await nextEmission(state, &TrackPickerState::closed);
   co_return state->result();
 }
 

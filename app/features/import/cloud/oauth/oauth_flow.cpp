@@ -1,7 +1,7 @@
 #include "features/import/cloud/oauth/oauth_flow.h"
 
-#include <qcoro/qcoroabstractsocket.h>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
@@ -13,6 +13,7 @@
 #include "core/net/constant_time.h"
 #include "core/utils/clock.h"
 #include "core/utils/log_categories.h"
+#include "core/utils/signal_wait.h"
 #include "core/utils/task.h"
 #include "features/import/cloud/cloud_errors.h"
 #include "features/import/cloud/drives/drive_json.h"
@@ -37,10 +38,19 @@ struct SignInListeners {
 /// Whether some program already answers on ::1 at the port (then the browser might reach it
 /// instead of us when it resolves "localhost" to ::1).
 Task<bool> answersOnIpv6Loopback(quint16 port) {
+  constexpr auto kProbeWait = std::chrono::milliseconds(500);
   QTcpSocket probe;
-  const QHostAddress ipv6Loopback(QHostAddress::LocalHostIPv6);
-  const bool connected = co_await qCoro(probe).connectToHost(ipv6Loopback, port, QIODevice::ReadWrite,
-                                                             std::chrono::milliseconds(500));
+  probe.connectToHost(QHostAddress(QHostAddress::LocalHostIPv6), port);
+  QElapsedTimer waited;
+  waited.start();
+  // Until it connects or is refused; the state is read anew after each wait, so that a change
+  // between two waits is not missed.
+  while (probe.state() != QAbstractSocket::ConnectedState &&
+         probe.state() != QAbstractSocket::UnconnectedState) {
+    const auto left = kProbeWait - std::chrono::milliseconds(waited.elapsed());
+    if (left.count() <= 0 || !co_await nextEmission(&probe, &QAbstractSocket::stateChanged, left)) break;
+  }
+  const bool connected = probe.state() == QAbstractSocket::ConnectedState;
   probe.abort();
   co_return connected;
 }
