@@ -7,9 +7,7 @@
 #include <QUrl>
 #include <chrono>
 
-#include "core/audio/eq_controller.h"
 #include "core/audio/lib/mpv_engine.h"
-#include "core/audio/playback_session.h"
 #include "core/db/library_damage_alert.h"
 #include "core/db/library_database.h"
 #include "core/db/library_lock_wait.h"
@@ -26,6 +24,8 @@
 #include "core/platform/open_files_service.h"
 #include "core/platform/smtc_service.h"
 #include "core/platform/window_service.h"
+#include "core/playback/eq_controller.h"
+#include "core/playback/playback_session.h"
 #include "core/prefs/preference_store.h"
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"

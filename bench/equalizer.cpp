@@ -20,9 +20,9 @@
 #include <algorithm>
 
 #include "audio_tools.h"
-#include "core/audio/eq_controller.h"
-#include "core/audio/eq_filter_chain.h"
 #include "core/audio/mpv_audio_player_service.h"
+#include "core/playback/eq_controller.h"
+#include "core/playback/eq_filter_chain.h"
 #include "core/utils/clock.h"
 #include "pulse_sink.h"
 #include "qt_benchmark_main.h"

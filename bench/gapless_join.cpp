@@ -17,8 +17,8 @@
 
 #include "audio_tools.h"
 #include "core/audio/mpv_audio_player_service.h"
-#include "core/audio/playback_controller.h"
 #include "core/db/library_database.h"
+#include "core/playback/playback_controller.h"
 #include "core/prefs/preference_store.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/clock.h"

@@ -17,7 +17,7 @@
 
 #include "audio_tools.h"
 #include "bench_library.h"
-#include "core/audio/playback_session.h"
+#include "core/playback/playback_session.h"
 #include "player_process.h"
 #include "qt_benchmark_main.h"
 

@@ -5,12 +5,12 @@
 #include <QtTest>
 
 #include "app_start.h"
-#include "core/audio/playback_controller.h"
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
 #include "core/db/live_track_results.h"
 #include "core/db/track_repository.h"
 #include "core/diagnostics/playback_log.h"
+#include "core/playback/playback_controller.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
 #include "features/library/scan/scan_providers.h"
 #include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"

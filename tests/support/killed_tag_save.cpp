@@ -6,9 +6,9 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "core/audio/queue_controller.h"
 #include "core/db/library_database.h"
 #include "core/db/track_repository.h"
+#include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
 #include "features/library/artwork_store.h"
 #include "features/library/id3_file_io.h"

@@ -3,7 +3,7 @@
 #include <QDBusObjectPath>
 #include <QUrl>
 
-#include "core/audio/queue_item.h"
+#include "core/playback/queue_item.h"
 
 namespace qlm {
 

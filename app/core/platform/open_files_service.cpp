@@ -3,10 +3,10 @@
 #include <QFileInfo>
 
 #include "core/audio/audio_file_types.h"
-#include "core/audio/playback_controller.h"
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/platform/desktop_hooks.h"
+#include "core/playback/playback_controller.h"
 #include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "engine/method_channel.h"

@@ -4,11 +4,11 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "core/audio/playback_controller.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/platform/app_exit.h"
 #include "core/platform/window_service.h"
+#include "core/playback/playback_controller.h"
 #include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/log_categories.h"

@@ -2,10 +2,10 @@
 // The backup service and its controller in the provider container.
 
 #include "core/audio/audio_player_service.h"
-#include "core/audio/queue_controller.h"
 #include "core/db/library_database.h"
 #include "core/di/provider.h"
 #include "core/lyrics/lyrics_store.h"
+#include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
 #include "features/backup/backup_controller.h"
 #include "features/backup/backup_service.h"

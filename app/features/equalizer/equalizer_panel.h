@@ -9,8 +9,8 @@
 #include <QPointF>
 #include <QVariantList>
 
-#include "core/audio/eq_controller.h"
 #include "core/di/provider.h"
+#include "core/playback/eq_controller.h"
 #include "core/utils/task.h"
 #include "features/equalizer/panel_shift.h"
 

@@ -12,10 +12,10 @@
 #include <QThreadPool>
 #include <functional>
 
-#include "core/audio/queue_controller.h"
-#include "core/audio/track_file_resolver.h"
 #include "core/db/track_repository.h"
 #include "core/di/provider.h"
+#include "core/playback/queue_controller.h"
+#include "core/playback/track_file_resolver.h"
 #include "core/utils/operation_chain.h"
 #include "core/utils/task.h"
 #include "features/library/artwork_store.h"

@@ -17,10 +17,10 @@
 #include <functional>
 #include <optional>
 
-#include "core/audio/queue_controller.h"
-#include "core/audio/track_file_resolver.h"
 #include "core/lyrics/lyrics_resolution.h"
 #include "core/lyrics/lyrics_search_query.h"
+#include "core/playback/queue_controller.h"
+#include "core/playback/track_file_resolver.h"
 #include "core/utils/task.h"
 #include "features/lyrics/lyrics_view_state.h"
 

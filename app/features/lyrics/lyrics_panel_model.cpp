@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/audio/playback_controller.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
 #include "core/lyrics/lrclib_config.h"
+#include "core/playback/playback_controller.h"
 #include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/log_categories.h"

@@ -1,12 +1,12 @@
 #pragma once
 // The lyrics controller and the active line range in the provider container.
 
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
-#include "core/audio/track_file_resolver.h"
 #include "core/di/provider.h"
 #include "core/lyrics/lyrics_prefs.h"
 #include "core/lyrics/lyrics_service.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
+#include "core/playback/track_file_resolver.h"
 #include "core/utils/clock.h"
 #include "features/lyrics/lyrics_active_range.h"
 #include "features/lyrics/lyrics_controller.h"

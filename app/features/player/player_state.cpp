@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "core/audio/eq_controller.h"
-#include "core/audio/playback_controller.h"
-#include "core/audio/playback_speed.h"
-#include "core/audio/player_volume.h"
-#include "core/audio/sleep_timer_controller.h"
-#include "core/audio/sleep_timer_format.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
+#include "core/playback/eq_controller.h"
+#include "core/playback/playback_controller.h"
+#include "core/playback/playback_speed.h"
+#include "core/playback/player_volume.h"
+#include "core/playback/sleep_timer_controller.h"
+#include "core/playback/sleep_timer_format.h"
 #include "core/ui/background_task.h"
 #include "core/utils/display_format.h"
 #include "core/utils/log_categories.h"

@@ -8,11 +8,11 @@
 #include <QVariantList>
 #include <optional>
 
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
-#include "core/audio/sleep_timer_controller.h"
 #include "core/db/track.h"
 #include "core/di/provider.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
+#include "core/playback/sleep_timer_controller.h"
 #include "core/utils/task.h"
 
 class QQmlEngine;

@@ -1,8 +1,8 @@
 #include "features/queue/queue_panel_model.h"
 
-#include "core/audio/playback_controller.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/tr.h"
+#include "core/playback/playback_controller.h"
 #include "core/ui/background_task.h"
 #include "core/ui/dialog_service.h"
 #include "core/utils/log_categories.h"

@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 #include <QAbstractListModel>
 
-#include "core/audio/queue_controller.h"
+#include "core/playback/queue_controller.h"
 #include "core/utils/task.h"
 
 class QQmlEngine;

@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <cmath>
 
-#include "core/audio/crossfade_seconds.h"
 #include "core/di/qml_container.h"
 #include "core/l10n/app_language.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
+#include "core/playback/crossfade_seconds.h"
 #include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/log_categories.h"

@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QVariantList>
 
-#include "core/audio/crossfade_seconds.h"
 #include "core/di/provider.h"
+#include "core/playback/crossfade_seconds.h"
 #include "core/utils/state_cell.h"
 #include "features/library/display_prefs.h"
 

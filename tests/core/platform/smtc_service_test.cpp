@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 #include "core/audio/mpv_audio_player_service.h"
-#include "core/audio/queue_controller.h"
 #include "core/platform/mpris_metadata.h"
 #include "core/platform/smtc_service.h"
+#include "core/playback/queue_controller.h"
 #include "core/ui/background_task.h"
 #include "support/fake_audio_player_service.h"
 #include "support/fake_clock.h"

@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-#include "core/audio/eq_controller.h"
+#include "core/playback/eq_controller.h"
 #include "features/equalizer/equalizer_panel.h"
 #include "features/equalizer/fader_math.h"
 #include "shared/navigation/screen_flags.h"

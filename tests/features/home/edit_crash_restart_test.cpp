@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QtTest>
 
-#include "core/audio/playback_controller.h"
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
+#include "core/playback/playback_controller.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
 #include "features/library/id3_file_io.h"
 #include "features/library/id3_tag.h"

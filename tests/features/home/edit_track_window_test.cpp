@@ -11,13 +11,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/audio/playback_controller.h"
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
+#include "core/playback/playback_controller.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
 #include "features/library/cover_picker.h"
 #include "features/library/library_tracks.h"
 #include "features/library/track_sort_controller.h"

@@ -6,11 +6,11 @@
 
 #include <QtTest>
 
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
 #include "core/lyrics/lrclib_config.h"
 #include "core/lyrics/lyrics_prefs.h"
 #include "core/lyrics/lyrics_store.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
 #include "features/library/library_tracks.h"
 #include "features/library/track_list/track_deletion.h"
 #include "features/lyrics/lyrics_panel_model.h"

@@ -9,10 +9,10 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "core/audio/player_status.h"
-#include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
+#include "core/playback/player_status.h"
+#include "core/playback/queue_controller.h"
 #include "features/library/library_tracks.h"
 #include "features/library/track_sort_controller.h"
 #include "features/player/player_state.h"

@@ -9,10 +9,10 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/tr.h"
+#include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_link/transfer_log.h"

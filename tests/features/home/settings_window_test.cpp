@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/audio/crossfade_seconds.h"
 #include "core/l10n/l10n.h"
+#include "core/playback/crossfade_seconds.h"
 #include "features/settings/app_version.h"
 #include "features/settings/mail_launcher.h"
 #include "features/settings/settings_state.h"

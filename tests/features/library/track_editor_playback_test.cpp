@@ -6,7 +6,7 @@
 
 #include "shared/widgets/kit_installation.h"
 
-#include "core/audio/playback_controller.h"
+#include "core/playback/playback_controller.h"
 #include "core/prefs/preference_store.h"
 #include "features/library/id3_tag.h"
 #include "id3_fixtures.h"

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/audio/queue_controller.h"
 #include "core/di/provider.h"
 #include "core/lyrics/bool_pref.h"
 #include "core/lyrics/lyrics_service.h"
 #include "core/lyrics/lyrics_store.h"
+#include "core/playback/queue_controller.h"
 #include "core/prefs/preference_store.h"
 #include "features/lyrics/lyrics_active_range.h"
 #include "features/lyrics/lyrics_controller.h"

@@ -5,9 +5,9 @@
 
 #include <QtTest>
 
-#include "core/audio/eq_controller.h"
-#include "core/audio/playback_speed.h"
-#include "core/audio/sleep_timer_controller.h"
+#include "core/playback/eq_controller.h"
+#include "core/playback/playback_speed.h"
+#include "core/playback/sleep_timer_controller.h"
 #include "core/theme/paced_clock.h"
 #include "features/library/edit_track_sheets.h"
 #include "features/player/player_state.h"

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "core/audio/queue_controller.h"
+#include "core/playback/queue_controller.h"
 
 namespace qlm::test {
 

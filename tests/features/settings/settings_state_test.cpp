@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/audio/crossfade_seconds.h"
 #include "core/l10n/l10n.h"
 #include "core/l10n/language_controller.h"
+#include "core/playback/crossfade_seconds.h"
 #include "features/settings/settings_state.h"
 #include "shared/navigation/screen_flags.h"
 #include "support/posted_events.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The providers of the import pipeline and the duration prober.
 
-#include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
+#include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/clock.h"
 #include "features/library/artwork_store.h"

@@ -1,7 +1,7 @@
 #include "features/library/track_list/list_playback.h"
 
-#include "core/audio/playback_controller.h"
-#include "core/audio/player_status.h"
+#include "core/playback/playback_controller.h"
+#include "core/playback/player_status.h"
 #include "core/utils/task.h"
 
 namespace qlm {

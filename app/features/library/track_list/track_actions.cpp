@@ -1,9 +1,9 @@
 #include "features/library/track_list/track_actions.h"
 
-#include "core/audio/queue_controller.h"
 #include "core/db/db_error.h"
 #include "core/db/track_repository.h"
 #include "core/l10n/tr.h"
+#include "core/playback/queue_controller.h"
 #include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

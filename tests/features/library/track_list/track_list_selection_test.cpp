@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
+#include "core/playback/queue_controller.h"
 #include "library_page_fixture.h"
 #include "shared/navigation/phone_link_opening.h"
 

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "core/audio/queue_controller.h"
 #include "core/db/track_repository.h"
+#include "core/playback/queue_controller.h"
 #include "features/library/track_list/track_dialogs.h"
 #include "features/library/track_list/track_menu.h"
 #include "library_page_fixture.h"

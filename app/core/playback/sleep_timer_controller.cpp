@@ -1,0 +1,65 @@
+#include "core/playback/sleep_timer_controller.h"
+
+#include <algorithm>
+
+#include "core/playback/sleep_timer_format.h"
+#include "core/ui/background_task.h"
+#include "core/utils/log_categories.h"
+
+namespace qlm {
+
+using namespace std::chrono;
+
+SleepTimerController::SleepTimerController(Clock& timers, const BootClock& instants,
+                                           AudioPlayerService& player)
+    : timers_(timers), instants_(instants), player_(player) {}
+
+SleepTimerController::~SleepTimerController() = default;
+
+void SleepTimerController::start(milliseconds duration) {
+  const bool wasRunning = running();
+  endMs_ = instants_.sinceBootMs() + std::max<qint64>(0, duration.count());
+  scheduleCheck();
+  if (!wasRunning) emit runningChanged();
+  emit remainingChanged();
+}
+
+void SleepTimerController::cancel() {
+  check_.reset();
+  if (!running()) return;
+  endMs_.reset();
+  emit runningChanged();
+  emit remainingChanged();
+}
+
+void SleepTimerController::checkNow() {
+  if (!running()) return;
+  if (remaining() > 0ms) {
+    scheduleCheck();
+    emit remainingChanged();
+    return;
+  }
+  cancel();
+  if (player_.isPlaying())
+    runInBackground(player_.pause(), lcAudio, QStringLiteral("pause at the sleep timer's end"));
+}
+
+milliseconds SleepTimerController::remaining() const {
+  if (!endMs_) return 0ms;
+  return milliseconds(std::max<qint64>(0, *endMs_ - instants_.sinceBootMs()));
+}
+
+QString SleepTimerController::countdown() const {
+  // Checks come on the whole seconds before the end, a little late at times: rounding keeps the
+  // countdown from showing a second less than it should.
+  const qint64 ms = remaining().count();
+  return formatCountdown(seconds((ms + 500) / 1000));
+}
+
+void SleepTimerController::scheduleCheck() {
+  const qint64 left = remaining().count();
+  const qint64 toNextSecond = left % 1000 == 0 ? 1000 : left % 1000;
+  check_ = timers_.startTimer(left == 0 ? 0 : toNextSecond, [this] { checkNow(); });
+}
+
+}  // namespace qlm
