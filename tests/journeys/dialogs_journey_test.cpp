@@ -10,6 +10,7 @@
 #include "core/l10n/tr.h"
 #include "features/settings/app_version.h"
 #include "journey.h"
+#include "shared/widgets/menu_entry.h"
 #include "support/audio_fixtures.h"
 #include "support/screenshots.h"
 #include "support/temp_app_env.h"
@@ -105,7 +106,7 @@ QQuickItem* menuRow(WindowSession& s, const QString& label) {
     QQuickItem* item = pending.takeLast();
     if (!item || !item->isVisible()) continue;
     if (QByteArray(item->metaObject()->className()).startsWith("MenuRow") &&
-        item->property("entry").toMap().value("label").toString() == label)
+        item->property("entry").value<MenuEntry>().label == label)
       return item;
     pending.append(item->childItems());
   }

@@ -10,6 +10,7 @@
 
 #include "core/platform/app_exit.h"
 #include "core/prefs/preference_store.h"
+#include "shared/widgets/menu_entry.h"
 #include "support/item_stillness.h"
 #include "support/run_task.h"
 
@@ -96,7 +97,7 @@ QQuickItem* WindowSession::menuEntry(const QString& value) {
     QQuickItem* item = pending.takeLast();
     if (!item || !item->isVisible()) continue;
     const bool isMenuRow = QByteArray(item->metaObject()->className()).startsWith("MenuRow");
-    if (isMenuRow && item->property("entry").toMap().value("value").toString() == value) return item;
+    if (isMenuRow && item->property("entry").value<MenuEntry>().value.toString() == value) return item;
     pending.append(item->childItems());
   }
   return nullptr;

@@ -10,6 +10,7 @@
 #include "core/utils/task.h"
 #include "features/library/sort_choice.h"
 #include "features/library/track_list/track_actions.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -140,11 +141,11 @@ void GroupsScreenState::closeWhenGone() {
   });
 }
 
-QVariantList GroupsScreenState::groupMenuEntries() const {
-  return {QVariantMap{{"value", QStringLiteral("delete")},
-                      {"label", qlm::tr("Delete")},
-                      {"icon", QStringLiteral("assets/icons/lists/delete-outline.svg")},
-                      {"destructive", true}}};
+QList<MenuEntry> GroupsScreenState::groupMenuEntries() const {
+  return MenuBuilder()
+      .item(QStringLiteral("delete"), qlm::tr("Delete"), MenuBuilder::listIcon("delete-outline"))
+      .destructive()
+      .entries();
 }
 
 void GroupsScreenState::chooseForGroup(int row, const QVariant& value) {

@@ -13,6 +13,7 @@
 #include "features/library/group_list_model.h"
 #include "features/library/group_tracks.h"
 #include "shared/navigation/screen_flags.h"
+#include "shared/widgets/menu_entry.h"
 
 namespace qlm {
 
@@ -64,7 +65,7 @@ class GroupsScreenState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void chooseSegment(int section);
   Q_INVOKABLE void openGroup(int row);
   Q_INVOKABLE void closeGroup();
-  Q_INVOKABLE QVariantList groupMenuEntries() const;
+  Q_INVOKABLE QList<qlm::MenuEntry> groupMenuEntries() const;
   /// A value of the group menu for a row: "delete" asks once and deletes all its tracks.
   Q_INVOKABLE void chooseForGroup(int row, const QVariant& value);
 

@@ -2,6 +2,7 @@
 
 #include "core/l10n/tr.h"
 #include "core/prefs/preference_write.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -40,35 +41,23 @@ QString iconOf(SortField field) {
   static const char* const kIcons[] = {"text-fields", "subject",  "calendar", "person",
                                        "album",       "category", "number",   "clock",
                                        "storage",     "tune",     "history",  "bar-chart"};
-  return QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(kIcons[static_cast<int>(field)]));
-}
-
-QVariantMap menuItem(const QString& value, const QString& label, const QString& icon, bool checked) {
-  return {{"value", value}, {"label", label}, {"icon", icon}, {"checked", checked}};
+  return MenuBuilder::listIcon(kIcons[static_cast<int>(field)]);
 }
 
 }  // namespace
 
-QVariantList TrackSortController::menuEntries() const {
-  QVariantList entries;
-  for (SortField f : sortFieldsFor(kind_)) {
-    entries.append(menuItem(QStringLiteral("field:%1").arg(static_cast<int>(f)), sortFieldLabel(f), iconOf(f),
-                            f == state_.field));
-  }
-  if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
-  entries.append(menuItem(QStringLiteral("ascending"), qlm::tr("Ascending"),
-                          QStringLiteral("assets/icons/lists/arrow-down.svg"), state_.ascending));
-  entries.append(menuItem(QStringLiteral("descending"), qlm::tr("Descending"),
-                          QStringLiteral("assets/icons/lists/arrow-up.svg"), !state_.ascending));
-  return entries;
+QList<MenuEntry> TrackSortController::menuEntries() const {
+  MenuBuilder menu;
+  for (SortField f : sortFieldsFor(kind_))
+    menu.item(QStringLiteral("field:%1").arg(static_cast<int>(f)), sortFieldLabel(f), iconOf(f))
+        .checked(f == state_.field);
+  return menu.group().sortOrder(state_.ascending).entries();
 }
 
 void TrackSortController::choose(const QVariant& value) {
   const QString chosen = value.toString();
-  if (chosen == QLatin1String("ascending")) {
-    setAscending(true);
-  } else if (chosen == QLatin1String("descending")) {
-    setAscending(false);
+  if (const std::optional<bool> ascending = MenuBuilder::chosenSortOrder(value)) {
+    setAscending(*ascending);
   } else if (chosen.startsWith(QLatin1String("field:"))) {
     bool ok = false;
     const int field = chosen.mid(6).toInt(&ok);

@@ -11,6 +11,7 @@
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
 #include "features/library/sort_choice.h"
+#include "shared/widgets/menu_entry.h"
 
 namespace qlm {
 
@@ -39,7 +40,7 @@ class TrackSortController : public QObject {
 
   /// The sort menu: one checked-or-not item per offered field (value "field:<index>"), a divider
   /// when there was a field, then "Ascending" and "Descending" (values "ascending", "descending").
-  Q_INVOKABLE QVariantList menuEntries() const;
+  Q_INVOKABLE QList<qlm::MenuEntry> menuEntries() const;
   /// Applies a chosen menu value; anything else (a dismissed menu) changes nothing.
   Q_INVOKABLE void choose(const QVariant& value);
 

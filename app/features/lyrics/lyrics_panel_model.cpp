@@ -13,6 +13,7 @@
 #include "features/lyrics/lyrics_providers.h"
 #include "features/lyrics/lyrics_texts.h"
 #include "features/onboarding/reduced_motion.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 namespace {
@@ -28,13 +29,6 @@ struct ViewName {
   }
   QString operator()(const LyricsFailed&) const { return QStringLiteral("failed"); }
 };
-
-QVariantMap entry(const char* value, const QString& label, const char* icon, bool enabled = true) {
-  return {{"value", QString::fromLatin1(value)},
-          {"label", label},
-          {"icon", QString::fromLatin1(icon)},
-          {"enabled", enabled}};
-}
 
 /// The controller's operations say whether they saved; the panel has nothing to do with that.
 Task<> withoutResult(Task<bool> operation) { co_await operation; }
@@ -125,30 +119,30 @@ QString LyricsPanelModel::shownText() const {
 
 QString LyricsPanelModel::disclosure() const { return lyricsDisclosure(c_.read(lrclibConfigProvider)); }
 
-QVariantList LyricsPanelModel::menuEntries() {
+QList<MenuEntry> LyricsPanelModel::menuEntries() {
   const LyricsPanelState& panel = controller_.state().panel;
   const bool showing = showingOf(panel) != nullptr;
   const bool searching = std::holds_alternative<LyricsSearching>(panel);
   menuShowedAuto_ = autoSearch_.value();
-  QVariantMap automatic = entry("auto", qlm::tr("Search Automatically"), "assets/icons/lists/history.svg");
-  automatic.insert("checked", menuShowedAuto_);
-  QVariantList entries{
-      entry("edit", showing ? qlm::tr("Edit Lyrics") : qlm::tr("Add Lyrics"), "assets/icons/lists/edit.svg"),
-      entry("search", fromLrclib() ? qlm::tr("Search Again") : qlm::tr("Search Online"),
-            "assets/icons/lists/search.svg", !searching),
-      entry("details", qlm::tr("Search with Different Details"), "assets/icons/lists/text-fields.svg",
-            !searching),
-      automatic, entry("versions", qlm::tr("Choose a Version"), "assets/icons/lists/subject.svg")};
+  MenuBuilder menu;
+  menu.item(QStringLiteral("edit"), showing ? qlm::tr("Edit Lyrics") : qlm::tr("Add Lyrics"),
+            MenuBuilder::listIcon("edit"));
+  menu.item(QStringLiteral("search"), fromLrclib() ? qlm::tr("Search Again") : qlm::tr("Search Online"),
+            MenuBuilder::listIcon("search"))
+      .enabled(!searching);
+  menu.item(QStringLiteral("details"), qlm::tr("Search with Different Details"),
+            MenuBuilder::listIcon("text-fields"))
+      .enabled(!searching);
+  menu.item(QStringLiteral("auto"), qlm::tr("Search Automatically"), MenuBuilder::listIcon("history"))
+      .checked(menuShowedAuto_);
+  menu.item(QStringLiteral("versions"), qlm::tr("Choose a Version"), MenuBuilder::listIcon("subject"));
   if (view() == QLatin1String("synced"))
-    entries.append(entry("timing", qlm::tr("Adjust Timing"), "assets/icons/lists/clock.svg"));
-  if (showing) {
-    QVariantMap remove = entry("remove", qlm::tr("Remove Lyrics"), "assets/icons/delete.svg");
-    remove.insert("destructive", true);
-    entries.append(remove);
-  }
-  entries.append(QVariantMap{{"divider", true}});
-  entries.append(entry("artwork", qlm::tr("Show Artwork"), "assets/icons/lists/album.svg"));
-  return entries;
+    menu.item(QStringLiteral("timing"), qlm::tr("Adjust Timing"), MenuBuilder::listIcon("clock"));
+  if (showing)
+    menu.item(QStringLiteral("remove"), qlm::tr("Remove Lyrics"), QStringLiteral("assets/icons/delete.svg"))
+        .destructive();
+  menu.divider().item(QStringLiteral("artwork"), qlm::tr("Show Artwork"), MenuBuilder::listIcon("album"));
+  return menu.entries();
 }
 
 QString LyricsPanelModel::currentTrackId() const {

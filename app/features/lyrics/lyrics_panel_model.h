@@ -8,11 +8,11 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QVariantList>
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
 #include "features/lyrics/lyric_lines_model.h"
+#include "shared/widgets/menu_entry.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -76,7 +76,7 @@ class LyricsPanelModel : public QObject {
   QString disclosure() const;
 
   /// The menu's entries for the state on show; remembers the automatic-search value they show.
-  Q_INVOKABLE QVariantList menuEntries();
+  Q_INVOKABLE QList<qlm::MenuEntry> menuEntries();
   /// The id of the current queue item, empty without one: the menu remembers it when it opens.
   Q_INVOKABLE QString currentTrackId() const;
   /// Carries out a chosen menu entry, unless the current item is no longer `openedFor`. Gives

@@ -20,6 +20,7 @@
 #include "shared/navigation/phone_link_opening.h"
 #include "shared/navigation/screen_flags.h"
 #include "shared/notices/notice_service.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -193,15 +194,12 @@ QString PlayerState::remainingText(double fraction) const {
   return QStringLiteral("-") + formatRowDuration(std::clamp<qint64>(durationMs - elapsed, 0, durationMs));
 }
 
-QVariantList PlayerState::repeatMenuEntries() const {
-  QVariantList entries;
-  for (const auto& e : kRepeatEntries) {
-    entries.append(QVariantMap{{"value", static_cast<int>(e.mode)},
-                               {"label", qlm::tr(QString::fromLatin1(e.label))},
-                               {"icon", QString::fromLatin1(e.icon)},
-                               {"checked", e.mode == queue_->state().repeatMode}});
-  }
-  return entries;
+QList<MenuEntry> PlayerState::repeatMenuEntries() const {
+  MenuBuilder menu;
+  for (const auto& e : kRepeatEntries)
+    menu.item(static_cast<int>(e.mode), qlm::tr(QString::fromLatin1(e.label)), QString::fromLatin1(e.icon))
+        .checked(e.mode == queue_->state().repeatMode);
+  return menu.entries();
 }
 
 void PlayerState::chooseRepeat(const QVariant& value) {
@@ -236,40 +234,22 @@ void PlayerState::toggleFavorite() {
   notices.showNotice(wasFavorite ? qlm::tr("Removed from favorite") : qlm::tr("Added to favorite"));
 }
 
-QVariantList PlayerState::moreMenuEntries() const {
+QList<MenuEntry> PlayerState::moreMenuEntries() const {
   const bool usable = inLibrary() && !fileMissing();
-  QVariantList entries;
-  // A divider opens each group that follows another.
-  const auto group = [&entries](const QVariantList& items) {
-    if (!entries.isEmpty()) entries.append(QVariantMap{{"divider", true}});
-    entries.append(items);
-  };
+  MenuBuilder menu;
   // The track's own entries: add to a playlist, edit (each once its dialog is connected).
-  QVariantList trackEntries;
   if (c_.read(addToPlaylistDialogProvider).canAddToPlaylist())
-    trackEntries.append(QVariantMap{{"value", "playlist"},
-                                    {"label", qlm::tr("Add To Playlist")},
-                                    {"icon", QStringLiteral("assets/icons/lists/playlist-add.svg")},
-                                    {"enabled", inLibrary()}});
+    menu.item(QStringLiteral("playlist"), qlm::tr("Add To Playlist"), MenuBuilder::listIcon("playlist-add"))
+        .enabled(inLibrary());
   if (c_.read(trackEditDialogProvider).canEdit())
-    trackEntries.append(QVariantMap{{"value", "edit"},
-                                    {"label", qlm::tr("Edit")},
-                                    {"icon", QStringLiteral("assets/icons/lists/edit.svg")},
-                                    {"enabled", usable}});
-  if (!trackEntries.isEmpty()) group(trackEntries);
-  group({QVariantMap{{"value", "sleep"},
-                     {"label", qlm::tr("Sleep Timer")},
-                     {"icon", QStringLiteral("assets/icons/lists/bedtime.svg")},
-                     {"enabled", true}},
-         QVariantMap{{"value", "speed"},
-                     {"label", qlm::tr("Playing Speed")},
-                     {"icon", QStringLiteral("assets/icons/lists/speed.svg")},
-                     {"enabled", true}}});
-  group({QVariantMap{{"value", "send"},
-                     {"label", qlm::tr("Send to another device")},
-                     {"icon", QStringLiteral("assets/icons/lists/send-to-phone.svg")},
-                     {"enabled", usable}}});
-  return entries;
+    menu.item(QStringLiteral("edit"), qlm::tr("Edit"), MenuBuilder::listIcon("edit")).enabled(usable);
+  menu.group()
+      .item(QStringLiteral("sleep"), qlm::tr("Sleep Timer"), MenuBuilder::listIcon("bedtime"))
+      .item(QStringLiteral("speed"), qlm::tr("Playing Speed"), MenuBuilder::listIcon("speed"));
+  menu.group()
+      .item(QStringLiteral("send"), qlm::tr("Send to another device"), MenuBuilder::listIcon("send-to-phone"))
+      .enabled(usable);
+  return menu.entries();
 }
 
 void PlayerState::chooseMore(const QVariant& value) {

@@ -14,6 +14,7 @@
 #include "core/playback/queue_controller.h"
 #include "core/playback/sleep_timer_controller.h"
 #include "core/utils/task.h"
+#include "shared/widgets/menu_entry.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -105,7 +106,7 @@ class PlayerState : public QObject {
   Q_INVOKABLE QString elapsedText(double fraction) const;
   Q_INVOKABLE QString remainingText(double fraction) const;
 
-  Q_INVOKABLE QVariantList repeatMenuEntries() const;
+  Q_INVOKABLE QList<qlm::MenuEntry> repeatMenuEntries() const;
   /// A chosen repeat mode, with its notice; anything else changes nothing.
   Q_INVOKABLE void chooseRepeat(const QVariant& value);
   Q_INVOKABLE void toggleShuffle();
@@ -113,7 +114,7 @@ class PlayerState : public QObject {
   /// The more menu: Edit (once the edit dialog is connected), then the sleep timer and the speed,
   /// which the screen opens itself, then Send. The track actions need a track in the library
   /// whose file is not missing.
-  Q_INVOKABLE QVariantList moreMenuEntries() const;
+  Q_INVOKABLE QList<qlm::MenuEntry> moreMenuEntries() const;
   Q_INVOKABLE void chooseMore(const QVariant& value);
 
  signals:

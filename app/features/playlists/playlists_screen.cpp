@@ -17,6 +17,7 @@
 #include "features/playlists/playlists_list.h"
 #include "features/playlists/sheets/track_picker_dialog.h"
 #include "shared/navigation/screen_flags.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -164,15 +165,13 @@ void PlaylistsScreenState::addTracks(const QString& playlistId) {
                   &c_.read(userNoticesProvider));
 }
 
-QVariantList PlaylistsScreenState::rowMenu() const {
-  return {QVariantMap{{"value", "rename"},
-                      {"label", qlm::tr("Rename")},
-                      {"icon", QStringLiteral("assets/icons/lists/edit.svg")}},
-          QVariantMap{{"divider", true}},
-          QVariantMap{{"value", "delete"},
-                      {"label", qlm::tr("Delete")},
-                      {"icon", QStringLiteral("assets/icons/lists/delete-outline.svg")},
-                      {"destructive", true}}};
+QList<MenuEntry> PlaylistsScreenState::rowMenu() const {
+  return MenuBuilder()
+      .item(QStringLiteral("rename"), qlm::tr("Rename"), MenuBuilder::listIcon("edit"))
+      .divider()
+      .item(QStringLiteral("delete"), qlm::tr("Delete"), MenuBuilder::listIcon("delete-outline"))
+      .destructive()
+      .entries();
 }
 
 QString PlaylistsScreenState::playlistName(const QString& playlistId) const {

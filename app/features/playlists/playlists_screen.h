@@ -13,6 +13,7 @@
 #include "core/utils/state_cell.h"
 #include "core/utils/task.h"
 #include "features/library/library_tracks.h"
+#include "shared/widgets/menu_entry.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -69,7 +70,7 @@ class PlaylistsScreenState : public QObject {
   Q_INVOKABLE void renamePlaylist(const QString& playlistId);
   Q_INVOKABLE void deletePlaylist(const QString& playlistId);
   /// The row menu's entries.
-  Q_INVOKABLE QVariantList rowMenu() const;
+  Q_INVOKABLE QList<qlm::MenuEntry> rowMenu() const;
 
   /// The open playlist's name, or empty when it no longer exists.
   Q_INVOKABLE QString playlistName(const QString& playlistId) const;

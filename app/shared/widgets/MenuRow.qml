@@ -6,7 +6,7 @@ import Quilmera
 FocusScope {
     id: row
 
-    property var entry: ({})
+    property menuEntry entry
     readonly property bool divider: entry.divider === true
     readonly property bool interactive: !divider && entry.enabled !== false
     signal chosen()

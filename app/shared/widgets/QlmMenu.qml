@@ -1,8 +1,8 @@
 import QtQuick
 import Quilmera
 
-// A menu beside its anchor: a list of entries {value, label, icon, checked, destructive,
-// enabled} and dividers {divider: true}. Choosing an item closes it; `finished` gives the item's
+// A menu beside its anchor: a list of entries (menuEntry, made by MenuBuilder in C++, or objects
+// {value, label, icon, checked, destructive, enabled}) and dividers ({divider: true}). Choosing an item closes it; `finished` gives the item's
 // value, or undefined when dismissed. Arrow keys and Tab move among enabled items, Enter and
 // Space choose.
 //   QlmMenu { id: sort; entries: [{value: "title", label: Qlm.tr("Title"), checked: true}]
@@ -11,36 +11,24 @@ import Quilmera
 AnchoredRoute {
     id: menu
 
-    property var entries: []
+    property list<menuEntry> entries
+    // The row that has the keyboard focus; -1 for none.
+    property int focusedRow: -1
+    onEntriesChanged: focusedRow = -1
 
-    // The next enabled item from `index` in `direction`, wrapping; -1 when there is none.
-    function nextItem(index, direction) {
-        const n = entries.length
-        for (let step = 1; step <= n; ++step) {
-            const i = ((index + direction * step) % n + n) % n
-            const e = entries[i]
-            if (!e.divider && e.enabled !== false) return i
-        }
-        return -1
-    }
     function focusItem(index) {
         const row = rows.itemAt(index)
         if (row) row.forceActiveFocus(Qt.TabFocusReason)
     }
-    function focusedIndex() {
-        for (let i = 0; i < rows.count; ++i) if (rows.itemAt(i).activeFocus) return i
-        return -1
-    }
     function move(direction) {
-        const from = focusedIndex()
-        focusItem(nextItem(from < 0 && direction < 0 ? 0 : from, direction))
+        focusItem(MenuRules.moveTarget(entries, focusedRow, direction))
     }
 
     gap: AnchoredLayout.menuGap(anchorRect)
     alignEnd: false
-    panelWidth: Math.max(240, Math.min(320, widestEntry()))
+    panelWidth: MenuRules.panelWidth(entries, metrics.font)
     panelHeight: list.implicitHeight + 8
-    onOpened: focusItem(nextItem(-1, 1))
+    onOpened: focusItem(MenuRules.nextItem(entries, -1, 1))
 
     background: Item {
         SoftShadow { anchors.fill: parent; radius: 14 }
@@ -59,15 +47,6 @@ AnchoredRoute {
         id: metrics
         font.family: Theme.fontFamily
         font.pixelSize: 15 * Theme.textScale
-    }
-    // The width the widest entry asks for: insets, padding, icon, label and check mark.
-    function widestEntry() {
-        let widest = 0
-        for (const e of entries) {
-            if (e.divider) continue
-            widest = Math.max(widest, 24 + (e.icon ? 28 : 0) + metrics.advanceWidth(e.label || "") + (e.checked ? 28 : 0))
-        }
-        return widest
     }
 
     Flickable {
@@ -88,10 +67,15 @@ AnchoredRoute {
                 id: rows
                 model: menu.entries
                 delegate: MenuRow {
-                    required property var modelData
+                    required property menuEntry modelData
+                    required property int index
                     width: list.width
                     entry: modelData
                     onChosen: menu.done(modelData.value)
+                    onActiveFocusChanged: {
+                        if (activeFocus) menu.focusedRow = index
+                        else if (menu.focusedRow === index) menu.focusedRow = -1
+                    }
                 }
             }
         }

@@ -115,8 +115,8 @@ struct ScreenRig {
   QStringList menuRows() {
     QStringList rows;
     for (QQuickItem* item : menuItems()) {
-      const QVariantMap entry = item->property("entry").toMap();
-      rows << entry.value("label").toString() + (entry.value("enabled", true).toBool() ? "" : " (off)");
+      const MenuEntry entry = item->property("entry").value<MenuEntry>();
+      rows << entry.label + (entry.enabled ? "" : " (off)");
     }
     return rows;
   }

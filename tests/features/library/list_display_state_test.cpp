@@ -60,22 +60,22 @@ class ListDisplayStateTest : public QObject {
   void sortMenuOffersTheKindsFieldsAndDirections() {
     StoreFixture f;
     TrackSortController album(TrackListKind::album, f.store);
-    QVariantList entries = album.menuEntries();
+    const QList<MenuEntry> entries = album.menuEntries();
     QCOMPARE(entries.size(), sortFieldsFor(TrackListKind::album).size() + 3);
-    QCOMPARE(entries[7].toMap()["label"].toString(), QString("Track Number"));
-    QVERIFY(entries[7].toMap()["checked"].toBool());
-    QVERIFY(entries[10].toMap()["divider"].toBool());
-    QVERIFY(entries[11].toMap()["checked"].toBool());   // Ascending
-    QVERIFY(!entries[12].toMap()["checked"].toBool());  // Descending
+    QCOMPARE(entries[7].label, QString("Track Number"));
+    QVERIFY(entries[7].checked);
+    QVERIFY(entries[10].divider);
+    QVERIFY(entries[11].checked);   // Ascending
+    QVERIFY(!entries[12].checked);  // Descending
     album.choose("descending");
-    album.choose(entries[1].toMap()["value"]);
+    album.choose(entries[1].value);
     album.choose(QVariant());                                       // dismissed
     album.choose(QString("field:%1").arg(int(SortField::custom)));  // not offered
     QCOMPARE(album.state(), (SortChoice{SortField::title, false}));
 
-    const QVariantList smart = TrackSortController(TrackListKind::smart, f.store).menuEntries();
+    const QList<MenuEntry> smart = TrackSortController(TrackListKind::smart, f.store).menuEntries();
     QCOMPARE(smart.size(), 2);  // only the directions, without a divider
-    QCOMPARE(smart[0].toMap()["value"].toString(), QString("ascending"));
+    QCOMPARE(smart[0].value.toString(), QString("ascending"));
   }
 
   void storedFieldNotOfferedFallsBackToTheDefault() {

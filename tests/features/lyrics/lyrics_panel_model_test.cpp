@@ -31,16 +31,16 @@ struct PanelRig : LyricsRig {
   }
   ~PanelRig() { model.reset(); }
 
-  /// The menu as it opens now: value -> {label, enabled, checked}.
-  QMap<QString, QVariantMap> menu() {
-    QMap<QString, QVariantMap> entries;
-    for (const QVariant& e : model->menuEntries())
-      if (!e.toMap().contains("divider")) entries.insert(e.toMap().value("value").toString(), e.toMap());
+  /// The menu as it opens now: value -> entry.
+  QMap<QString, MenuEntry> menu() {
+    QMap<QString, MenuEntry> entries;
+    for (const MenuEntry& e : model->menuEntries())
+      if (!e.divider) entries.insert(e.value.toString(), e);
     return entries;
   }
   QStringList menuValues() {
     QStringList values;
-    for (const QVariant& e : model->menuEntries()) values << e.toMap().value("value", "-").toString();
+    for (const MenuEntry& e : model->menuEntries()) values << (e.divider ? QString("-") : e.value.toString());
     return values;
   }
 
@@ -65,9 +65,9 @@ class LyricsPanelModelTest : public QObject {
     QCOMPARE(rig.model->lines()->rowCount(), 2);
     QCOMPARE(rig.menuValues(), QStringList({"edit", "search", "details", "auto", "versions", "timing",
                                             "remove", "-", "artwork"}));
-    QCOMPARE(rig.menu()["edit"].value("label").toString(), QString("Edit Lyrics"));
-    QCOMPARE(rig.menu()["search"].value("label").toString(), QString("Search Online"));
-    QVERIFY(rig.menu()["remove"].value("destructive").toBool());
+    QCOMPARE(rig.menu()["edit"].label, QString("Edit Lyrics"));
+    QCOMPARE(rig.menu()["search"].label, QString("Search Online"));
+    QVERIFY(rig.menu()["remove"].destructive);
     QCOMPARE(rig.model->shownText(), QString("[00:01.00]one\n[00:02.00]two"));
     QCOMPARE(rig.model->offsetText(), QString("On time"));
 
@@ -82,7 +82,7 @@ class LyricsPanelModelTest : public QObject {
     rig.settle();
     QCOMPARE(rig.model->view(), QString("empty"));
     QVERIFY(!rig.menu().contains("timing") && !rig.menu().contains("remove"));
-    QCOMPARE(rig.menu()["edit"].value("label").toString(), QString("Add Lyrics"));
+    QCOMPARE(rig.menu()["edit"].label, QString("Add Lyrics"));
     QVERIFY(!rig.model->searchedOnline() && !rig.model->hasVersions());
   }
 
@@ -93,9 +93,9 @@ class LyricsPanelModelTest : public QObject {
     rig.server.answer(test::FakeAnswer::hang());
     Task<> searching = rig.controller->searchOnline();
     QCOMPARE(rig.model->view(), QString("searching"));
-    QVERIFY(!rig.menu()["search"].value("enabled").toBool());
-    QVERIFY(!rig.menu()["details"].value("enabled").toBool());
-    QVERIFY(rig.menu()["versions"].value("enabled").toBool());
+    QVERIFY(!rig.menu()["search"].enabled);
+    QVERIFY(!rig.menu()["details"].enabled);
+    QVERIFY(rig.menu()["versions"].enabled);
     QTRY_COMPARE(rig.server.requests().size(), 1);
     rig.clock->advance(10'000);  // the hanging request times out
     runTask(std::move(searching));
@@ -116,10 +116,10 @@ class LyricsPanelModelTest : public QObject {
     QVERIFY(!rig.recordOf("synced") && !rig.recordOf("plain"));
 
     // "Search Automatically" sets the opposite of what the menu showed.
-    QVERIFY(!rig.menu()["auto"].value("checked").toBool());
+    QVERIFY(!rig.menu()["auto"].checked);
     rig.model->chooseMenu("auto", "synced");
     QVERIFY(rig.autoSearch->value());
-    QVERIFY(rig.menu()["auto"].value("checked").toBool());
+    QVERIFY(rig.menu()["auto"].checked);
     rig.model->chooseMenu("auto", "synced");
     QVERIFY(!rig.autoSearch->value());
 

@@ -36,10 +36,8 @@ class AwakeBootClock final : public BootClock {
 /// The values of the more menu's entries, "--" for a divider.
 QStringList moreMenuValues(const PlayerState& player) {
   QStringList values;
-  for (const QVariant& e : player.moreMenuEntries()) {
-    const QVariantMap m = e.toMap();
-    values << (m.value("divider").toBool() ? QString("--") : m.value("value").toString());
-  }
+  for (const MenuEntry& e : player.moreMenuEntries())
+    values << (e.divider ? QString("--") : e.value.toString());
   return values;
 }
 
@@ -241,7 +239,7 @@ class PlayerSheetsTest : public QObject {
     PlayerState& player = h.container().read(playerStateProvider);
     QCOMPARE(moreMenuValues(player), (QStringList{"edit", "--", "sleep", "speed", "--", "send"}));
     // Without a track in the library there is nothing to edit.
-    QVERIFY(!player.moreMenuEntries().first().toMap().value("enabled").toBool());
+    QVERIFY(!player.moreMenuEntries().first().enabled);
     closePlayer(h.container());
   }
 

@@ -8,6 +8,7 @@
 #include "core/ui/background_task.h"
 #include "features/import/cloud/cloud_providers.h"
 #include "shared/notices/notice_service.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -78,15 +79,16 @@ void CloudAccountsView::signOut(int drive) {
                   QStringLiteral("sign out of a cloud drive"), &c_.read(noticeServiceProvider));
 }
 
-QVariantList CloudAccountsView::menuEntries(int drive) const {
+QList<MenuEntry> CloudAccountsView::menuEntries(int drive) const {
   const auto session = accounts_.state().sessions.constFind(CloudDriveId(drive));
   if (session == accounts_.state().sessions.constEnd()) return {};
-  return {QVariantMap{{"value", QVariant()}, {"label", cloudAccountText(*session)}, {"enabled", false}},
-          QVariantMap{{"divider", true}},
-          QVariantMap{{"value", true},
-                      {"label", qlm::tr("Sign Out")},
-                      {"icon", QStringLiteral("assets/icons/import/log-out.svg")},
-                      {"destructive", true}}};
+  return MenuBuilder()
+      .item(QVariant(), cloudAccountText(*session))
+      .enabled(false)
+      .divider()
+      .item(true, qlm::tr("Sign Out"), QStringLiteral("assets/icons/import/log-out.svg"))
+      .destructive()
+      .entries();
 }
 
 void CloudAccountsView::chooseMenuEntry(int drive, const QVariant& value) {

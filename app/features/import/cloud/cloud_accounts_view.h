@@ -13,6 +13,7 @@
 
 #include "core/di/provider.h"
 #include "features/import/cloud/cloud_drive_id.h"
+#include "shared/widgets/menu_entry.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -49,7 +50,7 @@ class CloudAccountsView : public QAbstractListModel {
   Q_INVOKABLE void signOut(int drive);
   /// The menu of a signed-in drive's tile: its account (disabled), a divider and "Sign Out"
   /// (value true); empty for a drive that is not signed in.
-  Q_INVOKABLE QVariantList menuEntries(int drive) const;
+  Q_INVOKABLE QList<qlm::MenuEntry> menuEntries(int drive) const;
   /// The menu closed with `value`: "Sign Out" signs the drive out; anything else does nothing.
   Q_INVOKABLE void chooseMenuEntry(int drive, const QVariant& value);
 

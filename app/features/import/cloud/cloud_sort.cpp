@@ -2,6 +2,7 @@
 
 #include "core/l10n/tr.h"
 #include "core/prefs/preference_write.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -26,32 +27,20 @@ void CloudSortController::replace(CloudSort next) {
   emit stateChanged();
 }
 
-namespace {
-
-QVariantMap menuItem(const QString& value, const QString& label, const QString& icon, bool checked) {
-  return {{"value", value},
-          {"label", label},
-          {"icon", QStringLiteral("assets/icons/lists/%1.svg").arg(icon)},
-          {"checked", checked}};
-}
-
-}  // namespace
-
-QVariantList CloudSortController::menuEntries() const {
-  return {
-      menuItem(QStringLiteral("name"), qlm::tr("Name"), QStringLiteral("text-fields"), !state_.bySize),
-      menuItem(QStringLiteral("size"), qlm::tr("Size"), QStringLiteral("storage"), state_.bySize),
-      QVariantMap{{"divider", true}},
-      menuItem(QStringLiteral("asc"), qlm::tr("Ascending"), QStringLiteral("arrow-down"), state_.ascending),
-      menuItem(QStringLiteral("desc"), qlm::tr("Descending"), QStringLiteral("arrow-up"), !state_.ascending)};
+QList<MenuEntry> CloudSortController::menuEntries() const {
+  MenuBuilder menu;
+  menu.item(QStringLiteral("name"), qlm::tr("Name"), MenuBuilder::listIcon("text-fields"))
+      .checked(!state_.bySize);
+  menu.item(QStringLiteral("size"), qlm::tr("Size"), MenuBuilder::listIcon("storage")).checked(state_.bySize);
+  return menu.divider().sortOrder(state_.ascending).entries();
 }
 
 void CloudSortController::choose(const QVariant& value) {
   const QString chosen = value.toString();
   if (chosen == QLatin1String("name") || chosen == QLatin1String("size")) {
     setBySize(chosen == QLatin1String("size"));
-  } else if (chosen == QLatin1String("asc") || chosen == QLatin1String("desc")) {
-    setAscending(chosen == QLatin1String("asc"));
+  } else if (const std::optional<bool> ascending = MenuBuilder::chosenSortOrder(value)) {
+    setAscending(*ascending);
   }
 }
 

@@ -5,11 +5,12 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QVariantList>
+#include <QVariant>
 #include <memory>
 
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
+#include "shared/widgets/menu_entry.h"
 
 namespace qlm {
 
@@ -40,9 +41,9 @@ class CloudSortController : public QObject {
   void setBySize(bool bySize);
   void setAscending(bool ascending);
 
-  /// The sort menu: "Name" ("name"), "Size" ("size"), a divider, "Ascending" ("asc") and
-  /// "Descending" ("desc"), the current choices ticked.
-  Q_INVOKABLE QVariantList menuEntries() const;
+  /// The sort menu: "Name" ("name"), "Size" ("size"), a divider, "Ascending" ("ascending") and
+  /// "Descending" ("descending"), the current choices ticked.
+  Q_INVOKABLE QList<qlm::MenuEntry> menuEntries() const;
   /// Applies a chosen menu value; anything else (a dismissed menu) changes nothing.
   Q_INVOKABLE void choose(const QVariant& value);
 

@@ -72,13 +72,13 @@ void LinkImporter::addLeftovers(QList<ReceivedSong> songs) {
 
 void LinkImporter::restartTimer() {
   timer_.reset();
-  if (disposed_) return;
+  if (lifetime_.watch().ended()) return;
   timer_ = clock_.startTimer(
       importDelayMs, [this] { runInBackground(importNow(), lcPhone, QStringLiteral("phone link work")); });
 }
 
 void LinkImporter::dispose() {
-  disposed_ = true;
+  lifetime_.end();
   timer_.reset();
 }
 
@@ -90,7 +90,7 @@ Task<void> LinkImporter::importNow() {
   const QList<ReceivedSong> songs = std::exchange(pending_, {});
   log_.note(QStringLiteral("host: importing %1 song(s)").arg(songs.size()));
   ++running_;
-  if (!disposed_) onImporting_(true);
+  if (!lifetime_.watch().ended()) onImporting_(true);
   std::exception_ptr failure;
   try {
     QStringList paths;
@@ -115,7 +115,7 @@ Task<void> LinkImporter::importNow() {
     log_.note(QStringLiteral("host: import FAILED: ") + text);
   }
   --running_;
-  if (!disposed_ && running_ == 0) onImporting_(false);
+  if (running_ == 0) onImporting_(false);
 }
 
 // A part of the songs per turn of the event loop: a backlog of thousands taken at once would hold

@@ -56,7 +56,8 @@ class LinkImporter {
 
   /// Imports what waits now. Never throws: failures become console and log lines.
   Task<void> importNow();
-  /// The controller goes: no timer fires and no more state is reported.
+  /// The controller goes: no timer fires, no more state is reported, and an import under way
+  /// unwinds at its next step.
   void dispose();
 
  private:
@@ -72,8 +73,7 @@ class LinkImporter {
   QList<ReceivedSong> pending_;
   std::unique_ptr<ClockTimer> timer_;
   int running_ = 0;
-  bool disposed_ = false;
-  Lifetime lifetime_;
+  Lifetime lifetime_;  // ended by dispose, or with the importer
 };
 
 }  // namespace qlm

@@ -123,7 +123,6 @@ PhoneLinkController::PhoneLinkController(PhoneLinkDeps deps)
 }
 
 PhoneLinkController::~PhoneLinkController() {
-  disposed_ = true;
   ++generation_;
   checkTimer_.reset();
   importer_.dispose();

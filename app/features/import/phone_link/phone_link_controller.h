@@ -116,7 +116,6 @@ class PhoneLinkController : public QObject, public PhoneLinkHost {
   int batchSequence_ = 0;
   quint64 libraryVersion_ = 0;  ///< raised by every commit that changes what track lists show
   bool leftoversTaken_ = false;
-  bool disposed_ = false;
 };
 
 }  // namespace qlm

@@ -30,6 +30,23 @@ PhoneShareState initialState() { return {}; }
 
 Task<void> stopAndDrop(std::shared_ptr<PhoneShareServer> server) { co_await server->stop(); }
 
+// Runs `use` in a new temporary folder named from `prefix`, made and removed again on a worker
+// whatever `use` ends with, also when its owner goes meanwhile.
+Task<void> inTemporaryFolder(QString prefix, std::function<Task<void>(QString folder)> use) {
+  Task<QString> making = runOnWorker(netIoPool(), [prefix] { return makeTemporaryFolder(prefix); });
+  const QString folder = co_await std::move(making);
+  std::exception_ptr failure;
+  try {
+    Task<void> using_ = use(folder);
+    co_await std::move(using_);
+  } catch (...) {
+    failure = std::current_exception();  // an owner's OwnerGone too: this touches nothing of it
+  }
+  Task<void> removing = runOnWorker(netIoPool(), [folder] { QDir(folder).removeRecursively(); });
+  co_await std::move(removing);
+  if (failure) std::rethrow_exception(failure);
+}
+
 // The title a track is sent under: its own, or its file's name when it has none.
 QString titleOf(const Track& track, const QString& audioPath) {
   if (!track.title.isEmpty() && track.title != QLatin1String("Unknown")) return track.title;
@@ -84,7 +101,6 @@ Task<void> PhoneShareController::start(SharePeer peer, ShareDirection direction,
 
 Task<void> PhoneShareController::runStart(int run, QString ssid, QString password, QString phoneAddress,
                                           QStringList trackIds) {
-  const QPointer<PhoneShareController> self(this);
   std::optional<ShareProblem> problem;
   try {
     const QString inbox = deps_.storage.incoming(QStringLiteral("phone-share"));
@@ -152,29 +168,34 @@ Task<void> PhoneShareController::runStart(int run, QString ssid, QString passwor
     qCWarning(lcPhone).noquote() << QStringLiteral("phone share: ") + textOf(e);
     problem = ShareProblem::failed;
   }
-  if (problem && self) fail(run, *problem);
+  if (problem) fail(run, *problem);  // every wait above is guarded: the controller is here
 }
 
 Task<bool> PhoneShareController::startServer(int run, QStringList trackIds) {
-  QPointer<PhoneShareController> self(this);
-  PhoneShareServer::Callbacks callbacks{[self, run, trackIds](const QHostAddress& caller) {
-                                          if (self) self->onHandshake(run, caller, trackIds);
-                                        },
-                                        [self, run](QString path) -> Task<void> {
-                                          if (self)
-                                            co_await endingWithItsOwner(self->onUpload(run, std::move(path)));
-                                        },
-                                        [self, run](bool success) {
-                                          if (self)
-                                            runInBackground(self->onFinished(run, success), lcPhone,
-                                                            QStringLiteral("phone share work"));
-                                        }};
+  // The server calls back only while the controller lives.
+  QPointer<PhoneShareController> controller(this);
+  PhoneShareServer::Callbacks callbacks{
+      [controller, run, trackIds](const QHostAddress& caller) {
+        if (controller) controller->onHandshake(run, caller, trackIds);
+      },
+      [controller, run](QString path) -> Task<void> {
+        if (controller) co_await endingWithItsOwner(controller->onUpload(run, std::move(path)));
+      },
+      [controller, run](bool success) {
+        if (controller)
+          runInBackground(controller->onFinished(run, success), lcPhone, QStringLiteral("phone share work"));
+      }};
   auto server = std::make_shared<PhoneShareServer>(std::move(callbacks), uploadLimit, deps_.serverSettings);
-  Task<void> starting = server->start();
-  co_await std::move(starting);
-  if (!self || isStale(run)) {
+  std::exception_ptr gone;
+  try {
+    co_await guarded(this, server->start());
+  } catch (const OwnerGone&) {
+    gone = std::current_exception();
+  }
+  if (gone || isStale(run)) {  // a server nobody listens to any more is stopped again
     Task<void> stopping = server->stop();
     co_await std::move(stopping);
+    if (gone) std::rethrow_exception(gone);
     co_return false;
   }
   server_ = std::move(server);
@@ -237,7 +258,6 @@ Task<void> PhoneShareController::onFinished(int run, bool success) {
 }
 
 Task<void> PhoneShareController::sendAll(int run, QString address, QStringList trackIds, bool android) {
-  const QPointer<PhoneShareController> self(this);
   QList<Track> tracks;
   int skipped = 0;
   for (const QString& id : trackIds) {
@@ -256,48 +276,53 @@ Task<void> PhoneShareController::sendAll(int run, QString address, QStringList t
   publish(std::move(next));
   auto client = std::make_shared<PhoneShareClient>(address, deps_.phonePort, deps_.limits);
   client_ = client;
-  std::optional<QString> folder;
   bool failed = false;
   try {
-    Task<QString> making =
-        runOnWorker(netIoPool(), [] { return makeTemporaryFolder(QStringLiteral("qlm_phone_send_")); });
-    folder = co_await std::move(making);
-    bool sentAll = false;
-    if (self) {
-      sendFolder_ = folder;  // for a stop at exit, which may come before this run ends
-      sentAll = co_await sendTracks(run, tracks, android, client, *folder);
-    }
-    if (sentAll) {
-      co_await client->success();
-      if (self && !isStale(run)) {
-        ++generation_;
-        co_await stopRun();
-        if (self) {
-          PhoneShareState done = state_;
-          done.phase = SharePhase::done;
-          publish(std::move(done));
-        }
-      }
-    }
+    // The archives' folder goes whatever happens.
+    std::function<Task<void>(QString)> send = [this, run, tracks, android, client](QString folder) {
+      return sendFrom(run, tracks, android, client, std::move(folder));
+    };
+    Task<void> sending = inTemporaryFolder(QStringLiteral("qlm_phone_send_"), std::move(send));
+    co_await guarded(this, std::move(sending));
   } catch (const std::exception& e) {
     qCWarning(lcPhone).noquote() << QStringLiteral("phone share: sending failed: ") + textOf(e);
     failed = true;
   }
-  if (failed && self && !isStale(run)) {
-    co_await client->cancel();
-    if (self) fail(run, ShareProblem::failed);
+  if (failed && !isStale(run)) {
+    co_await guarded(this, client->cancel());
+    fail(run, ShareProblem::failed);
   }
-  // The archives' folder goes whatever happened.
-  if (!folder) co_return;
-  if (self && sendFolder_ == folder) sendFolder_.reset();
-  Task<void> removing = runOnWorker(netIoPool(), [folder = *folder] { QDir(folder).removeRecursively(); });
-  co_await std::move(removing);
+}
+
+Task<void> PhoneShareController::sendFrom(int run, QList<Track> tracks, bool android,
+                                          std::shared_ptr<PhoneShareClient> client, QString folder) {
+  sendFolder_ = folder;  // for a stop at exit, which may come before this run ends
+  std::exception_ptr failure;
+  try {
+    Task<bool> sendingAll = sendTracks(run, tracks, android, client, folder);
+    const bool sentAll = co_await std::move(sendingAll);
+    if (sentAll) {
+      co_await guarded(this, client->success());
+      if (!isStale(run)) {
+        ++generation_;
+        co_await guarded(this, stopRun());
+        PhoneShareState done = state_;
+        done.phase = SharePhase::done;
+        publish(std::move(done));
+      }
+    }
+  } catch (const OwnerGone&) {
+    throw;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (sendFolder_ == folder) sendFolder_.reset();
+  if (failure) std::rethrow_exception(failure);
 }
 
 Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks, bool android,
                                             std::shared_ptr<PhoneShareClient> client, QString folder) {
   const QString field = android ? QStringLiteral("file.zip") : QStringLiteral("file");
-  const QPointer<PhoneShareController> self(this);
   for (qsizetype i = 0; i < tracks.size(); ++i) {
     if (isStale(run)) co_return false;
     const Track& track = tracks[i];
@@ -309,13 +334,14 @@ Task<bool> PhoneShareController::sendTracks(int run, const QList<Track>& tracks,
     Task<void> zipping = runOnWorker(archives_, [=, &artwork = deps_.artwork, artworkId = track.artworkId] {
       writeTrackZip(archive, artwork.fileFor(artworkId), android, audio, entry);
     });
-    co_await std::move(zipping);
-    if (!self || isStale(run)) co_return false;
+    co_await guarded(this, std::move(zipping));
+    if (isStale(run)) co_return false;
     const auto attempt = [client, archive, field] { return client->upload(archive, field); };
-    co_await uploadWithRetry(attempt, i == 0, deps_.clock, deps_.retryGapMs);
+    Task<void> uploading = uploadWithRetry(attempt, i == 0, deps_.clock, deps_.retryGapMs);
+    co_await guarded(this, std::move(uploading));
     Task<void> dropping = runOnWorker(netIoPool(), [archive] { QFile::remove(archive); });
-    co_await std::move(dropping);
-    if (!self || isStale(run)) co_return false;
+    co_await guarded(this, std::move(dropping));
+    if (isStale(run)) co_return false;
     PhoneShareState next = state_;
     next.sent = static_cast<int>(i) + 1;
     publish(std::move(next));

@@ -81,6 +81,9 @@ class PhoneShareController : public QObject {
   Task<void> onUpload(int run, QString path);
   Task<void> onFinished(int run, bool success);
   Task<void> sendAll(int run, QString address, QStringList trackIds, bool android);
+  /// Sends the tracks through archives in `folder`, which the caller removes afterwards.
+  Task<void> sendFrom(int run, QList<Track> tracks, bool android, std::shared_ptr<PhoneShareClient> client,
+                      QString folder);
   Task<bool> sendTracks(int run, const QList<Track>& tracks, bool android,
                         std::shared_ptr<PhoneShareClient> client, QString folder);
   Task<void> stopRun();

@@ -9,10 +9,10 @@
 #include "core/db/track_queries.h"
 #include "core/db/worker_write.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/artwork_store.h"
-#include "features/library/scan/import_abandoned.h"
 #include "features/library/scan/scanned_track.h"
 #include "features/library/scan/track_import.h"
 
@@ -31,8 +31,6 @@ constexpr int kImportCheckpointPages = 1000;
 BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork)
     : storage_(storage), db_(db), artwork_(artwork) {}
 
-BatchRecorder::~BatchRecorder() { *alive_ = false; }
-
 StoredBatch BatchRecorder::startReading(QStringList sources, QList<SongStoreOutcome> stored) const {
   QStringList copies;
   for (const SongStoreOutcome& outcome : stored) {
@@ -45,7 +43,6 @@ StoredBatch BatchRecorder::startReading(QStringList sources, QList<SongStoreOutc
 }
 
 Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
-  const std::shared_ptr<const bool> alive = alive_;
   recorded_.clear();
   // Stored copy (absolute path) -> the track to relink to it, for the copies to record.
   QHash<QString, std::optional<QString>> relinkOf;
@@ -68,8 +65,8 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
     relinkOf.insert(storage_.resolve(outcome.storedPath), relink);
   }
 
-  QList<ScannedTrack> scanned = co_await batch.tags;
-  ImportAbandoned::throwIfGone(alive);
+  QFuture<QList<ScannedTrack>> reading = batch.tags;
+  QList<ScannedTrack> scanned = co_await guarded(lifetime_, std::move(reading));
   scanned.removeIf([&](const ScannedTrack& s) { return !relinkOf.contains(s.path); });
   counts.failed += static_cast<int>(relinkOf.size() - scanned.size());
   const qint64 addedAt = unixSecondsNow();
@@ -85,9 +82,8 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
       if (known != artworkIds.cend()) {
         artworkId = *known;
       } else {
-        auto putting = artwork_.put(*s.artwork);
-        artworkId = co_await putting;
-        ImportAbandoned::throwIfGone(alive);
+        Task<QString> putting = artwork_.put(*s.artwork);
+        artworkId = co_await guarded(lifetime_, std::move(putting));
         artworkIds.insert(*s.artwork, artworkId);
       }
     }
@@ -107,12 +103,13 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
   if (!connection_)
     connection_ = std::make_shared<WorkerConnection>(db_.connection().path(), kImportCheckpointPages);
   try {
-    auto writing = writeOnWorker(db_, connection_, std::move(recordAll));
-    co_await writing;
+    Task<void> writing = writeOnWorker(db_, connection_, std::move(recordAll));
+    co_await guarded(lifetime_, std::move(writing));
+  } catch (const OwnerGone&) {
+    throw;
   } catch (...) {
     failure = std::current_exception();
   }
-  ImportAbandoned::throwIfGone(alive);
   // The tracks written before a failure stay recorded.
   for (qsizetype i = 0; i < results->size(); ++i) {
     recorded_.insert(records[i].storedPath);

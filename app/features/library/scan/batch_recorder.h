@@ -7,8 +7,8 @@
 // event, on a worker's own connection, so that the commits (and the checkpoints with their fsync that they
 // bring) never hold the window; the connection is kept from the first batch of an import to its end.
 // Open lists hear of the whole batch at once, when the worker is done.
-// Destroyed mid-batch, it ends the batch with ImportAbandoned without touching anything of its own; a reading
-// under way only reads and is left to finish. UI thread only.
+// Destroyed mid-batch, it unwinds the batch with OwnerGone (core/utils/guarded.h) without touching anything
+// of its own; a reading under way only reads and is left to finish. UI thread only.
 
 #include <QCoroTask>
 #include <QFuture>
@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "core/storage/song_store_job.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 #include "features/library/scan/scanned_track.h"
 
@@ -47,7 +48,6 @@ struct StoredBatch {
 class BatchRecorder {
  public:
   BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork);
-  ~BatchRecorder();
   BatchRecorder(const BatchRecorder&) = delete;
   BatchRecorder& operator=(const BatchRecorder&) = delete;
 
@@ -56,7 +56,7 @@ class BatchRecorder {
   StoredBatch startReading(QStringList sources, QList<SongStoreOutcome> stored) const;
   /// Records a batch once its tags are read (a full disk among its outcomes sets `diskFull`).
   /// Throws DbError and the worker's failures (the tracks written before the failure stay
-  /// recorded), ImportAbandoned when destroyed meanwhile.
+  /// recorded); unwinds with OwnerGone when destroyed meanwhile.
   Task<void> record(StoredBatch batch, ImportCounts& counts);
   /// Closes the worker connection that the batches of the import recorded on, on a worker; the next
   /// batch opens a new one. For the end of an import, before anyone else may take the library file.
@@ -81,11 +81,11 @@ class BatchRecorder {
   AppStorage& storage_;
   LibraryDatabase& db_;
   ArtworkStore& artwork_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   /// The worker connection of the import under way, from its first batch on; none between imports.
   std::shared_ptr<WorkerConnection> connection_;
   /// The stored paths that the last `record` wrote records for.
   QSet<QString> recorded_;
+  Lifetime lifetime_;  // last: it ends before the members above go
 };
 
 }  // namespace qlm

@@ -1,21 +1,35 @@
 #pragma once
 // The end of an import whose scan service was destroyed while the import waited (for the song
-// storage, a worker or the database): it unwinds the import's coroutines without touching the
-// service or anything it referred to. Callers may log it like any other import failure.
+// storage, a worker or the database). Inside the service the import awaits through guarded(this,
+// ...) (core/utils/guarded.h), so it unwinds without touching the service or anything it referred
+// to; at the service's door that unwinding becomes ImportAbandoned, which the service's callers
+// (other owners, still alive) may catch and log like any other import failure.
 
-#include <memory>
 #include <stdexcept>
+#include <utility>
+
+#include "core/utils/guarded.h"
+#include "core/utils/task.h"
 
 namespace qlm {
 
 class ImportAbandoned : public std::runtime_error {
  public:
   ImportAbandoned() : std::runtime_error("the import stopped: the library closed") {}
-
-  /// Throws when `alive` (the owner's lifetime flag, set false by its destructor) says it is gone.
-  static void throwIfGone(const std::shared_ptr<const bool>& alive) {
-    if (!*alive) throw ImportAbandoned();
-  }
 };
+
+/// Logs what the import's work threw after its service had gone, if it failed.
+void logAbandoned(const OwnerGone& gone);
+
+/// `import`, ending with ImportAbandoned where it unwinds because its service went.
+template <class T>
+Task<T> abandonedWhenGone(Task<T> import) {
+  try {
+    co_return co_await std::move(import);
+  } catch (const OwnerGone& gone) {
+    logAbandoned(gone);
+  }
+  throw ImportAbandoned();
+}
 
 }  // namespace qlm

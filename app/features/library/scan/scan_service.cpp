@@ -10,6 +10,7 @@
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 #include "features/library/scan/audio_file_list.h"
@@ -53,7 +54,6 @@ ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore&
 }
 
 ScanService::~ScanService() {
-  *alive_ = false;
   wakeWaiters();  // they find the service gone
 }
 
@@ -81,12 +81,9 @@ Task<void> ScanService::waitUntilFreeOrASecond() {
 }
 
 Task<bool> ScanService::waitUntilFree(std::function<bool()> stop) {
-  const std::shared_ptr<const bool> alive = alive_;
   while (!isFree()) {
     if (stop && stop()) co_return false;
-    auto waiting = waitUntilFreeOrASecond();
-    co_await waiting;
-    ImportAbandoned::throwIfGone(alive);
+    co_await guarded(this, waitUntilFreeOrASecond());
   }
   co_return true;
 }
@@ -100,32 +97,34 @@ void ScanService::wakeWaiters() {
 }
 
 Task<void> ScanService::scanWhenFree(QStringList paths, QString source) {
-  const std::shared_ptr<const bool> alive = alive_;
-  while (true) {
-    auto scanning = scanPaths(paths, source);
-    bool accepted = false;
-    try {
-      accepted = co_await scanning;
-    } catch (const std::exception& e) {
-      // The scan's end notice has told the user; the details go to the log.
-      qCWarning(lcImport).noquote() << "import: the import of" << source << "files failed:" << e.what();
-      co_return;
+  try {
+    while (true) {
+      auto scanning = scanCounting(paths, source, 0);
+      bool accepted = false;
+      try {
+        accepted = co_await scanning;
+      } catch (const OwnerGone&) {
+        throw;
+      } catch (const std::exception& e) {
+        // The scan's end notice has told the user; the details go to the log.
+        qCWarning(lcImport).noquote() << "import: the import of" << source << "files failed:" << e.what();
+        co_return;
+      }
+      if (accepted) co_return;
+      co_await guarded(this, waitUntilFreeOrASecond());
     }
-    if (accepted) co_return;
-    auto waiting = waitUntilFreeOrASecond();
-    co_await waiting;
-    if (!*alive) co_return;  // the service went while this import waited for it
+  } catch (const OwnerGone& gone) {
+    logAbandoned(gone);  // the service went while this import waited for it or ran
   }
 }
 
 Task<bool> ScanService::scanPaths(QStringList paths, QString source) {
-  return scanCounting(std::move(paths), std::move(source), 0);
+  return abandonedWhenGone(scanCounting(std::move(paths), std::move(source), 0));
 }
 
 Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skippedBefore,
                                      StoredPaths* storedOf) {
   if (!isFree()) co_return false;
-  const std::shared_ptr<const bool> alive = alive_;
   cancel_ = false;
   setState(ScanProgress{.scanning = true});
   ImportCounts counts;
@@ -133,9 +132,8 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
   std::exception_ptr failure;
   int fileCount = 0;
   try {
-    auto listing = listImportFiles(paths);
-    const ImportFileList list = co_await listing;
-    ImportAbandoned::throwIfGone(alive);
+    Task<ImportFileList> listing = listImportFiles(paths);
+    const ImportFileList list = co_await guarded(this, std::move(listing));
     for (const QString& unnamed : list.unnamed)
       qCWarning(lcImport).noquote() << "import: could not import " + unnamed +
                                            ": its name is not valid UTF-8";
@@ -143,14 +141,14 @@ Task<bool> ScanService::scanCounting(QStringList paths, QString source, int skip
     fileCount = static_cast<int>(list.files.size());
     auto importing = importFiles(list.files, list.sizes, counts, storedOf);
     co_await importing;
+  } catch (const OwnerGone&) {
+    throw;  // nothing of the service is touched once it is gone
   } catch (...) {
     failure = std::current_exception();
   }
-  ImportAbandoned::throwIfGone(alive);  // nothing of the service is touched once it is gone
   // Closed before the service is free: a restore that takes it next replaces the library file.
-  auto closing = recorder_.closeConnection();
-  co_await closing;
-  ImportAbandoned::throwIfGone(alive);
+  Task<void> closing = recorder_.closeConnection();
+  co_await guarded(this, std::move(closing));
   ScanProgress end = state_;
   end.scanning = end.cancelling = false;
   end.currentPath.clear();
@@ -184,7 +182,6 @@ int ScanService::storeChunkAt(const QList<qint64>& sizes, int from) {
 
 Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts,
                                     StoredPaths* storedOf) {
-  const std::shared_ptr<const bool> alive = alive_;
   const int total = static_cast<int>(files.size());
   setState(ScanProgress{.scanning = true, .total = total});
   std::optional<StoreTask> ahead;
@@ -207,9 +204,8 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
       }
       StoreTask storing = std::move(*ahead);
       ahead.reset();
-      const QList<SongStoreOutcome> stored = co_await storing;
       // Gone: the chunk stays in the song folder without records, and the next start imports it.
-      ImportAbandoned::throwIfGone(alive);
+      const QList<SongStoreOutcome> stored = co_await guarded(this, std::move(storing));
       const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
         return o.failure && o.failure->isDiskFull();
       });
@@ -227,16 +223,19 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
     const QString lastSource = sources.last();
     const int batchFiles = static_cast<int>(batch.sources.size());
     std::exception_ptr failure;
+    std::exception_ptr gone;
     try {
-      auto recording = recorder_.record(std::move(batch), counts);
-      co_await recording;
+      Task<void> recording = recorder_.record(std::move(batch), counts);
+      co_await guarded(this, std::move(recording));
+    } catch (const OwnerGone&) {
+      gone = std::current_exception();
     } catch (...) {
       failure = std::current_exception();
     }
-    if (!*alive) {
+    if (gone) {  // the batch stored ahead still lands in the song folder, for the next start
       auto finishing = finishStoring(ahead);
       co_await finishing;
-      throw ImportAbandoned();
+      std::rethrow_exception(gone);
     }
     if (failure) {
       const std::optional<DbError> libraryFailure = libraryFailureOf(failure);
@@ -244,8 +243,7 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
         // Another program holds the library: every song copied so far stays, and the next start
         // imports the songs it finds without records.
         auto finishing = finishStoring(ahead);
-        co_await finishing;
-        ImportAbandoned::throwIfGone(alive);
+        co_await guarded(this, std::move(finishing));
         std::rethrow_exception(failure);
       }
       auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
@@ -253,8 +251,8 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
       // Records that cannot be written now (a damaged file, a full disk) cannot be written at the
       // next start either.
       if (libraryFailure && (libraryFailure->isDamage() || libraryFailure->isDiskFull())) {
-        auto discarding = recorder_.discardUnrecorded(stored);
-        co_await discarding;
+        Task<void> discarding = recorder_.discardUnrecorded(stored);
+        co_await guarded(this, std::move(discarding));
       }
       std::rethrow_exception(failure);
     }
@@ -279,15 +277,11 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
 }
 
 Task<void> ScanService::dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead) {
-  const std::shared_ptr<const bool> alive = alive_;
   // Nothing of it is recorded, and the scan ends anyway with its own cause.
   auto finishing = finishStoring(ahead);
-  const QList<SongStoreOutcome> stored = co_await finishing;
-  unrecorded += stored;
-  ImportAbandoned::throwIfGone(alive);
-  auto discarding = recorder_.discard(std::move(unrecorded));
-  co_await discarding;
-  ImportAbandoned::throwIfGone(alive);
+  unrecorded += co_await guarded(this, std::move(finishing));
+  Task<void> discarding = recorder_.discard(std::move(unrecorded));
+  co_await guarded(this, std::move(discarding));
 }
 
 Task<QList<SongStoreOutcome>> ScanService::finishStoring(std::optional<StoreTask>& ahead) {
@@ -323,7 +317,13 @@ void ScanService::releaseImports() {
 
 Task<QList<std::optional<QString>>> ScanService::storeAndImport(QStringList paths, QString source, bool move,
                                                                 std::function<bool()> stop) {
-  const std::shared_ptr<const bool> alive = alive_;
+  return abandonedWhenGone(
+      storeAndImportWhileAlive(std::move(paths), std::move(source), move, std::move(stop)));
+}
+
+Task<QList<std::optional<QString>>> ScanService::storeAndImportWhileAlive(QStringList paths, QString source,
+                                                                          bool move,
+                                                                          std::function<bool()> stop) {
   while (true) {
     auto waiting = waitUntilFree(stop);
     if (!co_await waiting) co_return QList<std::optional<QString>>(paths.size());
@@ -353,7 +353,6 @@ Task<std::optional<QList<std::optional<QString>>>> ScanService::copyInAndImport(
 }
 
 Task<QList<std::optional<QString>>> ScanService::moveInAndImport(QStringList paths, QString source) {
-  const std::shared_ptr<const bool> alive = alive_;
   held_ = true;
   bool diskFull = false;
   QList<std::optional<QString>> stored;
@@ -362,10 +361,11 @@ Task<QList<std::optional<QString>>> ScanService::moveInAndImport(QStringList pat
     db_.ensureWritable();  // nothing is stored whose record could not be written
     auto storing = moveAll(paths, diskFull);
     stored = co_await storing;
+  } catch (const OwnerGone&) {
+    throw;  // what was moved in stays in the song folder for the next start
   } catch (...) {
     failure = std::current_exception();
   }
-  ImportAbandoned::throwIfGone(alive);  // what was moved in stays in the song folder for the next start
   held_ = false;
   fireFree();
   if (failure) {
@@ -383,7 +383,7 @@ Task<QList<std::optional<QString>>> ScanService::moveInAndImport(QStringList pat
   }
   if (diskFull) {
     if (!copies.isEmpty()) {
-      auto scanning = scanPaths(copies, source);
+      auto scanning = scanCounting(copies, source, 0);
       co_await scanning;
     }
     notices_.showNotice(qlm::tr("You don't have enough storage"));
@@ -396,13 +396,11 @@ Task<QList<std::optional<QString>>> ScanService::moveInAndImport(QStringList pat
 }
 
 Task<QList<std::optional<QString>>> ScanService::moveAll(QStringList paths, bool& diskFull) {
-  const std::shared_ptr<const bool> alive = alive_;
   QList<std::optional<QString>> stored;
   for (qsizetype start = 0; start < paths.size() && !diskFull; start += storeChunkSize) {
     const QStringList batch = paths.mid(start, storeChunkSize);
-    auto storing = storage_.addAll(batch, true);
-    const QList<SongStoreOutcome> outcomes = co_await storing;
-    ImportAbandoned::throwIfGone(alive);
+    StoreTask storing = storage_.addAll(batch, true);
+    const QList<SongStoreOutcome> outcomes = co_await guarded(this, std::move(storing));
     for (qsizetype i = 0; i < outcomes.size(); ++i) {
       if (const auto& failure = outcomes[i].failure) {
         qCWarning(lcImport).noquote() << "import: could not store " + batch[i] + ":" << failure->what();
@@ -417,8 +415,9 @@ Task<QList<std::optional<QString>>> ScanService::moveAll(QStringList paths, bool
   co_return stored;
 }
 
-Task<void> ScanService::importStrays() {
-  const std::shared_ptr<const bool> alive = alive_;
+Task<void> ScanService::importStrays() { return abandonedWhenGone(importStraysWhileAlive()); }
+
+Task<void> ScanService::importStraysWhileAlive() {
   // An import under way has songs in the store whose records are still to be written.
   auto free = waitUntilFree();
   co_await free;
@@ -431,15 +430,13 @@ Task<void> ScanService::importStrays() {
   };
   try {
     // Listed on the storage's chain, before any copy of an import that starts meanwhile.
-    auto listing = storage_.storedSongs();
-    const QStringList stored = co_await listing;
-    ImportAbandoned::throwIfGone(alive);
+    Task<QStringList> listing = storage_.storedSongs();
+    const QStringList stored = co_await guarded(this, std::move(listing));
     for (const QString& file : stored) collect(file);
-    auto renaming = storage_.renameUnstorableSongs();
-    const QList<RenamedSong> renamed = co_await renaming;
-    ImportAbandoned::throwIfGone(alive);
+    Task<QList<RenamedSong>> renaming = storage_.renameUnstorableSongs();
+    const QList<RenamedSong> renamed = co_await guarded(this, std::move(renaming));
     for (const RenamedSong& song : renamed) collect(storage_.songsDir() + QLatin1Char('/') + song.to);
-  } catch (const ImportAbandoned&) {
+  } catch (const OwnerGone&) {
     throw;
   } catch (const std::exception&) {
     endNotices_.showFailure(std::current_exception(), ImportCounts{});
@@ -447,7 +444,7 @@ Task<void> ScanService::importStrays() {
   }
   if (strays.isEmpty()) co_return;
   qCWarning(lcImport).noquote() << "import:" << strays.size() << "song(s) in the store had no track";
-  auto importing = storeAndImport(strays, QStringLiteral("recovered"));
+  auto importing = storeAndImportWhileAlive(strays, QStringLiteral("recovered"), false, {});
   co_await importing;
 }
 

@@ -14,9 +14,10 @@
 // At most one scan runs at a time; other imports wait until the service is free (woken by the
 // free signal, or every second). A restore holds imports off with holdImports/releaseImports.
 // One long-lived object (scanServiceProvider), UI thread only. Destroyed while an import runs
-// (its provider container went), the import gives up at its next step: its coroutines end with
-// ImportAbandoned without touching the service or its collaborators, and songs already moved into
-// the song folder without a record are imported at the next start.
+// (its provider container went), the import gives up at its next step: its coroutines unwind
+// without touching the service or its collaborators (every wait is guarded by the service), the
+// caller gets ImportAbandoned, and songs already moved into the song folder without a record are
+// imported at the next start.
 
 #include <QCoroTask>
 #include <QHash>
@@ -69,19 +70,21 @@ class ScanService : public QObject {
   /// "import_finished" event ("drop", "files", "folder"). A failure ends in the scan's end notice
   /// and the log; it is not passed on.
   Task<void> scanWhenFree(QStringList paths, QString source);
-  /// Scans now: false at once when a scan runs or imports are held, true when it has finished.
-  /// A failure (listing, database, worker) resets the state, ends in a notice that says what
-  /// failed, and reaches the caller. Nothing is copied in while the library is damaged.
+  /// Scans now (ImportAbandoned when the service goes meanwhile): false at once when a scan runs or imports
+  /// are held, true when it has finished. A failure (listing, database, worker) resets the state, ends in a
+  /// notice that says what failed, and reaches the caller. Nothing is copied in while the library is damaged.
   Task<bool> scanPaths(QStringList paths, QString source);
   /// Stores the files (moving them when `move`) and imports what was stored. Returns the stored
   /// path of each input in order, none where it could not be stored; all none, with nothing
   /// stored, when `stop` says so while waiting for the service. Moved files are all moved in
   /// before the first is read; copies are read and recorded while the next ones are copied, as a
-  /// scan does, and an input whose copy was not recorded (a cancel, a failure) has none.
+  /// scan does, and an input whose copy was not recorded (a cancel, a failure) has none. Ends with
+  /// ImportAbandoned when the service goes meanwhile.
   Task<QList<std::optional<QString>>> storeAndImport(QStringList paths, QString source, bool move = false,
                                                      std::function<bool()> stop = {});
   /// Imports every stored song that no track uses and that is not waiting to be deleted, once
-  /// the imports under way have recorded theirs.
+  /// the imports under way have recorded theirs. Ends with ImportAbandoned, as storeAndImport
+  /// does, when the service goes meanwhile.
   Task<void> importStrays();
   /// Asks the running scan to stop after its current batch.
   void cancelScan();
@@ -97,8 +100,12 @@ class ScanService : public QObject {
  private:
   using StoreTask = Task<QList<SongStoreOutcome>>;
   Task<void> waitUntilFreeOrASecond();
+  // The service's own coroutines, which unwind with OwnerGone when the service goes; the public
+  // doors turn that into ImportAbandoned.
+  Task<QList<std::optional<QString>>> storeAndImportWhileAlive(QStringList paths, QString source, bool move,
+                                                               std::function<bool()> stop);
+  Task<void> importStraysWhileAlive();
   /// True once the service is free, in the turn it is found free; false when `stop` says so first.
-  /// Ends with ImportAbandoned when the service goes meanwhile.
   Task<bool> waitUntilFree(std::function<bool()> stop = {});
   /// The source -> stored path of each file that a recorded batch held, into `storedOf` when given.
   using StoredPaths = QHash<QString, QString>;
@@ -133,7 +140,6 @@ class ScanService : public QObject {
   ScanProgress state_;
   bool cancel_ = false;
   bool held_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   /// The imports that wait for the free signal.
   std::vector<std::shared_ptr<QPromise<void>>> freeWaiters_;
 };

@@ -205,7 +205,7 @@ std::optional<Track> TrackListPageController::shownTrack(const QString& id) cons
   return model_.orderedAt(index);
 }
 
-QVariantList TrackListPageController::menuEntries(const QString& trackId) const {
+QList<MenuEntry> TrackListPageController::menuEntries(const QString& trackId) const {
   const auto track = shownTrack(trackId);
   if (!track || !c_) return {};
   return trackContextMenu(c_->read(trackActionsProvider).menuContextFor(*track, hasRemove_, canDelete_));

@@ -18,6 +18,7 @@
 #include "features/library/track_list/track_list_model.h"
 #include "features/library/track_list/track_list_selection.h"
 #include "features/library/track_sort_controller.h"
+#include "shared/widgets/menu_entry.h"
 
 namespace qlm {
 
@@ -96,7 +97,7 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
   Q_INVOKABLE QString highlighted(const QString& text, const QString& query, const QColor& color) const;
 
   /// The right-click menu of a track's row, and the cards of its "More" popover.
-  Q_INVOKABLE QVariantList menuEntries(const QString& trackId) const;
+  Q_INVOKABLE QList<qlm::MenuEntry> menuEntries(const QString& trackId) const;
   Q_INVOKABLE QVariantMap menuCards(const QString& trackId) const;
   /// Runs an entry's value of a track's menu.
   Q_INVOKABLE void runTrackAction(const QString& trackId, const QVariant& action);

@@ -11,6 +11,7 @@
 #include "features/library/track_list/track_actions.h"
 #include "features/library/track_list/track_dialogs.h"
 #include "features/library/track_list/track_list_model.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
@@ -116,23 +117,19 @@ void TrackListSelection::noteListChanged() {
   if (active_) emit changed();
 }
 
-QVariantList TrackListSelection::menuEntries() const {
+QList<MenuEntry> TrackListSelection::menuEntries() const {
   if (chosenCount() == 0) return {};
-  auto item = [](const char* value, const QString& label, const char* icon) {
-    return QVariantMap{{"value", QLatin1String(value)},
-                       {"label", label},
-                       {"icon", QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(icon))}};
-  };
-  QVariantList entries{item("playlist", qlm::tr("Add to Playlist"), "playlist-add"),
-                       item("queue", qlm::tr("Add to Queue"), "playlist-play"),
-                       item("send", qlm::tr("Send to another device"), "send-to-phone")};
-  if (!canAddToPlaylist()) entries.removeFirst();
-  if (removable()) {
-    QVariantMap remove = item("remove", removeLabel(), "delete-outline");
-    remove["destructive"] = true;
-    entries << QVariantMap{{"divider", true}} << remove;
-  }
-  return entries;
+  MenuBuilder menu;
+  if (canAddToPlaylist())
+    menu.item(QStringLiteral("playlist"), qlm::tr("Add to Playlist"), MenuBuilder::listIcon("playlist-add"));
+  menu.item(QStringLiteral("queue"), qlm::tr("Add to Queue"), MenuBuilder::listIcon("playlist-play"));
+  menu.item(QStringLiteral("send"), qlm::tr("Send to another device"),
+            MenuBuilder::listIcon("send-to-phone"));
+  if (removable())
+    menu.divider()
+        .item(QStringLiteral("remove"), removeLabel(), MenuBuilder::listIcon("delete-outline"))
+        .destructive();
+  return menu.entries();
 }
 
 void TrackListSelection::choose(const QVariant& value) {

@@ -20,6 +20,7 @@
 #include "core/utils/task.h"
 #include "features/library/track_sorting.h"
 #include "shared/navigation/screen_flags.h"
+#include "shared/widgets/menu_entry.h"
 
 namespace qlm {
 
@@ -64,7 +65,7 @@ class TrackListSelection : public QObject {
   /// "Deselect All" when every shown row is picked, else "Select All".
   Q_INVOKABLE void toggleAllShown();
   /// The selection menu's entries; empty when nothing is chosen (no menu opens).
-  Q_INVOKABLE QVariantList menuEntries() const;
+  Q_INVOKABLE QList<qlm::MenuEntry> menuEntries() const;
   /// A value of the selection menu: "playlist", "queue", "send" or "remove".
   Q_INVOKABLE void choose(const QVariant& value);
   Q_INVOKABLE void addToPlaylist();

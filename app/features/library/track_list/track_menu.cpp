@@ -1,25 +1,28 @@
 #include "features/library/track_list/track_menu.h"
 
 #include "core/l10n/tr.h"
+#include "shared/widgets/menu_builder.h"
 
 namespace qlm {
 
 namespace {
 
-QVariantMap entryOf(TrackAction action, const Track& track, bool destructive) {
-  return {{"value", static_cast<int>(action)},
-          {"label", trackActionLabel(action, track)},
-          {"icon", trackActionIcon(action, track)},
-          {"destructive", destructive}};
-}
-
+// The cards' entries, read by TrackMenuPopover.
 QVariantList entriesOf(const QList<TrackAction>& actions, const Track& track, bool destructive) {
   QVariantList entries;
-  for (TrackAction a : actions) entries.append(entryOf(a, track, destructive));
+  for (TrackAction a : actions)
+    entries.append(QVariantMap{{"value", static_cast<int>(a)},
+                               {"label", trackActionLabel(a, track)},
+                               {"icon", trackActionIcon(a, track)},
+                               {"destructive", destructive}});
   return entries;
 }
 
-const QVariantMap kDivider{{"divider", true}};
+void addEntries(MenuBuilder& menu, const QList<TrackAction>& actions, const Track& track, bool destructive) {
+  for (TrackAction a : actions)
+    menu.item(static_cast<int>(a), trackActionLabel(a, track), trackActionIcon(a, track))
+        .destructive(destructive);
+}
 
 }  // namespace
 
@@ -99,16 +102,17 @@ QString trackActionIcon(TrackAction action, const Track& track) {
   return QStringLiteral("assets/icons/lists/%1.svg").arg(QLatin1String(name));
 }
 
-QVariantList trackContextMenu(const TrackMenuContext& context) {
-  QVariantList entries = entriesOf(quickActionsOf(context), context.track, false);
-  entries.append(kDivider);
-  entries.append(entriesOf(actionsOf(context), context.track, false));
+QList<MenuEntry> trackContextMenu(const TrackMenuContext& context) {
+  MenuBuilder menu;
+  addEntries(menu, quickActionsOf(context), context.track, false);
+  menu.divider();
+  addEntries(menu, actionsOf(context), context.track, false);
   const QList<TrackAction> destructive = destructiveActionsOf(context);
   if (!destructive.isEmpty()) {
-    entries.append(kDivider);
-    entries.append(entriesOf(destructive, context.track, true));
+    menu.divider();
+    addEntries(menu, destructive, context.track, true);
   }
-  return entries;
+  return menu.entries();
 }
 
 QVariantMap trackMenuCards(const TrackMenuContext& context) {

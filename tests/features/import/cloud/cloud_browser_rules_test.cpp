@@ -189,7 +189,7 @@ class CloudBrowserRulesTest : public QObject {
       QCOMPARE(sort.state(), (CloudSort{false, true}));  // nothing stored: by name, ascending
       QSignalSpy changed(&sort, &CloudSortController::stateChanged);
       sort.choose("size");
-      sort.choose("desc");
+      sort.choose("descending");
       sort.choose(QVariant());  // a dismissed menu
       QCOMPARE(sort.state(), (CloudSort{true, false}));
       QCOMPARE(changed.count(), 2);
@@ -208,13 +208,9 @@ class CloudBrowserRulesTest : public QObject {
     CloudSortController sort(PreferenceStore::open(dir.filePath("p.json")));
     sort.setBySize(true);
     QStringList shown;
-    for (const QVariant& entry : sort.menuEntries()) {
-      const QVariantMap e = entry.toMap();
-      shown << (e.value("divider").toBool()
-                    ? QString("--")
-                    : e.value("value").toString() + (e.value("checked").toBool() ? "*" : ""));
-    }
-    QCOMPARE(shown, QStringList({"name", "size*", "--", "asc*", "desc"}));
+    for (const MenuEntry& e : sort.menuEntries())
+      shown << (e.divider ? QString("--") : e.value.toString() + (e.checked ? "*" : ""));
+    QCOMPARE(shown, QStringList({"name", "size*", "--", "ascending*", "descending"}));
   }
 };
 

@@ -24,15 +24,16 @@ struct ShareRig : test::PhoneLibrary {
   QStringList addresses{"127.0.0.1"};
   std::unique_ptr<PhoneShareController> controller;
 
-  explicit ShareRig(quint16 serverPort = 0) {
+  /// `phonePort` stands for the phone's 8080, the fake phone's own server unless given.
+  explicit ShareRig(quint16 serverPort = 0, quint16 phonePort = 0) {
     controller = std::make_unique<PhoneShareController>(
         PhoneShareDeps{tracks, *storage, *artwork, clock,
                        [this](QStringList paths) -> qlm::Task<void> {
                          imports << paths;
                          co_return;
                        },
-                       [this] { return addresses; }, test::loopbackShareServer(serverPort), phone.port(),
-                       PhoneShareLimits{500, 5000, 500}, 10});
+                       [this] { return addresses; }, test::loopbackShareServer(serverPort),
+                       phonePort != 0 ? phonePort : phone.port(), PhoneShareLimits{500, 5000, 500}, 10});
   }
   ~ShareRig() {
     if (controller) test::runTask(controller->cancel());
@@ -277,6 +278,27 @@ class PhoneShareControllerTest : public QObject {
         rig.controller->start(SharePeer::android, ShareDirection::send, "", "", "127.0.0.3", {});
     rig.controller.reset();
     QTRY_VERIFY(starting.isReady());
+  }
+
+  // The controller goes while an upload to the iPhone waits for its answer: the send ends without
+  // coming back to it, and its archives' folder is removed all the same.
+  void aControllerThatGoesWhileSendingLeavesNoFolderBehind() {
+    const auto sendFolders = [] {
+      return QDir(QDir::tempPath()).entryList({"qlm_phone_send_*"}, QDir::Dirs);
+    };
+    const QStringList before = sendFolders();
+    QTcpServer silentPhone;  // takes the upload and never answers
+    QVERIFY(silentPhone.listen(QHostAddress::LocalHost));
+    ShareRig rig(0, silentPhone.serverPort());
+    rig.addTrack("a", "A", "mp3");
+    rig.addTrack("b", "B", "mp3");
+    test::runTask(
+        rig.controller->start(SharePeer::iphone, ShareDirection::send, "Home", "secret12", "", {"a", "b"}));
+    QCOMPARE(rig.phone.call(rig.controller->serverPort(), "GET", "/exchange-ip"), 200);
+    QTRY_VERIFY(silentPhone.hasPendingConnections());
+    QCOMPARE(sendFolders().size(), before.size() + 1);
+    rig.controller.reset();
+    QTRY_COMPARE(sendFolders(), before);
   }
 
   void receivesFromAnAndroidPhoneUntilItCancels() {

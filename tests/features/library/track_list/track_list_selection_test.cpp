@@ -132,7 +132,7 @@ class TrackListSelectionTest : public QObject {
     s.toggle(0);
     auto values = [&] {
       QStringList out;
-      for (const QVariant& e : s.menuEntries()) out.append(e.toMap().value("value").toString());
+      for (const MenuEntry& e : s.menuEntries()) out.append(e.value.toString());
       return out;
     };
     QCOMPARE(values(), QStringList({"queue", "send", "", "remove"}));

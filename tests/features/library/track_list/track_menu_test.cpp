@@ -16,15 +16,25 @@ Q_DECLARE_METATYPE(qlm::TrackMenuContext)
 
 namespace {
 
-QStringList labelsOf(const QVariantList& entries) {
+// A divider as "|", a destructive action with "!" after its label.
+QStringList labelsOf(const QList<MenuEntry>& entries) {
   QStringList labels;
+  for (const MenuEntry& e : entries)
+    labels.append(e.divider ? QStringLiteral("|") : e.label + (e.destructive ? "!" : ""));
+  return labels;
+}
+
+// The cards' entries, read the same way.
+QStringList labelsOf(const QVariantList& entries) {
+  QList<MenuEntry> read;
   for (const QVariant& e : entries) {
     const QVariantMap m = e.toMap();
-    labels.append(m.value("divider").toBool()
-                      ? QStringLiteral("|")
-                      : m.value("label").toString() + (m.value("destructive").toBool() ? "!" : ""));
+    MenuEntry entry;
+    entry.label = m.value("label").toString();
+    entry.destructive = m.value("destructive").toBool();
+    read.append(entry);
   }
-  return labels;
+  return labelsOf(read);
 }
 
 TrackMenuContext menuContext(bool missing, bool favorite, bool hasRemove, bool canDelete, bool dialogs) {
