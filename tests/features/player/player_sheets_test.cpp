@@ -13,6 +13,7 @@
 #include "features/player/player_state.h"
 #include "shared/widgets/slider_math.h"
 #include "support/fake_clock.h"
+#include "support/item_stillness.h"
 #include "support/qml_harness.h"
 #include "support/run_task.h"
 
@@ -73,6 +74,8 @@ struct SheetRig {
     QVERIFY2(item, qPrintable("no item " + name));
     click(item, {item->width() / 2, item->height() / 2});
   }
+  // As a user does, once the sheet has grown, faded in or laid out what it shows.
+  void waitUntilStill(const QString& name) { QVERIFY2(test::waitUntilStill(find(name)), qPrintable(name)); }
   SleepTimerController& timer() { return h.container().read(sleepTimerProvider); }
   PlaybackSpeed& speed() { return h.container().read(playbackSpeedProvider); }
   bool chipSelected(const QString& label) {
@@ -147,6 +150,7 @@ class PlayerSheetsTest : public QObject {
     QTRY_COMPARE(rig.text("sheetCountdown"), QString("09:59"));
     QCOMPARE(countdown->property("text").toString(), QString("09:59"));
 
+    rig.waitUntilStill("stopSleepTimer");
     rig.click("stopSleepTimer");
     QVERIFY(!rig.timer().running());
     QVERIFY(!countdown->isVisible());
@@ -193,6 +197,7 @@ class PlayerSheetsTest : public QObject {
     rig.click("customSleepHeader");
     QQuickItem* section = rig.find("customSleepSection");
     QTRY_VERIFY(section->height() > 0 && section->height() == section->childrenRect().height());
+    rig.waitUntilStill("customSleepSection");  // the Start button itself is dimmed while inert
     QQuickItem* start = rig.find("startSleepTimer");
     QVERIFY(start->isEnabled());  // 0 h 10 min to begin with
 
