@@ -108,8 +108,9 @@ Rectangle {
             // run on from stale sizes and undo the opening's position.
             function onCurrentIndexChanged() {
                 if (QueueRows.currentIndex < 0 || !panel.visible) return
-                follow.to = Math.max(-list.topMargin, Math.min(QueueRows.offsetForCurrent() - list.topMargin,
-                                                               list.contentHeight - list.height))
+                const to = RowScroll.asRow(list, QueueRows.currentIndex, rowReorder.pitch, 2)
+                if (to === undefined) return
+                follow.to = to
                 follow.restart()
             }
         }

@@ -153,6 +153,4 @@ Task<> QueuePanelModel::confirmAndClear() {
   c_.read(noticeServiceProvider).showNotice(qlm::tr("Queue cleared"));
 }
 
-double QueuePanelModel::offsetForCurrent() const { return std::max(0, items_.currentIndex - 2) * 56.5; }
-
 }  // namespace qlm

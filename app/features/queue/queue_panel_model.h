@@ -47,8 +47,6 @@ class QueuePanelModel : public QAbstractListModel {
   /// Asks "Are you sure?"; on confirmation clears all but the current item, then the notice
   /// "Queue cleared".
   Q_INVOKABLE void clearAll();
-  /// Where the list starts so that the current item is the third row (56.5 px rows).
-  Q_INVOKABLE double offsetForCurrent() const;
 
  signals:
   void stateChanged();

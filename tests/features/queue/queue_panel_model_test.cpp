@@ -27,7 +27,6 @@ class QueuePanelModelTest : public QObject {
     QCOMPARE(model.data(model.index(2), QueuePanelModel::KeyRole).toString(), QString("a-2"));
     QVERIFY(model.data(model.index(2), QueuePanelModel::IsCurrentRole).toBool());
     QVERIFY(!model.data(model.index(0), QueuePanelModel::IsCurrentRole).toBool());
-    QCOMPARE(model.offsetForCurrent(), 0.0);
 
     // Dragging the current item elsewhere keeps it current at its new place.
     model.move(2, 0);
@@ -81,15 +80,6 @@ class QueuePanelModelTest : public QObject {
     QVERIFY(model.data(model.index(2), QueuePanelModel::IsCurrentRole).toBool());
     QCOMPARE(model.data(model.index(3), QueuePanelModel::KeyRole).toString(), QString("h-3"));
     QCOMPARE(resets.size(), 0);
-  }
-
-  void opensWithTheCurrentItemAsThirdRow() {
-    ProviderContainer c;
-    QueuePanelModel model(c);
-    QStringList ids;
-    for (int i = 0; i < 40; ++i) ids.append(QString::number(i));
-    c.read(queueControllerProvider).setQueue(queueItems(ids), false, 29);
-    QCOMPARE(model.offsetForCurrent(), 27 * 56.5);
   }
 };
 

@@ -1,13 +1,15 @@
 // The queue panel as the user sees it, left to right and in Arabic: the current row's tint runs
 // across the whole row, and the dividers start 115 px from the start edge. It opens with the
-// current item as its third row.
+// current item as its third row, and when the next song starts it follows it there.
 
 #include <QtTest>
 
 #include "core/audio/audio_player_service.h"
 #include "core/db/library_database.h"
 #include "core/l10n/l10n.h"
+#include "core/storage/app_storage.h"
 #include "queue_items.h"
+#include "support/fake_audio_player_service.h"
 #include "support/item_stillness.h"
 #include "support/library_fixture.h"
 #include "support/qml_harness.h"
@@ -50,6 +52,14 @@ bool atBottom(const QRectF& row, const QRectF& list) {
   const bool at =
       !row.isNull() && row.bottom() <= list.bottom() && row.bottom() >= list.bottom() - kListMargin;
   if (!at) qWarning() << "row at" << row << "in the list at" << list;
+  return at;
+}
+
+// Whether the row's top (or, for a row at the list's end, its bottom) stands at `y`, within the
+// half pixel the view rounds a row's place to.
+bool standsAt(const QRectF& row, qreal y, bool byBottom = false) {
+  const bool at = !row.isNull() && qAbs((byBottom ? row.bottom() : row.top()) - y) <= 0.5;
+  if (!at) qWarning() << "row at" << row << "not at" << y;
   return at;
 }
 
@@ -130,6 +140,50 @@ class QueuePanelTest : public QObject {
     }
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
     test::runTask(h.container().read(playerServiceProvider).dispose());
+  }
+
+  // The next song starts from the mini player's Next button while the panel is open: the list
+  // scrolls so that the new current item is the third row, below the list's top margin, or, near
+  // the end, so that the list shows its end. The list opened somewhere in the middle has made its
+  // rows from there, and counts its scroll position from a first row it has never made.
+  void followsTheNextSongAsTheThirdRow_data() {
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("from the first") << 0 << 0;
+    QTest::newRow("from the second") << 1 << 0;
+    QTest::newRow("from the middle") << 12 << 11;
+    QTest::newRow("towards the end") << 27 << -1;
+  }
+  void followsTheNextSongAsTheThirdRow() {
+    QFETCH(int, current);
+    QFETCH(int, topRow);
+    test::TempLibrary library;
+    QmlHarness h({500, 400});
+    h.container().override(realmProvider, library.db);
+    auto player = std::make_shared<test::FakeAudioPlayerService>();
+    h.container().override(playerServiceProvider, std::shared_ptr<AudioPlayerService>(player));
+    h.container().override(appStorageProvider, std::make_shared<AppStorage>(library.supportFolder()));
+    h.container().read(queueControllerProvider).setQueue(test::queueItems(ids(30)), false, current);
+    QVERIFY2(
+        h.load(QmlHarness::mirroredPage("QueuePanel { height: parent.height - 64 }\n"
+                                        "MiniPlayer { anchors.bottom: parent.bottom; width: parent.width }")),
+        qPrintable(h.warnings().join('\n')));
+    QQuickItem* root = h.window()->contentItem();
+    const QRectF list = sceneRect(QmlHarness::find(root, "queueList"));
+    QVERIFY(!settledRow(root, current).isNull());  // opened
+
+    QQuickItem* next = QmlHarness::find(root, "miniNextButton");
+    QVERIFY(next && test::waitUntilStill(next));
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, QmlHarness::centerOf(next));
+    QTRY_COMPARE(player->opened.size(), 1);
+    QVERIFY(player->opened[0].path.endsWith("/songs/t" + QString::number(current + 1)));
+    if (topRow >= 0) {
+      QVERIFY(standsAt(settledRow(root, topRow), list.top() + kListMargin));
+      QVERIFY(topRow == 0 || standsAt(settledRow(root, current + 1), list.top() + kListMargin + 2 * 56.5));
+    } else {
+      QVERIFY(standsAt(settledRow(root, 29), list.bottom() - kListMargin, true));
+    }
+    QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
   }
 };
 

@@ -1,32 +1,27 @@
 #pragma once
 // The rows of the library's lists (tracks, and the albums, artists, genres and playlists) stand a
-// fixed pitch apart (a 64 px row and its 0.5 px divider), so a row's place follows from its index. A list
-// view counts its scroll position from an origin that it moves when rows come or go above the ones it shows
-// (an import of songs that sort first), so every position here is in the list's own coordinates: the first
-// row's top is `originY`, the viewport's top `contentY`, and the list scrolls from `originY` to `originY +
-// contentHeight - height`. QML reads the pitch and the rule through the singleton ListRows.
+// fixed pitch apart (a 64 px row and its 0.5 px divider), so a row's place follows from its index.
+// A row brought into view goes one third down the viewport, by the kit's rule for lists of rows
+// (shared/widgets/row_scroll.h), in the list's own coordinates. QML reads the pitch and the rule
+// through the singleton ListRows.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariant>
 #include <optional>
 
+#include "shared/widgets/row_scroll.h"
+
 namespace qlm {
 
 inline constexpr double kRowPitch = 64.5;
 
-/// A list's scroll geometry, in its own coordinates.
-struct ListScroll {
-  double originY = 0;        // the first row's top
-  double contentY = 0;       // the viewport's top
-  double height = 0;         // the viewport's height
-  double contentHeight = 0;  // the rows and what follows them
-};
-
 /// Where the list goes to show row `index`: the row one third down the viewport, within the
 /// list's bounds. None while the list has no viewport, and, with `onlyIfHidden`, when the row
 /// lies wholly inside the viewport.
-std::optional<double> scrollTargetForRow(const ListScroll& list, int index, bool onlyIfHidden);
+inline std::optional<double> scrollTargetForRow(const ListScroll& list, int index, bool onlyIfHidden) {
+  return scrollTargetForRow(list, index, kRowPitch, {.viewportShare = 1.0 / 3}, onlyIfHidden);
+}
 
 class ListRows : public QObject {
   Q_OBJECT
