@@ -5,8 +5,8 @@
 
 namespace qlm {
 
-std::optional<double> scrollTargetForRow(const ListScroll& list, int index, double pitch, RowPlacement placement,
-                                         bool onlyIfHidden) {
+std::optional<double> scrollTargetForRow(const ListScroll& list, int index, double pitch,
+                                         RowPlacement placement, bool onlyIfHidden) {
   if (list.height <= 0 || index < 0) return std::nullopt;
   const double top = list.originY + index * pitch;
   const bool wholly = top >= list.contentY && top + pitch <= list.contentY + list.height;

@@ -38,8 +38,8 @@ struct RowPlacement {
 /// Where the list of rows `pitch` apart goes to show row `index` at `placement`, within the list's
 /// bounds. None while the list has no viewport, and, with `onlyIfHidden`, when the row lies wholly
 /// inside the viewport.
-std::optional<double> scrollTargetForRow(const ListScroll& list, int index, double pitch, RowPlacement placement,
-                                         bool onlyIfHidden);
+std::optional<double> scrollTargetForRow(const ListScroll& list, int index, double pitch,
+                                         RowPlacement placement, bool onlyIfHidden);
 
 /// The geometry of a ListView that holds rows `pitch` apart and nothing else. The view only
 /// estimates its origin and extent from the rows it has made (in whole pixels per row), so the

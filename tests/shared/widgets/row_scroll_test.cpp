@@ -49,8 +49,8 @@ class RowScrollTest : public QObject {
         << listOf(30, 0) << 28 << std::optional<double>(30 * kPitch + kMargin - kViewport);
     QTest::newRow("counted from a first row away from zero")
         << listOf(30, origin, 0) << 13 << std::optional<double>(origin + 11 * kPitch - kMargin);
-    QTest::newRow("the end, counted from there") << listOf(30, origin, 0) << 29
-                                                 << std::optional<double>(origin + 30 * kPitch + kMargin - kViewport);
+    QTest::newRow("the end, counted from there")
+        << listOf(30, origin, 0) << 29 << std::optional<double>(origin + 30 * kPitch + kMargin - kViewport);
     QTest::newRow("a list shorter than its viewport stays at its start")
         << listOf(3, origin, origin) << 2 << std::optional<double>(origin - kMargin);
     QTest::newRow("a list not laid out yet has no scroll position")
@@ -73,7 +73,8 @@ class RowScrollTest : public QObject {
     QQuickItem* list = h.load(
         "import QtQuick\n"
         "ListView { width: 300; height: 300; topMargin: 6; bottomMargin: 6; cacheBuffer: 0; model: 40\n"
-        "  delegate: Item { required property int index; objectName: 'row' + index; width: 300; height: 56.5 }\n"
+        "  delegate: Item { required property int index; objectName: 'row' + index; width: 300; height: 56.5 "
+        "}\n"
         "  Component.onCompleted: positionViewAtIndex(25, ListView.Beginning) }");
     QVERIFY(list);
     QQuickItem* opened = nullptr;
@@ -86,7 +87,8 @@ class RowScrollTest : public QObject {
     list->setProperty("contentY", to);
     QQuickItem* row = nullptr;
     QTRY_VERIFY((row = QmlHarness::find(list, "row24")) != nullptr);
-    QVERIFY(qAbs(row->mapToItem(list, QPointF(0, 0)).y() - kMargin) <= 0.5);  // the view rounds to half a pixel
+    QVERIFY(qAbs(row->mapToItem(list, QPointF(0, 0)).y() - kMargin) <=
+            0.5);  // the view rounds to half a pixel
 
     QVERIFY(!RowScroll::asRow(nullptr, 20, kPitch, 2).isValid());
   }
