@@ -15,6 +15,7 @@
 #include "core/utils/log_categories.h"
 #include "core/utils/make_folder.h"
 #include "core/utils/release_on_worker.h"
+#include "core/utils/when_finished.h"
 
 namespace qlm {
 
@@ -92,14 +93,18 @@ void LibraryDatabase::loadInBackground() {
   loading_ = true;
   changedWhileLoading_.clear();
   everythingChangedWhileLoading_ = false;
-  // The hub is the continuation's context: it never runs after this database is gone.
-  QtConcurrent::run(&TrackCache::readAll, connection_->path())
-      .then(&hub_, [this](TrackCache::Contents contents) { finishLoading(std::move(contents)); })
-      .onFailed(&hub_, [this](const DbError& e) {
-        // The lists stay waiting and readers keep asking the file; nothing is written on a guess.
-        qCWarning(lcDb).noquote() << "db: cannot read the tracks:" << e.what();
-        if (e.isDamage()) markDamaged(e.message());
-      });
+  // The hub owns the wait: nothing arrives after this database is gone.
+  whenFinished(&hub_, QtConcurrent::run(&TrackCache::readAll, connection_->path()),
+               [this](QFuture<TrackCache::Contents> done) {
+                 try {
+                   finishLoading(takeResultOf(done));
+                 } catch (const DbError& e) {
+                   // The lists stay waiting and readers keep asking the file; nothing is written
+                   // on a guess.
+                   qCWarning(lcDb).noquote() << "db: cannot read the tracks:" << e.what();
+                   if (e.isDamage()) markDamaged(e.message());
+                 }
+               });
 }
 
 void LibraryDatabase::markDamaged(const QString& reason) { connection_->markDamaged(reason); }
@@ -107,17 +112,19 @@ void LibraryDatabase::markDamaged(const QString& reason) { connection_->markDama
 void LibraryDatabase::checkInBackground() {
   QElapsedTimer took;
   took.start();
-  QtConcurrent::run(&quickCheckLibraryFile, connection_->path())
-      .then(&hub_,
-            [this, took](std::optional<QString> finding) {
-              qCInfo(lcDb).noquote() << "db: quick check of the library took" << took.elapsed()
-                                     << "ms:" << finding.value_or(QStringLiteral("ok"));
-              if (finding) markDamaged(*finding);
-            })
-      .onFailed(&hub_, [](const DbError& e) {
-        // Not a finding about the file: the check could not run (locked, unreadable).
-        qCWarning(lcDb).noquote() << "db: the quick check of the library could not run:" << e.what();
-      });
+  whenFinished(&hub_, QtConcurrent::run(&quickCheckLibraryFile, connection_->path()),
+               [this, took](QFuture<std::optional<QString>> done) {
+                 try {
+                   const std::optional<QString> finding = takeResultOf(done);
+                   qCInfo(lcDb).noquote() << "db: quick check of the library took" << took.elapsed()
+                                          << "ms:" << finding.value_or(QStringLiteral("ok"));
+                   if (finding) markDamaged(*finding);
+                 } catch (const DbError& e) {
+                   // Not a finding about the file: the check could not run (locked, unreadable).
+                   qCWarning(lcDb).noquote()
+                       << "db: the quick check of the library could not run:" << e.what();
+                 }
+               });
 }
 
 void LibraryDatabase::finishLoading(TrackCache::Contents contents) {

@@ -7,6 +7,7 @@
 
 #include "core/db/change_hub.h"
 #include "core/utils/parallel_parts.h"
+#include "core/utils/when_finished.h"
 
 namespace qlm {
 
@@ -129,13 +130,14 @@ void LiveTrackResults::startRebuild() {
   changedDuringRebuild_.clear();
   auto handover = std::make_shared<Handover>();
   { const std::lock_guard lock(handover->mutex); }  // everything before it, the worker sees
-  QtConcurrent::run([handover, contents = cache_.contents(), query = query_] {
+  QFuture<void> building = QtConcurrent::run([handover, contents = cache_.contents(), query = query_] {
     // Built outside the lock, which is held only to swap the ready list in: the UI thread never
     // waits for a build.
     Rebuilt rebuilt = rebuiltFrom(contents, query);
     const std::lock_guard lock(handover->mutex);
     std::swap(handover->rebuilt, rebuilt);
-  }).then(this, [this, handover] { takeRebuilt(handover); });
+  });
+  whenFinished(this, std::move(building), [this, handover](QFuture<void>) { takeRebuilt(handover); });
 }
 
 void LiveTrackResults::takeRebuilt(const std::shared_ptr<Handover>& handover) {

@@ -6,6 +6,7 @@
 
 #include "core/net/net_io_pool.h"
 #include "core/net/resume_queue.h"
+#include "core/utils/when_finished.h"
 
 namespace qlm {
 
@@ -72,10 +73,10 @@ void LinkLibraryAnswer::build(std::shared_ptr<Build> build) {
     return;
   }
   QFuture<QByteArray> writing = QtConcurrent::run(&netIoPool(), write_, std::move(tracks));
-  writing.then(this, [this, build](QFuture<QByteArray> done) {
+  whenFinished(this, std::move(writing), [this, build](QFuture<QByteArray> done) {
     Outcome outcome;
     try {
-      outcome.answer = done.result();
+      outcome.answer = takeResultOf(done);
     } catch (...) {
       outcome.error = std::current_exception();
     }
