@@ -62,6 +62,8 @@ class TrackRepository {
   TrackPtr loadedById(const QString& id) const;
   /// All tracks by title.
   std::unique_ptr<LiveTrackResults> all() const;
+  /// How many tracks the library holds, read from memory (0 until tracksLoaded).
+  int count() const { return db_.trackCache().size(); }
   /// The newest 100 000 tracks, newest first.
   std::unique_ptr<LiveTrackResults> recentlyAdded() const;
   /// The favourites by favoriteOrder, then title.

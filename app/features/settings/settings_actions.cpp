@@ -22,7 +22,7 @@ Task<SupportMailFacts> gatherSupportFacts(ProviderContainer& c) {
   Task<> loaded = c.read(trackRepositoryProvider).untilLoaded();
   co_await loaded;
   SupportMailFacts facts;
-  facts.tracks = c.read(trackRepositoryProvider).all()->size();
+  facts.tracks = c.read(trackRepositoryProvider).count();
   facts.playlists = c.read(playlistRepositoryProvider).all()->size();
   facts.version = appVersionWithBuild();
   facts.system = systemDescription();

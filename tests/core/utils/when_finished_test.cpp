@@ -78,9 +78,8 @@ class WhenFinishedTest : public QObject {
       auto context = std::make_unique<QObject>();
       const bool keep = round % 100 == 0;
       QFuture<int> working = QtConcurrent::run(&pool, busyWork, 2000);
-      whenFinished(context.get(), working, [&, keep](QFuture<int>) {
-        ++(keep ? callsWhileItLived : callsAfterTheContextWent);
-      });
+      whenFinished(context.get(), working,
+                   [&, keep](QFuture<int>) { ++(keep ? callsWhileItLived : callsAfterTheContextWent); });
       busyWork(int(random() % 4000));
       if (keep) {
         working.waitForFinished();
