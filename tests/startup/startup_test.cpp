@@ -10,7 +10,6 @@
 #include "core/lyrics/lyrics_store.h"
 #include "core/prefs/preference_store.h"
 #include "core/storage/app_storage.h"
-#include "core/telemetry/analytics.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/theme_state.h"
 #include "engine/engine.h"
@@ -59,18 +58,15 @@ class StartupTest : public QObject {
 
   void theStartIsReportedWithTheLanguageAndTheLibrarySize() {
     qlm::test::FakeHttpServer server;
-    qlm::TelemetryConfig config;
-    config.appKey = "A-US-1";
-    config.endpoint = server.baseUrl();
-    config.flushDelay = std::chrono::milliseconds(10);
-    qlm::Analytics::start(config);  // start-up's own start keeps this one
     Start start;
+    start.telemetry.appKey = "A-US-1";
+    start.telemetry.endpoint = server.baseUrl();
+    start.telemetry.flushDelay = std::chrono::milliseconds(10);
     writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"app_language":{"text":"en"}})");
     QVERIFY(start.run());
     QTRY_VERIFY(!server.requests().isEmpty());
     const QJsonObject event =
         QJsonDocument::fromJson(server.requests().first().body).array().first().toObject();
-    qlm::Analytics::stop();
     QCOMPARE(event["eventName"].toString(), QString("app_started"));
     QCOMPARE(event["props"].toObject(), (QJsonObject{{"language", "en"}, {"tracks", "0"}}));
     // Not a fresh install (a key is stored): the theme is not forced to dark.

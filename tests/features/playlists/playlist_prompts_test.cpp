@@ -61,12 +61,11 @@ class PlaylistPromptsTest : public QObject {
     config.appKey = "A-US-1";
     config.endpoint = server.baseUrl();
     config.flushDelay = std::chrono::milliseconds(10);
-    Analytics::start(config);
     PlaylistLibrary l;
+    l.c.override(analyticsProvider, std::make_shared<Analytics>(config));
     const Playlist created = createPlaylistNamed(l.c, "Road trip");
     QTRY_COMPARE(server.requests().size(), 1);
     const QJsonArray events = QJsonDocument::fromJson(server.requests().first().body).array();
-    Analytics::stop();
     QCOMPARE(l.c.read(playlistsProvider).playlists(), QList<Playlist>{created});
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0]["eventName"].toString(), QString("playlist_created"));
