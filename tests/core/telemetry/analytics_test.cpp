@@ -2,6 +2,7 @@
 
 #include "core/telemetry/analytics.h"
 #include "support/fake_http_server.h"
+#include "support/loopback_telemetry.h"
 
 using namespace std::chrono_literals;
 using qlm::Analytics;
@@ -10,9 +11,7 @@ using qlm::TelemetryConfig;
 namespace {
 
 TelemetryConfig configFor(const qlm::test::FakeHttpServer& server, const QString& key) {
-  TelemetryConfig config;
-  config.appKey = key;
-  config.endpoint = server.baseUrl();
+  TelemetryConfig config = qlm::test::loopbackTelemetry(server, key);
   config.flushDelay = 50ms;
   config.retryDelay = 100ms;
   return config;

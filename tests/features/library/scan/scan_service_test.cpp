@@ -20,6 +20,7 @@
 #include "support/file_size_limit.h"
 #include "support/full_disk_vfs.h"
 #include "support/library_connections.h"
+#include "support/loopback_telemetry.h"
 #include "support/run_task.h"
 #include "support/sqlite_lock_holder.h"
 #include "support/temp_app_env.h"
@@ -174,9 +175,7 @@ class ScanServiceTest : public QObject {
 
   void batchesOfTwelvePublishProgressAndReportTheBucket() {
     test::FakeHttpServer server;
-    TelemetryConfig config{
-        .appKey = "A-EU-5", .endpoint = server.baseUrl(), .flushDelay = std::chrono::milliseconds(10)};
-    ImportRig rig({}, config);
+    ImportRig rig({}, test::loopbackTelemetry(server, "A-EU-5"));
     QTemporaryDir source;
     copiesOfATone(source.filePath("many"), 25);
     const auto list = rig.tracks.all();
