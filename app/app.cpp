@@ -83,8 +83,13 @@ std::shared_ptr<DesktopHooks> desktopHooks(ProviderContainer& c, std::shared_ptr
 
 }  // namespace
 
-App::App(Engine& engine, QStringList arguments, AppFolders folders, QObject* parent)
-    : QObject(parent), engine_(engine), arguments_(std::move(arguments)), folders_(std::move(folders)) {}
+App::App(Engine& engine, QStringList arguments, AppFolders folders, TelemetryConfig telemetry,
+         QObject* parent)
+    : QObject(parent),
+      engine_(engine),
+      arguments_(std::move(arguments)),
+      folders_(std::move(folders)),
+      telemetry_(std::move(telemetry)) {}
 
 App::~App() = default;
 
@@ -113,7 +118,7 @@ Task<> App::run() {
     co_await ThemeController::startNewInstallInDarkMode(*preferences_);
 
     // 3. Connects in the background.
-    Analytics::start();
+    analytics_ = std::make_shared<Analytics>(telemetry_);
 
     // 4. The interface language; Qt carries the date formats of every locale itself.
     step = QStringLiteral("Loading the interface language");
@@ -145,6 +150,7 @@ Task<> App::run() {
     container_->override(artworkStoreProvider, artworkStore_);
     container_->override(lyricsStoreProvider, lyricsStore_);
     container_->override(appStorageProvider, storage_);
+    container_->override(analyticsProvider, analytics_);
     container_->override(windowServiceProvider, window_.service);
     container_->override(desktopHooksProvider, desktopHooks(*container_, artworkStore_));
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
@@ -183,8 +189,8 @@ Task<> App::run() {
     // 13.
     step = QStringLiteral("Showing the window");
     // The event counts the library, so it goes out once the tracks are read.
-    database_->whenTracksLoaded([db = database_.get()] {
-      Analytics::track(QStringLiteral("app_started"),
+    database_->whenTracksLoaded([db = database_.get(), analytics = analytics_] {
+      analytics->track(QStringLiteral("app_started"),
                        {{QStringLiteral("language"), L10n::instance().code()},
                         {QStringLiteral("tracks"), countBucket(db->trackCache().size())}});
     });

@@ -22,6 +22,7 @@
 #include "core/di/provider.h"
 #include "core/platform/desktop_startup.h"
 #include "core/storage/app_folders.h"
+#include "core/telemetry/telemetry_config.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -32,6 +33,7 @@ class LibraryDatabase;
 class ArtworkStore;
 class LyricsStore;
 class AppStorage;
+class Analytics;
 class DbError;
 class ExitSignals;
 
@@ -41,9 +43,10 @@ class App : public QObject {
   enum class Phase { starting, running, failed };
   Q_ENUM(Phase)
 
-  /// `arguments`: the host's command line after the program path, often empty.
+  /// `arguments`: the host's command line after the program path, often empty. `telemetry`: where
+  /// the usage events go (tests give a loopback endpoint).
   App(Engine& engine, QStringList arguments, AppFolders folders = AppFolders::fromEnvironment(),
-      QObject* parent = nullptr);
+      TelemetryConfig telemetry = TelemetryConfig::fromBuild(), QObject* parent = nullptr);
   ~App() override;
 
   /// Starts the sequence; it goes on on the event loop. `phaseChanged` reports its end.
@@ -76,9 +79,11 @@ class App : public QObject {
   Engine& engine_;
   QStringList arguments_;
   AppFolders folders_;
+  TelemetryConfig telemetry_;
   Phase phase_ = Phase::starting;
 
   std::shared_ptr<PreferenceStore> preferences_;
+  std::shared_ptr<Analytics> analytics_;
   DesktopWindow window_;
   std::shared_ptr<LibraryDatabase> database_;
   std::shared_ptr<ArtworkStore> artworkStore_;

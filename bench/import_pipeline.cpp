@@ -25,6 +25,7 @@
 #include "bench_songs.h"
 #include "core/db/track_repository.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "core/utils/clock.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/duration_prober.h"
@@ -60,7 +61,8 @@ Import importFolder(const QString& folder, const QString& root, int expected) {
   qlm::TrackRepository tracks(*db);
   qlm::SystemClock clock;
   qlm::DurationProber prober(tracks, clock, [&](const QString& p) { return storage->resolve(p); });
-  qlm::ScanService scan(*storage, *db, *artwork, notices, prober);
+  qlm::Analytics analytics{qlm::TelemetryConfig{}};
+  qlm::ScanService scan(*storage, *db, *artwork, notices, prober, analytics);
   QElapsedTimer t;
   t.start();
   QCoro::waitFor(scan.scanPaths({folder}, "folder"));

@@ -17,6 +17,7 @@
 #include "core/db/track_repository.h"
 #include "core/storage/app_folders.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "core/utils/clock.h"
 #include "features/import/phone_link/phone_link_controller.h"
 #include "features/import/phone_link/transfer_log.h"
@@ -63,6 +64,7 @@ struct PhoneLinkRig {
   std::unique_ptr<TrackRepository> tracks;
   SystemClock clock;
   std::unique_ptr<DurationProber> prober;
+  Analytics analytics{TelemetryConfig{}};
   std::unique_ptr<ScanService> scan;
   CurrentTransferLog log;
   std::unique_ptr<PhoneLinkController> controller;
@@ -79,12 +81,12 @@ struct PhoneLinkRig {
     tracks = std::make_unique<TrackRepository>(*db);
     prober = std::make_unique<DurationProber>(*tracks, clock,
                                               [this](const QString& p) { return storage->resolve(p); });
-    scan = std::make_unique<ScanService>(*storage, *db, *artwork, notices, *prober);
+    scan = std::make_unique<ScanService>(*storage, *db, *artwork, notices, *prober, analytics);
     PhoneLinkServerSettings settings;
     settings.http.address = QHostAddress(QHostAddress::LocalHost);
     settings.http.port = 0;
     controller = std::make_unique<PhoneLinkController>(
-        PhoneLinkDeps{*db, *tracks, *storage, *artwork, notices, clock, log,
+        PhoneLinkDeps{*db, *tracks, *storage, *artwork, notices, clock, log, analytics,
                       [this](QStringList paths) {
                         return scan->storeAndImport(std::move(paths), QStringLiteral("phone_link"), true);
                       },

@@ -9,7 +9,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 bool AppStart::run(QStringList arguments) {
-  app = std::make_unique<App>(engine, std::move(arguments), env.folders());
+  app = std::make_unique<App>(engine, std::move(arguments), env.folders(), telemetry);
   app->start();
   return QTest::qWaitFor([&] { return app->phase() != App::Phase::starting; }, 20000);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app.h"
+#include "core/telemetry/telemetry_config.h"
 #include "engine/engine.h"
 #include "support/temp_app_env.h"
 
@@ -21,6 +22,8 @@ struct AppStart {
   TempAppEnv env;
   Engine engine;
   std::unique_ptr<App> app;
+  /// Where the started application sends its usage events: as the host's, unless a test says.
+  TelemetryConfig telemetry = TelemetryConfig::fromBuild();
 
   QString support() const { return env.folders().supportDir(); }
   QString local() const { return env.folders().localDataDir(); }

@@ -10,14 +10,15 @@
 #include "core/lyrics/lyrics_store.h"
 #include "core/prefs/preference_store.h"
 #include "core/storage/app_storage.h"
-#include "core/telemetry/analytics.h"
 #include "core/theme/theme_controller.h"
 #include "core/theme/theme_state.h"
 #include "engine/engine.h"
 #include "features/library/artwork_store.h"
+#include "features/playlists/playlist_prompts.h"
 #include "support/damaged_library.h"
 #include "support/fake_http_server.h"
 #include "support/file_call_watch.h"
+#include "support/loopback_telemetry.h"
 #include "support/sqlite_lock_holder.h"
 
 using Start = qlm::test::AppStart;
@@ -59,23 +60,36 @@ class StartupTest : public QObject {
 
   void theStartIsReportedWithTheLanguageAndTheLibrarySize() {
     qlm::test::FakeHttpServer server;
-    qlm::TelemetryConfig config;
-    config.appKey = "A-US-1";
-    config.endpoint = server.baseUrl();
-    config.flushDelay = std::chrono::milliseconds(10);
-    qlm::Analytics::start(config);  // start-up's own start keeps this one
     Start start;
+    start.telemetry = qlm::test::loopbackTelemetry(server, "A-US-1");
     writeFile(qlm::PreferenceStore::filePathIn(start.support()), R"({"app_language":{"text":"en"}})");
     QVERIFY(start.run());
     QTRY_VERIFY(!server.requests().isEmpty());
     const QJsonObject event =
         QJsonDocument::fromJson(server.requests().first().body).array().first().toObject();
-    qlm::Analytics::stop();
     QCOMPARE(event["eventName"].toString(), QString("app_started"));
     QCOMPARE(event["props"].toObject(), (QJsonObject{{"language", "en"}, {"tracks", "0"}}));
     // Not a fresh install (a key is stored): the theme is not forced to dark.
     QCOMPARE(start.app->container()->read(qlm::themeControllerProvider).settings().mode,
              qlm::ThemeSettings::System);
+  }
+
+  // What the features report goes through the analytics that start-up made: the given endpoint,
+  // in the session of "app_started".
+  void theFeaturesReportThroughStartUpsAnalytics() {
+    qlm::test::FakeHttpServer server;
+    Start start;
+    start.telemetry = qlm::test::loopbackTelemetry(server, "A-EU-2");
+    QVERIFY(start.run());
+    QTRY_VERIFY(!server.requests().isEmpty());
+    qlm::createPlaylistNamed(*start.app->container(), "Road trip");
+    QTRY_COMPARE(server.requests().size(), 2);
+    const auto eventOf = [&](int request) {
+      return QJsonDocument::fromJson(server.requests()[request].body).array().first().toObject();
+    };
+    QCOMPARE(eventOf(0)["eventName"].toString(), QString("app_started"));
+    QCOMPARE(eventOf(1)["eventName"].toString(), QString("playlist_created"));
+    QCOMPARE(eventOf(1)["sessionId"], eventOf(0)["sessionId"]);
   }
 
   void aStoredThemeModeIsKept() {

@@ -1,33 +1,23 @@
 #include "core/telemetry/analytics.h"
 
 #include <QDebug>
-#include <memory>
 
 #include "core/telemetry/aptabase_sink.h"
 #include "core/utils/log_categories.h"
 
 namespace qlm {
 
-namespace {
-std::unique_ptr<AnalyticsSink> activeSink;
-}
-
-void Analytics::start() { start(TelemetryConfig::fromBuild()); }
-
-void Analytics::start(const TelemetryConfig& config) {
-  if (activeSink) return;
+Analytics::Analytics(const TelemetryConfig& config) {
   // The service is our only destination, so no fan-out over several sinks is needed.
-  if (config.aptabaseOn()) activeSink = std::make_unique<AptabaseSink>(config);
+  if (config.aptabaseOn()) sink_ = std::make_unique<AptabaseSink>(config);
 }
 
-void Analytics::stop() { activeSink.reset(); }
-
-bool Analytics::isOn() { return activeSink != nullptr; }
+Analytics::~Analytics() = default;
 
 void Analytics::track(const QString& name, const AnalyticsProps& props) {
-  if (!activeSink) return;
+  if (!sink_) return;
   try {
-    activeSink->track(name, props);
+    sink_->track(name, props);
   } catch (const std::exception& e) {
     qCWarning(lcAnalytics).noquote() << "analytics: " + name + ":" << e.what();
   } catch (...) {

@@ -11,8 +11,8 @@
 
 namespace qlm {
 
-BackupController::BackupController(BackupWork work, RestoreSurroundings surroundings)
-    : work_(std::move(work)), surroundings_(std::move(surroundings)) {}
+BackupController::BackupController(BackupWork work, RestoreSurroundings surroundings, Analytics& analytics)
+    : work_(std::move(work)), surroundings_(std::move(surroundings)), analytics_(analytics) {}
 
 BackupController* BackupController::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, backupControllerProvider);
@@ -104,7 +104,7 @@ Task<void> BackupController::backupBody(QString destination) {
   next.phase = BackupPhase::done;
   next.tracks = tracks;
   setState(std::move(next));
-  Analytics::track(QStringLiteral("backup_created"), {{QStringLiteral("tracks"), countBucket(tracks)}});
+  analytics_.track(QStringLiteral("backup_created"), {{QStringLiteral("tracks"), countBucket(tracks)}});
 }
 
 Task<void> BackupController::restoreBody(QString backupPath) {
@@ -126,7 +126,7 @@ Task<void> BackupController::restoreBody(QString backupPath) {
   next.phase = BackupPhase::done;
   next.summary = summary;
   setState(std::move(next));
-  Analytics::track(QStringLiteral("backup_restored"),
+  analytics_.track(QStringLiteral("backup_restored"),
                    {{QStringLiteral("from"), restoredFrom(backupPath)},
                     {QStringLiteral("tracks"), countBucket(summary.restoredTracks)}});
 }

@@ -22,6 +22,8 @@ class QJSEngine;
 
 namespace qlm {
 
+class Analytics;
+
 /// The two jobs, as the backup service does them.
 struct BackupWork {
   std::function<Task<qint64>(QString destination, ProgressFn progress)> createBackup;
@@ -56,7 +58,8 @@ class BackupController : public QObject {
   Q_PROPERTY(QString reason READ reasonName NOTIFY stateChanged)
 
  public:
-  BackupController(BackupWork work, RestoreSurroundings surroundings);
+  /// `analytics` receives "backup_created" and "backup_restored".
+  BackupController(BackupWork work, RestoreSurroundings surroundings, Analytics& analytics);
   static BackupController* create(QQmlEngine* qml, QJSEngine* js);
 
   const BackupState& state() const { return state_; }
@@ -93,6 +96,7 @@ class BackupController : public QObject {
 
   BackupWork work_;
   RestoreSurroundings surroundings_;
+  Analytics& analytics_;
   BackupState state_;
 };
 

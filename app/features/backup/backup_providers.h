@@ -7,6 +7,7 @@
 #include "core/lyrics/lyrics_store.h"
 #include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "features/backup/backup_controller.h"
 #include "features/backup/backup_service.h"
 #include "features/library/artwork_store.h"
@@ -42,7 +43,8 @@ inline const Provider<BackupController> backupControllerProvider{
           .releaseProber = [&c] { return c.read(durationProberProvider).letGo(); },
           .clearQueue = [&c] { c.read(queueControllerProvider).clear(); },
           .probeMissing = [&c] { c.read(durationProberProvider).probeMissing(); }};
-      return std::make_shared<BackupController>(std::move(work), std::move(surroundings));
+      return std::make_shared<BackupController>(std::move(work), std::move(surroundings),
+                                                c.read(analyticsProvider));
     }};
 
 }  // namespace qlm

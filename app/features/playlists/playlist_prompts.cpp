@@ -31,7 +31,7 @@ std::optional<QString> validatePlaylistName(ProviderContainer& c, const std::opt
 
 Playlist createPlaylistNamed(ProviderContainer& c, const QString& name) {
   Playlist created = c.read(playlistRepositoryProvider).create(name);
-  Analytics::track(QStringLiteral("playlist_created"));
+  c.read(analyticsProvider).track(QStringLiteral("playlist_created"));
   return created;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/telemetry/analytics.h"
 #include "support/fake_http_server.h"
+#include "support/loopback_telemetry.h"
 
 using namespace std::chrono_literals;
 using qlm::Analytics;
@@ -10,9 +11,7 @@ using qlm::TelemetryConfig;
 namespace {
 
 TelemetryConfig configFor(const qlm::test::FakeHttpServer& server, const QString& key) {
-  TelemetryConfig config;
-  config.appKey = key;
-  config.endpoint = server.baseUrl();
+  TelemetryConfig config = qlm::test::loopbackTelemetry(server, key);
   config.flushDelay = 50ms;
   config.retryDelay = 100ms;
   return config;
@@ -30,8 +29,6 @@ QJsonArray sentEvents(const qlm::test::FakeHttpServer& server) {
 class AnalyticsTest : public QObject {
   Q_OBJECT
  private slots:
-  void cleanup() { Analytics::stop(); }
-
   void countsAreSentAsBuckets_data() {
     QTest::addColumn<qint64>("count");
     QTest::addColumn<QString>("bucket");
@@ -65,16 +62,16 @@ class AnalyticsTest : public QObject {
   }
 
   void theDefaultBuildHasAnalyticsOff() {
-    Analytics::start();
-    QCOMPARE(Analytics::isOn(), TelemetryConfig::fromBuild().aptabaseOn());
+    const Analytics analytics;
+    QCOMPARE(analytics.isOn(), TelemetryConfig::fromBuild().aptabaseOn());
   }
 
   void eventsReachTheEndpointWithKeyAndBucketedProperties() {
     qlm::test::FakeHttpServer server;
-    Analytics::start(configFor(server, "A-US-0123456789"));
-    Analytics::track("import_finished", {{"source", "drop"}, {"added", qlm::countBucket(25)}});
-    Analytics::track("app_started", {{"language", "en"}, {"tracks", qlm::countBucket(10)}});
-    Analytics::track("playlist_created");
+    Analytics analytics(configFor(server, "A-US-0123456789"));
+    analytics.track("import_finished", {{"source", "drop"}, {"added", qlm::countBucket(25)}});
+    analytics.track("app_started", {{"language", "en"}, {"tracks", qlm::countBucket(10)}});
+    analytics.track("playlist_created");
     QTRY_COMPARE(sentEvents(server).size(), 3);
 
     const auto& request = server.requests().first();
@@ -92,18 +89,20 @@ class AnalyticsTest : public QObject {
 
   void aMalformedKeyKeepsEveryEventInside() {
     qlm::test::FakeHttpServer server;
-    Analytics::start(configFor(server, "A-DE-0123456789"));
-    QVERIFY(!Analytics::isOn());
-    Analytics::track("app_started", {{"tracks", "0"}});
+    Analytics analytics(configFor(server, "A-DE-0123456789"));
+    QVERIFY(!analytics.isOn());
+    analytics.track("app_started", {{"tracks", "0"}});
     QTest::qWait(300);  // a request would have reached the loopback server by now
     QVERIFY(server.requests().isEmpty());
   }
 
-  void trackBeforeStartDoesNothing() {
+  // No analytics is shared: what one that is off tracks goes nowhere, even beside one that is on.
+  void anAnalyticsSendsOnlyItsOwnEvents() {
     qlm::test::FakeHttpServer server;
-    Analytics::track("app_started");
-    Analytics::start(configFor(server, "A-EU-42"));
-    Analytics::track("playlist_created");
+    Analytics off(TelemetryConfig{});
+    off.track("app_started");
+    Analytics on(configFor(server, "A-EU-42"));
+    on.track("playlist_created");
     QTRY_COMPARE(server.requests().size(), 1);
     QCOMPARE(sentEvents(server).size(), 1);
   }
@@ -111,9 +110,9 @@ class AnalyticsTest : public QObject {
   void aFailedSendIsPrintedAndRetriedNeverThrown() {
     qlm::test::FakeHttpServer server;
     server.queueResponse(503);
-    Analytics::start(configFor(server, "A-US-1"));
+    Analytics analytics(configFor(server, "A-US-1"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^analytics: sending 1 events failed:"));
-    Analytics::track("backup_created", {{"tracks", "1-9"}});
+    analytics.track("backup_created", {{"tracks", "1-9"}});
     QTRY_COMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests()[0].body, server.requests()[1].body);
   }
@@ -124,10 +123,10 @@ class AnalyticsTest : public QObject {
     config.endpoint = QUrl("ftp://example.invalid");
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^analytics: Aptabase could not start: invalid endpoint"));
-    Analytics::start(config);
+    Analytics analytics(config);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^analytics: cloud_signed_in: the client is not started"));
-    Analytics::track("cloud_signed_in", {{"drive", "box"}});
+    analytics.track("cloud_signed_in", {{"drive", "box"}});
   }
 };
 

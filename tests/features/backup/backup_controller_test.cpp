@@ -3,6 +3,7 @@
 #include <qcoro/qcorosignal.h>
 #include <QtTest>
 
+#include "core/telemetry/analytics.h"
 #include "features/backup/backup_controller.h"
 #include "support/run_task.h"
 
@@ -26,6 +27,7 @@ struct Rig {
   std::optional<BackupException> restoreFails;
   RestoreSummary summary{.restoredTracks = 4, .previousTracks = 2};
   ProgressFn lastProgress;
+  Analytics analytics{TelemetryConfig{}};
   std::unique_ptr<BackupController> controller;
 
   Rig() {
@@ -57,7 +59,7 @@ struct Rig {
                                },
                                .clearQueue = [this] { calls << "clearQueue"; },
                                .probeMissing = [this] { calls << "probeMissing"; }};
-    controller = std::make_unique<BackupController>(std::move(work), std::move(around));
+    controller = std::make_unique<BackupController>(std::move(work), std::move(around), analytics);
   }
 };
 

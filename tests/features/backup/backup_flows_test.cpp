@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "core/prefs/preference_store.h"
+#include "core/telemetry/analytics.h"
 #include "core/ui/user_notices.h"
 #include "features/backup/backup_controller.h"
 #include "features/backup/backup_file_dialogs.h"
@@ -61,6 +62,7 @@ struct Rig {
   int tracks = 3;
   bool library = true, scanning = false;
   QStringList jobs;
+  Analytics analytics{TelemetryConfig{}};
   BackupController controller{BackupWork{.createBackup = [this](QString d, ProgressFn) -> Task<qint64> {
                                            jobs << "backup " + d;
                                            co_return 3;
@@ -74,7 +76,8 @@ struct Rig {
                                                   .stopPlayer = []() -> Task<void> { co_return; },
                                                   .releaseProber = []() -> Task<void> { co_return; },
                                                   .clearQueue = [] {},
-                                                  .probeMissing = [] {}}};
+                                                  .probeMissing = [] {}},
+                              analytics};
   BackupFlows flows{
       BackupFlows::Parts{.controller = controller,
                          .library = {.backupTrackCount = [this]() -> Task<int> { co_return tracks; },

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "backup_rig.h"
+#include "core/telemetry/analytics.h"
 #include "features/backup/backup_controller.h"
 #include "features/backup/backup_password.h"
 #include "features/backup/backup_texts.h"
@@ -16,6 +17,7 @@ namespace {
 
 // One job run as the settings rows run it; what the sheet shows afterwards.
 QString failureShown(BackupRig& rig, bool restore, const QString& path) {
+  Analytics analytics{TelemetryConfig{}};
   BackupController controller(
       BackupWork{.createBackup = [&rig](QString d, ProgressFn p) { return rig.service->createBackup(d, p); },
                  .restore = [&rig](QString b, ProgressFn p) { return rig.service->restore(b, p); }},
@@ -24,7 +26,8 @@ QString failureShown(BackupRig& rig, bool restore, const QString& path) {
                           .stopPlayer = []() -> Task<void> { co_return; },
                           .releaseProber = []() -> Task<void> { co_return; },
                           .clearQueue = [] {},
-                          .probeMissing = [] {}});
+                          .probeMissing = [] {}},
+      analytics);
   runTask(restore ? controller.restore(path) : controller.createBackup(path));
   if (controller.phaseName() != "failed") return "phase " + controller.phaseName();
   return BackupTexts::detail(controller.phaseName(), restore, controller.errorName(), controller.reasonName(),

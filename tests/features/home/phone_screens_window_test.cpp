@@ -14,6 +14,7 @@
 #include "core/l10n/tr.h"
 #include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "features/import/phone_share/phone_share_providers.h"
@@ -46,7 +47,7 @@ void useLoopbackPhones(ProviderContainer& c, std::shared_ptr<QStringList> addres
              std::make_shared<PhoneLinkController>(PhoneLinkDeps{
                  c.read(realmProvider), c.read(trackRepositoryProvider), c.read(appStorageProvider),
                  c.read(artworkStoreProvider), c.read(noticeServiceProvider), c.read(clockProvider),
-                 c.read(currentTransferLogProvider),
+                 c.read(currentTransferLogProvider), c.read(analyticsProvider),
                  [scan](QStringList paths) {
                    return scan->storeAndImport(std::move(paths), QStringLiteral("phone_link"), true);
                  },

@@ -11,6 +11,7 @@
 #include "features/playlists/playlists_list.h"
 #include "playlists_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/loopback_telemetry.h"
 #include "support/run_task.h"
 
 using namespace qlm;
@@ -57,16 +58,11 @@ class PlaylistPromptsTest : public QObject {
 
   void creatingAPlaylistReportsTheUsageEvent() {
     FakeHttpServer server;
-    TelemetryConfig config;
-    config.appKey = "A-US-1";
-    config.endpoint = server.baseUrl();
-    config.flushDelay = std::chrono::milliseconds(10);
-    Analytics::start(config);
     PlaylistLibrary l;
+    l.c.override(analyticsProvider, std::make_shared<Analytics>(loopbackTelemetry(server, "A-US-1")));
     const Playlist created = createPlaylistNamed(l.c, "Road trip");
     QTRY_COMPARE(server.requests().size(), 1);
     const QJsonArray events = QJsonDocument::fromJson(server.requests().first().body).array();
-    Analytics::stop();
     QCOMPARE(l.c.read(playlistsProvider).playlists(), QList<Playlist>{created});
     QCOMPARE(events.size(), 1);
     QCOMPARE(events[0]["eventName"].toString(), QString("playlist_created"));

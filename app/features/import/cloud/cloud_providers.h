@@ -6,6 +6,7 @@
 #include "core/di/provider.h"
 #include "core/prefs/preference_store.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "core/ui/dialog_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/task.h"
@@ -72,7 +73,8 @@ inline const Provider<CloudSignIn> cloudSignInProvider{
       return std::make_shared<CloudSignIn>(
           c.read(cloudAccountsProvider),
           std::make_shared<DialogLayerSignInPrompt>(c.read(dialogRequestsProvider)),
-          c.read(dialogServiceProvider), [&c](CloudDriveId drive) { openCloudBrowser(c, drive); });
+          c.read(dialogServiceProvider), c.read(analyticsProvider),
+          [&c](CloudDriveId drive) { openCloudBrowser(c, drive); });
     }};
 
 /// The file names of the library's songs, for the browser's "In library" rows.

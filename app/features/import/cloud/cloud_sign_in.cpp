@@ -59,10 +59,11 @@ Task<bool> DialogLayerSignInPrompt::show(QString title, QString message, QString
 }
 
 CloudSignIn::CloudSignIn(CloudAccountsController& accounts, std::shared_ptr<SignInPrompt> prompt,
-                         DialogService& dialogs, BrowserOpener openBrowser)
+                         DialogService& dialogs, Analytics& analytics, BrowserOpener openBrowser)
     : accounts_(accounts),
       prompt_(std::move(prompt)),
       dialogs_(dialogs),
+      analytics_(analytics),
       openBrowser_(std::move(openBrowser)) {}
 
 Task<> CloudSignIn::openCloudDrive(QPointer<QObject> context, CloudDriveId drive) {
@@ -88,7 +89,7 @@ Task<> CloudSignIn::openCloudDrive(QPointer<QObject> context, CloudDriveId drive
   try {
     const bool signedIn = co_await running;
     if (!signedIn) co_return;
-    Analytics::track(QStringLiteral("cloud_signed_in"), {{QStringLiteral("drive"), cloudDriveKey(drive)}});
+    analytics_.track(QStringLiteral("cloud_signed_in"), {{QStringLiteral("drive"), cloudDriveKey(drive)}});
     if (openBrowser_) openBrowser_(drive);
     bringAppToFront();
     co_return;

@@ -16,6 +16,7 @@
 
 namespace qlm {
 
+class Analytics;
 class DialogRequests;
 class DialogService;
 
@@ -43,7 +44,7 @@ class CloudSignIn {
   using BrowserOpener = std::function<void(CloudDriveId)>;
 
   CloudSignIn(CloudAccountsController& accounts, std::shared_ptr<SignInPrompt> prompt, DialogService& dialogs,
-              BrowserOpener openBrowser = {});
+              Analytics& analytics, BrowserOpener openBrowser = {});
 
   /// The tile's action. `context` is the element that asked; when it is gone, no message is shown.
   Task<> openCloudDrive(QPointer<QObject> context, CloudDriveId drive);
@@ -52,6 +53,7 @@ class CloudSignIn {
   CloudAccountsController& accounts_;
   std::shared_ptr<SignInPrompt> prompt_;
   DialogService& dialogs_;
+  Analytics& analytics_;
   BrowserOpener openBrowser_;
 };
 

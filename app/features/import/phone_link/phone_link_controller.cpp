@@ -309,9 +309,9 @@ void PhoneLinkController::sendToPhone(const QStringList& trackIds) {
 
 void PhoneLinkController::phoneConnected(const LinkPhone& phone) {
   if (state_.phase != LinkPhase::connected)
-    Analytics::track(QStringLiteral("phone_connected"),
-                     {{QStringLiteral("platform"),
-                       phone.platform.isEmpty() ? QStringLiteral("unknown") : phone.platform}});
+    deps_.analytics.track(QStringLiteral("phone_connected"),
+                          {{QStringLiteral("platform"),
+                            phone.platform.isEmpty() ? QStringLiteral("unknown") : phone.platform}});
   PhoneLinkState next = state_;
   next.phase = LinkPhase::connected;
   next.phoneName = phone.name;

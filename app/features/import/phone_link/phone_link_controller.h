@@ -23,6 +23,7 @@
 
 namespace qlm {
 
+class Analytics;
 class AppStorage;
 class ArtworkStore;
 class LibraryDatabase;
@@ -38,6 +39,7 @@ struct PhoneLinkDeps {
   NoticeService& notices;
   Clock& clock;
   CurrentTransferLog& log;
+  Analytics& analytics;  ///< receives "phone_connected"
   LinkImporter::StoreAndImport storeAndImport;
   std::function<QStringList()> addresses;
   std::function<QString()> nameOfComputer;

@@ -35,7 +35,7 @@ void ImportEndNotices::showEnd(const QString& source, int fileCount, int process
   }
   if (fileCount == 0 && counts.skipped == 0) return;
   if (fileCount > 0)
-    Analytics::track(QStringLiteral("import_finished"),
+    analytics_.track(QStringLiteral("import_finished"),
                      {{"source", source}, {"added", countBucket(counts.added)}});
   const int already = processed - counts.added - counts.failed;
   const int notImported = counts.failed + counts.skipped;

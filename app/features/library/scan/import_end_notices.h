@@ -9,11 +9,12 @@
 
 namespace qlm {
 
+class Analytics;
 class UserNotices;
 
 class ImportEndNotices {
  public:
-  explicit ImportEndNotices(UserNotices& notices) : notices_(notices) {}
+  ImportEndNotices(UserNotices& notices, Analytics& analytics) : notices_(notices), analytics_(analytics) {}
 
   /// A scan that ran to its end (or to a cancel): `fileCount` accepted files were found and
   /// `processed` handled. Also sends "import_finished" when files were found and the scan was
@@ -25,6 +26,7 @@ class ImportEndNotices {
 
  private:
   UserNotices& notices_;
+  Analytics& analytics_;
 };
 
 }  // namespace qlm

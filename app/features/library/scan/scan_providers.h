@@ -4,6 +4,7 @@
 #include "core/db/track_repository.h"
 #include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "core/utils/clock.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/duration_prober.h"
@@ -29,7 +30,7 @@ inline const Provider<ScanService> scanServiceProvider{
     "scanServiceProvider", [](ProviderContainer& c) {
       return std::make_shared<ScanService>(c.read(appStorageProvider), c.read(realmProvider),
                                            c.read(artworkStoreProvider), c.read(noticeServiceProvider),
-                                           c.read(durationProberProvider));
+                                           c.read(durationProberProvider), c.read(analyticsProvider));
     }};
 
 }  // namespace qlm

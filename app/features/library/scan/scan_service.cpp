@@ -43,13 +43,13 @@ QList<SongStoreOutcome> outcomesOf(const QList<StoredBatch>& batches) {
 }  // namespace
 
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
-                         NoticeService& notices, DurationProber& prober)
+                         NoticeService& notices, DurationProber& prober, Analytics& analytics)
     : storage_(storage),
       db_(db),
       notices_(notices),
       prober_(prober),
       recorder_(storage, db, artwork),
-      endNotices_(notices) {
+      endNotices_(notices, analytics) {
   connect(this, &ScanService::nowFree, this, &ScanService::wakeWaiters);
 }
 

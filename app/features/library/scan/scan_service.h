@@ -37,6 +37,7 @@
 
 namespace qlm {
 
+class Analytics;
 class AppStorage;
 class ArtworkStore;
 class DurationProber;
@@ -59,8 +60,9 @@ class ScanService : public QObject {
   /// How many files the import stores at once from the file at `from`, given every file's size.
   static int storeChunkAt(const QList<qint64>& sizes, int from);
 
+  /// `analytics` receives the "import_finished" events.
   ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork, NoticeService& notices,
-              DurationProber& prober);
+              DurationProber& prober, Analytics& analytics);
   ~ScanService() override;
 
   const ScanProgress& state() const { return state_; }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "accounts_rig.h"
+#include "core/telemetry/analytics.h"
 #include "features/import/cloud/cloud_sign_in.h"
 #include "shared/widgets/dialog_requests.h"
 #include "support/fake_dialog_service.h"
@@ -33,8 +34,9 @@ struct FlowRig {
   std::shared_ptr<FakePrompt> promptPtr = std::make_shared<FakePrompt>();
   FakePrompt& prompt = *promptPtr;
   FakeDialogService dialogs;
+  Analytics analytics{TelemetryConfig{}};
   QList<CloudDriveId> browsed;
-  CloudSignIn flow{*controller, promptPtr, dialogs, [this](CloudDriveId d) { browsed.append(d); }};
+  CloudSignIn flow{*controller, promptPtr, dialogs, analytics, [this](CloudDriveId d) { browsed.append(d); }};
   QObject screen;
 
   qlm::Task<> tap(CloudDriveId drive) { return flow.openCloudDrive(&screen, drive); }
@@ -55,7 +57,7 @@ class CloudSignInTest : public QObject {
     FlowRig rig;
     rig.accounts.store.entries = {{"cloud_box", test::sessionJson("AT")}};
     rig.controller = rig.accounts.start();
-    CloudSignIn flow(*rig.controller, rig.promptPtr, rig.dialogs,
+    CloudSignIn flow(*rig.controller, rig.promptPtr, rig.dialogs, rig.analytics,
                      [&](CloudDriveId d) { rig.browsed.append(d); });
     test::runTask(flow.openCloudDrive(&rig.screen, CloudDriveId::box));
     QCOMPARE(rig.browsed, QList<CloudDriveId>({CloudDriveId::box}));

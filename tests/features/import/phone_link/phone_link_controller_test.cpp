@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/db/track_queries.h"
+#include "core/telemetry/analytics.h"
 #include "features/import/phone_link/phone_link_controller.h"
 #include "features/import/phone_link/transfer_log.h"
 #include "link_phone_peer.h"
@@ -26,6 +27,7 @@ struct ControllerRig : test::PhoneLibrary {
   QSignalSpy shown{&notices, &NoticeService::noticeShown};
   test::FakeClock clock;
   CurrentTransferLog log;
+  Analytics analytics{TelemetryConfig{}};
   QStringList addresses{"192.168.1.20", "10.0.0.5"};
   QList<QStringList> imports;
   bool addImportedTracks = true;
@@ -33,7 +35,7 @@ struct ControllerRig : test::PhoneLibrary {
 
   ControllerRig() {
     controller = std::make_unique<PhoneLinkController>(PhoneLinkDeps{
-        *db, tracks, *storage, *artwork, notices, clock, log,
+        *db, tracks, *storage, *artwork, notices, clock, log, analytics,
         [this](QStringList paths) { return importStandIn(std::move(paths)); }, [this] { return addresses; },
         [] { return QStringLiteral("Desk"); }, test::loopbackLinkServer()});
   }

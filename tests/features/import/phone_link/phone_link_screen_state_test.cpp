@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "core/telemetry/analytics.h"
 #include "features/import/phone_link/phone_link_providers.h"
 #include "features/import/phone_link/phone_link_screen_state.h"
 #include "features/import/phone_link/transfer_log.h"
@@ -26,13 +27,14 @@ struct ScreenRig : test::PhoneLibrary {
   NoticeService notices;
   test::FakeClock clock;
   CurrentTransferLog log;
+  Analytics analytics{TelemetryConfig{}};
   QStringList addresses{"192.168.1.20"};
   ProviderContainer c;
   std::shared_ptr<PhoneLinkController> controller;
 
   ScreenRig() {
     controller = std::make_shared<PhoneLinkController>(PhoneLinkDeps{
-        *db, tracks, *storage, *artwork, notices, clock, log,
+        *db, tracks, *storage, *artwork, notices, clock, log, analytics,
         [](QStringList paths) -> qlm::Task<QList<std::optional<QString>>> {
           co_return QList<std::optional<QString>>(paths.size());
         },

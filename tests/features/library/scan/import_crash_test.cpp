@@ -8,6 +8,7 @@
 
 #include "core/db/track_repository.h"
 #include "core/storage/app_storage.h"
+#include "core/telemetry/analytics.h"
 #include "core/utils/clock.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/duration_prober.h"
@@ -33,7 +34,8 @@ struct Library {
   TrackRepository tracks{*db};
   SystemClock clock;
   DurationProber prober{tracks, clock, [this](const QString& p) { return storage->resolve(p); }};
-  ScanService scan{*storage, *db, *artwork, notices, prober};
+  Analytics analytics{TelemetryConfig{}};
+  ScanService scan{*storage, *db, *artwork, notices, prober, analytics};
 };
 
 // The child: imports `folder` into the library of its environment and is killed once it has

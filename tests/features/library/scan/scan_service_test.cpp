@@ -20,6 +20,7 @@
 #include "support/file_size_limit.h"
 #include "support/full_disk_vfs.h"
 #include "support/library_connections.h"
+#include "support/loopback_telemetry.h"
 #include "support/run_task.h"
 #include "support/sqlite_lock_holder.h"
 #include "support/temp_app_env.h"
@@ -30,8 +31,11 @@ namespace {
 
 /// A throw-away library with every collaborator of the import, as start-up wires them.
 struct ImportRig {
-  /// `prepare` gets the support folder before the library is opened (to lay a file there).
-  explicit ImportRig(const std::function<void(const QString&)>& prepare = {}) : prepared(run(prepare)) {}
+  /// `prepare` gets the support folder before the library is opened (to lay a file there);
+  /// `telemetry` says where the usage events go (nowhere by default).
+  explicit ImportRig(const std::function<void(const QString&)>& prepare = {},
+                     const TelemetryConfig& telemetry = {})
+      : prepared(run(prepare)), analytics(telemetry) {}
 
   test::TempAppEnv env;
   bool prepared;
@@ -43,7 +47,8 @@ struct ImportRig {
   TrackRepository tracks{*db};
   SystemClock clock;
   DurationProber prober{tracks, clock, [this](const QString& p) { return storage->resolve(p); }};
-  ScanService scan{*storage, *db, *artwork, notices, prober};
+  Analytics analytics;
+  ScanService scan{*storage, *db, *artwork, notices, prober, analytics};
   QSignalSpy shown{&notices, &NoticeService::noticeShown};
 
   ~ImportRig() { test::runTask(prober.close()); }
@@ -169,11 +174,8 @@ class ScanServiceTest : public QObject {
   }
 
   void batchesOfTwelvePublishProgressAndReportTheBucket() {
-    ImportRig rig;
     test::FakeHttpServer server;
-    TelemetryConfig config{
-        .appKey = "A-EU-5", .endpoint = server.baseUrl(), .flushDelay = std::chrono::milliseconds(10)};
-    Analytics::start(config);
+    ImportRig rig({}, test::loopbackTelemetry(server, "A-EU-5"));
     QTemporaryDir source;
     copiesOfATone(source.filePath("many"), 25);
     const auto list = rig.tracks.all();
@@ -195,7 +197,6 @@ class ScanServiceTest : public QObject {
     QVERIFY2(listChanges.size() <= 3, qPrintable(QString::number(listChanges.size())));  // one per batch
     QCOMPARE(rig.noticeTexts(), QStringList{"25 Tracks Added"});
     QTRY_COMPARE(server.requests().size(), 1);
-    Analytics::stop();
     const QJsonObject event =
         QJsonDocument::fromJson(server.requests().first().body).array().first().toObject();
     QCOMPARE(event["eventName"].toString(), QString("import_finished"));
