@@ -9,6 +9,7 @@
 namespace qlm::test {
 
 /// Sends with `appKey` to `server`, each batch 10 ms after its first event.
-TelemetryConfig loopbackTelemetry(const FakeHttpServer& server, const QString& appKey = QStringLiteral("A-US-1"));
+TelemetryConfig loopbackTelemetry(const FakeHttpServer& server,
+                                  const QString& appKey = QStringLiteral("A-US-1"));
 
 }  // namespace qlm::test
