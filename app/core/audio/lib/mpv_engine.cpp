@@ -444,8 +444,12 @@ void MpvEngine::drainEvents() {
     d->heardEntry = d->currentEntry;
     playedMeanwhile = true;
   }
-  // One signal per value and drain, in the order listeners expect: which file plays, then facts
-  // about it.
+  // A file that played out before libmpv had the next entry is paused by libmpv at its end; when
+  // the entry comes, libmpv goes on to it still paused. That pause is not ours: the next file plays.
+  // Then one signal per value and drain, in the order listeners expect: which file plays, then
+  // facts about it.
+  if (!advancedPath.isEmpty() && !d->pauseWanted)
+    setPropertyLater(QStringLiteral("pause"), QStringLiteral("no"));
   if (!advancedPath.isEmpty()) emit advancedTo(advancedPath);
   if (self && advanceFailed) emit this->advanceFailed();
   for (const LogLine& line : std::as_const(log)) {
