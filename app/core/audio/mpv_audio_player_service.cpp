@@ -291,13 +291,12 @@ void MpvAudioPlayerService::setNext(std::optional<QString> path) {
 }
 
 // A short file can play out before libmpv has the file handed after it; libmpv then still goes on
-// to that one by itself, paused as the end left it. Reopening it here as well would start it a
-// second time from its beginning and leave the screen on the file that ended: it is resumed
-// instead, and its start is told as every move to the next file is.
+// to that one by itself (and the engine resumes it). Reopening it here as well would start it a
+// second time from its beginning and leave the screen on the file that ended: its start is told
+// as every move to the next file is.
 void MpvAudioPlayerService::onEndReached() {
   if (nextAppended_ && active_) {
     PlaybackLog::note(QString("track ended before the next one was handed; it follows"));
-    active_->setPropertyLater(QString("pause"), QString("no"));
     return;
   }
   PlaybackLog::note(QString("track ended"));

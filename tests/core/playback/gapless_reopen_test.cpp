@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "core/audio/mpv_audio_player_service.h"
+#include "core/diagnostics/playback_log.h"
 #include "playback_rig.h"
 #include "support/run_task.h"
 #include "support/tone_files.h"
@@ -41,6 +42,17 @@ class GaplessReopenTest : public QObject {
     QVERIFY(QDir(files.path()).mkpath("songs"));
     qlm::test::makeTone(files.filePath("songs"), "first.wav", double(kFirstFrames) / kRate, 440);
     qlm::test::makeTone(files.filePath("songs"), "second.wav", double(kSecondFrames) / kRate, 660);
+  }
+
+  void init() {
+    QFile::remove(files.filePath("logs/player.log"));
+    qlm::PlaybackLog::start(files.filePath("logs"));
+  }
+  // What the engines did, for a case that failed.
+  void cleanup() {
+    qlm::PlaybackLog::stop();
+    QFile log(files.filePath("logs/player.log"));
+    if (QTest::currentTestFailed() && log.open(QIODevice::ReadOnly)) qWarning().noquote() << log.readAll();
   }
 
   void theFirstChangeOfSongIsGapless_data() {

@@ -188,6 +188,8 @@ struct MpvEngine::Private {
     return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
   }
   bool isAdvancing() const { return advancing || (endedAtEof && replacingUnanswered == 0); }
+  // libmpv runs the file wanted: no load of ours is unanswered, and libmpv is not on another entry.
+  bool isWantedFile() const { return replacingUnanswered == 0 && currentEntry == wantedEntry; }
   // The position and duration are told only while they are the wanted file's: not while libmpv
   // moves on, nor while it runs another entry than the wanted one (the one after a file that failed
   // once it had started, until that is stopped).
@@ -395,6 +397,7 @@ void MpvEngine::drainEvents() {
         d->advancing = d->isAdvancing() && d->currentEntry != d->wantedEntry;
         d->endedAtEof = false;
         if (d->advancing) d->wantedEntry = d->currentEntry;
+        d->eof = false;  // the end seen last was the file before; one that fails never loads
         break;
       }
       case MPV_EVENT_FILE_LOADED:
@@ -430,8 +433,9 @@ void MpvEngine::drainEvents() {
     playedMeanwhile = playedMeanwhile || isPlaying();
   }
   if (!self || !d->handle) return;
-  // Played out: at the end, and paused by libmpv itself once the output has drained.
-  const bool playedOut = d->eof && d->paused && !d->pauseWanted;
+  // Played out: at the end, and paused by libmpv itself once the output has drained. Only the
+  // wanted file plays out: the end of one that a load of ours replaces concerns nobody.
+  const bool playedOut = d->eof && d->paused && !d->pauseWanted && d->isWantedFile();
   bool ended = playedOut && !d->endReported;
   d->endReported = d->endReported || playedOut;
   if (ended && d->endedUnplayed()) {
@@ -444,8 +448,12 @@ void MpvEngine::drainEvents() {
     d->heardEntry = d->currentEntry;
     playedMeanwhile = true;
   }
-  // One signal per value and drain, in the order listeners expect: which file plays, then facts
-  // about it.
+  // A file that played out before libmpv had the next entry is paused by libmpv at its end; when
+  // the entry comes, libmpv goes on to it still paused. That pause is not ours: the next file plays.
+  // Then one signal per value and drain, in the order listeners expect: which file plays, then
+  // facts about it.
+  if (!advancedPath.isEmpty() && !d->pauseWanted)
+    setPropertyLater(QStringLiteral("pause"), QStringLiteral("no"));
   if (!advancedPath.isEmpty()) emit advancedTo(advancedPath);
   if (self && advanceFailed) emit this->advanceFailed();
   for (const LogLine& line : std::as_const(log)) {

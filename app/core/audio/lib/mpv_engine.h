@@ -107,7 +107,8 @@ class MpvEngine : public QObject {
   void endReached();
   /// libmpv moved on by itself from a file it played to its end to the next entry of its playlist
   /// (appended with "loadfile <path> append"), without a gap: `path` is the entry now loaded.
-  /// Emitted before the new file's duration and position.
+  /// Emitted before the new file's duration and position. Unless the pause was asked for, the new
+  /// file plays, also when the entry came after libmpv had paused at the end of the last.
   void advancedTo(const QString& path);
   /// As advancedTo, but the next entry could not be opened or decoded (loadFailed follows);
   /// nothing plays.
