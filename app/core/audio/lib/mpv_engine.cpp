@@ -378,8 +378,13 @@ void MpvEngine::drainEvents() {
         } else if (!std::strcmp(n, "idle-active"))
           d->idle = has && *static_cast<int*>(p->data);
         else if (!std::strcmp(n, "time-pos")) {
-          d->position = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
-          if (has) d->notePosition();
+          // The position goes away as the file unloads, which can be told before its end: it is
+          // reset with the end or the next start instead, so that a song moving on to the next one
+          // never shows 0 at its end.
+          if (has) {
+            d->position = secondsToMicros(*static_cast<double*>(p->data));
+            d->notePosition();
+          }
         } else if (!std::strcmp(n, "duration"))
           d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
         else if (!std::strcmp(n, "audio-device"))
@@ -392,6 +397,7 @@ void MpvEngine::drainEvents() {
       }
       case MPV_EVENT_START_FILE: {
         d->currentEntry = static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id;
+        d->position = Micros{0};
         // A file that libmpv starts after one played to its end, and that no load of ours asked
         // for, is its own move to the next entry: that file is the one wanted now.
         d->advancing = d->isAdvancing() && d->currentEntry != d->wantedEntry;
@@ -425,6 +431,9 @@ void MpvEngine::drainEvents() {
           d->advancing = false;
         }
         d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF;
+        // Stopped, replaced or failed: no position. One that played to its end keeps its last
+        // until the next file starts.
+        if (!d->endedAtEof) d->position = Micros{0};
         break;
       }
       default:
