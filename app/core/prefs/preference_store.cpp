@@ -136,6 +136,11 @@ Task<> PreferenceStore::remove(const QString& key) {
   return writeFile();
 }
 
+Task<> PreferenceStore::written() {
+  // The one worker runs the writes in the order they were begun.
+  return runOnWorker(worker_, [] {});
+}
+
 Task<> PreferenceStore::writeFile() {
   // The snapshot is taken now, on the UI thread, as shared copies of the values; the single worker
   // turns the changed ones into text and writes the snapshots in order, so the file always ends

@@ -75,6 +75,8 @@ class PreferenceStore {
   /// Several values in one write of the file, in the given order.
   Task<> setMany(std::vector<std::pair<QString, PrefValue>> values);
   Task<> remove(const QString& key);
+  /// Completes once every write begun before it has ended, whatever its outcome.
+  Task<> written();
 
  private:
   template <class T>

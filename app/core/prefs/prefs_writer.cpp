@@ -46,20 +46,31 @@ void PrefsWriter::onTimer() {
 }
 
 Task<> PrefsWriter::flush() {
+  const LifetimeWatch writer = lifetime_.watch();
+  if (writesUnderWay_ > 0) {
+    // The timer's write may still be on the store's worker: a flush ends once it is on disk too,
+    // and values that it failed to write are pending again and go out below.
+    co_await store_->written();
+    if (writer.ended()) co_return;
+  }
   timer_.reset();
   if (pending_.empty()) co_return;
   Entries copy = std::exchange(pending_, {});
   const quint64 dropMark = dropCounter_;
-  const LifetimeWatch writer = lifetime_.watch();
+  ++writesUnderWay_;
   try {
     // The write does not hold the store: the release of its last owner waits for the write
     // (~PreferenceStore), so it is on disk before the program ends or the data folder goes.
     Task<> writing = store_->setMany(copy);
     co_await writing;
   } catch (...) {
-    if (!writer.ended()) requeueAfterFailure(std::move(copy), dropMark);
+    if (!writer.ended()) {
+      --writesUnderWay_;
+      requeueAfterFailure(std::move(copy), dropMark);
+    }
     throw;
   }
+  if (!writer.ended()) --writesUnderWay_;
 }
 
 void PrefsWriter::requeueAfterFailure(Entries written, quint64 dropMarkAtStart) {

@@ -38,7 +38,8 @@ class PrefsWriter {
   void putBool(const QString& key, bool v) { put(key, v); }
 
   /// Writes every pending value now, in the order their keys were first queued, in one write of
-  /// the preference file. Completes when written; throws FileError when the write failed.
+  /// the preference file. Completes when written, together with any write the timer began before;
+  /// throws FileError when the write failed.
   Task<> flush();
 
   /// Forgets the pending value of `key` without writing it (also one that an unfinished flush
@@ -56,6 +57,7 @@ class PrefsWriter {
   std::shared_ptr<Clock> clock_;
   Entries pending_;
   std::unique_ptr<ClockTimer> timer_;
+  int writesUnderWay_ = 0;
   quint64 dropCounter_ = 0;
   std::map<QString, quint64> lastDrop_;
   Lifetime lifetime_;

@@ -1,12 +1,14 @@
 #include <QtTest>
 
 #include <QMutex>
+#include <QSemaphore>
 #include "support/run_task.h"
 
 #include "core/prefs/prefs_writer.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
 #include "support/fake_clock.h"
+#include "support/posted_events.h"
 
 using qlm::PrefsWriter;
 using qlm::PrefValue;
@@ -18,12 +20,16 @@ struct RecordingStore {
   QMutex mutex;
   QList<QJsonObject> writes;
   std::atomic<int> failuresLeft{0};
+  // While held, a write waits for `release` (a slow disk).
+  std::atomic<bool> held{false};
+  QSemaphore release;
   std::shared_ptr<qlm::PreferenceStore> store;
 
   RecordingStore() {
     store =
         std::make_shared<qlm::PreferenceStore>(QStringLiteral("/nonexistent/preferences.json"), QJsonObject(),
                                                [this](const QString& path, const QByteArray& bytes) {
+                                                 if (held) release.acquire();
                                                  if (failuresLeft.fetch_sub(1) > 0)
                                                    qlm::FileError::raise("write", path, ENOSPC);
                                                  QMutexLocker lock(&mutex);
@@ -115,6 +121,39 @@ class PrefsWriterTest : public QObject {
     QCOMPARE(clock->runningTimers(), 0);
     clock->advance(1000);
     QCOMPARE(rec.count(), 1);
+  }
+
+  // The exit flushes the writer and then reads the settings as saved: a write that the timer began
+  // just before, still on a slow disk, must have ended by then, and one that failed is made again.
+  void aFlushEndsOnlyOnceTheTimersWriteUnderWayHasEnded_data() {
+    QTest::addColumn<int>("failures");
+    QTest::newRow("the timer's write succeeds") << 0;
+    QTest::newRow("the timer's write fails") << 1;
+  }
+  void aFlushEndsOnlyOnceTheTimersWriteUnderWayHasEnded() {
+    QFETCH(int, failures);
+    WriterRig rig;
+    auto& [rec, clock, writer] = rig;
+    rec.held = true;
+    rec.failuresLeft = failures;
+    if (failures > 0)
+      QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^prefs: write the gathered preferences failed"));
+    const auto openDisk = [&rec] {
+      rec.held = false;
+      rec.release.release();
+    };
+    auto openDiskOnFailure = qScopeGuard(openDisk);  // else the store's end waits for ever
+    writer.putDouble("player_volume", 42);
+    clock->advance(PrefsWriter::kDelayMs);  // the timer's write starts and waits for the disk
+    auto flushing = writer.flush();
+    QVERIFY(qlm::test::handlePostedEvents());
+    QVERIFY(!flushing.isReady());
+    openDiskOnFailure.dismiss();
+    openDisk();
+    qlm::test::runTask(std::move(flushing));
+    QCOMPARE(rec.count(), 1);
+    QCOMPARE(realIn(rec.last(), "player_volume"), 42.0);
+    QVERIFY(!writer.hasPending());
   }
 
   void aFailedWriteLosesNoValue() {
