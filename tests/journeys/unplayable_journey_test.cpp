@@ -2,7 +2,8 @@
 // random bytes named like an MP3 is dropped on the window. Clicking the broken song, letting the
 // song before it play out, or pressing Next from that song: each time the notice names the broken
 // song, the player does not show it playing, playback stays on it, and neither it nor the good
-// song after it gets a listen in the library file.
+// song after it gets a listen in the library file. Songs that open but never sound (a WAV the
+// audio output refuses, a FLAC none of whose frames decode) are met the same way when clicked.
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -48,23 +49,23 @@ class UnplayableJourneyTest : public QObject {
   test::TempAppEnv env_;
   QTemporaryDir music_;
 
-  qint64 playCount(const QString& title) { return test::LibraryFile(env_.folders()).playCount(title); }
-
   // The notice names the broken song; for a while after it the player shows the broken song,
   // paused, and nothing plays in its place.
-  void expectStuckOnTheBrokenSong(WindowSession& s) {
-    QTRY_VERIFY_WITH_TIMEOUT(test::showsText(s, QStringLiteral("Could not play garbage")), 8000);
+  void expectStuckOnTheBrokenSong(WindowSession& s, const AppFolders& folders,
+                                  const QString& title = QStringLiteral("garbage")) {
+    const auto playCount = [&](const QString& song) { return test::LibraryFile(folders).playCount(song); };
+    QTRY_VERIFY_WITH_TIMEOUT(test::showsText(s, "Could not play " + title), 8000);
     QElapsedTimer watched;
     watched.start();
     // Longer than the 3.5 s song after it, which would have ended and counted by then.
     while (watched.elapsed() < 4500) {
       QVERIFY2(!showsPauseButton(s),
                qPrintable("the player shows the broken song playing; the playback log:\n" +
-                          test::playbackLog(env_.folders()).right(3000)));
+                          test::playbackLog(folders).right(3000)));
       QTest::qWait(50);  // watches that nothing plays for the whole 4.5 s
     }
-    QVERIFY(textsIn(s.find(QStringLiteral("miniPlayer"))).contains(QStringLiteral("garbage")));
-    QCOMPARE(playCount(QStringLiteral("garbage")), 0);
+    QVERIFY(textsIn(s.find(QStringLiteral("miniPlayer"))).contains(title));
+    QCOMPARE(playCount(title), 0);
     QCOMPARE(playCount(QStringLiteral("Omega")), 0);
   }
 
@@ -83,20 +84,45 @@ class UnplayableJourneyTest : public QObject {
 
     // Clicked between two playable songs.
     s.clickWhenStill(s.row(1));
-    expectStuckOnTheBrokenSong(s);
+    expectStuckOnTheBrokenSong(s, env_.folders());
 
     // Reached when the song before it has played out.
     s.clickWhenStill(s.row(0));
     QTRY_VERIFY_WITH_TIMEOUT(showsPauseButton(s), 5000);
-    expectStuckOnTheBrokenSong(s);
-    QCOMPARE(playCount(QStringLiteral("Alpha")), 1);
+    expectStuckOnTheBrokenSong(s, env_.folders());
+    QCOMPARE(test::LibraryFile(env_.folders()).playCount(QStringLiteral("Alpha")), 1);
 
     // Reached with the Next button while the song before it plays.
     s.clickWhenStill(s.row(0));
     QTRY_VERIFY_WITH_TIMEOUT(showsPauseButton(s), 5000);
     s.click(miniButton(s, QStringLiteral("Next")));
-    expectStuckOnTheBrokenSong(s);
+    expectStuckOnTheBrokenSong(s, env_.folders());
     QVERIFY(!test::playbackLog(env_.folders()).contains(QLatin1String("went on to Omega")));
+  }
+
+  // libmpv starts both files and then fails the WAV, or ends the FLAC as if it had played out.
+  void aSongThatStartsButNeverSoundsNeverPlaysNorCounts_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a WAV the audio output refuses") << QStringLiteral("Muted");
+    QTest::newRow("a FLAC none of whose frames decode") << QStringLiteral("Damaged");
+  }
+  void aSongThatStartsButNeverSoundsNeverPlaysNorCounts() {
+    QFETCH(QString, title);
+    const test::TempAppEnv env;  // a library of its own
+    QTemporaryDir music;
+    QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), 2.5));
+    if (title == QLatin1String("Muted"))
+      test::writeWavTheOutputRefuses(music.filePath("Muted.wav"));
+    else
+      test::writeFlacWithDamagedFrames(music.filePath("Damaged.flac"));
+    QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
+    WindowSession s(env.folders());
+    test::waitForItem(s, QStringLiteral("homeShell"));
+    test::dropPaths(s.window(), {music.path()});
+    QTRY_VERIFY_WITH_TIMEOUT(s.row(1) && s.row(1)->property("title").toString() == title, 20000);
+
+    s.clickWhenStill(s.row(1));
+    expectStuckOnTheBrokenSong(s, env.folders(), title);
   }
 };
 
