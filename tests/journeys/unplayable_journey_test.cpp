@@ -100,11 +100,12 @@ class UnplayableJourneyTest : public QObject {
     QVERIFY(!test::playbackLog(env_.folders()).contains(QLatin1String("went on to Omega")));
   }
 
-  // libmpv starts both files and then fails the WAV, or ends the FLAC as if it had played out.
+  // libmpv starts these files and then fails the WAV, or ends the FLACs as if they had played out.
   void aSongThatStartsButNeverSoundsNeverPlaysNorCounts_data() {
     QTest::addColumn<QString>("title");
     QTest::newRow("a WAV the audio output refuses") << QStringLiteral("Muted");
     QTest::newRow("a FLAC none of whose frames decode") << QStringLiteral("Damaged");
+    QTest::newRow("a FLAC in which no frame can be found") << QStringLiteral("Frameless");
   }
   void aSongThatStartsButNeverSoundsNeverPlaysNorCounts() {
     QFETCH(QString, title);
@@ -113,8 +114,10 @@ class UnplayableJourneyTest : public QObject {
     QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), 2.5));
     if (title == QLatin1String("Muted"))
       test::writeWavTheOutputRefuses(music.filePath("Muted.wav"));
-    else
+    else if (title == QLatin1String("Damaged"))
       test::writeFlacWithDamagedFrames(music.filePath("Damaged.flac"));
+    else
+      test::writeFlacWithoutFrames(music.filePath("Frameless.flac"));
     QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
     WindowSession s(env.folders());
     test::waitForItem(s, QStringLiteral("homeShell"));

@@ -69,9 +69,10 @@ qsizetype frameHeaderLength(const QByteArray& b, qsizetype at) {
   return length + 1;
 }
 
-}  // namespace
-
-QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
+// Encodes a tone as FLAC at `path` and hands its bytes and where its first frame starts to
+// `damage`, which changes the frames; writes the result back.
+template <class Damage>
+QString writeDamagedFlac(const QString& path, double seconds, Damage damage) {
   if (!makeAudioFile(path, seconds)) return path;
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite)) return path;
@@ -87,16 +88,34 @@ QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
     qWarning("%s is not a FLAC file with frames", qPrintable(path));
     return path;
   }
-  // Every frame keeps its header, so that the file still reads as frames of a FLAC stream; what
-  // follows each header is random, but never a byte that could start a header of its own.
-  QRandomGenerator random(11);
-  while (at < bytes.size()) {
-    at += frameHeaderLength(bytes, at);
-    for (; at < bytes.size() && !frameHeaderLength(bytes, at); ++at) bytes[at] = char(random.bounded(255));
-  }
+  damage(bytes, at);
   file.seek(0);
   file.write(bytes);
   return path;
+}
+
+// Random, but never 0xff: no byte of it can start a frame header.
+char noSync(QRandomGenerator& random) { return char(random.bounded(255)); }
+
+}  // namespace
+
+QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
+  return writeDamagedFlac(path, seconds, [](QByteArray& bytes, qsizetype at) {
+    // Every frame keeps its header, so that the file still reads as frames of a FLAC stream; what
+    // follows each header is random.
+    QRandomGenerator random(11);
+    while (at < bytes.size()) {
+      at += frameHeaderLength(bytes, at);
+      for (; at < bytes.size() && !frameHeaderLength(bytes, at); ++at) bytes[at] = noSync(random);
+    }
+  });
+}
+
+QString writeFlacWithoutFrames(const QString& path, double seconds) {
+  return writeDamagedFlac(path, seconds, [](QByteArray& bytes, qsizetype at) {
+    QRandomGenerator random(13);
+    for (; at < bytes.size(); ++at) bytes[at] = noSync(random);
+  });
 }
 
 QString writeWavTheOutputRefuses(const QString& path, double seconds) {

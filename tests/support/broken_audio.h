@@ -1,8 +1,8 @@
 #pragma once
 // Audio files that no decoder can play, as users find them in old folders: random bytes under an
-// audio name, and a FLAC file whose stream header (STREAMINFO) says nothing sensible, so that the
-// file opens as FLAC but its decoder refuses it; and a WAV that decodes but that the audio output
-// will not open.
+// audio name; a FLAC file whose stream header (STREAMINFO) says nothing sensible, so that the file
+// opens as FLAC but its decoder refuses it; FLAC files whose frames are damaged or gone; and a WAV
+// that decodes but that the audio output will not open.
 
 #include <QString>
 
@@ -21,6 +21,12 @@ QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds = 3);
 /// frames decodes ("invalid residual" and the like). Returns the path; fails the current test on a
 /// tool error.
 QString writeFlacWithDamagedFrames(const QString& path, double seconds = 30);
+
+/// Encodes a `seconds` long tone as FLAC at `path`, then overwrites everything after its metadata
+/// with random bytes in which no frame starts: the file opens as a FLAC of that length, but its
+/// reader finds nothing to decode, and no decoder error is told. Returns the path; fails the current
+/// test on a tool error.
+QString writeFlacWithoutFrames(const QString& path, double seconds = 30);
 
 /// Writes a `seconds` long 100 Hz tone as a mono 16-bit WAV sampled at 1000 Hz to `path`: it decodes,
 /// but libmpv's audio output (the null one too) cannot be opened at that rate. Returns the path.

@@ -128,6 +128,7 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
       connect(&engine, &MpvEngine::endReached, this, &MpvAudioPlayerService::onEndReached),
       connect(&engine, &MpvEngine::advancedTo, this, &MpvAudioPlayerService::onAdvanced),
       connect(&engine, &MpvEngine::fileSettled, this, &MpvAudioPlayerService::onFileSettled),
+      connect(&engine, &MpvEngine::failedUntold, this, &AudioPlayerService::errorReported),
       connect(&engine, &MpvEngine::advanceFailed, this,
               [this] {
                 // The handed file could not be opened: the queue still moves on to it, as after an

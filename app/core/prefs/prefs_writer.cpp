@@ -47,13 +47,14 @@ void PrefsWriter::onTimer() {
 
 Task<> PrefsWriter::flush() {
   const LifetimeWatch writer = lifetime_.watch();
-  if (writesUnderWay_ > 0) {
+  timer_.reset();
+  if (pending_.empty() && writesUnderWay_ > 0) {
     // The timer's write may still be on the store's worker: a flush ends once it is on disk too,
-    // and values that it failed to write are pending again and go out below.
+    // and values that it failed to write are pending again and go out below. (A write of pending
+    // values goes after it on the worker.)
     co_await store_->written();
     if (writer.ended()) co_return;
   }
-  timer_.reset();
   if (pending_.empty()) co_return;
   Entries copy = std::exchange(pending_, {});
   const quint64 dropMark = dropCounter_;

@@ -2,8 +2,9 @@
 // reached by the next button, or handed ahead at the end of the track before. The notice names
 // the broken track, which never counts as a listen, never shows as playing, and playback stays
 // on it: the track after it does not play in its place. A file that decodes but for which the audio
-// output cannot be opened (a 1000 Hz WAV) is one of them, and so is a FLAC that opens but none of
-// whose frames decodes: libmpv starts both, and ends the FLAC as if it had played out.
+// output cannot be opened (a 1000 Hz WAV) is one of them, and so are FLACs that open but none of
+// whose frames decode or can even be found: libmpv starts them, and ends the FLACs as if they had
+// played out.
 
 #include <QDir>
 #include <QSignalSpy>
@@ -49,12 +50,13 @@ class UnplayableTracksTest : public QObject {
     qlm::test::writeFlacWithBrokenStreamInfo(songs + "broken.flac");
     qlm::test::writeWavTheOutputRefuses(songs + "refused.wav");
     qlm::test::writeFlacWithDamagedFrames(songs + "damaged.flac");
+    qlm::test::writeFlacWithoutFrames(songs + "frameless.flac");
   }
 
   void aTrackThatCannotBePlayedStopsPlaybackOnItself_data() {
     QTest::addColumn<QString>("broken");
     QTest::addColumn<Reach>("reach");
-    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac"}) {
+    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac"}) {
       QTest::newRow(qPrintable(broken + ", clicked")) << broken << Reach::click;
       QTest::newRow(qPrintable(broken + ", next button")) << broken << Reach::nextButton;
       QTest::newRow(qPrintable(broken + ", handed ahead")) << broken << Reach::trackEnd;
@@ -93,9 +95,10 @@ class UnplayableTracksTest : public QObject {
     QTest::qWait(800);  // the track after it would be playing by now
     QCOMPARE(rig.queue.state().current()->id(), brokenId);
     QVERIFY(!player.isPlaying());
-    // Reached without a gap from a track that sounded, the damaged FLAC shows as playing until its
-    // end comes at once: nothing tells before then that it will not sound.
-    if (broken != "damaged.flac" || reach != Reach::trackEnd) QVERIFY(!playedBroken);
+    // Reached without a gap from a track that sounded, the damaged FLACs show as playing until their
+    // end comes at once: nothing tells before then that they will not sound.
+    if (!broken.contains(QLatin1String("flac")) || broken == "broken.flac" || reach != Reach::trackEnd)
+      QVERIFY(!playedBroken);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
     // The short first track counts once it has played, skipped or not.

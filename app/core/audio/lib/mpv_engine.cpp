@@ -120,6 +120,8 @@ struct MpvEngine::Private {
   // The decoder's errors since the current file was loaded: a file that ends with them and was
   // never heard did not play.
   int decodeErrors = 0;
+  // Every error libmpv logged since the current file started: a failure after none is told by us.
+  int loggedErrors = 0;
   int replacingUnanswered = 0;
   std::unordered_set<std::uint64_t> replacingReplies;
   // "eof-reached" and "pause" are observed anew for every loaded file under a new id, so that their
@@ -180,10 +182,8 @@ struct MpvEngine::Private {
     else if (!firstPositionAfterStart)
       firstPositionAfterStart = position;
   }
-  // The wanted file came to its end having decoded nothing: it failed, as one that cannot be opened.
-  bool endedUnplayed() const {
-    return eof && decodeErrors > 0 && currentEntry == wantedEntry && heardEntry != currentEntry;
-  }
+  // The wanted file came to its end unheard: whether it decoded anything decides if it failed.
+  bool endedUnheard() const { return eof && currentEntry == wantedEntry && heardEntry != currentEntry; }
   bool hasFailedFile() const {
     return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
   }
@@ -304,6 +304,14 @@ void MpvEngine::commandLater(const QStringList& args) {
   d->sendCommand(args);  // answered like any other, so that a replacing one is followed
 }
 
+// A file that came to its end unheard and decoded nothing failed, as one that cannot be opened: its
+// decoder failed, or its reader found no frame to decode, which libmpv tells as no error at all and
+// which leaves its position at its beginning. Its position is read now: a short file that played out
+// within one look at the events may not have been told moving, but it stands at its end.
+bool MpvEngine::decodedNothing() const {
+  return d->decodeErrors > 0 || propertyText(QStringLiteral("time-pos")).toDouble() <= 0;
+}
+
 QString MpvEngine::propertyText(const QString& name) const {
   if (!d->handle) return {};
   char* text = mpv_get_property_string(d->handle, name.toUtf8().constData());
@@ -344,6 +352,8 @@ void MpvEngine::drainEvents() {
   const QString oldDevice = d->device;
   bool devicesChanged = false;
   QString loadError, advancedPath;
+  // A failure that libmpv's log does not tell: the wanted file had nothing to decode.
+  bool failedUntold = false;
   bool advanceFailed = false;
   QList<LogLine> log;
   while (self && d->handle) {
@@ -360,7 +370,10 @@ void MpvEngine::drainEvents() {
         break;
       case MPV_EVENT_LOG_MESSAGE: {
         const auto* m = static_cast<mpv_event_log_message*>(e->data);
-        if (m->log_level <= MPV_LOG_LEVEL_ERROR && !std::strcmp(m->prefix, "ad")) ++d->decodeErrors;
+        if (m->log_level <= MPV_LOG_LEVEL_ERROR) {
+          ++d->loggedErrors;
+          if (!std::strcmp(m->prefix, "ad")) ++d->decodeErrors;
+        }
         log.append({QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
                     QString::fromUtf8(m->text).trimmed()});
         break;
@@ -398,6 +411,7 @@ void MpvEngine::drainEvents() {
       case MPV_EVENT_START_FILE: {
         d->currentEntry = static_cast<mpv_event_start_file*>(e->data)->playlist_entry_id;
         d->position = Micros{0};
+        d->loggedErrors = 0;
         // A file that libmpv starts after one played to its end, and that no load of ours asked
         // for, is its own move to the next entry: that file is the one wanted now.
         d->advancing = d->isAdvancing() && d->currentEntry != d->wantedEntry;
@@ -427,6 +441,8 @@ void MpvEngine::drainEvents() {
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
           loadError = QString::fromUtf8(mpv_error_string(end->error));
           d->failedEntry = end->playlist_entry_id;
+          failedUntold = failedUntold || (end->error == MPV_ERROR_NOTHING_TO_PLAY &&
+                                          end->playlist_entry_id == d->wantedEntry && d->loggedErrors == 0);
           advanceFailed = advanceFailed || d->isAdvancing();
           d->advancing = false;
         }
@@ -447,10 +463,11 @@ void MpvEngine::drainEvents() {
   const bool playedOut = d->eof && d->paused && !d->pauseWanted && d->isWantedFile();
   bool ended = playedOut && !d->endReported;
   d->endReported = d->endReported || playedOut;
-  if (ended && d->endedUnplayed()) {
+  if (ended && d->endedUnheard() && decodedNothing()) {
     ended = false;
     d->failedEntry = d->currentEntry;
     loadError = QStringLiteral("no audio could be decoded");
+    failedUntold = failedUntold || d->loggedErrors == 0;
   } else if (ended && d->heardEntry != d->currentEntry) {
     // Played out before its position was told moving (a short file, or an output that takes audio
     // faster than real time): it sounded all the same.
@@ -488,6 +505,7 @@ void MpvEngine::drainEvents() {
   }
   if (self && ended) emit endReached();
   if (self && !loadError.isEmpty()) emit loadFailed(loadError);
+  if (self && failedUntold) emit this->failedUntold(loadError);
 }
 
 }  // namespace qlm

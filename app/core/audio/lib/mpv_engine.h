@@ -118,6 +118,10 @@ class MpvEngine : public QObject {
   void fileSettled();
   /// A file could not be opened or played; `error` is libmpv's text.
   void loadFailed(const QString& error);
+  /// The wanted file failed and libmpv's log told no error of it: its reader found nothing to
+  /// decode (at its end, or as libmpv left it for the next entry). This is the only report of that
+  /// failure.
+  void failedUntold(const QString& error);
   void audioDeviceChanged(const QString& name, const QString& description);
   void audioDevicesChanged(const QList<qlm::AudioDevice>& devices);
   /// libmpv's log. libmpv hands out log lines after the events that came with them, so the
@@ -129,6 +133,7 @@ class MpvEngine : public QObject {
   struct Private;
   void observeFileState();
   void drainEvents();
+  bool decodedNothing() const;
   std::unique_ptr<Private> d;
 };
 
