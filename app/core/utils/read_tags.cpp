@@ -298,15 +298,16 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   // read as MP3 too: a second tag, junk or a cut-off download before the audio leaves its tag
   // readable. A bare APEv2 tag comes last: an MP3 that also carries one is read by the MP3
   // reader, which knows both tags and the audio's length. An Ogg body behind an ID3v2 tag comes
-  // first, before the MP3 test can take a chance frame sync in it for MPEG audio.
+  // first, before the MP3 test can take a chance frame sync in it for MPEG audio; so do WAV and
+  // AIFF, named by their first bytes, whose samples begin within the MP3 test's reach.
   if (std::optional<TagMetadata> behind = readBehindId3(s, path, getImage)) return std::move(*behind);
+  if (RIFF::WAV::File::isSupported(s)) return readWav(s, path);
+  if (RIFF::AIFF::File::isSupported(s)) return readAiff(s, path);
   if (MPEG::File::isSupported(s)) return readMpeg(s, path, getImage);
   if (FLAC::File::isSupported(s)) return readFlac(s, path, getImage);
   if (MP4::File::isSupported(s)) return readMp4(s, path, getImage);
   if (Ogg::Vorbis::File::isSupported(s)) return readOgg<Ogg::Vorbis::File>(s, path, getImage);
   if (Ogg::Opus::File::isSupported(s)) return readOgg<Ogg::Opus::File>(s, path, getImage);
-  if (RIFF::WAV::File::isSupported(s)) return readWav(s, path);
-  if (RIFF::AIFF::File::isSupported(s)) return readAiff(s, path);
   if (adts::isAdts(*s)) return readAdts(s, path, getImage);
   if (id3v2LengthAt(*s, 0) > 0) return readMpeg(s, path, getImage);
   if (const long footer = ApeTagFile::findFooter(*s); footer >= 0) return readApe(s, footer, getImage);

@@ -6,6 +6,7 @@
 #include "support/audio_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/source_dir.h"
+#include "support/tone_files.h"
 
 using qlm::readTags;
 using qlm::TagReadError;
@@ -228,6 +229,15 @@ class ReadTagsTest : public QObject {
     QCOMPARE(m.genres.value(0), expected[3]);
     QCOMPARE(m.trackNumber ? QString::number(*m.trackNumber) : QString(), expected[4]);
     QVERIFY(m.durationMs.value_or(0) > 900);
+  }
+
+  // TagLib's MP3 test takes two frame syncs within its first kilobyte for MPEG audio, and a WAV's
+  // samples begin at byte 44: those of this tone (sox -n -r 1000 -b 16 x.wav synth 3 sine 100)
+  // look like two MP3 frames, which read as 127 ms of MP3 with no WAV tags. The RIFF header says
+  // what the file is.
+  void aWavWhoseSamplesLookLikeMp3FramesIsReadAsAWav() {
+    const QString path = qlm::test::makeTone(dir_.path(), "tone.wav", 3, 100, 1.0, 1000, 1);
+    QCOMPARE(readTags(path).durationMs, std::optional<qint64>(3000));
   }
 
   // Some tools put an ID3v2 tag in front of any file; Ogg's own reader does not look behind it.
