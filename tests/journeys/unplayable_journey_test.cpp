@@ -54,7 +54,9 @@ class UnplayableJourneyTest : public QObject {
   void expectStuckOnTheBrokenSong(WindowSession& s, const AppFolders& folders,
                                   const QString& title = QStringLiteral("garbage")) {
     const auto playCount = [&](const QString& song) { return test::LibraryFile(folders).playCount(song); };
-    QTRY_VERIFY_WITH_TIMEOUT(test::showsText(s, "Could not play " + title), 8000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        test::showsText(s, "Could not play " + title),
+        qPrintable("no notice; the playback log:\n" + test::playbackLog(folders).right(3000)), 8000);
     QElapsedTimer watched;
     watched.start();
     // Longer than the 3.5 s song after it, which would have ended and counted by then.
