@@ -352,8 +352,9 @@ void MpvEngine::drainEvents() {
   const QString oldDevice = d->device;
   bool devicesChanged = false;
   QString loadError, advancedPath;
-  // A failure that libmpv's log does not tell: the wanted file had nothing to decode.
-  bool failedUntold = false;
+  // A failure that libmpv's log does not tell: the wanted file had nothing to decode. libmpv hands
+  // out its log lines after its other events, so the log is looked at once all are taken.
+  bool failedUntold = false, nothingToPlay = false;
   bool advanceFailed = false;
   QList<LogLine> log;
   while (self && d->handle) {
@@ -441,8 +442,8 @@ void MpvEngine::drainEvents() {
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
           loadError = QString::fromUtf8(mpv_error_string(end->error));
           d->failedEntry = end->playlist_entry_id;
-          failedUntold = failedUntold || (end->error == MPV_ERROR_NOTHING_TO_PLAY &&
-                                          end->playlist_entry_id == d->wantedEntry && d->loggedErrors == 0);
+          nothingToPlay = nothingToPlay || (end->error == MPV_ERROR_NOTHING_TO_PLAY &&
+                                            end->playlist_entry_id == d->wantedEntry);
           advanceFailed = advanceFailed || d->isAdvancing();
           d->advancing = false;
         }
@@ -458,6 +459,7 @@ void MpvEngine::drainEvents() {
     playedMeanwhile = playedMeanwhile || isPlaying();
   }
   if (!self || !d->handle) return;
+  failedUntold = nothingToPlay && d->loggedErrors == 0;
   // Played out: at the end, and paused by libmpv itself once the output has drained. Only the
   // wanted file plays out: the end of one that a load of ours replaces concerns nobody.
   const bool playedOut = d->eof && d->paused && !d->pauseWanted && d->isWantedFile();
