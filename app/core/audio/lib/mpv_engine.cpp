@@ -354,7 +354,7 @@ void MpvEngine::drainEvents() {
   QString loadError, advancedPath;
   // A failure that libmpv's log does not tell: the wanted file had nothing to decode. libmpv hands
   // out its log lines after its other events, so the log is looked at once all are taken.
-  bool failedUntold = false, nothingToPlay = false;
+  bool untoldFailure = false, nothingToPlay = false;
   bool advanceFailed = false;
   QList<LogLine> log;
   while (self && d->handle) {
@@ -459,7 +459,7 @@ void MpvEngine::drainEvents() {
     playedMeanwhile = playedMeanwhile || isPlaying();
   }
   if (!self || !d->handle) return;
-  failedUntold = nothingToPlay && d->loggedErrors == 0;
+  untoldFailure = nothingToPlay && d->loggedErrors == 0;
   // Played out: at the end, and paused by libmpv itself once the output has drained. Only the
   // wanted file plays out: the end of one that a load of ours replaces concerns nobody.
   const bool playedOut = d->eof && d->paused && !d->pauseWanted && d->isWantedFile();
@@ -469,7 +469,7 @@ void MpvEngine::drainEvents() {
     ended = false;
     d->failedEntry = d->currentEntry;
     loadError = QStringLiteral("no audio could be decoded");
-    failedUntold = failedUntold || d->loggedErrors == 0;
+    untoldFailure = untoldFailure || d->loggedErrors == 0;
   } else if (ended && d->heardEntry != d->currentEntry) {
     // Played out before its position was told moving (a short file, or an output that takes audio
     // faster than real time): it sounded all the same.
@@ -507,7 +507,7 @@ void MpvEngine::drainEvents() {
   }
   if (self && ended) emit endReached();
   if (self && !loadError.isEmpty()) emit loadFailed(loadError);
-  if (self && failedUntold) emit this->failedUntold(loadError);
+  if (self && untoldFailure) emit failedUntold(loadError);
 }
 
 }  // namespace qlm
