@@ -28,8 +28,6 @@ QStringList encoderArgs(const QString& ext) {
 
 }  // namespace
 
-QStringList audioFormats() { return {"mp3", "flac", "wav", "m4a", "aac", "aiff", "aif", "ogg", "opus"}; }
-
 bool runTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -41,10 +39,10 @@ bool runTool(const QString& program, const QStringList& args) {
   return true;
 }
 
-bool makeAudioFile(const QString& path, double seconds, const QJsonObject& tags) {
-  const QString ext = QFileInfo(path).suffix().toLower();
-  const QStringList codec = encoderArgs(ext);
-  if (codec.isEmpty()) return false;
+namespace {
+
+/// Encodes the tone with ffmpeg's `codec` options, then writes the tags with mutagen.
+bool encodeAndTag(const QString& path, double seconds, const QStringList& codec, const QJsonObject& tags) {
   const QString tone = QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds);
   QStringList args{"-nostdin", "-loglevel", "error",         "-y", "-f",      "lavfi",    "-i", tone,
                    "-ac",      "2",         "-map_metadata", "-1", "-fflags", "+bitexact"};
@@ -54,6 +52,19 @@ bool makeAudioFile(const QString& path, double seconds, const QJsonObject& tags)
   const QString script = sourceDir() + "/tests/support/tag_fixture.py";
   const QString json = QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact));
   return runTool("/usr/bin/python3", {script, path, json});
+}
+
+}  // namespace
+
+QStringList audioFormats() { return {"mp3", "flac", "wav", "m4a", "aac", "aiff", "aif", "ogg", "opus"}; }
+
+bool makeAudioFile(const QString& path, double seconds, const QJsonObject& tags) {
+  const QStringList codec = encoderArgs(QFileInfo(path).suffix().toLower());
+  return !codec.isEmpty() && encodeAndTag(path, seconds, codec, tags);
+}
+
+bool makeOggFlacFile(const QString& path, double seconds, const QJsonObject& tags) {
+  return encodeAndTag(path, seconds, {"-c:a", "flac", "-f", "ogg"}, tags);
 }
 
 QByteArray coverImage(const QColor& color, int size) {

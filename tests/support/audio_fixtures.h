@@ -16,6 +16,8 @@ QStringList audioFormats();
 /// Writes a `seconds` long stereo tone at `path`, encoded after the path's extension, then writes
 /// `tags` (keys of tag_fixture.py) when not empty. Fails the current test on any tool error.
 bool makeAudioFile(const QString& path, double seconds, const QJsonObject& tags = {});
+/// The same for an Ogg file of FLAC audio (its extension is the path's own, ".ogg" as a rule).
+bool makeOggFlacFile(const QString& path, double seconds, const QJsonObject& tags = {});
 
 /// A small PNG of one colour, and a file holding it (for the "cover" tag key).
 QByteArray coverImage(const QColor& color, int size = 16);

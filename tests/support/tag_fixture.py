@@ -2,8 +2,8 @@
 """Writes tags and covers into an audio file with mutagen, an independent tag writer.
 
 usage: tag_fixture.py FILE JSON
-JSON keys (all optional): title, artist (lead performer), band (ID3 band frame), original_artist,
-album, genres (list), track, lyrics, cover (path of an image file), cover_hex (the cover's bytes in
+JSON keys (all optional): title, artist (lead performer), artists (several lead performers), band
+(ID3 band frame), bands (several), original_artist, album, genres (list), track, lyrics, cover (path of an image file), cover_hex (the cover's bytes in
 hex, in place of a file: "" for an empty picture), ape (an object of APEv2 text items appended
 after the file's own tags), ape_binary (the same for binary items, their values in hex).
 """
@@ -17,6 +17,7 @@ from mutagen.aiff import AIFF
 from mutagen.apev2 import APEv2, APEValue, BINARY
 from mutagen.flac import FLAC, Picture
 from mutagen.mp4 import MP4, MP4Cover
+from mutagen.oggflac import OggFLAC
 from mutagen.oggopus import OggOpus
 from mutagen.oggvorbis import OggVorbis
 from mutagen.wave import WAVE
@@ -38,6 +39,10 @@ def id3_frames(entry):
     for key, frame in simple.items():
         if key in entry:
             frames.append(frame(encoding=3, text=[entry[key]]))
+    if "artists" in entry:
+        frames.append(id3.TPE1(encoding=3, text=entry["artists"]))
+    if "bands" in entry:
+        frames.append(id3.TPE2(encoding=3, text=entry["bands"]))
     if "genres" in entry:
         frames.append(id3.TCON(encoding=3, text=entry["genres"]))
     if "track" in entry:
@@ -95,11 +100,18 @@ def write_vorbis(f, entry, native_pictures):
     f.save()
 
 
+def is_ogg_flac(path):
+    with open(path, "rb") as f:
+        return b"\x7fFLAC" in f.read(64)
+
+
 def write_mp4(path, entry):
     f = MP4(path)
     for key, atom in {"title": "\xa9nam", "artist": "\xa9ART", "album": "\xa9alb", "lyrics": "\xa9lyr"}.items():
         if key in entry:
             f[atom] = [entry[key]]
+    if "artists" in entry:
+        f["\xa9ART"] = entry["artists"]
     if "genres" in entry:
         f["\xa9gen"] = entry["genres"][:1]
     if "track" in entry:
@@ -122,7 +134,7 @@ def main():
     elif ext == ".flac":
         write_vorbis(FLAC(path), entry, True)
     elif ext == ".ogg":
-        write_vorbis(OggVorbis(path), entry, False)
+        write_vorbis(OggFLAC(path) if is_ogg_flac(path) else OggVorbis(path), entry, False)
     elif ext == ".opus":
         write_vorbis(OggOpus(path), entry, False)
     elif ext == ".m4a":

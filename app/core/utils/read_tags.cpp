@@ -6,18 +6,25 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/oggpageheader.h>
 #include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <type_traits>
+
 #include "core/utils/adts_stream.h"
 #include "core/utils/aiff_text_file.h"
 #include "core/utils/ape_tag_file.h"
+#include "core/utils/artist_list.h"
 #include "core/utils/cover_image.h"
+#include "core/utils/metadata_repair.h"
 #include "core/utils/stream_window.h"
 #include "core/utils/tracked_file.h"
 
@@ -36,6 +43,15 @@ QByteArray toBytes(const TagLib::ByteVector& v) { return QByteArray(v.data(), st
 
 std::optional<QString> firstOf(const TagLib::StringList& values) {
   return values.isEmpty() ? std::nullopt : nonEmpty(values.front());
+}
+
+/// Every artist of a field that may hold several, as one text (artist_list.h); none when all are
+/// blank.
+std::optional<QString> artistsOf(const TagLib::StringList& values) {
+  QStringList artists;
+  for (const TagLib::String& value : values) artists << toQString(value);
+  QString joined = joinedArtists(artists);
+  return joined.isEmpty() ? std::nullopt : std::optional<QString>(std::move(joined));
 }
 
 /// A picture counts only when it is an image that can be shown; an empty or garbled one is none.
@@ -59,6 +75,8 @@ TagMetadata readCommon(TagLib::File& file, bool lyrics, int maxGenres) {
   TagMetadata m;
   if (const TagLib::Tag* tag = file.tag()) m = fieldsOf(*tag);
   const TagLib::PropertyMap properties = file.properties();
+  // A tag's own artist text joins several artists in its format's way; the list is the same in all.
+  if (properties.contains("ARTIST")) m.artist = artistsOf(properties["ARTIST"]);
   for (const TagLib::String& genre : properties["GENRE"]) {
     if (maxGenres >= 0 && m.genres.size() >= maxGenres) break;
     m.genres << toQString(genre);
@@ -76,11 +94,11 @@ void requireValid(const TagLib::File& file, const QString& path, const char* for
                        QStringLiteral("cannot parse the tags of %1: not a valid %2 file").arg(path, format));
 }
 
-/// Vorbis comments carry lists; the library keeps the first artist, album and track number.
+/// Vorbis comments carry lists; the library keeps the first album and track number (and every
+/// artist, as every format gives them).
 void takeFirstXiphValues(const TagLib::Ogg::XiphComment* xiph, TagMetadata& m) {
   if (!xiph) return;
   const auto& fields = xiph->fieldListMap();
-  if (fields.contains("ARTIST")) m.artist = firstOf(fields["ARTIST"]);
   if (fields.contains("ALBUM")) m.album = firstOf(fields["ALBUM"]);
   if (fields.contains("TRACKNUMBER") && !fields["TRACKNUMBER"].isEmpty()) {
     const int n = toQString(fields["TRACKNUMBER"].front()).section('/', 0, 0).trimmed().toInt();
@@ -127,15 +145,23 @@ std::optional<QString> id3LyricsFrames(TagLib::ID3v2::Tag& id3) {
   return std::nullopt;
 }
 
+/// The artists of an ID3v2 frame: every text of a text frame (version 4 separates them by NULs).
+std::optional<QString> frameArtists(const TagLib::ID3v2::Frame& frame) {
+  if (auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame))
+    return artistsOf(text->fieldList());
+  return artistsOf(TagLib::StringList(frame.toString()));
+}
+
 /// MP3 (and the tags of an ADTS stream): ID3v2 first, with the band frame before the lead
-/// performer; an APEv2 or ID3v1 tag fills what ID3v2 lacks.
+/// performer, a blank frame counting as none; an APEv2 or ID3v1 tag fills what ID3v2 lacks.
 void takeMpegTags(TagLib::MPEG::File& f, bool getImage, TagMetadata& m) {
   TagLib::ID3v2::Tag* id3 = f.hasID3v2Tag() ? f.ID3v2Tag() : nullptr;
   if (id3) {
     for (const char* frame : {"TPE2", "TPE1", "TOPE"}) {
       const auto& frames = id3->frameListMap()[frame];
-      if (!frames.isEmpty() && !frames.front()->toString().isEmpty()) {
-        m.artist = toQString(frames.front()->toString());
+      if (frames.isEmpty()) continue;
+      if (std::optional<QString> artists = frameArtists(*frames.front())) {
+        m.artist = std::move(artists);
         break;
       }
     }
@@ -150,12 +176,20 @@ void takeMpegTags(TagLib::MPEG::File& f, bool getImage, TagMetadata& m) {
   if (m.pictures.isEmpty() && f.hasAPETag()) takeApePicture(f.APETag(), m);
 }
 
-TagMetadata readMpeg(TagLib::IOStream* s, const QString& path, bool getImage) {
+TagMetadata readMpegAsItIs(TagLib::IOStream* s, const QString& path, bool getImage) {
   TagLib::MPEG::File f(s, TagLib::ID3v2::FrameFactory::instance());
   requireValid(f, path, "MP3");
   TagMetadata m = readCommon(f, true, -1);
   takeMpegTags(f, getImage, m);
   return m;
+}
+
+/// MP3, read behind its ID3v2 tag rebuilt without what would hide some of its frames.
+TagMetadata readMpeg(TagLib::IOStream* s, const QString& path, bool getImage) {
+  std::optional<RebuiltHead> head = readableId3v2(*s);
+  if (!head) return readMpegAsItIs(s, path, getImage);
+  StreamWindow rebuilt(*s, head->replacedLength, s->length(), std::move(head->bytes));
+  return readMpegAsItIs(&rebuilt, path, getImage);
 }
 
 TagMetadata readAdts(TagLib::IOStream* s, const QString& path, bool getImage) {
@@ -167,7 +201,7 @@ TagMetadata readAdts(TagLib::IOStream* s, const QString& path, bool getImage) {
   return m;
 }
 
-TagMetadata readFlac(TagLib::IOStream* s, const QString& path, bool getImage) {
+TagMetadata readFlacAsItIs(TagLib::IOStream* s, const QString& path, bool getImage) {
   TagLib::FLAC::File f(s, TagLib::ID3v2::FrameFactory::instance());
   requireValid(f, path, "FLAC");
   TagMetadata m = readCommon(f, true, -1);
@@ -177,11 +211,23 @@ TagMetadata readFlac(TagLib::IOStream* s, const QString& path, bool getImage) {
   return m;
 }
 
+/// The length of an Ogg FLAC whose stream info leaves it open, as encoders that write the stream
+/// info before the audio leave it: the last page's granule position counts the samples.
+std::optional<qint64> oggFlacLengthMs(TagLib::Ogg::FLAC::File& f) {
+  const TagLib::AudioProperties* audio = f.audioProperties();
+  const TagLib::Ogg::PageHeader* last = f.lastPageHeader();
+  if (!audio || audio->sampleRate() <= 0 || !last || last->absoluteGranularPosition() <= 0)
+    return std::nullopt;
+  return last->absoluteGranularPosition() * 1000 / audio->sampleRate();
+}
+
 template <class OggFile>
 TagMetadata readOgg(TagLib::IOStream* s, const QString& path, bool getImage) {
   OggFile f(s);
   requireValid(f, path, "Ogg");
   TagMetadata m = readCommon(f, true, -1);
+  if constexpr (std::is_same_v<OggFile, TagLib::Ogg::FLAC::File>)
+    if (!m.durationMs) m.durationMs = oggFlacLengthMs(f);
   takeFirstXiphValues(f.tag(), m);
   if (getImage) takeXiphPictures(f.tag(), m);
   return m;
@@ -228,7 +274,10 @@ TagMetadata readAiff(TagLib::IOStream* s, const QString& path) {
   AiffTextFile f(s);
   requireValid(f, path, "AIFF");
   TagMetadata m = readCommon(f, false, 1);
-  fillMissing(m, TagMetadata{.title = f.text("NAME"), .artist = f.text("AUTH")});
+  TagMetadata fromText;
+  fromText.title = f.text("NAME");
+  fromText.artist = f.text("AUTH");
+  fillMissing(m, fromText);
   return m;
 }
 
@@ -263,6 +312,27 @@ long afterLeadingId3v2(TagLib::IOStream& s) {
   return end;
 }
 
+/// FLAC; one that TagLib refuses for an empty metadata block is read without that block.
+TagMetadata readFlac(TagLib::IOStream* s, const QString& path, bool getImage) {
+  try {
+    return readFlacAsItIs(s, path, getImage);
+  } catch (const TagReadError&) {
+    std::optional<RebuiltHead> head = flacWithoutEmptyBlocks(*s, afterLeadingId3v2(*s));
+    if (!head) throw;
+    StreamWindow rebuilt(*s, head->replacedLength, s->length(), std::move(head->bytes));
+    return readFlacAsItIs(&rebuilt, path, getImage);
+  }
+}
+
+/// An Ogg stream of FLAC audio. TagLib's own test and FLAC's look for their marks anywhere in the
+/// first kilobyte, and both marks are in an Ogg FLAC's first packet: an Ogg stream starts with a page.
+bool isOggFlac(TagLib::IOStream& s) {
+  s.seek(0);
+  const bool oggPage = s.readBlock(4) == "OggS";
+  s.seek(0);
+  return oggPage && TagLib::Ogg::FLAC::File::isSupported(&s);
+}
+
 /// An Ogg stream behind an ID3v2 tag that some tools put in front: the Vorbis comments first, the
 /// ID3v2 tag for what they lack.
 template <class OggFile>
@@ -288,6 +358,7 @@ std::optional<TagMetadata> readBehindId3(TagLib::IOStream* s, const QString& pat
   if (Ogg::Vorbis::File::isSupported(&body))
     return readOggBehindId3<Ogg::Vorbis::File>(s, body, path, getImage);
   if (Ogg::Opus::File::isSupported(&body)) return readOggBehindId3<Ogg::Opus::File>(s, body, path, getImage);
+  if (isOggFlac(body)) return readOggBehindId3<Ogg::FLAC::File>(s, body, path, getImage);
   return std::nullopt;
 }
 
@@ -299,11 +370,13 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   // readable. A bare APEv2 tag comes last: an MP3 that also carries one is read by the MP3
   // reader, which knows both tags and the audio's length. An Ogg body behind an ID3v2 tag comes
   // first, before the MP3 test can take a chance frame sync in it for MPEG audio; so do WAV and
-  // AIFF, named by their first bytes, whose samples begin within the MP3 test's reach.
+  // AIFF, named by their first bytes, whose samples begin within the MP3 test's reach, and Ogg
+  // FLAC, which FLAC's test would take for a FLAC file.
   if (std::optional<TagMetadata> behind = readBehindId3(s, path, getImage)) return std::move(*behind);
   if (RIFF::WAV::File::isSupported(s)) return readWav(s, path);
   if (RIFF::AIFF::File::isSupported(s)) return readAiff(s, path);
   if (MPEG::File::isSupported(s)) return readMpeg(s, path, getImage);
+  if (isOggFlac(*s)) return readOgg<Ogg::FLAC::File>(s, path, getImage);
   if (FLAC::File::isSupported(s)) return readFlac(s, path, getImage);
   if (MP4::File::isSupported(s)) return readMp4(s, path, getImage);
   if (Ogg::Vorbis::File::isSupported(s)) return readOgg<Ogg::Vorbis::File>(s, path, getImage);

@@ -13,7 +13,7 @@ namespace qlm {
 /// The fields of a file's tags that the library uses. Absent values are none.
 struct TagMetadata {
   std::optional<QString> title;
-  std::optional<QString> artist;
+  std::optional<QString> artist;  // several artists as one text, joined by ", " (artist_list.h)
   std::optional<QString> album;
   QStringList genres;  // possibly empty; MP4, WAV and AIFF give at most one
   std::optional<int> trackNumber;

@@ -1,9 +1,11 @@
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <QtTest>
 
 #include "core/utils/read_tags.h"
 #include "support/audio_fixtures.h"
+#include "support/damaged_tags.h"
 #include "support/file_bytes.h"
 #include "support/source_dir.h"
 #include "support/tone_files.h"
@@ -70,6 +72,23 @@ bool makeWithFfmpegMetadata(const QString& path, const QStringList& metadata) {
 
 QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
+/// A version 4 tag that ends in a footer: the header's fields again after "3DI".
+QByteArray id3v24TagWithFooter(const QByteArray& frames) {
+  const QByteArray tag = id3Tag(4, frames, 0, 0x10);
+  return tag + "3DI" + tag.mid(3, 7);
+}
+
+/// The tags, with pictures, of the file written at `path` from `content`; a read error fails the test.
+qlm::TagMetadata writtenAndRead(const QString& path, const QByteArray& content) {
+  qlm::test::writeBytes(path, content);
+  try {
+    return readTags(path, true);
+  } catch (const TagReadError& e) {
+    QTest::qFail(e.what(), __FILE__, __LINE__);
+  }
+  return {};
+}
+
 /// Version 4's compressed frame: the data length indicator, then the zlib stream.
 QByteArray compressedTitleFrame(const QString& title) {
   const QByteArray text = '\x03' + title.toUtf8();
@@ -86,21 +105,23 @@ class ReadTagsTest : public QObject {
     cover_ = qlm::test::writeCoverFile(dir_.filePath("cover.png"), Qt::red);
     for (const QString& format : qlm::test::audioFormats())
       QVERIFY(qlm::test::makeAudioFile(file("tagged." + format), 2.0, fullTags(cover_)));
+    QVERIFY(qlm::test::makeOggFlacFile(file("tagged-flac.ogg"), 2.0, fullTags(cover_)));
     QVERIFY(qlm::test::makeAudioFile(file("bare.mp3"), 1.0));
   }
 
   void readsEveryAcceptedFormat_data() {
-    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("picturesAndLyrics");
     for (const QString& format : qlm::test::audioFormats()) {
       const bool riff = format == "wav" || format == "aiff" || format == "aif";
-      QTest::newRow(qPrintable(format)) << format << !riff;
+      QTest::newRow(qPrintable(format)) << "tagged." + format << !riff;
     }
+    QTest::newRow("ogg of FLAC audio") << "tagged-flac.ogg" << true;
   }
   void readsEveryAcceptedFormat() {
-    QFETCH(QString, format);
+    QFETCH(QString, name);
     QFETCH(bool, picturesAndLyrics);
-    const qlm::TagMetadata m = readTags(file("tagged." + format), true);
+    const qlm::TagMetadata m = readTags(file(name), true);
     QCOMPARE(m.title, QString("Night Drive"));
     QCOMPARE(m.artist, QString("Ana Vey"));
     QCOMPARE(m.album, QString("Coastline"));
@@ -129,6 +150,7 @@ class ReadTagsTest : public QObject {
     QTest::newRow("band and lead") << QJsonObject{{"artist", "Lead"}, {"band", "Band"}} << "Band";
     QTest::newRow("lead only") << QJsonObject{{"artist", "Lead"}} << "Lead";
     QTest::newRow("original only") << QJsonObject{{"original_artist", "Original"}} << "Original";
+    QTest::newRow("blank band") << QJsonObject{{"artist", "Lead"}, {"band", "  "}} << "Lead";
   }
   void mp3ArtistPrefersBandThenLeadThenOriginal() {
     QFETCH(QJsonObject, tags);
@@ -178,13 +200,8 @@ class ReadTagsTest : public QObject {
     QFETCH(QString, title);
     QFETCH(bool, hasDuration);
     const QString path = file(QString("layout-%1.mp3").arg(QTest::currentDataTag()));
-    qlm::test::writeBytes(path, content);
-    qlm::TagMetadata m;
-    try {
-      m = readTags(path, true);
-    } catch (const TagReadError& e) {
-      QFAIL(e.what());
-    }
+    const qlm::TagMetadata m = writtenAndRead(path, content);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(m.title, title);
     if (hasDuration)
       QVERIFY2(qAbs(m.durationMs.value_or(0) - 1000) <= 80,
@@ -299,16 +316,95 @@ class ReadTagsTest : public QObject {
     QCOMPARE(m.pictures, hasCover ? QList<QByteArray>{qlm::test::coverImage(Qt::red)} : QList<QByteArray>{});
   }
 
-  void vorbisCommentsGiveFirstArtistAndAlbumAndEveryGenre() {
+  void vorbisCommentsGiveTheFirstAlbumAndEveryArtistAndGenre() {
     const QString path = file("lists.ogg");
     QVERIFY(qlm::test::makeAudioFile(path, 1.0,
                                      {{"artists", QJsonArray{"First", "Second"}},
                                       {"albums", QJsonArray{"One", "Two"}},
                                       {"genres", QJsonArray{" Jazz ", "Funk"}}}));
     const qlm::TagMetadata m = readTags(path);
-    QCOMPARE(m.artist, QString("First"));
+    QCOMPARE(m.artist, QString("First, Second"));
     QCOMPARE(m.album, QString("One"));
     QCOMPARE(m.genres, (QStringList{" Jazz ", "Funk"}));
+  }
+
+  // Each format has its own way to hold several artists; the library shows them all in one way.
+  void severalArtistsAreJoinedAlikeInEveryFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QJsonObject>("tags");
+    QTest::addColumn<QString>("artist");
+    const QJsonArray two{"Ana Vey", "Ben Tal"};
+    QTest::newRow("MP3 lead performers") << "lead.mp3" << QJsonObject{{"artists", two}} << "Ana Vey, Ben Tal";
+    QTest::newRow("MP3 band") << "band.mp3" << QJsonObject{{"artist", "Lead"}, {"bands", two}}
+                              << "Ana Vey, Ben Tal";
+    for (const char* name : {"several.flac", "several.ogg", "several.opus", "several.wav", "several.aiff"})
+      QTest::newRow(name) << QString(name) << QJsonObject{{"artists", two}} << "Ana Vey, Ben Tal";
+    QTest::newRow("Ogg FLAC") << "several-flac.ogg" << QJsonObject{{"artists", two}} << "Ana Vey, Ben Tal";
+    QTest::newRow("M4A") << "several.m4a" << QJsonObject{{"artists", QJsonArray{"Ana Vey", "Ben Tal", "Cy"}}}
+                         << "Ana Vey, Ben Tal, Cy";
+    QTest::newRow("blank ones left out")
+        << "blanks.ogg" << QJsonObject{{"artists", QJsonArray{" Ana Vey", " ", "Ben Tal "}}}
+        << "Ana Vey, Ben Tal";
+  }
+  void severalArtistsAreJoinedAlikeInEveryFormat() {
+    QFETCH(QString, name);
+    QFETCH(QJsonObject, tags);
+    QFETCH(QString, artist);
+    const QString path = file(name);
+    QVERIFY(name.contains("-flac.") ? qlm::test::makeOggFlacFile(path, 1.0, tags)
+                                    : qlm::test::makeAudioFile(path, 1.0, tags));
+    QCOMPARE(readTags(path).artist, artist);
+  }
+
+  // Metadata with one piece that TagLib gives up on: what stands behind it is still read. (TagLib
+  // also takes a version 4 footer's length from the frames, and loses the last one.)
+  void damagedMetadataGivesWhatCanBeRead_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<qint64>("durationMs");
+    const QByteArray flac = qlm::test::fileBytes(file("tagged.flac"));
+    const QByteArray audio = qlm::test::fileBytes(file("bare.mp3"));
+    const QByteArray texts =
+        textFrame("TIT2", "Night Drive") + textFrame("TPE1", "Ana Vey") + textFrame("TALB", "Coastline");
+    QTest::newRow("FLAC, an empty block of a reserved type")
+        << qlm::test::withEmptyReservedFlacBlock(flac, false) << "flac" << qint64(2000);
+    QTest::newRow("FLAC, an empty last block")
+        << qlm::test::withEmptyReservedFlacBlock(flac, true) << "flac" << qint64(2000);
+    QTest::newRow("MP3, an empty rating frame first")
+        << id3Tag(3, id3Frame(3, "POPM", {}) + texts, 64) + audio << "mp3" << qint64(1000);
+    QTest::newRow("MP3, empty frames among the texts")
+        << id3Tag(3,
+                  textFrame("TIT2", "Night Drive") + id3Frame(3, "POPM", {}) + textFrame("TPE1", "Ana Vey") +
+                      id3Frame(3, "PCNT", {}) + textFrame("TALB", "Coastline"),
+                  0) +
+               audio
+        << "mp3" << qint64(1000);
+    QTest::newRow("MP3, ID3v2.4 with a footer")
+        << id3v24TagWithFooter(titleFrame(4, "Night Drive") +
+                               id3Frame(4, "TPE1", '\x03' + QByteArray("Ana Vey")) +
+                               id3Frame(4, "TALB", '\x03' + QByteArray("Coastline"))) +
+               audio
+        << "mp3" << qint64(1000);
+    QTest::newRow("MP3, ID3v2.4 with a footer and an empty frame")
+        << id3v24TagWithFooter(id3Frame(4, "POPM", {}) + titleFrame(4, "Night Drive") +
+                               id3Frame(4, "TPE1", '\x03' + QByteArray("Ana Vey")) +
+                               id3Frame(4, "TALB", '\x03' + QByteArray("Coastline"))) +
+               audio
+        << "mp3" << qint64(1000);
+  }
+  void damagedMetadataGivesWhatCanBeRead() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, suffix);
+    QFETCH(qint64, durationMs);
+    const QString path = file(QString("damaged-%1.%2").arg(QTest::currentDataTag(), suffix));
+    const qlm::TagMetadata m = writtenAndRead(path, content);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(m.title, QString("Night Drive"));
+    QCOMPARE(m.artist, QString("Ana Vey"));
+    QCOMPARE(m.album, QString("Coastline"));
+    QVERIFY2(qAbs(m.durationMs.value_or(0) - durationMs) <= 80,
+             qPrintable(QString::number(m.durationMs.value_or(0))));
+    QVERIFY(QFile::remove(path));  // nothing holds it open
   }
 
   void untaggedFileHasNoFieldsButItsDuration() {
