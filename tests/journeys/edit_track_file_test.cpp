@@ -2,11 +2,15 @@
 // imported; then:
 // - its file also carries an APEv2 and an ID3v1 tag after the audio: after the edit mutagen finds
 //   the new title in all three tags, so no player that prefers one of them shows the old title;
+// - its artist frames hold only NUL bytes, so the library shows the placeholder artist, and its
+//   APEv2 tag counts one item more than it holds: after the edit the file holds the new title in
+//   every tag, the APEv2 tag among them, and "Unknown" nowhere;
 // - its stored file is deleted behind the program's back: the sheet says that the file is gone and
 //   saves nothing, the library keeps the old title and marks the track missing, and the row's menu
 //   no longer offers Edit.
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -82,6 +86,28 @@ class EditTrackFileJourney : public QObject {
     QCOMPARE(probe["texts"]["TIT2"][0].toString(), QString("High Tide"));
     QCOMPARE(probe["ape"]["Title"].toString(), QString("High Tide"));
     QCOMPARE(probe["v1"]["TIT2"].toString(), QString("High Tide"));
+  }
+
+  void renamingASongWithABlankArtistAndAMiscountedApeTag() {
+    const QJsonObject nulBand{{"id", "TPE2"}, {"hex", "00000000"}};
+    Imported t({{"texts", QJsonObject{{"TIT2", "Low Tide"}}},
+                {"raw_frames", QJsonArray{nulBand}},
+                {"ape", QJsonObject{{"Title", "ApeOnly"}, {"Album", "Ape Album"}}},
+                {"ape_extra_items", 1},
+                {"v1", QJsonObject{{"title", "V1Title"}}}});
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(t.library->scalar("SELECT artist FROM Track").toString(), QString("Unknown"));
+
+    retitleFirstRow(*t.s, "High Tide");
+
+    QTRY_VERIFY_WITH_TIMEOUT(t.s->find("editTitleField") == nullptr, 10000);
+    QTRY_COMPARE(t.library->scalar("SELECT title FROM Track").toString(), QString("High Tide"));
+    const QByteArray probed = id3Fixture({"probe", t.storedSong()});
+    const QJsonObject probe = QJsonDocument::fromJson(probed).object();
+    QCOMPARE(probe["texts"]["TIT2"][0].toString(), QString("High Tide"));
+    QCOMPARE(probe["ape"].toObject(), (QJsonObject{{"Title", "High Tide"}, {"Album", "Ape Album"}}));
+    QCOMPARE(probe["v1"]["TIT2"].toString(), QString("High Tide"));
+    QVERIFY2(!probed.contains("Unknown"), probed.constData());
   }
 
   void renamingATrackWhoseFileIsGoneSaysSoAndMarksItMissing() {

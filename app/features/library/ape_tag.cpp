@@ -12,8 +12,6 @@ constexpr quint32 kIsHeader = 0x20000000u;
 constexpr quint32 kKindMask = 0x6;  // item flags bits 1 and 2: 0 means UTF-8 text
 // A bound on what is believed of a footer: covers of a few megabytes fit, a corrupt size does not.
 constexpr qint64 kMaxTagLength = 64 * 1024 * 1024;
-constexpr int kMinKey = 2;
-constexpr int kMaxKey = 255;
 
 quint32 le32(const QByteArray& bytes, qsizetype at) {
   return qFromLittleEndian<quint32>(bytes.constData() + at);
@@ -37,13 +35,6 @@ std::optional<Frame> frameOf(const QByteArray& bytes, qsizetype at) {
   if (bytes.size() - at < ApeTag::kFooterLength || bytes.mid(at, 8) != "APETAGEX") return std::nullopt;
   if (le32(bytes, at + 8) != kVersion2) return std::nullopt;
   return Frame{le32(bytes, at + 12), le32(bytes, at + 16), le32(bytes, at + 20)};
-}
-
-bool validKey(const QByteArray& key) {
-  if (key.size() < kMinKey || key.size() > kMaxKey) return false;
-  for (char c : key)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
 }
 
 bool sameKey(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -76,26 +67,25 @@ std::optional<ApeTag> ApeTag::parse(const QByteArray& bytes) {
   qsizetype at = 0;
   if (footer->flags & kHasHeader) {
     const std::optional<Frame> header = frameOf(bytes, 0);
-    if (!header || !(header->flags & kIsHeader) || header->size != footer->size ||
-        header->count != footer->count)
-      return std::nullopt;
+    if (!header || !(header->flags & kIsHeader) || header->size != footer->size) return std::nullopt;
     at = kFooterLength;
   }
+  // The items are walked by their lengths, as readers walk them, not counted: taggers have left
+  // counts that disagree with the items they wrote (12 for 11). An item without a key or that runs
+  // past the end ends the walk; no reader can tell what the bytes from there on hold, and they are
+  // left out.
   const qsizetype itemsEnd = bytes.size() - kFooterLength;
   ApeTag tag;
   tag.flags_ = footer->flags;
-  for (quint32 i = 0; i < footer->count; ++i) {
-    if (itemsEnd - at < 9) return std::nullopt;
+  while (itemsEnd - at >= 9) {
     const quint32 valueSize = le32(bytes, at);
     const quint32 flags = le32(bytes, at + 4);
     const qsizetype keyEnd = bytes.indexOf('\0', at + 8);
-    if (keyEnd < 0 || keyEnd >= itemsEnd) return std::nullopt;
-    QByteArray key = bytes.mid(at + 8, keyEnd - at - 8);
-    if (!validKey(key) || valueSize > quint32(itemsEnd - keyEnd - 1)) return std::nullopt;
-    tag.items_.append({flags, std::move(key), bytes.mid(keyEnd + 1, valueSize)});
+    const bool hasKey = keyEnd > at + 8 && keyEnd < itemsEnd;
+    if (!hasKey || valueSize > quint32(itemsEnd - keyEnd - 1)) break;
+    tag.items_.append({flags, bytes.mid(at + 8, keyEnd - at - 8), bytes.mid(keyEnd + 1, valueSize)});
     at = keyEnd + 1 + valueSize;
   }
-  if (at != itemsEnd) return std::nullopt;  // bytes that belong to no item would be lost
   return tag;
 }
 

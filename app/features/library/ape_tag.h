@@ -1,9 +1,10 @@
 #pragma once
 // The APEv2 tag that some taggers put at the end of an MP3 file (before an ID3v1 tag), as the tag
 // editor keeps it in step with the ID3v2 tag: our own import and other players read its title
-// before, or instead of, the ID3v2 one. A tag is read only when every item can be kept byte for
-// byte; the editor replaces the text items it sets and encodes the tag again with the other items
-// unchanged, in their order, with a header when the old tag had one.
+// before, or instead of, the ID3v2 one. Its items are read as readers walk them, by their lengths,
+// whatever count the footer gives; the editor replaces the text items it sets and encodes the tag
+// again with the other items unchanged, in their order, with a header when the old tag had one
+// and with the count of the items it holds.
 //
 // A plain value for the tag editor's worker thread; pure.
 
@@ -29,7 +30,8 @@ class ApeTag {
   /// it is not the footer of an APEv2 tag.
   static std::optional<qint64> lengthFromFooter(const QByteArray& footer);
   /// The tag made of `bytes` (its header, when it has one, its items and its footer, as
-  /// lengthFromFooter measured them), or none when an item cannot be kept intact.
+  /// lengthFromFooter measured them), or none when the header and footer disagree on its length.
+  /// An item that runs past the end of the items ends them: it and what follows it are left out.
   static std::optional<ApeTag> parse(const QByteArray& bytes);
 
   /// The text of the first item with `key`, or none.

@@ -1,5 +1,6 @@
 #include "features/library/id3_edit.h"
 
+#include "core/utils/artist_list.h"
 #include "features/library/id3_tag.h"
 #include "features/library/tag_write.h"
 
@@ -7,26 +8,34 @@ namespace qlm {
 
 namespace {
 
-bool hasText(const Id3Tag& tag, const char* id) {
-  const std::optional<QString> text = tag.text(id);
-  return text && !text->isEmpty();
+bool isArtistFrame(const char* id) { return qstrcmp(id, "TPE1") == 0 || qstrcmp(id, "TPE2") == 0; }
+
+/// What readers show of a frame: its text, or for an artist frame every artist it lists, joined
+/// (artist_list.h). None for a missing frame and for a blank one, which is as good as empty.
+std::optional<QString> shownText(const Id3Tag& tag, const char* id) {
+  const std::optional<QStringList> texts = tag.texts(id);
+  if (!texts) return std::nullopt;
+  const QString shown = isArtistFrame(id) ? joinedArtists(*texts) : texts->value(0);
+  if (shown.trimmed().isEmpty()) return std::nullopt;
+  return shown;
 }
 
-/// Sets a text frame, except a placeholder where the file has no value.
+/// Sets a text frame, unless it shows the text already (so a list of artists stays a list) or the
+/// text is the placeholder, which stands for a missing value and never goes into a file.
 void putText(Id3Tag& tag, const char* id, const QString& text, WrittenTexts& written) {
-  if (text == kMissingTagValue && !hasText(tag, id)) return;
+  if (text == kMissingTagValue || shownText(tag, id) == text) return;
   tag.setText(id, text);
   written.append({id, text});
 }
 
 void putArtist(Id3Tag& tag, const QString& artist, WrittenTexts& written) {
-  const std::optional<QString> band = tag.text("TPE2");
+  const std::optional<QString> band = shownText(tag, "TPE2");
   if (!band) {
     putText(tag, "TPE1", artist, written);
     return;
   }
   // Readers show the band frame as the artist: it must say what the user typed.
-  if (*band == artist) return;
+  if (*band == artist || artist == kMissingTagValue) return;
   tag.setText("TPE1", artist);
   tag.setText("TPE2", artist);
   written.append({"TPE1", artist});

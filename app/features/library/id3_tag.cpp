@@ -140,6 +140,12 @@ std::optional<QString> Id3Tag::text(const char* id) const {
   return std::nullopt;
 }
 
+std::optional<QStringList> Id3Tag::texts(const char* id) const {
+  for (const Id3Frame& frame : frames_)
+    if (frame.id == id) return id3::decodeTexts(frame.data);
+  return std::nullopt;
+}
+
 void Id3Tag::putFrame(const char* id, QByteArray data, bool (*replaces)(const Id3Frame&, const char*)) {
   Id3Frame frame{.id = QByteArray(id), .flags = 0, .data = std::move(data)};
   qsizetype first = -1;

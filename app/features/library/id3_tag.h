@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qlm {
@@ -51,6 +52,8 @@ class Id3Tag {
   /// The text of the first frame with `id`, cut at its first NUL; none when there is no such
   /// frame, its body is empty or its text encoding is unknown.
   std::optional<QString> text(const char* id) const;
+  /// Every text of the first frame with `id` (version 4 frames may hold several); none as above.
+  std::optional<QStringList> texts(const char* id) const;
   /// Puts a text frame at the place of the first frame with `id` (removing the others), or at the
   /// end. Version 4 writes UTF-8; version 3 ISO-8859-1 when it can, else UTF-16 with a BOM.
   void setText(const char* id, const QString& text);

@@ -39,13 +39,19 @@ QString decodeBody(char encoding, const char* bytes, qsizetype size) {
 
 }  // namespace
 
-std::optional<QString> decodeText(const QByteArray& body) {
+std::optional<QStringList> decodeTexts(const QByteArray& body) {
   if (body.isEmpty()) return std::nullopt;
   const char encoding = body.at(0);
   if (encoding < latin1 || encoding > utf8) return std::nullopt;
-  QString text = decodeBody(encoding, body.constData() + 1, body.size() - 1);
-  if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0) text.truncate(nul);
-  return text;
+  QStringList texts = decodeBody(encoding, body.constData() + 1, body.size() - 1).split(QChar(0));
+  while (!texts.isEmpty() && texts.back().isEmpty()) texts.removeLast();
+  return texts;
+}
+
+std::optional<QString> decodeText(const QByteArray& body) {
+  const std::optional<QStringList> texts = decodeTexts(body);
+  if (!texts) return std::nullopt;
+  return texts->value(0);
 }
 
 QByteArray encodeText(int version, const QString& text) {

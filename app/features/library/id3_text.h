@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qlm::id3 {
@@ -11,6 +12,9 @@ namespace qlm::id3 {
 /// The text of a text frame's body, cut at its first NUL. None for an empty body or an unknown
 /// encoding. Malformed UTF-8 is replaced, not refused; a last odd byte of UTF-16 is ignored.
 std::optional<QString> decodeText(const QByteArray& body);
+/// Every text of the body, as version 4 separates several texts by NULs; the empty ones left by
+/// NULs at the end are not among them.
+std::optional<QStringList> decodeTexts(const QByteArray& body);
 
 /// The body of a text frame for a tag of `version`: UTF-8 for version 4; for version 3
 /// ISO-8859-1 when every character is below U+0100, else UTF-16 little-endian after FF FE.

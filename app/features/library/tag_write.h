@@ -7,10 +7,12 @@
 // one, and at worst a temporary file that the song storage removes at the next start.
 //
 // What is written:
-// - "TIT2", "TPE1", "TALB" and "TCON" get the texts; a frame that the file lacks is not added
-//   for the placeholder "Unknown", which only stands for a missing value.
-// - When the file has a band frame ("TPE2"), which readers show as the artist, a changed artist
-//   goes into it as well as into "TPE1"; an artist that it already shows leaves both untouched.
+// - "TIT2", "TPE1", "TALB" and "TCON" get the texts, but for a frame that shows its text already
+//   (several artists in one frame, which the library joins by ", ", stay as they are). The
+//   placeholder "Unknown" only stands for a missing value: it is never written into any tag.
+// - When the file has a band frame ("TPE2") that is not blank, which readers show as the artist,
+//   a changed artist goes into it as well as into "TPE1"; an artist that it already shows leaves
+//   both untouched.
 // - "TRCK" when the number is above 0, keeping a total after "/"; the front cover when given.
 // - An APEv2 tag or an ID3v1 tag after the audio gets the same title, artist, album, genre and
 //   track number (trailing_tags.h), so that readers preferring them show the edit too.
@@ -22,8 +24,7 @@
 
 namespace qlm {
 
-/// The library's stand-in for a value the file did not give: never written into a tag that lacks
-/// the field.
+/// The library's stand-in for a value the file did not give: never written into a tag.
 inline const QString kMissingTagValue = QStringLiteral("Unknown");
 
 /// What one save asks the worker to write. Texts are trimmed and never empty.

@@ -99,16 +99,13 @@ struct Look {
   }
 };
 
-bool placeholderOnly(const QString& text, const std::optional<QString>& old) {
-  return text == kMissingTagValue && old.value_or(QString()).isEmpty();
-}
-
+// The placeholder stands for a value the file lacks: a tag keeps what it has in its place.
 void putApeText(ApeTag& tag, const char* key, const QString& text) {
-  if (!placeholderOnly(text, tag.text(key))) tag.setText(key, text);
+  if (text != kMissingTagValue) tag.setText(key, text);
 }
 
 void putId3v1Text(Id3v1Tag& tag, Id3v1Tag::Field field, const QString& text) {
-  if (!placeholderOnly(text, tag.text(field))) tag.setText(field, text);
+  if (text != kMissingTagValue) tag.setText(field, text);
 }
 
 void applyTo(ApeTag& ape, const TagWrite& order) {

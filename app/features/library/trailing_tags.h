@@ -32,8 +32,8 @@ class TrailingTags {
   /// Where the audio ends: the first byte of these tags, or the file's length when it has none.
   qint64 audioEnd() const { return audioEnd_; }
 
-  /// Puts the edit's title, artist, album, genre and track number into the tags there are; the
-  /// placeholder "Unknown" only where a tag has a value of its own.
+  /// Puts the edit's title, artist, album, genre and track number into the tags there are; never
+  /// the placeholder "Unknown".
   void apply(const TagWrite& order);
   /// The bytes that follow the audio in the new file: the tags in their old order.
   QByteArray encode() const;

@@ -8,7 +8,7 @@ make's JSON keys (all optional):
   version      3 or 4 (default 3)
   encoding     text encoding of the text frames: 0 ISO-8859-1, 1 UTF-16, 3 UTF-8 (default 3; 1 for
                version 3 when 3 is asked)
-  texts        {"TIT2": "Title", "TPE1": "Artist", ...}: text frames
+  texts        {"TIT2": "Title", "TPE1": "Artist", ...}: text frames (a list for several texts)
   covers       [{"type": 3, "file": "cover.png", "mime": "image/png", "desc": "Front"}]
   txxx         {"description": "value"}
   raw_frames   [{"id": "XQLM", "flags": 0, "hex": "00ff10"}]: frames mutagen does not know,
@@ -18,6 +18,8 @@ make's JSON keys (all optional):
   tag_flags    a value for the tag header's flag byte (for example 128: unsynchronisation)
   no_id3v2     true: no ID3v2 tag at all (for files that carry only the tags below)
   ape          {"Title": "value", ...}: an APEv2 tag at the end, written by mutagen
+  ape_extra_items  a number added to the item count in that tag's header and footer (a damaged
+               tag: its count disagrees with the items it holds)
   v1           {"title", "artist", "album", "comment": texts, "track", "genre": numbers}: an
                ID3v1.1 tag after everything else
   appended     {"version": 3 or 4, "texts": {...}, "footer": true}: an ID3v2 tag written by mutagen
@@ -118,12 +120,27 @@ def appended_id3v2_bytes(appended):
     return bytes(data)
 
 
+def add_ape_items(path, extra):
+    """Adds `extra` to the item count of the APEv2 tag at the end of the file (header and footer)."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    footer = len(data) - 32
+    size = int.from_bytes(data[footer + 12:footer + 16], "little")
+    for at in (footer, footer - size):  # the footer, and the header in front of the items
+        if data[at:at + 8] == b"APETAGEX":
+            count = int.from_bytes(data[at + 16:at + 20], "little")
+            data[at + 16:at + 20] = (count + extra).to_bytes(4, "little")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def put_trailing_tags(path, entry):
     if "ape" in entry:
         tag = apev2.APEv2()
         for key, value in entry["ape"].items():
             tag[key] = value
         tag.save(path)
+        add_ape_items(path, entry.get("ape_extra_items", 0))
     if "v1" in entry:
         with open(path, "ab") as f:
             f.write(id3v1_bytes(entry["v1"]))
@@ -145,7 +162,7 @@ def make_id3v2(path, entry):
         encoding = 1
     tags = id3.ID3()
     for frame_id, text in entry.get("texts", {}).items():
-        tags.add(getattr(id3, frame_id)(encoding=encoding, text=[text]))
+        tags.add(getattr(id3, frame_id)(encoding=encoding, text=text if isinstance(text, list) else [text]))
     for desc, value in entry.get("txxx", {}).items():
         tags.add(id3.TXXX(encoding=encoding, desc=desc, text=[value]))
     for cover in entry.get("covers", []):

@@ -91,13 +91,15 @@ class TagWriteTrailingTagsTest : public QObject {
                        {"v1", kOldV1},
                        {"appended", QJsonObject{{"version", 3}, {"texts", appended}}}}
         << newApe << newV1;
-    // "Unknown" stands for a value the file lacks: it is not written where a tag has none.
+    // "Unknown" stands for a value the file lacks: it is never written, and a value a tag has stays.
     const QJsonObject genreOnly{{"Title", "ApeOnly"}, {"Genre", "Ape Genre"}};
     QTest::newRow("placeholders") << QJsonObject{{"texts", kOldId3v2},
                                                  {"ape", genreOnly},
-                                                 {"v1", QJsonObject{{"title", "V1Title"}}}}
-                                  << QJsonObject{{"Title", kTitle}, {"Genre", "Unknown"}, {"Track", "7"}}
-                                  << QJsonObject{{"TIT2", inId3v1(kTitle)}, {"TRCK", "7"}};
+                                                 {"v1",
+                                                  QJsonObject{{"title", "V1Title"}, {"artist", "V1Artist"}}}}
+                                  << QJsonObject{{"Title", kTitle}, {"Genre", "Ape Genre"}, {"Track", "7"}}
+                                  << QJsonObject{
+                                         {"TIT2", inId3v1(kTitle)}, {"TPE1", "V1Artist"}, {"TRCK", "7"}};
   }
   void theTagsAfterTheAudioSayWhatTheEditSays() {
     QFETCH(QJsonObject, fixture);
@@ -115,6 +117,8 @@ class TagWriteTrailingTagsTest : public QObject {
     QCOMPARE(probe.value("ape").toObject(), ape);
     QCOMPARE(probe.value("v1").toObject(), v1);
     QCOMPARE(probe.value("texts").toObject().value("TIT2").toArray(), QJsonArray{kTitle});
+    if (edit.artist == "Unknown")
+      QCOMPARE(probe.value("texts").toObject().value("TPE1").toArray(), QJsonArray{"Old artist"});
     if (const QJsonObject appended = fixture.value("appended").toObject(); !appended.isEmpty()) {
       QCOMPARE(probe.value("appended").toObject().value("TIT2").toArray(), QJsonArray{kTitle});
       QCOMPARE(probe.value("appended").toObject().value("TPE1").toArray(), QJsonArray{"Zoë"});
@@ -124,23 +128,28 @@ class TagWriteTrailingTagsTest : public QObject {
     QVERIFY(audioKept(path, fileBytes(bare)));
   }
 
-  // A tag we cannot keep intact is copied as it stands, like the audio; the rest of the edit goes on.
-  void anApeTagWeCannotReadStaysByteForByte() {
-    const QString path = tagged("broken-ape.mp3", {{"texts", kOldId3v2}, {"ape", kOldApe}, {"v1", kOldV1}});
+  // Taggers have left APE tags whose count disagrees with the items they hold: the tag is rebuilt
+  // from its items, with the edit and the right count, so that no reader shows the old title.
+  void anApeTagWhoseCountIsWrongTakesTheEdit() {
+    const QString path =
+        tagged("miscounted-ape.mp3",
+               {{"texts", kOldId3v2}, {"ape", kOldApe}, {"ape_extra_items", 1}, {"v1", kOldV1}});
     QVERIFY(!path.isEmpty());
-    QByteArray bytes = fileBytes(path);
-    const qsizetype footer = bytes.size() - 128 - 32;
-    QCOMPARE(bytes.mid(footer, 8), QByteArray("APETAGEX"));
-    bytes[footer + 16] = char(bytes[footer + 16] + 1);  // one item more than the tag holds
-    writeBytes(path, bytes);
-    const qsizetype apeLength = 32 + qFromLittleEndian<quint32>(bytes.constData() + footer + 12);
-    const QByteArray oldApe = bytes.mid(bytes.size() - 128 - apeLength, apeLength);
 
     QVERIFY(qlm::writeTags(editOf(path)));
 
+    const QJsonObject probe = mutagenProbe(path);
+    QCOMPARE(probe.value("ape").toObject(), (QJsonObject{{"Title", kTitle},
+                                                         {"Artist", "Zoë"},
+                                                         {"Album", "Études"},
+                                                         {"Genre", "Jazz"},
+                                                         {"Track", "7/12"},
+                                                         {"Custom", "kept"}}));
+    QCOMPARE(probe.value("v1").toObject().value("TIT2").toString(), inId3v1(kTitle));
     const QByteArray after = fileBytes(path);
-    QCOMPARE(after.mid(after.size() - 128 - apeLength, apeLength), oldApe);
-    QCOMPARE(mutagenProbe(path).value("v1").toObject().value("TIT2").toString(), inId3v1(kTitle));
+    const qsizetype footer = after.size() - 128 - 32;
+    QCOMPARE(after.mid(footer, 8), QByteArray("APETAGEX"));
+    QCOMPARE(qFromLittleEndian<quint32>(after.constData() + footer + 16), quint32(kOldApe.size()));
     QVERIFY(audioKept(path, fileBytes(bare)));
   }
 };

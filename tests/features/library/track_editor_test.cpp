@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <QJsonArray>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -34,6 +35,14 @@ mode_t modeOf(const QString& path) {
   struct stat info {};
   ::stat(QFile::encodeName(path).constData(), &info);
   return info.st_mode & 07777;
+}
+
+/// The frames of the tag with `id`, as they stand.
+QList<Id3Frame> framesOf(const Id3Tag& tag, const char* id) {
+  QList<Id3Frame> frames;
+  for (const Id3Frame& frame : tag.frames())
+    if (frame.id == id) frames << frame;
+  return frames;
 }
 
 QStringList hiddenFiles(const QString& dir) {
@@ -337,19 +346,57 @@ class TrackEditorTest : public QObject {
     QVERIFY(hiddenFiles(rig.songsDir()).isEmpty());
   }
 
-  void thePlaceholderIsNotWrittenWhereTheFileHadNoValue() {
+  // "Unknown" stands for a value that the file lacks or that could not be read: it never goes into
+  // the file, and a blank frame counts as none (a band frame of NUL bytes is no band).
+  void thePlaceholderIsNeverWrittenIntoAFile_data() {
+    QTest::addColumn<QJsonObject>("tags");
+    const auto nulFrame = [](const char* id) {
+      return QJsonObject{{"version", 3},
+                         {"encoding", 0},
+                         {"texts", QJsonObject{{"TIT2", "Old"}}},
+                         {"raw_frames", QJsonArray{QJsonObject{{"id", id}, {"hex", "00000000"}}}}};
+    };
+    QTest::newRow("no artist, album or genre") << v3Texts({{"TIT2", "Old"}});
+    QTest::newRow("values the library did not take")
+        << v3Texts({{"TIT2", "Old"}, {"TALB", "Kept"}, {"TCON", "Rock"}});
+    QTest::newRow("an artist frame of NUL bytes") << nulFrame("TPE1");
+    QTest::newRow("a band frame of NUL bytes") << nulFrame("TPE2");
+  }
+  void thePlaceholderIsNeverWrittenIntoAFile() {
+    QFETCH(QJsonObject, tags);
     TrackEditorRig rig;
-    const QString path = song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}, {"TCON", "Rock"}}));
+    const QString path = song(rig, "a.mp3", tags);
     rig.addSong("a", "a.mp3", "Old", "Unknown", "Unknown");
+    const std::optional<Id3Tag> before = Id3Tag::read(path);
+    QVERIFY(before);
     TrackEdit edit = rig.sameAs("a");
     edit.title = "New";
-    edit.genre = "Unknown";  // the file had a genre: the user's choice is written
+    edit.genre = "Unknown";
     QCOMPARE(rig.save("a", edit), TrackEditOutcome::savedToFile);
-    const std::optional<Id3Tag> tag = Id3Tag::read(path);
-    QCOMPARE(tag->text("TIT2"), QString("New"));
-    QCOMPARE(tag->text("TPE1"), std::nullopt);
-    QCOMPARE(tag->text("TALB"), std::nullopt);
-    QCOMPARE(tag->text("TCON"), QString("Unknown"));
+    const std::optional<Id3Tag> after = Id3Tag::read(path);
+    QCOMPARE(after->text("TIT2"), QString("New"));
+    for (const char* id : {"TPE1", "TPE2", "TALB", "TCON"})
+      QCOMPARE(framesOf(*after, id), framesOf(*before, id));
+    QCOMPARE(readTags(path).artist, std::nullopt);
+  }
+
+  // Several artists in one frame show as one text; an edit that keeps that text keeps the list.
+  void aListOfArtistsStaysAListWhileTheArtistIsKept() {
+    TrackEditorRig rig;
+    const QString path =
+        song(rig, "a.mp3",
+             {{"version", 4}, {"texts", QJsonObject{{"TIT2", "Old"}, {"TPE1", QJsonArray{"Ana", "Ben"}}}}});
+    QCOMPARE(readTags(path).artist, QString("Ana, Ben"));
+    rig.addSong("a", "a.mp3", "Old", "Ana, Ben");
+    TrackEdit edit = rig.sameAs("a");
+    edit.title = "New";
+    QCOMPARE(rig.save("a", edit), TrackEditOutcome::savedToFile);
+    QCOMPARE(mutagenProbe(path).value("texts").toObject().value("TPE1").toArray(),
+             (QJsonArray{"Ana", "Ben"}));
+
+    edit.artist = "Cy";
+    QCOMPARE(rig.save("a", edit), TrackEditOutcome::savedToFile);
+    QCOMPARE(mutagenProbe(path).value("texts").toObject().value("TPE1").toArray(), QJsonArray{"Cy"});
   }
 
   void theBandFrameFollowsAnArtistEdit() {
