@@ -33,6 +33,7 @@
 #include "core/theme/theme_controller.h"
 #include "core/ui/background_task.h"
 #include "core/ui/dialog_service.h"
+#include "core/ui/user_notices.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/make_folder.h"
@@ -155,6 +156,7 @@ Task<> App::run() {
     container_->override(desktopHooksProvider, desktopHooks(*container_, artworkStore_));
     // What core asks of the interface (notices, dialogs) is the kit's; covers come from the store.
     connectKitServices(*container_);
+    preferences_->tellWriteFailuresTo(container_->read(userNoticesProvider));
     connectAddToPlaylist(*container_);
     alertOnLibraryDamage(database_->health(), container_->read(dialogServiceProvider),
                          database_->connection().path());

@@ -17,6 +17,7 @@ enum class Claim {
   taken,       ///< this process holds the lock now
   forwarded,   ///< the holder took the message
   failed,      ///< the holder did not take the message (`error` says why)
+  unnamed,     ///< the holder never named a socket to reach it by
   cannotLock,  ///< the lock file cannot be opened or locked at all
 };
 
@@ -57,15 +58,20 @@ Claim claimOrForward(const QByteArray& lockPath, const std::function<QByteArray(
         return Claim::failed;
     }
   }
-  error = named ? "it did not answer within " + std::to_string(tries.count * tries.intervalMs / 1000) + " s"
-                : std::string("it names no socket to reach it by");
+  if (!named) {
+    error = "it names no socket to reach it by";
+    return Claim::unnamed;
+  }
+  error = "it did not answer within " + std::to_string(tries.count * tries.intervalMs / 1000) + " s";
   return Claim::failed;
 }
 
 // Locks each data folder, recording where this instance listens. Ends the check's role as
-// forwarded or libraryInUse when a player of another session holds one.
+// forwarded or libraryInUse when a player of another session holds one. `noPlace` is why this
+// session has no instance socket, when it has none: a player that names no socket may then well be
+// one of this session, which has none for the same reason.
 void claimDataFolders(InstanceCheck& check, const QList<QByteArray>& folders, const QByteArray& frame,
-                      const InstanceTries& tries) {
+                      const InstanceTries& tries, const std::string& noPlace) {
   const QByteArray ownSocket = check.place ? check.place->socketPath : QByteArray();
   for (const QByteArray& folder : folders) {
     // Before the application can say why a folder cannot be made, it runs without this lock.
@@ -85,6 +91,13 @@ void claimDataFolders(InstanceCheck& check, const QList<QByteArray>& folders, co
       case Claim::forwarded:
         check.role = InstanceCheck::Role::forwarded;
         return;
+      case Claim::unnamed:
+        if (!check.place) {
+          check.role = InstanceCheck::Role::failed;
+          check.error = "it cannot be reached: " + noPlace;
+          return;
+        }
+        [[fallthrough]];
       case Claim::failed:
         check.role = InstanceCheck::Role::libraryInUse;
         check.error = "another Quilmera, of another login or session, uses the library in " +
@@ -127,12 +140,13 @@ InstanceCheck ensureSingleInstance(const QList<QByteArray>& arguments, const QBy
       case Claim::forwarded:
         check.role = InstanceCheck::Role::forwarded;
         return check;
+      case Claim::unnamed:  // the runtime folder's lock always names its socket
       case Claim::failed:
         check.role = InstanceCheck::Role::failed;
         return check;
     }
   }
-  claimDataFolders(check, dataFolders, frame, tries);
+  claimDataFolders(check, dataFolders, frame, tries, check.place ? std::string() : check.error);
   return check;
 }
 

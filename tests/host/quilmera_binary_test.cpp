@@ -76,19 +76,33 @@ class QuilmeraBinaryTest : public QObject {
   }
 
   // "quilmera song.mp3" in another terminal while the player runs: the running player imports
-  // the song (the path given relative to that terminal's folder) and plays it.
+  // the song (the path given relative to that terminal's folder) and plays it. A runtime folder
+  // too deep for a socket's path changes nothing of it.
+  void aSecondStartOpensItsFileInTheRunningPlayer_data() {
+    QTest::addColumn<int>("runtimeDepth");  // characters of the runtime folder below the test's own
+    QTest::newRow("in the runtime folder") << 0;
+    QTest::newRow("runtime folder too deep for a socket") << 120;
+  }
   void aSecondStartOpensItsFileInTheRunningPlayer() {
+    QFETCH(int, runtimeDepth);
     PlayerHome home;
-    QuilmeraProcess first(home);
+    QProcessEnvironment session;
+    if (runtimeDepth > 0) {
+      const QString deep = home.dir.filePath("run/" + QString(runtimeDepth, 'r'));
+      QVERIFY(QDir().mkpath(deep));
+      session.insert("XDG_RUNTIME_DIR", deep);
+    }
+    QuilmeraProcess first(home, session);
     first.start();
     QVERIFY2(first.waitForOutput("first frame drawn"), first.output().constData());
+    QVERIFY2(!first.output().contains("single instance"), first.output().constData());
 
     QTemporaryDir music;
     qlm::test::makeTone(music.path(), "song.mp3", 3);
-    QuilmeraProcess second(home);
+    QuilmeraProcess second(home, session);
     second.start({"song.mp3"}, music.path());
     QVERIFY(second.waitForExit());
-    QVERIFY(second.exitedWith(0));
+    QVERIFY2(second.exitedWith(0), second.output().constData());
     QVERIFY2(first.waitForOutput("a second start forwarded 1 files", 10000), first.output().constData());
     QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(readFile(home.logs() + "/player.log").contains("open song.mp3"), 20000);

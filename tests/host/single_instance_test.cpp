@@ -189,6 +189,59 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(forwarded.count(), 0);
   }
 
+  // A runtime folder too deep for a socket's path (108 bytes): the socket goes to this user's
+  // short folder, one for each runtime folder, and a second start reaches the first through it.
+  void aRuntimeFolderTooDeepForASocketStillForwards() {
+    const QByteArray deep = runtime_->path().toUtf8() + "/" + QByteArray(120, 'r');
+    QVERIFY(QDir().mkpath(QString::fromUtf8(deep)));
+    qputenv("XDG_RUNTIME_DIR", deep);
+    InstanceCheck first = qlm::host::ensureSingleInstance({}, "/", kQuickTries);
+    QCOMPARE(first.role, Role::first);
+    QVERIFY2(first.place, first.error.c_str());
+    QVERIFY(first.lock);
+    QVERIFY(first.place->lockPath.startsWith(deep + "/"));
+    QVERIFY(first.place->socketPath.size() < 108);
+    QCOMPARE(modeOf(QFileInfo(QString::fromUtf8(first.place->socketPath)).absolutePath().toUtf8()),
+             mode_t(0700));
+    qlm::host::InstanceServer server;
+    QVERIFY(server.listen(first.place->socketPath));
+    QSignalSpy forwarded(&server, &qlm::host::InstanceServer::filesForwarded);
+
+    auto second = startSecond({"a.mp3"});
+    QTRY_VERIFY(finished(second));
+    QCOMPARE(second.get().role, Role::forwarded);
+    QTRY_COMPARE(forwarded.count(), 1);
+    QCOMPARE(forwarded.first().first().value<QList<QByteArray>>(), QList<QByteArray>{"/work/a.mp3"});
+
+    // Another runtime folder as deep has a socket of its own.
+    const QByteArray other = runtime_->path().toUtf8() + "/" + QByteArray(120, 's');
+    QVERIFY(QDir().mkpath(QString::fromUtf8(other)));
+    std::string error;
+    const auto otherPlace = qlm::host::prepareInstancePlace(other.constData(), error);
+    QVERIFY2(otherPlace, error.c_str());
+    QVERIFY(otherPlace->socketPath != first.place->socketPath);
+  }
+
+  // Where no socket path fits at all, the first runs without one and a second start says why,
+  // instead of taking it for a player of another session.
+  void whereNoSocketFitsTheSecondStartSaysWhy() {
+    const QByteArray deep = runtime_->path().toUtf8() + "/" + QByteArray(120, 'r');
+    QVERIFY(QDir().mkpath(QString::fromUtf8(deep)));
+    qputenv("XDG_RUNTIME_DIR", deep);
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", deep);
+    const QList<QByteArray> library{runtime_->path().toUtf8() + "/library"};
+    InstanceCheck first = qlm::host::ensureSingleInstance({}, "/", kQuickTries, library);
+    InstanceCheck second = qlm::host::ensureSingleInstance({"/music/a.mp3"}, "/", kQuickTries, library);
+    qputenv("TMPDIR", savedTmp);
+    QCOMPARE(first.role, Role::first);
+    QVERIFY(!first.place);
+    QVERIFY2(first.error.find("is too long for a socket") != std::string::npos, first.error.c_str());
+    QCOMPARE(second.role, Role::failed);
+    QVERIFY2(second.error.rfind("it cannot be reached: the socket path " + deep.toStdString(), 0) == 0,
+             second.error.c_str());
+  }
+
   void theFolderIsTheUsersAlone() {
     std::string error;
     const QByteArray folder = runtime_->path().toUtf8() + "/" + qlm::host::kInstanceName;

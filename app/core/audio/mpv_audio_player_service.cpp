@@ -93,7 +93,7 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
   MpvEngine* source = &engine;
   connect(&engine, &MpvEngine::logMessage, this,
           [this, tag, source](const QString& prefix, const QString& level, const QString& text) {
-            PlaybackLog::note(tag + "mpv " + level + " [" + prefix + "] " + text);
+            PlaybackLog::noteEngine(tag + "mpv " + level + " [" + prefix + "] " + text);
             if (level == QLatin1String("error") || level == QLatin1String("fatal")) {
               if (text.contains(QLatin1String("Audio filter initialized failed")))
                 runInBackground(recoverFromFilterFailure(true), lcPlayback,

@@ -48,21 +48,57 @@ PreferenceFiles PreferenceFileText::of(const std::map<QString, StoredPref>& valu
                    return Piece{0, memberText(it.key(), it.value()), {}};
                  }));
   pieces_ = std::move(next);
+  made_ = pieces_;
+  return documentOf(made_);
+}
 
+PreferenceFiles PreferenceFileText::withoutSideFiles(const std::set<QString>& unwritten,
+                                                     std::set<QString>& withheld) {
+  for (auto it = made_.begin(); it != made_.end();) {
+    if (!it->second.side || !unwritten.count(it->second.side->name)) {
+      ++it;
+      continue;
+    }
+    withheld.insert(it->first);
+    if (std::optional<Piece> before = pieceOnDisk(it->first)) {
+      it->second = std::move(*before);
+      ++it;
+    } else {
+      it = made_.erase(it);
+    }
+  }
+  return documentOf(made_);
+}
+
+std::optional<PreferenceFileText::Piece> PreferenceFileText::pieceOnDisk(const QString& key) const {
+  if (committed_) {
+    const auto it = committed_->find(key);
+    return it != committed_->end() ? std::optional<Piece>(it->second) : std::nullopt;
+  }
+  if (!entriesOnDisk_.contains(key)) return std::nullopt;
+  const QJsonValue entry = entriesOnDisk_.value(key);
+  Piece piece{0, memberText(key, entry), std::nullopt};
+  // The side file is on disk already; only its name is needed.
+  if (const std::optional<QString> name = PreferenceSideFiles::referencedBy(mainFileName_, entry))
+    piece.side = PreferenceSideFile{*name, {}};
+  return piece;
+}
+
+PreferenceFiles PreferenceFileText::documentOf(const std::map<QString, Piece>& pieces) {
   PreferenceFiles files;
   qsizetype size = kOpen.size() + kAfterMembers.size() + kClose.size();
-  for (const auto& [key, piece] : pieces_) {
+  for (const auto& [key, piece] : pieces) {
     size += piece.text.size() + kBetween.size();
     if (piece.side) files.sides.push_back(*piece.side);
   }
   QByteArray& text = files.main;
   text.reserve(size);
   text += kOpen;
-  for (auto it = pieces_.begin(); it != pieces_.end(); ++it) {
-    if (it != pieces_.begin()) text += kBetween;
+  for (auto it = pieces.begin(); it != pieces.end(); ++it) {
+    if (it != pieces.begin()) text += kBetween;
     text += it->second.text;
   }
-  if (!pieces_.empty()) text += kAfterMembers;
+  if (!pieces.empty()) text += kAfterMembers;
   text += kClose;
   return files;
 }

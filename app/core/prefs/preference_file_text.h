@@ -13,6 +13,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/prefs/pref_value.h"
@@ -42,6 +43,16 @@ class PreferenceFileText {
   /// common), with the side files of the large values. Forgets the pieces of keys that are in
   /// neither.
   PreferenceFiles of(const std::map<QString, StoredPref>& values, const QJsonObject& keptEntries);
+  /// The document that `of` made last, except that each value kept in one of the side files
+  /// `unwritten` stands as in the document last committed, or is left out when it was not there:
+  /// a value whose file cannot be written keeps its earlier value on disk, and the small values
+  /// beside it are written all the same. The keys kept back come in `withheld`.
+  PreferenceFiles withoutSideFiles(const std::set<QString>& unwritten, std::set<QString>& withheld);
+  /// The document made last is the one on disk now.
+  void committed() { committed_ = made_; }
+  /// Until a first document is committed, the entries of the file on disk (a reference to a side
+  /// file as it stands there; only those whose side file was read).
+  void assumeOnDisk(QJsonObject entries) { entriesOnDisk_ = std::move(entries); }
 
  private:
   struct Piece {
@@ -54,8 +65,15 @@ class PreferenceFileText {
   template <class Make>
   Piece pieceFor(const QString& key, quint64 revision, Make make) const;
 
+  static PreferenceFiles documentOf(const std::map<QString, Piece>& pieces);
+  /// The piece of `key` in the document on disk; none when it has no such key.
+  std::optional<Piece> pieceOnDisk(const QString& key) const;
+
   QString mainFileName_;
-  std::map<QString, Piece> pieces_;
+  std::map<QString, Piece> pieces_;                    // the newest text of every key
+  std::map<QString, Piece> made_;                      // the pieces of the document made last
+  std::optional<std::map<QString, Piece>> committed_;  // the pieces of the document on disk
+  QJsonObject entriesOnDisk_;                          // what was on disk before the first commit
 };
 
 }  // namespace qlm

@@ -65,13 +65,20 @@ PreferenceSideFiles::PreferenceSideFiles(const QString& mainPath, const QStringL
 
 QString PreferenceSideFiles::pathOf(const QString& name) const { return folder_ + u'/' + name; }
 
-void PreferenceSideFiles::writeMissing(const std::vector<PreferenceSideFile>& files,
-                                       const PreferenceFileWriter& writer) {
+UnwrittenSideFiles PreferenceSideFiles::writeMissing(const std::vector<PreferenceSideFile>& files,
+                                                     const PreferenceFileWriter& writer) {
+  UnwrittenSideFiles unwritten;
   for (const PreferenceSideFile& file : files) {
     if (onDisk_.count(file.name)) continue;
-    writer(pathOf(file.name), file.bytes);
-    onDisk_.insert(file.name);
+    try {
+      writer(pathOf(file.name), file.bytes);
+      onDisk_.insert(file.name);
+    } catch (...) {
+      unwritten.names.insert(file.name);
+      if (!unwritten.failure) unwritten.failure = std::current_exception();
+    }
   }
+  return unwritten;
 }
 
 void PreferenceSideFiles::keepOnly(const std::vector<PreferenceSideFile>& files) {

@@ -17,6 +17,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <set>
@@ -31,6 +32,12 @@ using PreferenceFileWriter = std::function<void(const QString& path, const QByte
 struct PreferenceSideFile {
   QString name;      // a plain file name in the preference file's folder
   QByteArray bytes;  // the value's entry, a compact JSON document
+};
+
+/// The side files that a write could not put on disk, and the first failure.
+struct UnwrittenSideFiles {
+  std::set<QString> names;
+  std::exception_ptr failure;
 };
 
 class PreferenceSideFiles {
@@ -52,8 +59,10 @@ class PreferenceSideFiles {
   PreferenceSideFiles(const QString& mainPath, const QStringList& onDisk);
 
   QString pathOf(const QString& name) const;
-  /// Writes those of `files` that are not on disk yet, through `writer`. Throws what it throws.
-  void writeMissing(const std::vector<PreferenceSideFile>& files, const PreferenceFileWriter& writer);
+  /// Writes those of `files` that are not on disk yet, through `writer`. A file that cannot be
+  /// written (a large value on a nearly full disk) does not stop the others: those come back.
+  UnwrittenSideFiles writeMissing(const std::vector<PreferenceSideFile>& files,
+                                  const PreferenceFileWriter& writer);
   /// Once the preference file on disk names exactly `files`: removes every other side file that
   /// this owner wrote or found.
   void keepOnly(const std::vector<PreferenceSideFile>& files);

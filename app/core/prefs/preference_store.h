@@ -6,8 +6,13 @@
 // each key's text and encodes only the values changed since its last write, so a small change
 // does not re-encode a large value beside it; a large value lives in a file of its own beside the
 // preference file, written only when it changed (preference_side_files.h), so a small change does
-// not rewrite it either. Entries of the file that this version does not understand are kept and
-// written back unchanged.
+// not rewrite it either. A large value whose file cannot be written (a nearly full disk) keeps its
+// earlier value on disk, and the small values beside it are written all the same; a write that
+// fails is told to the user once (preference_write_failures.h). Entries of the file that this
+// version does not understand are kept and written back unchanged.
+//
+// Only regular files of a bounded size are read (preference_file_read.h): anything else in the
+// place of the file or a side file is set aside like a file that cannot be parsed.
 //
 // UI thread only. Opened once at start-up and kept until the process ends; the provider is fixed.
 
@@ -23,6 +28,7 @@
 #include "core/prefs/pref_value.h"
 #include "core/prefs/preference_file_text.h"
 #include "core/prefs/preference_side_files.h"
+#include "core/prefs/preference_write_failures.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -37,16 +43,18 @@ class PreferenceStore {
   /// The preference file's path in a support folder.
   static QString filePathIn(const QString& supportDir);
 
-  /// Reads the file and the side files it names (synchronously). No file gives an empty store. A
-  /// file that cannot be parsed is renamed aside to "<name>.corrupt-<time>" (so nothing is lost)
-  /// and the store starts empty; so is a side file, whose key is then absent, as it is when its
-  /// side file is missing. Side files that the file does not name (left by a crash) are removed.
+  /// Reads the file and the side files it names (synchronously, never waiting on them). No file
+  /// gives an empty store. A file that cannot be parsed, is not a regular file or is far too large
+  /// is renamed aside to "<name>.corrupt-<time>" (so nothing is lost) and the store starts empty;
+  /// so is a side file, whose key is then absent, as it is when its side file is missing. Side
+  /// files that the file does not name (left by a crash) are removed.
   static std::shared_ptr<PreferenceStore> open(const QString& filePath, FileWriter writer = {});
 
   /// `fileContent` holds the values themselves; `sideFilesOnDisk` names the side files that the
-  /// preference file on disk names now.
+  /// preference file on disk names now, and `entriesOnDisk` holds that file's entries as they
+  /// stand there (its references to them).
   PreferenceStore(QString filePath, QJsonObject fileContent, FileWriter writer,
-                  const QStringList& sideFilesOnDisk = {});
+                  const QStringList& sideFilesOnDisk = {}, QJsonObject entriesOnDisk = {});
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -65,7 +73,9 @@ class PreferenceStore {
   std::optional<QStringList> getStringList(const QString& key) const { return get<QStringList>(key); }
 
   /// Writes complete when the file holds the new value and throw FileError when it could not be
-  /// written; the value stays in memory either way and reaches the file with the next write.
+  /// written; the value stays in memory either way and reaches the file with the next write. A
+  /// write whose own values are on disk completes, even when a large value of another write could
+  /// still not be put beside them.
   Task<> set(const QString& key, PrefValue value);
   Task<> setString(const QString& key, const QString& v) { return set(key, v); }
   Task<> setInt(const QString& key, qint64 v) { return set(key, v); }
@@ -78,6 +88,9 @@ class PreferenceStore {
   /// Completes once every write begun before it has ended, whatever its outcome.
   Task<> written();
 
+  /// Where the one notice of a failing write goes (a failure before this is told now).
+  void tellWriteFailuresTo(UserNotices& notices) { failures_->tellTo(notices); }
+
  private:
   template <class T>
   std::optional<T> get(const QString& key) const {
@@ -87,7 +100,8 @@ class PreferenceStore {
     return std::nullopt;
   }
   void store(const QString& key, PrefValue value);
-  Task<> writeFile();
+  /// Writes the file for the values of `keys` (and every other value as it is now).
+  Task<> writeFile(QStringList keys);
 
   QString filePath_;
   FileWriter writer_;
@@ -96,6 +110,7 @@ class PreferenceStore {
   QJsonObject unknownEntries_;
   PreferenceFileText fileText_;    // the worker's alone
   PreferenceSideFiles sideFiles_;  // the worker's alone
+  std::shared_ptr<PreferenceWriteFailures> failures_ = std::make_shared<PreferenceWriteFailures>();
   QThreadPool worker_;
 };
 

@@ -116,6 +116,49 @@ class PlaybackLogTest : public QObject {
     QVERIFY(!got.contains("(more lines this minute left out)"));
   }
 
+  // A damaged file: libmpv writes the same two errors for every frame, 100 lines in 20 ms, then
+  // many other lines; the player's own lines that follow are all written, and the repeats are
+  // told in one line each, before anything that came after them.
+  void aBurstOfEngineLinesLeavesOutNoneOfThePlayersOwn() {
+    PlaybackLog::start(tmp_->path(), [] { return fakeNow; });
+    PlaybackLog::note("open damaged.flac");
+    const QString residual = "engine 1 mpv error [ffmpeg/audio] flac: invalid residual";
+    const QString frame = "engine 1 mpv error [ffmpeg/audio] flac: decode_frame() failed";
+    for (int i = 0; i < 100; ++i) {
+      fakeNow += microseconds(200);
+      PlaybackLog::noteEngine(i % 2 ? frame : residual);
+    }
+    for (int i = 0; i < 200; ++i) {
+      fakeNow += microseconds(200);
+      PlaybackLog::noteEngine(QString("engine 1 mpv warn [cplayer] warning %1").arg(i));
+    }
+    QStringList own{"the file failed; stopped", "open next.flac"};
+    for (int i = 0; i < PlaybackLog::linesPerMinute - 3; ++i) own << QString("playing %1").arg(i);
+    for (const QString& line : own) PlaybackLog::note(line);
+
+    const QStringList got = messages(tmp_->path());
+    QStringList expected{"open damaged.flac", residual, frame, residual + " ... repeated 49 times",
+                         frame + " ... repeated 49 times"};
+    for (int i = 0; i < PlaybackLog::engineLinesPerMinute - 4; ++i)
+      expected << QString("engine 1 mpv warn [cplayer] warning %1").arg(i);
+    expected << "(more engine lines this minute left out)";
+    QCOMPARE(got, expected + own);
+  }
+
+  void anEngineLineRepeatedOnceIsWrittenAgainAndHeldCountsAreWrittenAtTheEnd() {
+    PlaybackLog::start(tmp_->path(), [] { return fakeNow; });
+    PlaybackLog::noteEngine("engine 1 mpv warn [ao] underrun");
+    PlaybackLog::noteEngine("engine 1 mpv warn [ao] underrun");
+    PlaybackLog::note("paused");
+    PlaybackLog::noteEngine("engine 1 mpv warn [ao] underrun");
+    PlaybackLog::noteEngine("engine 1 mpv warn [ao] underrun");
+    PlaybackLog::noteEngine("engine 1 mpv warn [ao] underrun");
+    PlaybackLog::stop();
+    QCOMPARE(messages(tmp_->path()),
+             (QStringList{"engine 1 mpv warn [ao] underrun", "engine 1 mpv warn [ao] underrun", "paused",
+                          "engine 1 mpv warn [ao] underrun ... repeated 3 times"}));
+  }
+
   void linesCarryLocalTimeWithMillisecondsAndMicrosecondsWhenSet() {
     const auto at = system_clock::time_point(seconds(1700000000)) + microseconds(123456);
     const QString stamp = PlaybackLog::timestamp(at);

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/prefs/preference_store.h"
+#include "core/ui/user_notices.h"
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
 #include "support/file_bytes.h"
@@ -44,6 +45,12 @@ struct WriteLog {
       qlm::writeFileAtomically(path, bytes);
     };
   }
+};
+
+// The notices a user saw.
+struct SeenNotices : qlm::UserNotices {
+  QStringList texts;
+  void showNotice(const QString& text, const QString&, const QString&) override { texts << text; }
 };
 
 }  // namespace
@@ -137,6 +144,60 @@ class PreferenceSideFilesTest : public QObject {
     auto later = PreferenceStore::open(path);
     QCOMPARE(later->getStringList("last_session_ids"), std::optional<QStringList>(queueOf(5000, 1)));
     QCOMPARE(later->getString("theme_mode"), std::optional<QString>("light"));
+  }
+
+  // A nearly full disk: a new queue's megabytes no longer fit, a preference file of a few
+  // kilobytes still does. Every small setting is saved all the same, the queue on disk stays the
+  // one before, the user hears of it once, and the queue follows once the disk has room again.
+  void aFullDiskKeepsTheSmallSettingsAndTellsOnce_data() {
+    QTest::addColumn<bool>("queueOnDisk");
+    QTest::addColumn<bool>("toldLater");  // notices are connected after the failure (the start)
+    QTest::newRow("a queue saved before") << true << false;
+    QTest::newRow("the first queue, failing during the start") << false << true;
+  }
+  void aFullDiskKeepsTheSmallSettingsAndTellsOnce() {
+    QFETCH(bool, queueOnDisk);
+    QFETCH(bool, toldLater);
+    qlm::test::TempAppEnv env;
+    const QString folder = env.folders().supportDir();
+    const QString path = PreferenceStore::filePathIn(folder);
+    if (queueOnDisk) {
+      auto before = PreferenceStore::open(path);
+      runTask(before->setMany({{"last_session_ids", queueOf(5000)}, {"theme_mode", QString("dark")}}));
+    }
+    bool full = true;
+    const auto writer = [&](const QString& file, const QByteArray& bytes) {
+      if (full && bytes.size() > 4096) throw qlm::DiskFull("write", file, ENOSPC);
+      qlm::writeFileAtomically(file, bytes);
+    };
+    auto store = PreferenceStore::open(path, writer);
+    SeenNotices notices;
+    if (!toldLater) store->tellWriteFailuresTo(notices);
+
+    QVERIFY_THROWS_EXCEPTION(qlm::DiskFull,
+                             runTask(store->setStringList("last_session_ids", queueOf(5000, 1))));
+    runTask(store->setString("theme_mode", "light"));
+    runTask(store->setMany({{"player_volume", 30.0}, {"playback_speed", 1.5}}));
+    QVERIFY_THROWS_EXCEPTION(qlm::DiskFull,
+                             runTask(store->setStringList("last_session_ids", queueOf(5000, 2))));
+    if (toldLater) {
+      QVERIFY(notices.texts.isEmpty());
+      store->tellWriteFailuresTo(notices);
+    }
+    QCOMPARE(notices.texts, QStringList{"Your settings could not be saved: the disk is full"});
+
+    const auto onDisk = [&] { return PreferenceStore::open(path); };
+    QCOMPARE(onDisk()->getString("theme_mode"), std::optional<QString>("light"));
+    QCOMPARE(onDisk()->getDouble("player_volume"), std::optional<double>(30.0));
+    QCOMPARE(onDisk()->getDouble("playback_speed"), std::optional<double>(1.5));
+    QCOMPARE(onDisk()->getStringList("last_session_ids"),
+             queueOnDisk ? std::optional<QStringList>(queueOf(5000)) : std::nullopt);
+
+    full = false;
+    runTask(store->setBool("flag", true));
+    QCOMPARE(onDisk()->getStringList("last_session_ids"), std::optional<QStringList>(queueOf(5000, 2)));
+    QCOMPARE(filesIn(folder).size(), 2);
+    QCOMPARE(notices.texts.size(), 1);
   }
 
   void aDamagedOrForeignReferenceLosesNothingElse_data() {

@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QtTest>
 #include <functional>
+#include <future>
 
 #include "support/run_task.h"
 
+#include "core/prefs/preference_file_read.h"
 #include "core/prefs/preference_store.h"
 #include "core/utils/file_error.h"
 #include "support/file_size_limit.h"
@@ -177,6 +182,67 @@ class PreferenceStoreTest : public QObject {
         QDir(QFileInfo(path).absolutePath()).entryList({"preferences.json.corrupt-*"}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), content);
+  }
+
+  // Something else than a file of settings in the place of the preference file or of the saved
+  // queue's file: the start neither waits on it nor reads gigabytes, the log says why, the thing
+  // is set aside as it is, and every other setting is there.
+  void aPipeOrAHugeFileInPlaceNeitherHoldsTheStartNorIsLost_data() {
+    QTest::addColumn<bool>("sideFile");  // in the place of the queue's file, else of the preference file
+    QTest::addColumn<bool>("pipe");      // else a sparse file far larger than any setting
+    QTest::newRow("a named pipe as the preference file") << false << true;
+    QTest::newRow("a named pipe as the queue's file") << true << true;
+    QTest::newRow("a huge preference file") << false << false;
+    QTest::newRow("a huge queue file") << true << false;
+  }
+  void aPipeOrAHugeFileInPlaceNeitherHoldsTheStartNorIsLost() {
+    QFETCH(bool, sideFile);
+    QFETCH(bool, pipe);
+    qlm::test::TempAppEnv env;
+    const QString path = PreferenceStore::filePathIn(env.folders().supportDir());
+    const QString side =
+        QFileInfo(path).absolutePath() + "/preferences.last_session_ids.0123456789abcdef.json";
+    const QString odd = sideFile ? side : path;
+    if (sideFile)
+      writeRaw(path, R"({"last_session_ids": {"file": "preferences.last_session_ids.0123456789abcdef.json"},
+                         "theme_mode": {"text": "dark"}})");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const qint64 hugeSize = qlm::kMostPreferenceFileBytes + 1;
+    if (pipe) {
+      QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+    } else {
+      QFile huge(odd);
+      QVERIFY(huge.open(QIODevice::WriteOnly));
+      QVERIFY(huge.resize(hugeSize));
+    }
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("^prefs: unreadable preference file set aside as .+\\.corrupt-\\d+ : " +
+                           QString(pipe ? "it is a named pipe, not a file"
+                                        : "it holds \\d+ bytes or more, far more than any setting takes.*") +
+                           "$"));
+    auto opening = std::async(std::launch::async, [&] { return PreferenceStore::open(path); });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Lets the read that waits on the pipe go on, so that the test ends.
+      ::close(::open(QFile::encodeName(odd).constData(), O_WRONLY | O_NONBLOCK));
+      QFAIL("opening the preferences waits on the pipe");
+    }
+    auto store = opening.get();
+    QCOMPARE(store->getString("theme_mode"), sideFile ? std::optional<QString>("dark") : std::nullopt);
+    QVERIFY(!store->contains("last_session_ids"));
+
+    const QStringList aside =
+        QDir(QFileInfo(odd).absolutePath())
+            .entryList({QFileInfo(odd).fileName() + ".corrupt-*"}, QDir::System | QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    const QFileInfo kept(QFileInfo(odd).absolutePath() + "/" + aside.first());
+    if (pipe)
+      QVERIFY(!kept.isFile() && kept.exists());
+    else
+      QCOMPARE(kept.size(), hugeSize);
+
+    qlm::test::runTask(store->setString("theme_mode", "light"));
+    QCOMPARE(PreferenceStore::open(path)->getString("theme_mode"), std::optional<QString>("light"));
   }
 
   void aFailedWriteKeepsTheOldFileAndTheValue() {
