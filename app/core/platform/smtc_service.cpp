@@ -105,7 +105,14 @@ QString SmtcService::playbackStatus() const {
   return published_ ? QStringLiteral("Paused") : QStringLiteral("Stopped");
 }
 
-qint64 SmtcService::positionUs() const { return parts_.player.position().count(); }
+qint64 SmtcService::positionUs() const { return withinTrack(parts_.player.position()); }
+
+// MPRIS positions lie within the track: never below 0, never past the length the controls show.
+qint64 SmtcService::withinTrack(Micros position) const {
+  const qint64 us = std::max<qint64>(0, position.count());
+  const qint64 length = metadata_.value(QStringLiteral("mpris:length")).toLongLong();
+  return length > 0 ? std::min(us, length) : us;
+}
 
 bool SmtcService::canSeek() const { return parts_.player.duration().count() > 0; }
 
@@ -245,7 +252,7 @@ void SmtcService::onPositionChanged(Micros position) {
     const bool away = std::abs(position.count() - expected) > kJumpToleranceUs;
     if (away && now < jumpSettlesByMs_) return;  // reported before the engine took our jump
     jumpSettlesByMs_ = 0;
-    if (away) emit seeked(position.count());
+    if (away) emit seeked(withinTrack(position));
   }
   lastPosition_ = position;
   lastPositionAtMs_ = now;

@@ -115,6 +115,7 @@ class SmtcService : public QObject {
   void announceModes();
   void announce(const QVariantMap& changed);
   void jumpTo(Micros position);
+  qint64 withinTrack(Micros position) const;
 
   SmtcParts parts_;
   QDBusConnection bus_;

@@ -19,6 +19,10 @@ constexpr qint64 kProgressEveryMs = 5000;
 constexpr qint64 kErrorNoticeEveryMs = 3000;
 constexpr qint64 kResumableFromMs = 900'000;  // 15 minutes
 constexpr double kResumeAboveSeconds = 10;
+constexpr qint64 kListensApartMs = 1000;
+// A file that plays out further than this from its stored length was measured wrong: the last
+// position told comes within a fraction of a second of the end, a lying header is hours away.
+constexpr Micros kLengthTolerance = 2s;
 
 double wholeMillisAsSeconds(Micros t) { return double(t.count() / 1000) / 1000.0; }
 
@@ -51,6 +55,7 @@ Task<void> PlaybackController::openCurrent(std::optional<Micros> startAt) {
   const std::optional<QueueItem> current = d_.queue.state().current();
   if (!current) co_return;
   playedSinceRecord_ = false;
+  lastPosition_ = 0us;
   co_await d_.player.open(d_.trackFile(current->filePath()), startAt, true);
   offerNext();
 }
@@ -70,9 +75,32 @@ void PlaybackController::recordListen(bool force, std::optional<double> atSecond
   const double p = atSeconds.value_or(wholeMillisAsSeconds(d_.player.position()));
   const double d = d_.player.duration() > 0us ? wholeMillisAsSeconds(d_.player.duration())
                                               : double(current->durationMs()) / 1000.0;
-  if (force || p >= 3 || (d > 0 && d <= 3))
+  if ((force || p >= 3 || (d > 0 && d <= 3)) && mayCountListenOf(current->id()))
     writeLibrary("counting a listen", [&] { d_.tracks.recordPlay(current->id(), p); });
   playedSinceRecord_ = false;
+}
+
+bool PlaybackController::mayCountListenOf(const QString& trackId) {
+  const qint64 now = d_.clock.monotonicMs();
+  lastListenMs_.removeIf([now](const auto& listen) { return now - listen.value() >= kListensApartMs; });
+  if (lastListenMs_.contains(trackId)) return false;
+  lastListenMs_.insert(trackId, now);
+  return true;
+}
+
+bool PlaybackController::endedAtItsLength(const QueueItem& item, Micros endedAt) {
+  const Micros stored = std::chrono::milliseconds(item.durationMs());
+  return item.durationMs() >= 1 && (endedAt <= 0us || std::chrono::abs(endedAt - stored) <= kLengthTolerance);
+}
+
+void PlaybackController::correctLength(const QueueItem& item, Micros endedAt) {
+  if (endedAt <= 0us || endedAtItsLength(item, endedAt)) return;
+  const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(endedAt).count();
+  qCInfo(lcPlayback).noquote() << QStringLiteral("playback: a file ended at %1 ms, not at its stored %2 ms")
+                                      .arg(ms)
+                                      .arg(item.durationMs());
+  writeLibrary("correcting a length", [&] { d_.tracks.updateDuration(item.id(), ms); });
+  d_.queue.updateDuration(item.id(), ms);
 }
 
 std::optional<Micros> PlaybackController::resumePoint(const QueueItem& item) const {
@@ -180,6 +208,7 @@ Task<void> PlaybackController::restoreSession() {
 
 void PlaybackController::onPosition(Micros position) {
   if (d_.player.isPlaying()) playedSinceRecord_ = true;
+  lastPosition_ = position;
   maybeSaveProgress(position);
   if (crossfadeStarting_ || d_.player.isCrossfading() || !d_.player.isPlaying()) return;
   const std::optional<QueueItem> next = d_.queue.peekNext();
@@ -219,14 +248,17 @@ Task<void> PlaybackController::crossfadeToNext(Micros remaining) {
     resetProgress(outgoing);
     d_.queue.next(false);
     playedSinceRecord_ = false;
+    lastPosition_ = 0us;
   }
   crossfadeStarting_ = false;
   if (next && !started) co_await openCurrent();
 }
 
 Task<void> PlaybackController::onTrackCompleted() {
-  resetProgress(d_.queue.state().current());
+  const std::optional<QueueItem> finished = d_.queue.state().current();
+  resetProgress(finished);
   recordListen(true);
+  if (finished) correctLength(*finished, d_.player.position());
   if (d_.queue.next(false)) {
     co_await openCurrent();
     co_return;
@@ -239,12 +271,15 @@ Task<void> PlaybackController::onTrackCompleted() {
 Task<void> PlaybackController::onAdvanced(QString path) {
   const std::optional<QueueItem> finished = d_.queue.state().current();
   const std::optional<QueueItem> expected = d_.queue.peekNext();
+  const Micros endedAt = std::exchange(lastPosition_, 0us);
   resetProgress(finished);
-  // The position already belongs to the next file; the finished one played to its end.
-  if (finished && finished->durationMs() >= 1)
+  // The player's position already belongs to the next file; the finished one played to its end,
+  // which is its stored length unless the last position told for it is far from that.
+  if (finished && endedAtItsLength(*finished, endedAt))
     recordListen(true, double(finished->durationMs()) / 1000.0);
   else
-    recordListen(true);
+    recordListen(true, wholeMillisAsSeconds(endedAt));
+  if (finished) correctLength(*finished, endedAt);
   if (!d_.queue.next(false)) {
     // The queue ended just before the engine went on: the last track stays loaded at its start.
     if (finished) co_await d_.player.open(d_.trackFile(finished->filePath()), std::nullopt, false);

@@ -9,11 +9,16 @@
 //
 // The listen rule: before the queue moves away from a track that has played since the last
 // decision, a listen is recorded when its position is at least 3 s or the track is at most 3 s long;
-// at the end of a track and at the start of a crossfade it is recorded regardless.
+// at the end of a track and at the start of a crossfade it is recorded regardless. Two listens of
+// one track are at least a second apart: a file of a few milliseconds under repeat-one comes round
+// dozens of times a second, and that is one listen a second, not one a loop. A listen holds the
+// seconds the track reached; a file that played out far from its stored length (a header that lies
+// about it) records where it really ended, and that becomes its stored length.
 //
 // UI thread only. Operations are tasks; library write failures are logged, never thrown.
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 
@@ -74,6 +79,13 @@ class PlaybackController : public QObject {
   void offerNext();
   std::optional<Micros> resumePoint(const QueueItem& item) const;
   void resetProgress(const std::optional<QueueItem>& item);
+  /// Whether the track may count a listen now: none of it within the last second.
+  bool mayCountListenOf(const QString& trackId);
+  /// Whether a file that played out at `endedAt` ended where its stored length says (an end that
+  /// was never told counts as there).
+  static bool endedAtItsLength(const QueueItem& item, Micros endedAt);
+  /// Stores where the file really ended as its length, when that is far from the stored one.
+  void correctLength(const QueueItem& item, Micros endedAt);
   void onPosition(Micros position);
   void maybeSaveProgress(Micros position);
   Task<void> crossfadeToNext(Micros remaining);
@@ -88,6 +100,11 @@ class PlaybackController : public QObject {
   qint64 lastProgressSaveMs_ = 0;
   bool crossfadeStarting_ = false;
   bool playedSinceRecord_ = false;
+  // The last position told for the file that plays now: where a file that the engine went on from
+  // ended, since the player's position then belongs to the next one.
+  Micros lastPosition_{0};
+  // When each track last counted a listen (monotonic ms); only those of the last second are kept.
+  QHash<QString, qint64> lastListenMs_;
 };
 
 std::shared_ptr<PlaybackController> makePlaybackController(ProviderContainer& c);

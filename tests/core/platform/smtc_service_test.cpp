@@ -18,6 +18,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A player property through the standard properties interface, as any MPRIS client reads it.
+QString playerProperty(qlm::test::PrivateSessionBus& bus, const QString& name) {
+  const QString reply =
+      bus.run("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.quilmera",
+                            "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.mpris.MediaPlayer2.Player", "string:" + name});
+  return reply.section(' ', -1);
+}
+
 qlm::QueueItem item(const QString& id, const QString& title, const QString& artworkId = {}) {
   return qlm::QueueItem(id, "/songs/" + id + ".wav", title, "Mira Solenne", "Aurora", 20000, artworkId);
 }
@@ -76,14 +85,7 @@ struct Rig {
   QString playerctl(const QStringList& arguments) {
     return bus.run("playerctl", QStringList{"--player=quilmera"} + arguments);
   }
-  // A player property through the standard properties interface, as any MPRIS client reads it.
-  QString property(const QString& name) {
-    const QString reply =
-        bus.run("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.quilmera",
-                              "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
-                              "string:org.mpris.MediaPlayer2.Player", "string:" + name});
-    return reply.section(' ', -1);
-  }
+  QString property(const QString& name) { return playerProperty(bus, name); }
   void setProperty(const QString& name, const QString& typedValue) {
     bus.run("dbus-send", {"--session", "--print-reply", "--dest=org.mpris.MediaPlayer2.quilmera",
                           "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Set",
@@ -246,6 +248,56 @@ class SmtcServiceTest : public QObject {
     QList<qint64> got;
     for (const QList<QVariant>& signal : seeked) got << signal.first().toLongLong();
     QCOMPARE(got, announced);
+  }
+
+  // MPRIS positions lie within the track, whatever the engine reports.
+  void thePositionIsNeverOutsideTheTrack_data() {
+    QTest::addColumn<qint64>("reportedUs");
+    QTest::addColumn<qint64>("publishedUs");
+    QTest::newRow("before the start") << qint64(-168'457) << qint64(0);
+    QTest::newRow("inside") << qint64(7'250'000) << qint64(7'250'000);
+    QTest::newRow("past the end") << qint64(21'500'000) << qint64(20'000'000);
+  }
+  void thePositionIsNeverOutsideTheTrack() {
+    QFETCH(qint64, reportedUs);
+    QFETCH(qint64, publishedUs);
+    ReportRig rig;
+    QVERIFY2(rig.bus.isUp(), "dbus-daemon did not start");
+    rig.player.play(qlm::Micros(reportedUs), 20s);
+    QCOMPARE(playerProperty(rig.bus, "Position").toLongLong(), publishedUs);
+  }
+
+  // A file that follows itself without a gap, as under repeat-one, starts while the audio output
+  // still holds the end of the time round before; the engine's position must not go below 0 there.
+  void aRepeatedFileIsNeverBeforeItsStart() {
+    Rig rig;
+    QVERIFY2(rig.bus.isUp(), "dbus-daemon did not start");
+    rig.queue.setQueue({item("t-1", "Round")}, std::nullopt, 0);
+    const QString tone = qlm::test::makeTone(rig.dir.path(), "round.wav", 0.5);
+    QList<qint64> reported, published;
+    int rounds = 0;
+    connect(&rig.player, &qlm::AudioPlayerService::positionChanged, this, [&](qlm::Micros position) {
+      reported << position.count();
+      published << rig.service->positionUs();
+    });
+    connect(&rig.player, &qlm::AudioPlayerService::advanced, this, [&] {
+      ++rounds;
+      rig.player.setNext(tone);
+    });
+    qlm::test::runTask(rig.player.open(tone));
+    rig.player.setNext(tone);
+    QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, 15000);
+    const auto outside = [](const QList<qint64>& positions, qint64 length) {
+      QStringList found;
+      for (const qint64 us : positions)
+        if (us < 0 || us > length) found << QString::number(us);
+      return found.join(' ');
+    };
+    QVERIFY2(outside(reported, 600'000).isEmpty(),
+             qPrintable("the engine told " + outside(reported, 600'000)));
+    QVERIFY2(outside(published, 500'000).isEmpty(),
+             qPrintable("the controls showed " + outside(published, 500'000)));
+    QVERIFY(playerProperty(rig.bus, "Position").toLongLong() >= 0);
   }
 
   void rateAndVolumeFollowThePlayerBothWays() {

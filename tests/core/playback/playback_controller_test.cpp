@@ -184,6 +184,83 @@ class PlaybackControllerTest : public QObject {
     QCOMPARE(rig.player.opened.size(), 1);
   }
 
+  // A header that claims hours for a file of a second: the listen holds where the file really
+  // ended, and so does the library from then on; a file that ends about where its stored length
+  // says is counted as played to that length.
+  void aFileThatPlaysOutFarFromItsStoredLengthTellsItsTrueLength_data() {
+    QTest::addColumn<bool>("wentOn");  // the engine went on to the next file, else it completed
+    QTest::addColumn<qint64>("storedMs");
+    QTest::addColumn<Micros>("lastPosition");  // 0: none was told
+    QTest::addColumn<double>("listened");
+    QTest::addColumn<qint64>("lengthAfterMs");
+    const qint64 hours = 45'139'591;
+    QTest::newRow("went on, a header of hours")
+        << true << hours << Micros{1'018'000} << 1.018 << qint64(1018);
+    QTest::newRow("ended, a header of hours") << false << hours << Micros{1'018'000} << 1.018 << qint64(1018);
+    QTest::newRow("ended, a header too short")
+        << false << qint64(60'000) << Micros{185s} << 185.0 << qint64(185'000);
+    QTest::newRow("went on, about at its length")
+        << true << qint64(240'000) << Micros{238'500'000} << 240.0 << qint64(240'000);
+    QTest::newRow("ended, about at its length")
+        << false << qint64(240'000) << Micros{239'900'000} << 239.9 << qint64(240'000);
+    QTest::newRow("went on, no position told")
+        << true << qint64(240'000) << Micros{0} << 240.0 << qint64(240'000);
+    QTest::newRow("ended, no length known") << false << qint64(0) << Micros{3'500'000} << 3.5 << qint64(3500);
+  }
+  void aFileThatPlaysOutFarFromItsStoredLengthTellsItsTrueLength() {
+    QFETCH(bool, wentOn);
+    QFETCH(qint64, storedMs);
+    QFETCH(Micros, lastPosition);
+    QFETCH(double, listened);
+    QFETCH(qint64, lengthAfterMs);
+    qlm::test::PlaybackRig rig;
+    runTask(rig.controller->playContext({rig.addTrack("A", storedMs), rig.addTrack("B")}, 0));
+    const Micros engineLength = std::chrono::milliseconds(std::max<qint64>(storedMs, 1));
+    if (lastPosition > 0us) rig.player.play(lastPosition, engineLength);
+    if (wentOn) {
+      rig.player.advance(fileOf("B"));
+    } else {
+      rig.player.positionNow = lastPosition;
+      emit rig.player.completed();
+    }
+    QTRY_COMPARE(rig.queue.state().current()->id(), QString("B"));
+    QCOMPARE(playCount(rig, "A"), qint64(1));
+    QCOMPARE(lastPlayStatEnd(rig, "A"), listened);
+    QCOMPARE(rig.track("A").durationMs, lengthAfterMs);
+    QCOMPARE(rig.queue.state().items.first().durationMs(), lengthAfterMs);
+  }
+
+  // Under repeat-one a file comes round as soon as it ends: one of a few milliseconds would count
+  // dozens of listens a second. Listens of one track are a second apart; a file of a second or
+  // more counts every time round.
+  void repeatOneCountsAListenAtMostEverySecond_data() {
+    QTest::addColumn<qint64>("lengthMs");
+    QTest::addColumn<qint64>("roundMs");  // how long a time round takes
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<qint64>("listens");
+    QTest::newRow("1.1 ms, for 3 s") << qint64(1) << qint64(22) << 136 << qint64(3);
+    QTest::newRow("a second") << qint64(1000) << qint64(1000) << 5 << qint64(5);
+    QTest::newRow("a minute") << qint64(60'000) << qint64(60'000) << 3 << qint64(3);
+  }
+  void repeatOneCountsAListenAtMostEverySecond() {
+    QFETCH(qint64, lengthMs);
+    QFETCH(qint64, roundMs);
+    QFETCH(int, rounds);
+    QFETCH(qint64, listens);
+    qlm::test::PlaybackRig rig;
+    rig.queue.setRepeat(qlm::RepeatMode::one);
+    runTask(rig.controller->playContext({rig.addTrack("A", lengthMs)}, 0));
+    for (int round = 0; round < rounds; ++round) {
+      rig.clock->advance(roundMs);
+      rig.player.play(std::chrono::milliseconds(lengthMs), std::chrono::milliseconds(lengthMs));
+      if (round % 2)
+        rig.player.advance(fileOf("A"));
+      else
+        emit rig.player.completed();  // the same file opened again
+    }
+    QTRY_COMPARE(playCount(rig, "A"), listens);
+  }
+
   void theEndOfTheLastItemStaysLoadedAtItsStart() {
     qlm::test::PlaybackRig rig;
     runTask(rig.controller->playContext(rig.addTracks("AB"), 1));

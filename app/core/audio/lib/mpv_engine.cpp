@@ -497,8 +497,12 @@ void MpvEngine::drainEvents() {
   // While libmpv moves on, the values are the next file's: they are told once it plays.
   if (self && d->valuesAreWanted() && d->duration != d->reportedDuration)
     emit durationChanged(d->reportedDuration = d->duration);
-  if (self && d->valuesAreWanted() && d->position != d->reportedPosition)
-    emit positionChanged(d->reportedPosition = d->position);
+  // libmpv's position leaves out what its audio output still holds: a file that follows another
+  // without a gap (a repeated one too) starts up to a buffer's length below 0, while the end of the
+  // one before still sounds. It is told as 0 until the file itself is heard.
+  const Micros heardPosition = std::max(d->position, Micros{0});
+  if (self && d->valuesAreWanted() && heardPosition != d->reportedPosition)
+    emit positionChanged(d->reportedPosition = heardPosition);
   if (self && !d->reportedPlaying && playedMeanwhile && !isPlaying()) {
     emit playingChanged(true);
     if (self) emit playingChanged(false);
