@@ -256,23 +256,28 @@ class QuilmeraBinaryTest : public QObject {
     quilmera.start();
     QVERIFY2(quilmera.waitForOutput("first frame drawn"), quilmera.output().constData());
     const QString log = home.logs() + "/hang.log";
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(log).contains("answers again"), 60000);
+    // What the watchdog and the player said, for any check below that fails.
+    const auto story = [&] {
+      return QString("hang.log:\n%1\nthe player:\n%2")
+          .arg(QString::fromUtf8(readFile(log)), QString::fromUtf8(quilmera.report()));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(readFile(log).contains("answers again"), qPrintable(story()), 60000);
     quilmera.process().terminate();
-    QVERIFY(quilmera.waitForExit());
+    QVERIFY2(quilmera.waitForExit(), qPrintable(story()));
 
     QStringList messages;
     for (const QByteArray& line : readFile(log).split('\n'))
       if (!line.isEmpty()) messages << QString::fromUtf8(line.mid(21));
-    QCOMPARE(messages.first(), QString("watching"));
-    QVERIFY(messages.contains("self-test: freezing the window for 15 s"));
-    QVERIFY(!messages.filter(QRegularExpression("^no pong for \\d+ ms$")).isEmpty());
+    QVERIFY2(!messages.isEmpty() && messages.first() == "watching", qPrintable(story()));
+    QVERIFY2(messages.contains("self-test: freezing the window for 15 s"), qPrintable(story()));
+    QVERIFY2(!messages.filter(QRegularExpression("^no pong for \\d+ ms$")).isEmpty(), qPrintable(story()));
     const QStringList hang =
         messages.filter(QRegularExpression("^the window has not answered for 10 s; saving hang-"));
-    QCOMPARE(hang.size(), 1);
+    QVERIFY2(hang.size() == 1, qPrintable(story()));
     const QString dumpName = hang.first().section(' ', -1);
-    QVERIFY(messages.contains("saved " + dumpName));
+    QVERIFY2(messages.contains("saved " + dumpName), qPrintable(story()));
     QVERIFY2(messages.last().contains(QRegularExpression("^the window answers again, after 1[456] s$")),
-             qPrintable(messages.join('\n')));
+             qPrintable(story()));
 
     const QByteArray stacks = readFile(home.logs() + "/" + dumpName);
     // The frozen UI thread, caught in its sleep inside the host's self-test.

@@ -103,8 +103,8 @@ class ShortTracksJourneyTest : public QObject {
         log.count(QLatin1String("open 4 fourth.ogg")) + log.count(QLatin1String("went on to 4 fourth.ogg")) ==
             1,
         qPrintable(story));
-    for (const QString& title : {"1 first", "2 second", "3 third", "4 fourth"})
-      QTRY_COMPARE_WITH_TIMEOUT(playCount(title), 1, 5000);
+    for (const char* title : {"1 first", "2 second", "3 third", "4 fourth"})
+      QTRY_COMPARE_WITH_TIMEOUT(playCount(QString::fromUtf8(title)), 1, 5000);
     QCOMPARE(playCount(QStringLiteral("5 fifth")), 0);
   }
 };
