@@ -50,10 +50,11 @@ milliseconds SleepTimerController::remaining() const {
 }
 
 QString SleepTimerController::countdown() const {
-  // Checks come on the whole seconds before the end, a little late at times: rounding keeps the
-  // countdown from showing a second less than it should.
+  // The whole seconds still to come after the one under way: a 45-minute timer reads 44:59 from
+  // its start, and each check, on a whole second before the end or a little after it, steps it
+  // down by one. The last second reads 00:00.
   const qint64 ms = remaining().count();
-  return formatCountdown(seconds((ms + 500) / 1000));
+  return formatCountdown(seconds(std::max<qint64>(0, ms - 1) / 1000));
 }
 
 void SleepTimerController::scheduleCheck() {

@@ -25,6 +25,7 @@ Row {
             width: row.width / Math.max(1, row.labels.length)
 
             QlmText {
+                objectName: "eqGain" + band.index
                 width: band.width
                 height: 20
                 style: "smallFigure"

@@ -46,6 +46,7 @@ Item {
         color: Theme.accent
     }
     Item {  // the cap
+        objectName: "faderCap"
         x: (fader.width - width) / 2
         y: fader.capY - height / 2
         width: 16

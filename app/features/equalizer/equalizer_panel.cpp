@@ -41,10 +41,9 @@ void EqualizerPanel::followLive() {
   emit liveChanged();
 }
 
-QVariantList EqualizerPanel::gains() const {
-  QVariantList out;
-  for (double g : eq_.currentGains()) out.append(g);
-  return out;
+QList<double> EqualizerPanel::gains() const {
+  const EqGains gains = eq_.currentGains();
+  return {gains.cbegin(), gains.cend()};
 }
 
 void EqualizerPanel::followPresets() {

@@ -28,8 +28,9 @@ class EqualizerPanel : public QObject {
   Q_PROPERTY(bool available READ available NOTIFY availableChanged)
   /// The controls react: switched on and available.
   Q_PROPERTY(bool live READ live NOTIFY liveChanged)
-  /// The ten gains of the selected preset, lowest band first.
-  Q_PROPERTY(QVariantList gains READ gains NOTIFY stateChanged)
+  /// The ten gains of the selected preset, lowest band first. A list of reals, not a
+  /// QVariantList: QML binds a QVariantList property to a `list<real>` as an empty list.
+  Q_PROPERTY(QList<double> gains READ gains NOTIFY stateChanged)
   Q_PROPERTY(double preamp READ preamp NOTIFY stateChanged)
   Q_PROPERTY(double bass READ bass NOTIFY stateChanged)
   Q_PROPERTY(double treble READ treble NOTIFY stateChanged)
@@ -50,7 +51,7 @@ class EqualizerPanel : public QObject {
   bool isOn() const { return eq_.state().isOn; }
   bool available() const;
   bool live() const { return isOn() && available(); }
-  QVariantList gains() const;
+  QList<double> gains() const;
   double preamp() const { return eq_.state().preamp; }
   double bass() const { return eq_.state().bass; }
   double treble() const { return eq_.state().treble; }

@@ -28,7 +28,7 @@ AnchoredRoute {
     alignEnd: false
     panelWidth: MenuRules.panelWidth(entries, metrics.font)
     panelHeight: list.implicitHeight + 8
-    onOpened: focusItem(MenuRules.nextItem(entries, -1, 1))
+    onOpened: focusItem(MenuRules.openingItem(entries))
 
     background: Item {
         SoftShadow { anchors.fill: parent; radius: 14 }

@@ -15,6 +15,12 @@ int MenuRules::nextItem(const MenuEntries& entries, int index, int direction) {
   return -1;
 }
 
+int MenuRules::openingItem(const MenuEntries& entries) {
+  const auto ticked = std::find_if(entries.cbegin(), entries.cend(),
+                                   [](const MenuEntry& e) { return e.checked && e.enabled && !e.divider; });
+  return ticked != entries.cend() ? int(ticked - entries.cbegin()) : nextItem(entries, -1, 1);
+}
+
 int MenuRules::moveTarget(const MenuEntries& entries, int focused, int direction) {
   // From nothing, forwards starts before the first item and backwards at it, so it wraps to the last.
   return nextItem(entries, focused < 0 && direction < 0 ? 0 : focused, direction);

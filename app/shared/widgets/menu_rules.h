@@ -21,6 +21,9 @@ class MenuRules : public QObject {
   /// The next item from `index` in `direction` (+1 or -1) that is enabled and not a divider,
   /// wrapping around; -1 when there is none.
   Q_INVOKABLE static int nextItem(const QList<qlm::MenuEntry>& entries, int index, int direction);
+  /// The item that has the focus when the menu opens: the ticked one, so the highlight and the
+  /// check mark name the same entry, else the first enabled item; -1 when there is none.
+  Q_INVOKABLE static int openingItem(const QList<qlm::MenuEntry>& entries);
   /// The item that a move in `direction` focuses from the focused one (-1 for none): the first
   /// item forwards and the last one backwards when none has the focus.
   Q_INVOKABLE static int moveTarget(const QList<qlm::MenuEntry>& entries, int focused, int direction);

@@ -49,10 +49,10 @@ class SleepTimerTest : public QObject {
     SleepRig rig;
     rig.timer.start(15min);
     QVERIFY(rig.timer.running());
-    QCOMPARE(rig.timer.countdown(), QString("15:00"));
+    QCOMPARE(rig.timer.countdown(), QString("14:59"));
     rig.advance(15min - 1ms);
     QVERIFY(!rig.paused());
-    QCOMPARE(rig.timer.countdown(), QString("00:00"));  // one millisecond left rounds down
+    QCOMPARE(rig.timer.countdown(), QString("00:00"));  // the last second
     QCOMPARE(rig.timer.remaining(), 1ms);
     rig.advance(1ms);
     QTRY_VERIFY(rig.paused());
@@ -61,18 +61,39 @@ class SleepTimerTest : public QObject {
     QCOMPARE(rig.clock.runningTimers(), 0);
   }
 
-  void theCountdownStepsOnceASecond() {
+  // The countdown shows the whole seconds still to run after the one under way: a 45-minute
+  // timer reads 44:59 from its start, through its first second, and steps down at each second.
+  void theCountdownCountsDownFromItsFirstSecond_data() {
+    QTest::addColumn<qint64>("minutes");
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("45 min at its start") << qint64(45) << qint64(0) << "44:59";
+    QTest::newRow("45 min late in its first second") << qint64(45) << qint64(999) << "44:59";
+    QTest::newRow("45 min after one second") << qint64(45) << qint64(1000) << "44:58";
+    QTest::newRow("45 min after three seconds") << qint64(45) << qint64(3000) << "44:56";
+    QTest::newRow("45 min, a check 10 ms late") << qint64(45) << qint64(2010) << "44:57";
+    QTest::newRow("1 hour at its start") << qint64(60) << qint64(0) << "59:59";
+    QTest::newRow("5 h 59 min at its start") << qint64(5 * 60 + 59) << qint64(0) << "05:58:59";
+    QTest::newRow("5 h 59 min after one second") << qint64(5 * 60 + 59) << qint64(1000) << "05:58:58";
+    QTest::newRow("its last second") << qint64(45) << qint64(45 * 60'000 - 1000) << "00:00";
+  }
+  void theCountdownCountsDownFromItsFirstSecond() {
+    QFETCH(qint64, minutes);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, text);
+    SleepRig rig;
+    rig.timer.start(std::chrono::minutes(minutes));
+    rig.advance(milliseconds(elapsedMs));
+    QCOMPARE(rig.timer.countdown(), text);
+  }
+
+  void theCountdownIsAnnouncedOnceASecond() {
     SleepRig rig;
     QSignalSpy ticks(&rig.timer, &SleepTimerController::remainingChanged);
     rig.timer.start(45min);
-    rig.advance(1s);
-    QCOMPARE(rig.timer.countdown(), QString("44:59"));
-    rig.advance(2s);
-    QCOMPARE(rig.timer.countdown(), QString("44:57"));
+    rig.advance(3s);
     QCOMPARE(ticks.size(), 4);  // the start and three checks
-    rig.timer.start(5h + 59min);
-    rig.advance(1s);
-    QCOMPARE(rig.timer.countdown(), QString("05:58:59"));
+    QCOMPARE(rig.timer.countdown(), QString("44:56"));
   }
 
   void aSuspendThatPassesTheEndPausesAtTheFirstCheckAfterWaking() {

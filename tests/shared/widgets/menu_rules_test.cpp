@@ -11,14 +11,17 @@ using namespace qlm;
 
 namespace {
 
-// A menu from a pattern: "i" an item, "x" a disabled item, "|" a divider.
+// A menu from a pattern: "i" an item, "x" a disabled item, "c" a ticked item, "k" a ticked
+// disabled item, "|" a divider.
 QList<MenuEntry> menuOf(const QString& pattern) {
   MenuBuilder menu;
   for (const QChar c : pattern) {
     if (c == '|')
       menu.divider();
     else
-      menu.item(int(menu.entries().size()), QStringLiteral("Entry")).enabled(c == 'i');
+      menu.item(int(menu.entries().size()), QStringLiteral("Entry"))
+          .enabled(c == 'i' || c == 'c')
+          .checked(c == 'c' || c == 'k');
   }
   return menu.entries();
 }
@@ -63,9 +66,21 @@ class MenuRulesTest : public QObject {
     QCOMPARE(MenuRules::moveTarget(menuOf(menu), focused, direction), expected);
   }
 
-  void theMenuOpensOnItsFirstEnabledItem() {
-    QCOMPARE(MenuRules::nextItem(menuOf("x|ii"), -1, 1), 2);
-    QCOMPARE(MenuRules::nextItem(menuOf(""), -1, 1), -1);
+  void theMenuOpensOnItsTickedItemElseItsFirstEnabledOne_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no tick: the first item") << "iii" << 0;
+    QTest::newRow("the ticked last item") << "iic" << 2;
+    QTest::newRow("the ticked middle item") << "ici" << 1;
+    QTest::newRow("no tick, a leading label and divider") << "x|ii" << 2;
+    QTest::newRow("a ticked disabled item is passed over") << "k|ii" << 2;
+    QTest::newRow("nothing to focus") << "x|x" << -1;
+    QTest::newRow("empty menu") << "" << -1;
+  }
+  void theMenuOpensOnItsTickedItemElseItsFirstEnabledOne() {
+    QFETCH(QString, menu);
+    QFETCH(int, expected);
+    QCOMPARE(MenuRules::openingItem(menuOf(menu)), expected);
   }
 
   void theWidestEntrySetsTheWidth() {
