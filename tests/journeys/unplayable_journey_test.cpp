@@ -4,12 +4,14 @@
 // song, the player does not show it playing, playback stays on it, and neither it nor the good
 // song after it gets a listen in the library file. Songs that open but never sound (a WAV the
 // audio output refuses, a FLAC none of whose frames decode, one whose frames are scrambled) are met
-// the same way when clicked.
+// the same way when clicked. A song of a single sample frame is not broken: at the speed an earlier
+// session left, it plays and the song after it follows.
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 #include "journey.h"
+#include "stored_library.h"
 #include "support/audio_fixtures.h"
 #include "support/broken_audio.h"
 #include "support/temp_app_env.h"
@@ -134,6 +136,26 @@ class UnplayableJourneyTest : public QObject {
     expectStuckOnTheBrokenSong(s, env.folders(), title);
   }
 
+  // libmpv's tempo filter crashed the player on such a song at any speed but 1x, at every start.
+  void aSingleFrameSongAtAStoredSpeedPlaysAndTheNextFollows() {
+    const test::TempAppEnv env;
+    QTemporaryDir music;
+    QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), 2.5));
+    test::writeSingleFrameWav(music.filePath("Blip.wav"));
+    QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
+    test::storePreference(env.folders(), QStringLiteral("playback_speed"), QJsonObject{{"real", 2.0}});
+    WindowSession s(env.folders());
+    test::waitForItem(s, QStringLiteral("homeShell"));
+    test::dropPaths(s.window(), {music.path()});
+    QTRY_VERIFY_WITH_TIMEOUT(s.row(1) && s.row(1)->property("title").toString() == "Blip", 20000);
+
+    s.clickWhenStill(s.row(1));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        textsIn(s.find(QStringLiteral("miniPlayer"))).contains("Omega") && showsPauseButton(s),
+        qPrintable("Omega does not play; the playback log:\n" + test::playbackLog(env.folders()).right(3000)),
+        8000);
+    QVERIFY(!test::showsText(s, QStringLiteral("Could not play Blip")));
+  }
 };
 
 QTEST_MAIN(UnplayableJourneyTest)

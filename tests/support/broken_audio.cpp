@@ -147,4 +147,9 @@ QString writeWavTheOutputRefuses(const QString& path, double seconds) {
   return path;
 }
 
+QString writeSingleFrameWav(const QString& path) {
+  runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "1s", "sine", "440"});
+  return path;
+}
+
 }  // namespace qlm::test

@@ -2,7 +2,8 @@
 // Audio files that no decoder can play, as users find them in old folders: random bytes under an
 // audio name; a FLAC file whose stream header (STREAMINFO) says nothing sensible, so that the file
 // opens as FLAC but its decoder refuses it; FLAC files whose frames are damaged or gone; and a WAV
-// that decodes but that the audio output will not open.
+// that decodes but that the audio output will not open. Beside them, a WAV of a single sample frame,
+// on which libmpv's tempo filter crashes at any speed but 1x.
 
 #include <QString>
 
@@ -37,5 +38,9 @@ QString writeFlacWithoutFrames(const QString& path, double seconds = 30);
 /// Writes a `seconds` long 100 Hz tone as a mono 16-bit WAV sampled at 1000 Hz to `path`: it decodes,
 /// but libmpv's audio output (the null one too) cannot be opened at that rate. Returns the path.
 QString writeWavTheOutputRefuses(const QString& path, double seconds = 3);
+
+/// Writes a stereo 16-bit 44.1 kHz WAV holding one sample frame to `path` (as "sox -n x.wav synth 1s
+/// sine 440" does). Returns the path; fails the current test on a tool error.
+QString writeSingleFrameWav(const QString& path);
 
 }  // namespace qlm::test
