@@ -3,12 +3,15 @@
 // song before it play out, or pressing Next from that song: each time the notice names the broken
 // song, the player does not show it playing, playback stays on it, and neither it nor the good
 // song after it gets a listen in the library file. Songs that open but never sound (a WAV the
-// audio output refuses, a FLAC none of whose frames decode) are met the same way when clicked.
+// audio output refuses, a FLAC none of whose frames decode, one whose frames are scrambled) are met
+// the same way when clicked. A song of a single sample frame is not broken: at the speed an earlier
+// session left, it plays and the song after it follows.
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 #include "journey.h"
+#include "stored_library.h"
 #include "support/audio_fixtures.h"
 #include "support/broken_audio.h"
 #include "support/temp_app_env.h"
@@ -108,6 +111,7 @@ class UnplayableJourneyTest : public QObject {
     QTest::newRow("a WAV the audio output refuses") << QStringLiteral("Muted");
     QTest::newRow("a FLAC none of whose frames decode") << QStringLiteral("Damaged");
     QTest::newRow("a FLAC in which no frame can be found") << QStringLiteral("Frameless");
+    QTest::newRow("a FLAC whose frames are scrambled") << QStringLiteral("Mangled");
   }
   void aSongThatStartsButNeverSoundsNeverPlaysNorCounts() {
     QFETCH(QString, title);
@@ -118,6 +122,8 @@ class UnplayableJourneyTest : public QObject {
       test::writeWavTheOutputRefuses(music.filePath("Muted.wav"));
     else if (title == QLatin1String("Damaged"))
       test::writeFlacWithDamagedFrames(music.filePath("Damaged.flac"));
+    else if (title == QLatin1String("Mangled"))
+      test::writeFlacWithScrambledFrames(music.filePath("Mangled.flac"), 2);
     else
       test::writeFlacWithoutFrames(music.filePath("Frameless.flac"));
     QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
@@ -128,6 +134,27 @@ class UnplayableJourneyTest : public QObject {
 
     s.clickWhenStill(s.row(1));
     expectStuckOnTheBrokenSong(s, env.folders(), title);
+  }
+
+  // libmpv's tempo filter crashed the player on such a song at any speed but 1x, at every start.
+  void aSingleFrameSongAtAStoredSpeedPlaysAndTheNextFollows() {
+    const test::TempAppEnv env;
+    QTemporaryDir music;
+    QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), 2.5));
+    test::writeSingleFrameWav(music.filePath("Blip.wav"));
+    QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
+    test::storePreference(env.folders(), QStringLiteral("playback_speed"), QJsonObject{{"real", 2.0}});
+    WindowSession s(env.folders());
+    test::waitForItem(s, QStringLiteral("homeShell"));
+    test::dropPaths(s.window(), {music.path()});
+    QTRY_VERIFY_WITH_TIMEOUT(s.row(1) && s.row(1)->property("title").toString() == "Blip", 20000);
+
+    s.clickWhenStill(s.row(1));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        textsIn(s.find(QStringLiteral("miniPlayer"))).contains("Omega") && showsPauseButton(s),
+        qPrintable("Omega does not play; the playback log:\n" + test::playbackLog(env.folders()).right(3000)),
+        8000);
+    QVERIFY(!test::showsText(s, QStringLiteral("Could not play Blip")));
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "support/audio_fixtures.h"
@@ -111,6 +112,14 @@ QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
   });
 }
 
+QString writeFlacWithScrambledFrames(const QString& path, quint32 seed, double seconds) {
+  return writeDamagedFlac(path, seconds, [seed](QByteArray& bytes, qsizetype at) {
+    QRandomGenerator random(seed);
+    for (; at < bytes.size(); at += 100)
+      for (qsizetype i = at; i < std::min(at + 64, bytes.size()); ++i) bytes[i] = char(random.bounded(256));
+  });
+}
+
 QString writeFlacWithoutFrames(const QString& path, double seconds) {
   return writeDamagedFlac(path, seconds, [](QByteArray& bytes, qsizetype at) {
     QRandomGenerator random(13);
@@ -135,6 +144,11 @@ QString writeWavTheOutputRefuses(const QString& path, double seconds) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
     qWarning("cannot write %s", qPrintable(path));
+  return path;
+}
+
+QString writeSingleFrameWav(const QString& path) {
+  runTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", path, "synth", "1s", "sine", "440"});
   return path;
 }
 

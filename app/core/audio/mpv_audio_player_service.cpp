@@ -9,6 +9,7 @@
 #include "core/audio/crossfade_rule.h"
 #include "core/audio/engine_options.h"
 #include "core/audio/filter_graph_threads.h"
+#include "core/audio/tempo_guard.h"
 #include "core/audio/volume_curve.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/ui/background_task.h"
@@ -369,8 +370,9 @@ void MpvAudioPlayerService::scheduleFadeTick() {
 
 Task<std::unique_ptr<MpvEngine>> MpvAudioPlayerService::prepareSpare() {
   auto engine = newEngine();
-  if (!filterChain_.isEmpty())
-    co_await setTimed(engine.get(), QString("af"), withSingleThreadedGraphs(filterChain_));
+  // The chain goes first: its padding must be in place before the speed brings in the tempo filter.
+  if (const QString chain = engineFilterChain(); !chain.isEmpty())
+    co_await setTimed(engine.get(), QString("af"), chain);
   if (rate_ != 1.0) co_await setTimed(engine.get(), QString("speed"), number(rate_));
   co_return engine;
 }
@@ -439,23 +441,32 @@ Task<void> MpvAudioPlayerService::stop() {
 Task<void> MpvAudioPlayerService::setRate(double rate) {
   co_await chain_.run<void>([&]() -> Task<void> {
     const double kept = std::clamp(rate, 0.25, 4.0);
+    const bool paddingChanges = rateNeedsPadding(kept) != rateNeedsPadding(rate_);
     if (kept != rate_) {
       rate_ = kept;
       emit rateChanged(rate_);
     }
-    return setEverywhere(QString("speed"), number(rate_));
+    // Leaving 1x, the padding is put in before the tempo filter comes; back at 1x, it goes after.
+    if (paddingChanges && rateNeedsPadding(rate_)) co_await setEverywhere(QString("af"), engineFilterChain());
+    co_await setEverywhere(QString("speed"), number(rate_));
+    if (paddingChanges && !rateNeedsPadding(rate_))
+      co_await setEverywhere(QString("af"), engineFilterChain());
   });
+}
+
+QString MpvAudioPlayerService::engineFilterChain() const {
+  return filterChainForRate(withSingleThreadedGraphs(filterChain_), rate_);
 }
 
 Task<void> MpvAudioPlayerService::setAudioFilterChain(QString chain) {
   co_await chain_.run<void>([&]() -> Task<void> {
     filterChain_ = chain;
-    return setEverywhere(QString("af"), withSingleThreadedGraphs(chain));
+    return setEverywhere(QString("af"), engineFilterChain());
   });
 }
 
 QString MpvAudioPlayerService::audioFilterChain() const {
-  return active_ ? active_->propertyText(QString("af")) : QString();
+  return active_ ? withoutPadding(active_->propertyText(QString("af"))) : QString();
 }
 
 // On the chain like every engine operation: a failure reported while an open is loading waits for
@@ -466,7 +477,7 @@ Task<void> MpvAudioPlayerService::recoverFromFilterFailure(bool reopen) {
     filterChain_.clear();
     for (MpvEngine* e : engines()) {
       try {
-        co_await e->setProperty(QString("af"), QString());
+        co_await e->setProperty(QString("af"), engineFilterChain());
       } catch (const AudioEngineError& error) {
         PlaybackLog::note(QString("removing the filter chain failed: ") + error.what());
       }

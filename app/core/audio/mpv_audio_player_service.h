@@ -73,6 +73,9 @@ class MpvAudioPlayerService : public AudioPlayerService {
   QList<MpvEngine*> engines() const;
   void applyVolume();
   Task<void> setEverywhere(QString name, QString value);
+  /// The "af" every engine gets: the user's chain, and at a speed other than 1x the padding that
+  /// keeps libmpv's tempo filter from crashing on a tiny file.
+  QString engineFilterChain() const;
   /// Loads `path` playing or paused, from `startAt` when above zero; raises the load generation.
   /// Drops the file handed to setNext, or with `keepNext` hands it again once the new file plays.
   Task<void> load(MpvEngine& engine, QString path, bool play, Micros startAt = Micros{0},

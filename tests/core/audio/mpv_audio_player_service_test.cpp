@@ -365,6 +365,29 @@ class MpvAudioPlayerServiceTest : public QObject {
     QVERIFY(errors.isEmpty());
   }
 
+  // Away from 1x every engine's chain ends with the padding that keeps the tempo filter from crashing
+  // on a tiny file; what the filter chain reads back is still only the caller's, which the
+  // equalizer's check of its graph relies on.
+  void theChainReadBackAtAnotherSpeedIsTheCallersOwn() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::test::runTask(player.setRate(2));
+    QCOMPARE(player.audioFilterChain(), QString());
+    qlm::test::runTask(player.setAudioFilterChain("lavfi=[volume=0.5]"));
+    QVERIFY2(player.audioFilterChain().contains("volume=0.5") && !player.audioFilterChain().contains("apad"),
+             qPrintable(player.audioFilterChain()));
+    qlm::test::runTask(player.setRate(1));
+    QVERIFY(player.audioFilterChain().contains("volume=0.5"));
+    qlm::test::runTask(player.setAudioFilterChain("lavfi=[nosuchfilter]"));
+    qlm::test::runTask(player.setRate(1.5));
+    QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);
+    QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+    qlm::test::runTask(player.open(shortTone));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 3000);
+    QCOMPARE(player.audioFilterChain(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);  // reopened, and played at 1.5x
+    qlm::test::runTask(player.dispose());
+  }
+
   void aFilterFailureDuringAnOpenWaitsForItAndReloadsTheFileOpenedLast() {
     qlm::MpvAudioPlayerService player(untimed(), clock);
     QSignalSpy failed(&player, &qlm::AudioPlayerService::audioFilterFailed);

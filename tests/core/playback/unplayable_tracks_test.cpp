@@ -4,7 +4,9 @@
 // on it: the track after it does not play in its place. A file that decodes but for which the audio
 // output cannot be opened (a 1000 Hz WAV) is one of them, and so are FLACs that open but none of
 // whose frames decode or can even be found: libmpv starts them, and ends the FLACs as if they had
-// played out.
+// played out. A FLAC whose frames are scrambled may have a stray frame taken by its decoder among
+// its errors, and libmpv ends it as played out and goes on to the next file: it is one of them too.
+// A WAV of one sample frame is not: at any speed but 1x libmpv's tempo filter crashed on it; it plays.
 
 #include <QDir>
 #include <QSignalSpy>
@@ -22,6 +24,8 @@ using qlm::test::runTask;
 namespace {
 
 enum class Reach { click, nextButton, trackEnd };
+// When the speed is set: before the tiny file is reached, or after it has played out at 1x.
+enum class SpeedSet { beforeClick, beforeTrackEnd, afterPlayedOut };
 
 // Real time, so that the next button comes while the first track still plays; a track that
 // wrongly plays shows as playing at once.
@@ -34,6 +38,7 @@ qlm::PlayerServiceSettings silent() {
 }  // namespace
 
 Q_DECLARE_METATYPE(Reach)
+Q_DECLARE_METATYPE(SpeedSet)
 
 class UnplayableTracksTest : public QObject {
   Q_OBJECT
@@ -51,12 +56,16 @@ class UnplayableTracksTest : public QObject {
     qlm::test::writeWavTheOutputRefuses(songs + "refused.wav");
     qlm::test::writeFlacWithDamagedFrames(songs + "damaged.flac");
     qlm::test::writeFlacWithoutFrames(songs + "frameless.flac");
+    qlm::test::writeFlacWithScrambledFrames(songs + "scrambled2.flac", 2);
+    qlm::test::writeFlacWithScrambledFrames(songs + "scrambled8.flac", 8);
+    qlm::test::writeSingleFrameWav(songs + "tiny.wav");
   }
 
   void aTrackThatCannotBePlayedStopsPlaybackOnItself_data() {
     QTest::addColumn<QString>("broken");
     QTest::addColumn<Reach>("reach");
-    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac"}) {
+    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac",
+                                 "scrambled2.flac", "scrambled8.flac"}) {
       QTest::newRow(qPrintable(broken + ", clicked")) << broken << Reach::click;
       QTest::newRow(qPrintable(broken + ", next button")) << broken << Reach::nextButton;
       QTest::newRow(qPrintable(broken + ", handed ahead")) << broken << Reach::trackEnd;
@@ -110,6 +119,48 @@ class UnplayableTracksTest : public QObject {
     QCOMPARE(rig.queue.state().current()->id(), brokenId);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
+    runTask(player.dispose());
+  }
+
+  void aSingleFrameFileAtAnotherSpeedPlaysAndPlaybackGoesOn_data() {
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<SpeedSet>("set");
+    for (const double speed : {1.5, 2.0}) {
+      const QByteArray x = QByteArray::number(speed) + "x";
+      QTest::newRow(x + ", clicked") << speed << SpeedSet::beforeClick;
+      QTest::newRow(x + ", reached without a gap") << speed << SpeedSet::beforeTrackEnd;
+      QTest::newRow(x + ", set once it played out") << speed << SpeedSet::afterPlayedOut;
+    }
+  }
+
+  void aSingleFrameFileAtAnotherSpeedPlaysAndPlaybackGoesOn() {
+    QFETCH(double, speed);
+    QFETCH(SpeedSet, set);
+    qlm::MpvAudioPlayerService player(silent(), clock);
+    qlm::test::PlaybackRig rig(player, files.path());
+    rig.clock->advance(10'000);
+    const QList<qlm::Track> list{rig.addTrack("first", 2000, 0, "wav"), rig.addTrack("tiny", 0, 0, "wav"),
+                                 rig.addTrack("after", 3500, 0, "aiff")};
+    QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
+    const auto playsAfter = [&] {
+      return rig.queue.state().current()->id() == "after" && player.isPlaying();
+    };
+
+    if (set == SpeedSet::afterPlayedOut) {
+      // Played at 1x as the last of its queue, it stands at its end when the speed changes.
+      QSignalSpy completed(&player, &qlm::AudioPlayerService::completed);
+      QVERIFY(runTask(rig.controller->playContext(list.mid(0, 2), 1)));
+      QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 5000);
+      runTask(player.setRate(speed));
+      QTest::qWait(500);  // libmpv's core thread would have died by now
+      QVERIFY(runTask(rig.controller->playContext(list, 1)));
+    } else {
+      runTask(player.setRate(speed));
+      QVERIFY(runTask(rig.controller->playContext(list, set == SpeedSet::beforeClick ? 1 : 0)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(playsAfter(), 8000);
+    QCOMPARE(player.rate(), speed);
+    QCOMPARE(notices.size(), 0);
     runTask(player.dispose());
   }
 };

@@ -48,6 +48,8 @@ struct LogLine {
   QString prefix, level, text;
 };
 
+const QString kNothingDecoded = QStringLiteral("no audio could be decoded");
+
 Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
 
 // Commands after which the engine plays another file, or none: a "loadfile" that replaces the
@@ -184,6 +186,11 @@ struct MpvEngine::Private {
   }
   // The wanted file came to its end unheard: whether it decoded anything decides if it failed.
   bool endedUnheard() const { return eof && currentEntry == wantedEntry && heardEntry != currentEntry; }
+  // The wanted file ends toward the next entry with decoder errors, its position never moved: what
+  // little its decoder took did not sound. Its own position counts, not the file it came after.
+  bool endsUndecoded(std::int64_t entry) const {
+    return replacingUnanswered == 0 && entry == wantedEntry && heardEntry != entry && decodeErrors > 0;
+  }
   bool hasFailedFile() const {
     return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
   }
@@ -446,8 +453,13 @@ void MpvEngine::drainEvents() {
                                             end->playlist_entry_id == d->wantedEntry);
           advanceFailed = advanceFailed || d->isAdvancing();
           d->advancing = false;
+        } else if (end->reason == MPV_END_FILE_REASON_EOF && d->endsUndecoded(end->playlist_entry_id)) {
+          // A damaged file whose decoder took a stray frame or two among its errors is ended by
+          // libmpv as played out, and libmpv goes on to the next entry: it failed all the same.
+          loadError = kNothingDecoded;
+          d->failedEntry = end->playlist_entry_id;
         }
-        d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF;
+        d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF && d->failedEntry != end->playlist_entry_id;
         // Stopped, replaced or failed: no position. One that played to its end keeps its last
         // until the next file starts.
         if (!d->endedAtEof) d->position = Micros{0};
@@ -468,7 +480,7 @@ void MpvEngine::drainEvents() {
   if (ended && d->endedUnheard() && decodedNothing()) {
     ended = false;
     d->failedEntry = d->currentEntry;
-    loadError = QStringLiteral("no audio could be decoded");
+    loadError = kNothingDecoded;
     untoldFailure = untoldFailure || d->loggedErrors == 0;
   } else if (ended && d->heardEntry != d->currentEntry) {
     // Played out before its position was told moving (a short file, or an output that takes audio
