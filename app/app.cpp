@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
@@ -46,6 +47,7 @@
 #include "features/library/artwork_store.h"
 #include "features/library/edit_track_sheets.h"
 #include "features/library/scan/scan_providers.h"
+#include "features/library/tag_edit_journal.h"
 #include "features/library/track_editor.h"
 #include "features/lyrics/lyrics_installation.h"
 #include "features/playlists/add_to_playlist.h"
@@ -139,6 +141,9 @@ Task<> App::run() {
         storage_->retryDeletes([&tracks](const QString& storedPath) { return tracks.fileInUse(storedPath); });
     co_await retrying;
 
+    // 8b. A tag save cut off between replacing its file and writing its record.
+    finishTagSaves(tracks);
+
     // 9.
     PlaybackLog::start(storage_->logsDir());
     PlaybackLog::noteStart();
@@ -229,8 +234,10 @@ Task<> App::openStores(QString& step) {
   Task<void> clearing = storage_->clearLeftovers();
   co_await clearing;
   // What writes cut off by a crash left beside the preferences and the delete-later list.
-  Task<int> sweeping = storage_->onChain(
-      [folders = QStringList{folders_.supportDir(), folders_.localDataDir()}, before = startedAtMicros_] {
+  Task<int> sweeping =
+      storage_->onChain([folders = QStringList{folders_.supportDir(), folders_.localDataDir(),
+                                               QFileInfo(libraryFile).absolutePath()},
+                         before = startedAtMicros_] {
         int removed = 0;
         for (const QString& folder : folders) removed += removeInterruptedWrites(folder, before);
         return removed;
@@ -243,6 +250,17 @@ Task<> App::openStores(QString& step) {
   if (!recoveryOk_)
     qCWarning(lcStartup) << "startup: an interrupted restore is not finished; strays are not imported";
   co_await clearInterruptedBackup(*storage_);
+}
+
+void App::finishTagSaves(TrackRepository& tracks) {
+  TagEditJournal journal(TagEditJournal::pathBeside(libraryFilePath()));
+  try {
+    finishInterruptedTagSaves(
+        journal, tracks, [storage = storage_](const QString& stored) { return storage->resolve(stored); });
+  } catch (const std::exception& e) {
+    // The journal stays; the next start tries again.
+    qCWarning(lcStartup).noquote() << "startup: cannot finish the interrupted tag saves:" << e.what();
+  }
 }
 
 void App::watchExitSignalsDuringStartup() {

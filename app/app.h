@@ -3,7 +3,8 @@
 // root element in the engine's window.
 //
 // Start-up opens the long-lived stores in a fixed order (preferences, library database, lyrics
-// store, song storage), finishes an interrupted restore, retries pending deletes, starts the
+// store, song storage), finishes an interrupted restore, retries pending deletes, finishes the tag
+// saves that a crash cut off between the file and the record, starts the
 // playback log, builds the provider container with the values fixed from outside, starts the
 // desktop services, shows the root element and then runs the deferred work. A library file that
 // another program holds locked is waited for up to 30 s, the window saying so meanwhile. When a
@@ -28,6 +29,7 @@
 namespace qlm {
 
 class Engine;
+class TrackRepository;
 class PreferenceStore;
 class LibraryDatabase;
 class ArtworkStore;
@@ -65,6 +67,8 @@ class App : public QObject {
  private:
   Task<> run();
   Task<> openStores(QString& step);
+  /// Brings the records of tag saves cut off after their file was replaced to their files.
+  void finishTagSaves(TrackRepository& tracks);
   void watchExitSignalsDuringStartup();
   Task<> exitDuringStartup(int signalNumber);
   void startServices();

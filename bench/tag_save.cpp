@@ -97,10 +97,11 @@ void BM_TagSaveVersusCopy(benchmark::State& state) {
   qlm::TrackRepository tracks(*db);
   auto artwork = QCoro::waitFor(qlm::ArtworkStore::open(work.filePath("support/artwork")));
   qlm::QueueController queue;
-  qlm::TrackEditor editor(
-      {.tracks = tracks, .artwork = *artwork, .queue = queue, .trackFile = [&](const QString& stored) {
-         return songs + stored.mid(6);
-       }});
+  qlm::TrackEditor editor({.tracks = tracks,
+                           .artwork = *artwork,
+                           .queue = queue,
+                           .trackFile = [&](const QString& stored) { return songs + stored.mid(6); },
+                           .journalFile = qlm::TagEditJournal::pathBeside(db->connection().path())});
   for (auto _ : state) {
     QList<double> copies, syncedCopies, saves;
     for (int round = 0; round < rounds; ++round) {

@@ -110,6 +110,37 @@ class QuilmeraBinaryTest : public QObject {
     QVERIFY(first.waitForExit());
   }
 
+  // Files opened with the program while another program holds the library file locked (the
+  // sqlite3 shell in a write transaction): the running player waits for the library, says so in
+  // its log, and imports every file once the lock goes.
+  void filesOpenedWhileTheLibraryIsLockedAreAllImported() {
+    PlayerHome home;
+    QuilmeraProcess first(home);
+    first.start();
+    QVERIFY2(first.waitForOutput("first frame drawn"), first.output().constData());
+    QTemporaryDir music;
+    QStringList songs;
+    constexpr int kSongs = 30;  // more than two batches
+    for (int i = 0; i < kSongs; ++i)
+      songs << qlm::test::makeTone(music.path(), QString("song %1.mp3").arg(i), 0.2);
+
+    qlm::test::SqliteLockHolder holder(home.database(), qlm::test::SqliteLockHolder::Kind::writers);
+    QVERIFY(holder.holding());
+    QuilmeraProcess second(home);
+    second.start(songs);
+    QVERIFY(second.waitForExit());
+    QVERIFY(second.exitedWith(0));
+    QVERIFY2(first.waitForOutput("locked; waiting for it"), first.output().constData());
+    QCOMPARE(qlm::test::countLibrary(home.database()).tracks, 0);
+    holder.release();
+    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, kSongs, 30000);
+    QVERIFY2(first.waitForOutput("the library file is free after"), first.output().constData());
+    first.process().terminate();
+    QVERIFY(first.waitForExit());
+    QVERIFY(first.exitedWith(0));
+    QCOMPARE(qlm::test::countLibrary(home.database()).distinctPaths, kSongs);
+  }
+
   // The desktop's media controls (playerctl over MPRIS) see and drive the running player, and its
   // quit, which runs the same exit as the tray's "Quit", ends it with the settings saved.
   void theMediaControlsDriveThePlayerAndItsQuitSavesTheSettings() {

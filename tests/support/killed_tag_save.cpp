@@ -40,9 +40,12 @@ int saveAndDie(const AppFolders& folders, TagWriteStep step, int nth) {
       .artwork = *artwork,
       .queue = queue,
       .trackFile = [storage](const QString& stored) { return storage->resolve(stored); },
+      .journalFile = TagEditJournal::pathBeside(db->connection().path()),
+      // Killed once the editor has seen the step (its note written at "verified").
       .writeTags =
-          [&seen, step, nth](const TagWrite& order) {
-            return writeTags(order, [&seen, step, nth](TagWriteStep reached) {
+          [&seen, step, nth](const TagWrite& order, const TagWriteObserver& editorSees) {
+            return writeTags(order, [&](TagWriteStep reached) {
+              editorSees(reached);
               if (reached == step && ++seen == nth) ::raise(SIGKILL);
             });
           }});
@@ -68,7 +71,7 @@ void addKilledSaveRows() {
   QTest::newRow("the new tag written") << "pieceWritten" << 1 << false;
   QTest::newRow("part of the audio written") << "pieceWritten" << 2 << false;
   QTest::newRow("the new file complete") << "written" << 1 << false;
-  QTest::newRow("the new file checked") << "verified" << 1 << false;
+  QTest::newRow("the new file checked and noted, not yet in place") << "verified" << 1 << false;
   QTest::newRow("the new file in place") << "replaced" << 1 << true;
 }
 

@@ -64,6 +64,7 @@ Task<> waitForLibraryFile(QString path, LibraryWait wait) {
                                 << "locked; waiting for it:" << locked->what();
       if (wait.whileWaiting) wait.whileWaiting();
     }
+    if (wait.stop && wait.stop()) co_return;
     const std::chrono::milliseconds left = wait.limit - std::chrono::milliseconds(waited.elapsed());
     if (left <= std::chrono::milliseconds::zero()) throw *locked;
     look = std::min(kLaterLook, left);

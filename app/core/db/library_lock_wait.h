@@ -20,6 +20,9 @@ struct LibraryWait {
   std::chrono::milliseconds limit{30000};
   /// How long the first look waits: a lock shorter than this is not told.
   std::chrono::milliseconds firstLook{500};
+  /// Asked on the UI thread after each look that found the file locked: true ends the wait at
+  /// once, without a failure. May be empty.
+  std::function<bool()> stop = {};
   /// Called once, on the UI thread, when the first look found the file locked. May be empty.
   std::function<void()> whileWaiting;
 };
@@ -30,8 +33,8 @@ struct LibraryWait {
 /// Blocking: any thread.
 std::optional<DbError> lookForLibraryLock(const QString& path, std::chrono::milliseconds waitFor);
 
-/// Completes once the library file can be read and written; throws the last busy DbError once
-/// `wait.limit` has passed with the file still locked. UI thread.
+/// Completes once the library file can be read and written (or `wait.stop` says so); throws the
+/// last busy DbError once `wait.limit` has passed with the file still locked. UI thread.
 Task<> waitForLibraryFile(QString path, LibraryWait wait);
 
 }  // namespace qlm

@@ -43,7 +43,7 @@ struct TagWrite {
 enum class TagWriteStep {
   pieceWritten,  ///< the new tag, or one more piece of audio, is in the temporary file
   written,       ///< the temporary file is complete and closed
-  verified,      ///< the temporary file passed every check
+  verified,      ///< the temporary file passed every check; an observer that throws here keeps the old file
   replaced,      ///< the temporary file has taken the old file's name
 };
 using TagWriteObserver = std::function<void(TagWriteStep)>;

@@ -4,6 +4,10 @@
 // can be done safely (tag_write.h), and updates the track record and the play queue in every case,
 // so a track that is playing shows the new values and keeps playing.
 //
+// Each save notes its edit in the journal just before its new file replaces the old one, and drops
+// the note once the record is written: a process killed in between has its save finished at the
+// next start (tag_edit_journal.h).
+//
 // UI thread only. Saves run one at a time in call order, so a second save is checked against what
 // the first one wrote; the file work of each runs on the editor's own worker thread. Lives in the
 // provider container; its collaborators must outlive it.
@@ -19,20 +23,26 @@
 #include "core/utils/operation_chain.h"
 #include "core/utils/task.h"
 #include "features/library/artwork_store.h"
+#include "features/library/tag_edit_journal.h"
 #include "features/library/tag_write.h"
 #include "features/library/track_edit.h"
 
 namespace qlm {
 
-/// The file work of one save: true when the file was replaced (writeTags in the application).
-using TagWriter = std::function<bool(const TagWrite&)>;
+/// The file work of one save: true when the file was replaced (writeTags in the application). It
+/// tells `observe` of its steps; an observer that throws at `verified` keeps the old file.
+using TagWriter = std::function<bool(const TagWrite&, const TagWriteObserver& observe)>;
 
 struct TrackEditorDependencies {
   TrackRepository& tracks;
   ArtworkStore& artwork;
   QueueController& queue;
   TrackFileResolver trackFile;
-  TagWriter writeTags = [](const TagWrite& order) { return qlm::writeTags(order); };
+  /// The journal of the saves under way (tag_edit_journal.h): beside the library file.
+  QString journalFile;
+  TagWriter writeTags = [](const TagWrite& order, const TagWriteObserver& observe) {
+    return qlm::writeTags(order, observe);
+  };
 };
 
 class TrackEditor {
@@ -52,8 +62,12 @@ class TrackEditor {
 
  private:
   Task<TrackEditOutcome> saveNow(QString trackId, TrackEdit edit);
+  /// Drops the journal's note of the track once its record is written (or the save ended without
+  /// a new file); a failure only leaves a note that the next start finds already done.
+  Task<void> dropNote(QString trackId);
 
   TrackEditorDependencies d_;
+  TagEditJournal journal_;
   OperationChain chain_;
   QThreadPool worker_;
 };

@@ -2,7 +2,8 @@
 // a real MP3 of a throw-away library and dies by SIGKILL at one step of the file work
 // (support/killed_tag_save.h); then the
 // real program starts again on the same folders. Its song folder holds the one song, whole (the
-// old file, or the new one with the same audio), the library lists it once, and it plays.
+// old file, or the new one with the same audio), the library lists it once with the values, size
+// and time of the file that is there, and it plays.
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "features/library/id3_tag.h"
 #include "features/library/library_tracks.h"
 #include "features/library/scan/scan_providers.h"
+#include "features/library/tag_edit_journal.h"
 #include "support/audio_fixtures.h"
 #include "support/killed_tag_save.h"
 #include "support/run_task.h"
@@ -81,6 +83,14 @@ class EditCrashRestartTest : public QObject {
     QCOMPARE(QDir(songs).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
     const std::optional<Id3Tag> now = Id3Tag::read(song);
     QVERIFY(now);
+    // The list shows what the file holds: a save whose file was replaced is finished by the start.
+    const Track listed = c.read(allTracksProvider).tracks().first();
+    QCOMPARE(listed.title, replaced ? test::killedSaveEdit().title : QString("Before"));
+    QCOMPARE(listed.artist, replaced ? test::killedSaveEdit().artist : QString("Mira Solenne"));
+    QCOMPARE(listed.sizeBytes, QFileInfo(song).size());
+    if (replaced) QCOMPARE(listed.modifiedAt, QFileInfo(song).lastModified().toSecsSinceEpoch());
+    QVERIFY(!QFileInfo::exists(
+        TagEditJournal::pathBeside(QDir(folders.supportDir()).filePath(kLibraryFileName))));
     if (replaced) {
       QCOMPARE(now->text("TIT2"), test::killedSaveEdit().title);
       const QString before = env.root() + "/before.mp3";

@@ -175,7 +175,7 @@ class EditTrackControllerTest : public QObject {
   void aSecondSaveWhileSavingIsIgnoredAndClosingDoesNotStopTheSave() {
     QSemaphore release;
     std::atomic<int> writes = 0;
-    TrackEditorRig rig([&](const TagWrite&) {
+    TrackEditorRig rig([&](const TagWrite&, const TagWriteObserver&) {
       ++writes;
       release.acquire();
       return false;

@@ -25,6 +25,7 @@ TrackEditorRig::TrackEditorRig(TagWriter writer) {
                                                 .artwork = container.read(artworkStoreProvider),
                                                 .queue = container.read(queueControllerProvider),
                                                 .trackFile = container.read(trackFileResolverProvider),
+                                                .journalFile = journalFile(),
                                                 .writeTags = std::move(writer)}));
   }
 }

@@ -16,6 +16,8 @@ struct TrackEditorRig {
 
   QString songsDir() const { return library.dir.filePath("songs"); }
   QString songPath(const QString& name) const { return songsDir() + "/" + name; }
+  /// The editor's journal of the saves under way, beside the library file.
+  QString journalFile() const { return TagEditJournal::pathBeside(library.db->connection().path()); }
   /// Adds a track for the song file `name` (in the song folder) with the given texts; a file that
   /// is not there yet is made, with bytes that are no audio.
   Track addSong(const QString& id, const QString& name, const QString& title = "Title",

@@ -53,10 +53,10 @@ QStringList hiddenFiles(const QString& dir) {
 struct HeldWrites {
   QSemaphore started, release;
   TagWriter writer() {
-    return [this](const TagWrite& order) {
+    return [this](const TagWrite& order, const TagWriteObserver& observe) {
       started.release();
       release.acquire();
-      return writeTags(order);
+      return writeTags(order, observe);
     };
   }
 };
@@ -274,6 +274,28 @@ class TrackEditorTest : public QObject {
     QCOMPARE(read.pictures, QList<QByteArray>{cover});
     QCOMPARE(Id3Tag::read(path)->text("TRCK"), QString("2/9"));
     QVERIFY(hiddenFiles(rig.songsDir()).isEmpty());
+    QVERIFY(!QFile::exists(rig.journalFile()));  // the save is complete
+  }
+
+  // The file is replaced, but the library refuses the record: the journal keeps the edit, and the
+  // next start brings the record to the new file.
+  void aRecordRefusedAfterTheFileWasReplacedIsFinishedAtTheNextStart() {
+    TrackEditorRig rig;
+    const QString path = song(rig, "a.mp3", v3Texts({{"TIT2", "Old"}}));
+    rig.addSong("a", "a.mp3", "Old");
+    rig.library.db->connection().exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Track BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    QVERIFY_THROWS_EXCEPTION(DbError, rig.save("a", TrackEdit{.title = "New"}));
+    QCOMPARE(Id3Tag::read(path)->text("TIT2"), QString("New"));
+    QCOMPARE(rig.track("a").title, QString("Old"));
+
+    rig.library.db->connection().exec("DROP TRIGGER refuse");
+    TagEditJournal journal(rig.journalFile());
+    QCOMPARE(finishInterruptedTagSaves(journal, rig.tracks(), rig.container.read(trackFileResolverProvider)),
+             1);
+    QCOMPARE(rig.track("a").title, QString("New"));
+    QCOMPARE(rig.track("a").sizeBytes, QFileInfo(path).size());
+    QVERIFY(!QFile::exists(rig.journalFile()));
   }
 
   void filesThatCannotBeRewrittenSafelyGoToTheLibraryOnly_data() {

@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QHash>
 
+#include "core/db/db_error.h"
 #include "core/db/library_database.h"
 #include "core/db/record_values.h"
 #include "core/db/track_queries.h"
@@ -26,6 +27,16 @@ namespace {
 // copy back on the UI thread, a stall of tens of milliseconds.
 constexpr int kImportCheckpointPages = 1000;
 
+bool isBusyFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const DbError& e) {
+    return e.isBusy();
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 BatchRecorder::BatchRecorder(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork)
@@ -42,8 +53,9 @@ StoredBatch BatchRecorder::startReading(QStringList sources, QList<SongStoreOutc
   return StoredBatch{std::move(sources), std::move(stored), std::move(tags)};
 }
 
-Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
+Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts, LockWait whenLocked) {
   recorded_.clear();
+  counts.unwritten = 0;
   // Stored copy (absolute path) -> the track to relink to it, for the copies to record.
   QHash<QString, std::optional<QString>> relinkOf;
   for (qsizetype i = 0; i < batch.stored.size(); ++i) {
@@ -58,8 +70,12 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
       ++counts.failed;
       continue;
     }
-    if (track_queries::anyWithFilePath(db_.connection(), outcome.storedPath))
-      continue;  // already in the library
+    if (track_queries::anyWithFilePath(db_.connection(), outcome.storedPath)) {
+      // Already in the library; a new copy can only have been recorded by this batch, before the
+      // library was locked.
+      if (outcome.isNewCopy) recorded_.insert(outcome.storedPath);
+      continue;
+    }
     std::optional<QString> relink;
     if (auto existing = track_queries::byFilePath(db_.connection(), source)) relink = existing->id;
     relinkOf.insert(storage_.resolve(outcome.storedPath), relink);
@@ -95,27 +111,38 @@ Task<void> BatchRecorder::record(StoredBatch batch, ImportCounts& counts) {
   }
   if (records.isEmpty()) co_return;  // nothing new in this batch
   auto results = std::make_shared<QList<ImportResult>>();
-  std::function<void(DbConnection&)> recordAll = [records, addedAt, results](DbConnection& connection) {
-    for (const Record& r : records)
-      results->append(importScanned(connection, r.scanned, r.storedPath, r.artworkId, r.relink, addedAt));
-  };
   std::exception_ptr failure;
-  if (!connection_)
-    connection_ = std::make_shared<WorkerConnection>(db_.connection().path(), kImportCheckpointPages);
-  try {
-    Task<void> writing = writeOnWorker(db_, connection_, std::move(recordAll));
-    co_await guarded(lifetime_, std::move(writing));
-  } catch (const OwnerGone&) {
-    throw;
-  } catch (...) {
-    failure = std::current_exception();
+  while (true) {
+    failure = nullptr;
+    std::function<void(DbConnection&)> recordRest = [left = records.mid(results->size()), addedAt,
+                                                     results](DbConnection& connection) {
+      for (const Record& r : left)
+        results->append(importScanned(connection, r.scanned, r.storedPath, r.artworkId, r.relink, addedAt));
+    };
+    if (!connection_)
+      connection_ = std::make_shared<WorkerConnection>(db_.connection().path(), kImportCheckpointPages);
+    try {
+      Task<void> writing = writeOnWorker(db_, connection_, std::move(recordRest));
+      co_await guarded(lifetime_, std::move(writing));
+    } catch (const OwnerGone&) {
+      throw;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!failure || !isBusyFailure(failure)) break;
+    // Another program holds the library: the rest goes in once it lets go.
+    Task<bool> waiting = whenLocked();
+    if (!co_await guarded(lifetime_, std::move(waiting))) break;
   }
   // The tracks written before a failure stay recorded.
   for (qsizetype i = 0; i < results->size(); ++i) {
     recorded_.insert(records[i].storedPath);
     ++((*results)[i] == ImportResult::Added ? counts.added : counts.updated);
   }
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    counts.unwritten = static_cast<int>(records.size() - results->size());
+    std::rethrow_exception(failure);
+  }
 }
 
 Task<void> BatchRecorder::closeConnection() {

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,10 @@ struct ImportCounts {
   int added = 0, updated = 0, failed = 0;
   /// Files that could not even be tried: names that are not UTF-8, stores that failed first.
   int skipped = 0;
+  /// Tracks of the last recorded batch that were not written because it failed.
+  int unwritten = 0;
+  /// Files of the scan that it did not import because another program held the library.
+  int left = 0;
   bool diskFull = false;
 };
 
@@ -54,10 +59,14 @@ class BatchRecorder {
   /// Starts reading the tags of the songs of a stored batch on a worker. Asks the library
   /// nothing: which of them to record is decided by `record`, once the batches before are in.
   StoredBatch startReading(QStringList sources, QList<SongStoreOutcome> stored) const;
+  /// Awaited when another program holds the library: true once it is free again, false to give up.
+  using LockWait = std::function<Task<bool>()>;
   /// Records a batch once its tags are read (a full disk among its outcomes sets `diskFull`).
-  /// Throws DbError and the worker's failures (the tracks written before the failure stay
-  /// recorded); unwinds with OwnerGone when destroyed meanwhile.
-  Task<void> record(StoredBatch batch, ImportCounts& counts);
+  /// While another program holds the library, `whenLocked` is awaited and the tracks not written
+  /// yet go in once it is free. Throws DbError (also the busy one, once `whenLocked` gave up) and
+  /// the worker's failures (the tracks written before the failure stay recorded, the others count
+  /// in `unwritten`); unwinds with OwnerGone when destroyed meanwhile.
+  Task<void> record(StoredBatch batch, ImportCounts& counts, LockWait whenLocked);
   /// Closes the worker connection that the batches of the import recorded on, on a worker; the next
   /// batch opens a new one. For the end of an import, before anyone else may take the library file.
   Task<void> closeConnection();

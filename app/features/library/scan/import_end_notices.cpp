@@ -18,7 +18,7 @@ bool isDiskFull(const std::exception& e) {
 }
 
 // clang-format off
-QString keptForTheNextStartText() { return qlm::tr("Another program is using the library. The songs copied so far are added at the next start."); }
+QString keptForTheNextStartText(int notImported) { return qlm::tr("Another program kept the library locked, so %@ files were not imported. The songs copied so far are added at the next start.", {notImported}); }
 // clang-format on
 
 }  // namespace
@@ -62,7 +62,9 @@ void ImportEndNotices::showFailure(std::exception_ptr failure, const ImportCount
     else
       notices_.showNotice(
           qlm::tr("Import stopped — %@ tracks were added. %@",
-                  {counts.added, db && db->isBusy() ? keptForTheNextStartText() : failureText(e)}));
+                  {counts.added, db && db->isBusy()
+                                     ? keptForTheNextStartText(counts.left + counts.failed + counts.skipped)
+                                     : failureText(e)}));
   } catch (...) {
     notices_.showNotice(qlm::tr("Import stopped — %@ tracks were added. %@",
                                 {counts.added, qlm::tr("Something went wrong")}));

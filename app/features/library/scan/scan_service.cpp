@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "core/db/library_database.h"
+#include "core/db/library_lock_wait.h"
 #include "core/db/track_queries.h"
 #include "core/l10n/tr.h"
 #include "core/storage/app_storage.h"
@@ -43,13 +44,15 @@ QList<SongStoreOutcome> outcomesOf(const QList<StoredBatch>& batches) {
 }  // namespace
 
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
-                         NoticeService& notices, DurationProber& prober, Analytics& analytics)
+                         NoticeService& notices, DurationProber& prober, Analytics& analytics,
+                         std::chrono::milliseconds waitLimit)
     : storage_(storage),
       db_(db),
       notices_(notices),
       prober_(prober),
       recorder_(storage, db, artwork),
-      endNotices_(notices, analytics) {
+      endNotices_(notices, analytics),
+      waitLimit_(waitLimit) {
   connect(this, &ScanService::nowFree, this, &ScanService::wakeWaiters);
 }
 
@@ -225,7 +228,8 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
     std::exception_ptr failure;
     std::exception_ptr gone;
     try {
-      Task<void> recording = recorder_.record(std::move(batch), counts);
+      Task<void> recording =
+          recorder_.record(std::move(batch), counts, [this] { return waitForTheLibrary(); });
       co_await guarded(this, std::move(recording));
     } catch (const OwnerGone&) {
       gone = std::current_exception();
@@ -239,9 +243,20 @@ Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, Impo
     }
     if (failure) {
       const std::optional<DbError> libraryFailure = libraryFailureOf(failure);
+      if (libraryFailure && libraryFailure->isBusy() && cancel_) {
+        // Cancelled while waiting for the library: what this batch did not record goes, as what
+        // was stored ahead does.
+        Task<void> discarding = recorder_.discardUnrecorded(stored);
+        co_await guarded(this, std::move(discarding));
+        auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
+        co_await dropping;
+        break;
+      }
       if (libraryFailure && libraryFailure->isBusy()) {
-        // Another program holds the library: every song copied so far stays, and the next start
-        // imports the songs it finds without records.
+        // Another program held the library beyond the wait: every song copied so far stays, and
+        // the next start imports the songs it finds without records; the notice counts the files
+        // that are not in the library now.
+        counts.left = counts.unwritten + (total - state_.processed - batchFiles);
         auto finishing = finishStoring(ahead);
         co_await guarded(this, std::move(finishing));
         std::rethrow_exception(failure);
@@ -294,6 +309,31 @@ Task<QList<SongStoreOutcome>> ScanService::finishStoring(std::optional<StoreTask
     qCWarning(lcImport).noquote() << "import: storing the next batch failed:" << e.what();
   }
   co_return {};
+}
+
+Task<bool> ScanService::waitForTheLibrary() {
+  const auto waitingIs = [this](bool waiting) {
+    ScanProgress next = state_;
+    next.waitingForLibrary = waiting;
+    setState(next);
+  };
+  bool free = false;
+  try {
+    // The write has waited for the lock already: the first look tells it at once.
+    Task<> waiting = waitForLibraryFile(db_.connection().path(),
+                                        LibraryWait{.limit = waitLimit_,
+                                                    .firstLook = std::chrono::milliseconds(0),
+                                                    .stop = [this] { return cancel_; },
+                                                    .whileWaiting = [waitingIs] { waitingIs(true); }});
+    co_await guarded(this, std::move(waiting));
+    free = !cancel_;
+  } catch (const OwnerGone&) {
+    throw;
+  } catch (const DbError& e) {
+    qCWarning(lcImport).noquote() << "import: the library stayed locked:" << e.what();
+  }
+  waitingIs(false);
+  co_return free;
 }
 
 void ScanService::cancelScan() {

@@ -9,7 +9,9 @@
 // store are read and recorded, the storage already copies the next files. Progress is published
 // after every batch; the end is told by a notice, the "import_finished" event and a duration
 // measuring run. A cancel ends the scan after the batch being recorded; the copies stored ahead of
-// it are removed again.
+// it are removed again. A library that another program holds locked is waited for (the progress
+// says so, and Cancel still works); the import goes on once it is free, and only a lock that
+// outlasts the wait limit stops it, with a notice that says how many files were not imported.
 //
 // At most one scan runs at a time; other imports wait until the service is free (woken by the
 // free signal, or every second). A restore holds imports off with holdImports/releaseImports.
@@ -24,6 +26,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,9 +63,14 @@ class ScanService : public QObject {
   /// How many files the import stores at once from the file at `from`, given every file's size.
   static int storeChunkAt(const QList<qint64>& sizes, int from);
 
-  /// `analytics` receives the "import_finished" events.
+  /// How long an import waits for a library that another program holds before it stops.
+  static constexpr std::chrono::milliseconds libraryWaitLimit{std::chrono::minutes(5)};
+
+  /// `analytics` receives the "import_finished" events; `waitLimit` bounds each wait for a library
+  /// that another program holds.
   ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork, NoticeService& notices,
-              DurationProber& prober, Analytics& analytics);
+              DurationProber& prober, Analytics& analytics,
+              std::chrono::milliseconds waitLimit = libraryWaitLimit);
   ~ScanService() override;
 
   const ScanProgress& state() const { return state_; }
@@ -112,6 +120,9 @@ class ScanService : public QObject {
   /// The source -> stored path of each file that a recorded batch held, into `storedOf` when given.
   using StoredPaths = QHash<QString, QString>;
   Task<bool> importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts, StoredPaths* storedOf);
+  /// Waits, the progress saying so, until another program lets go of the library: true then,
+  /// false when the user cancels or the wait limit passes first.
+  Task<bool> waitForTheLibrary();
   /// Removes the new copies of the stored songs that no batch recorded, `unrecorded` and those of
   /// the chunk stored ahead, once it is stored (the scan ends before them).
   Task<void> dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead);
@@ -142,6 +153,7 @@ class ScanService : public QObject {
   ScanProgress state_;
   bool cancel_ = false;
   bool held_ = false;
+  std::chrono::milliseconds waitLimit_;
   /// The imports that wait for the free signal.
   std::vector<std::shared_ptr<QPromise<void>>> freeWaiters_;
 };

@@ -10,6 +10,7 @@ namespace qlm {
 
 QString scanProgressText(const ScanProgress& progress) {
   if (progress.cancelling) return qlm::tr("Cancelling…");
+  if (progress.waitingForLibrary) return qlm::tr("Waiting for the library");
   if (progress.total < 1) return qlm::tr("Scanning…");
   return qlm::tr("Importing %@/%@  (+%@ new)", {progress.processed, progress.total, progress.added});
 }

@@ -12,6 +12,7 @@
 #include "features/library/artwork_store.h"
 #include "features/library/scan/duration_prober.h"
 #include "features/library/scan/scan_service.h"
+#include "features/library/scan/scan_status.h"
 #include "shared/notices/notice_service.h"
 #include "support/audio_fixtures.h"
 #include "support/damaged_library.h"
@@ -32,10 +33,14 @@ namespace {
 /// A throw-away library with every collaborator of the import, as start-up wires them.
 struct ImportRig {
   /// `prepare` gets the support folder before the library is opened (to lay a file there);
-  /// `telemetry` says where the usage events go (nowhere by default).
+  /// `telemetry` says where the usage events go (nowhere by default); `waitLimit` bounds the wait
+  /// for a library that another program holds.
   explicit ImportRig(const std::function<void(const QString&)>& prepare = {},
-                     const TelemetryConfig& telemetry = {})
-      : prepared(run(prepare)), analytics(telemetry) {}
+                     const TelemetryConfig& telemetry = {},
+                     std::chrono::milliseconds waitLimit = ScanService::libraryWaitLimit)
+      : prepared(run(prepare)),
+        analytics(telemetry),
+        scan(*storage, *db, *artwork, notices, prober, analytics, waitLimit) {}
 
   test::TempAppEnv env;
   bool prepared;
@@ -48,7 +53,7 @@ struct ImportRig {
   SystemClock clock;
   DurationProber prober{tracks, clock, [this](const QString& p) { return storage->resolve(p); }};
   Analytics analytics;
-  ScanService scan{*storage, *db, *artwork, notices, prober, analytics};
+  ScanService scan;
   QSignalSpy shown{&notices, &NoticeService::noticeShown};
 
   ~ImportRig() { test::runTask(prober.close()); }
@@ -100,6 +105,25 @@ void renameToRawName(const QString& path, const QByteArray& rawName) {
   const QByteArray to = QFile::encodeName(QFileInfo(path).absolutePath()) + '/' + rawName;
   QCOMPARE(::rename(from.constData(), to.constData()), 0);
 }
+
+/// Another program that takes the library's write lock once the import has recorded its first
+/// batch. Taking it runs the event loop, so a progress told meanwhile takes nothing more.
+struct LockAfterFirstBatch {
+  explicit LockAfterFirstBatch(const ImportRig& rig) : rig(rig) {}
+  void onProgress(const ScanProgress& now) {
+    if (now.processed != 12 || taking) return;
+    taking = true;
+    holder.emplace(rig.db->connection().path(), test::SqliteLockHolder::Kind::writers);
+  }
+  bool holding() const { return holder && holder->holding(); }
+  void release() {
+    if (holder) holder->release();
+  }
+
+  const ImportRig& rig;
+  bool taking = false;
+  std::optional<test::SqliteLockHolder> holder;
+};
 
 /// `count` copies of one short tone named t01.wav, t02.wav, ... in `folder`.
 void copiesOfATone(const QString& folder, int count) {
@@ -348,18 +372,66 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.noticeTexts().last(), QString("Import finished: 13 new, 12 already in the library"));
   }
 
-  // Another program holds the library longer than a write waits: the import stops, keeps every
-  // song it copied (the chunk stored ahead too) for the next start, and says so.
-  void aLibraryHeldByAnotherProgramKeepsTheCopiedSongsForTheNextStart() {
+  // Another program locks the library in the middle of an import: the import waits, says so, and
+  // once the lock goes every file is imported, once.
+  void aLibraryLockedDuringAnImportIsWaitedForAndEveryFileGoesIn() {
     ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 30);
+    LockAfterFirstBatch other(rig);
+    QStringList seen;
+    connect(&rig.scan, &ScanService::stateChanged, this, [&] {
+      const ScanProgress& now = rig.scan.state();
+      other.onProgress(now);
+      if (now.waitingForLibrary && other.holding()) {
+        seen << scanProgressText(now);
+        other.release();
+      }
+    });
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(seen, QStringList{"Waiting for the library"});
+    QCOMPARE(rig.all().size(), 30);
+    QCOMPARE(rig.importEvents(), 30);
+    QVERIFY(rig.everySongRecorded());
+    QCOMPARE(rig.noticeTexts(), QStringList{"30 Tracks Added"});
+  }
+
+  // Cancel while the import waits for the library: it ends as a cancel, and no song it copied is
+  // left without its record.
+  void aCancelWhileWaitingForTheLibraryEndsTheImport() {
+    ImportRig rig;
+    QTemporaryDir source;
+    copiesOfATone(source.filePath("many"), 30);
+    LockAfterFirstBatch other(rig);
+    connect(&rig.scan, &ScanService::stateChanged, this, [&] {
+      const ScanProgress& now = rig.scan.state();
+      other.onProgress(now);
+      if (now.waitingForLibrary && !now.cancelling) rig.scan.cancelScan();
+    });
+    QVERIFY(test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
+    QCOMPARE(rig.noticeTexts(), QStringList{"Import cancelled — 12 tracks were already added"});
+    QVERIFY(other.holding());
+    other.release();
+    QCOMPARE(rig.all().size(), 12);
+    QCOMPARE(rig.songFiles().size(), 12);
+    QVERIFY(rig.everySongRecorded());
+    QVERIFY(rig.scan.isFree());
+  }
+
+  // Another program holds the library beyond the import's wait: the import stops, keeps every
+  // song it copied (the chunk stored ahead too) for the next start, and says how many files are
+  // not in the library.
+  void aLibraryHeldBeyondTheWaitKeepsTheCopiedSongsForTheNextStart() {
+    ImportRig rig({}, {}, std::chrono::milliseconds(0));
     QTemporaryDir source;
     copiesOfATone(source.filePath("many"), 30);
     test::SqliteLockHolder holder(rig.db->connection().path(), test::SqliteLockHolder::Kind::writers);
     QVERIFY(holder.holding());
     QVERIFY_THROWS_EXCEPTION(DbError, test::runTask(rig.scan.scanPaths({source.filePath("many")}, "drop")));
-    QCOMPARE(rig.noticeTexts(),
-             QStringList{"Import stopped — 0 tracks were added. Another program is using the "
-                         "library. The songs copied so far are added at the next start."});
+    QCOMPARE(
+        rig.noticeTexts(),
+        QStringList{"Import stopped — 0 tracks were added. Another program kept the library locked, so 30 "
+                    "files were not imported. The songs copied so far are added at the next start."});
     QCOMPARE(rig.songFiles().size(), 30);
     holder.release();
     QTest::ignoreMessage(QtWarningMsg, "import: 30 song(s) in the store had no track");
