@@ -147,6 +147,7 @@ class PlaylistsScreensTest : public QObject {
     QTest::mouseClick(&t.s->window(), Qt::RightButton, {},
                       row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     QTRY_VERIFY(t.s->menuEntry("0") != nullptr);
+    t.s->waitUntilStill(t.s->menuEntry("0"));  // the menu's opening transition
     t.s->click(t.s->menuEntry("0"));
     QTRY_VERIFY(t.s->find("newPlaylistEntry") != nullptr);
     t.s->waitUntilStill(t.s->find("newPlaylistEntry"));  // the sheet's opening transition
