@@ -90,6 +90,7 @@ class QuilmeraBinaryTest : public QObject {
     if (runtimeDepth > 0) {
       const QString deep = home.dir.filePath("run/" + QString(runtimeDepth, 'r'));
       QVERIFY(QDir().mkpath(deep));
+      QVERIFY(QFile::setPermissions(deep, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
       session.insert("XDG_RUNTIME_DIR", deep);
     }
     QuilmeraProcess first(home, session);
