@@ -95,7 +95,8 @@ class EqualizerJourney : public QObject {
     // A press at the top of the fourth fader: the custom curve, Dance but for 12.0 there.
     QQuickItem* fourth = s.find("eqFader3");
     QVERIFY(fourth);
-    QTest::mouseClick(&s.window(), Qt::LeftButton, {}, fourth->mapToScene({fourth->width() / 2, 4}).toPoint());
+    QTest::mouseClick(&s.window(), Qt::LeftButton, {},
+                      fourth->mapToScene({fourth->width() / 2, 4}).toPoint());
     QStringList custom = kDance;
     custom[3] = "12.0";
     expectFaders(s, custom);

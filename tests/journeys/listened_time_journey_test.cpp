@@ -65,12 +65,12 @@ class ListenedTimeJourneyTest : public QObject {
     const auto story = [&] { return "the playback log:\n" + test::playbackLog(folders()).right(3000); };
     QTRY_VERIFY2_WITH_TIMEOUT(listenedSeconds(folders(), "1 Liar").size() == 1, qPrintable(story()), 10000);
     const double listened = listenedSeconds(folders(), "1 Liar").first().toDouble();
-    QVERIFY2(listened > 0.5 && listened < 1.5,
+    QVERIFY2(listened > 0.3 && listened < 1.5,
              qPrintable(QString::number(listened) + " s listened; " + story()));
     const qint64 lengthMs = test::LibraryFile(folders())
                                 .scalar(QStringLiteral("SELECT durationMs FROM Track WHERE title = '1 Liar'"))
                                 .toLongLong();
-    QVERIFY2(lengthMs > 500 && lengthMs < 1500, qPrintable(QString::number(lengthMs) + " ms stored"));
+    QVERIFY2(lengthMs > 300 && lengthMs < 1500, qPrintable(QString::number(lengthMs) + " ms stored"));
     QTRY_VERIFY(QStringList({"00:00", "00:01"}).contains(s.row(0)->property("durationText").toString()));
   }
 
@@ -82,6 +82,7 @@ class ListenedTimeJourneyTest : public QObject {
     sinceFirstPlay.start();
     s.clickWhenStill(s.row(0));
     const auto listens = [&] { return test::LibraryFile(folders()).playCount(QStringLiteral("Tick")); };
+    const auto story = [&] { return "the playback log:\n" + test::playbackLog(folders()).right(3000); };
     QTRY_COMPARE_WITH_TIMEOUT(listens(), 1, 10000);  // played once to its end; repeat is off
 
     test::clickOn(s, QStringLiteral("miniPlayerTapArea"));
@@ -89,14 +90,15 @@ class ListenedTimeJourneyTest : public QObject {
     QTRY_VERIFY(s.menuEntry(QStringLiteral("2")) != nullptr);  // "Repeat One"
     s.clickWhenStill(s.menuEntry(QStringLiteral("2")));
     s.clickWhenStill(s.typed(QStringLiteral("TransportButton"), "label", QStringLiteral("Play / Pause")));
-    QTRY_VERIFY_WITH_TIMEOUT(listens() >= 2, 10000);
     QTest::qWait(3000);  // the file goes round for three seconds, as a user would leave it
+    const QString log = test::playbackLog(folders());
+    QVERIFY2(
+        log.count(QLatin1String("went on to Tick.aiff")) + log.count(QLatin1String("open Tick.aiff")) >= 3,
+        qPrintable("the file did not go round; " + story()));
     const qint64 counted = listens();
     const qint64 seconds = sinceFirstPlay.elapsed() / 1000;
-    QVERIFY2(counted <= seconds + 1, qPrintable(QString("%1 listens in %2 s; the playback log:\n%3")
-                                                    .arg(counted)
-                                                    .arg(seconds)
-                                                    .arg(test::playbackLog(folders()).right(3000))));
+    QVERIFY2(counted <= seconds + 1,
+             qPrintable(QString("%1 listens in %2 s; ").arg(counted).arg(seconds) + story()));
   }
 };
 

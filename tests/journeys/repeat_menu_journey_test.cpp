@@ -44,8 +44,9 @@ bool drawnHighlighted(WindowSession& s, QQuickItem* entry) {
 }
 
 bool ticked(QQuickItem* entry) {
-  return firstInside(entry, [](const QQuickItem* item) { return item->property("asset").toString() == "check"; }) !=
-         nullptr;
+  return firstInside(entry, [](const QQuickItem* item) {
+           return item->property("asset").toString() == "check";
+         }) != nullptr;
 }
 
 // What the open repeat menu shows: the ticked entries and the highlighted ones, by value.

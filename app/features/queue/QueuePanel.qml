@@ -57,6 +57,7 @@ Rectangle {
             }
         }
         Pressable {
+            objectName: "queueClearAll"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: clearText.implicitWidth + 16
@@ -113,8 +114,16 @@ Rectangle {
                 follow.to = to
                 follow.restart()
             }
+            function onRowsRemoved() { Qt.callLater(list.keepWithinRows) }
         }
         NumberAnimation { id: follow; target: list; property: "contentY"; duration: 250; easing.type: Easing.OutCubic }
+        // Rows that go can leave the view beyond the ones left (all but the current one cleared
+        // while scrolled down): it comes back within them, as it would after a drag.
+        function keepWithinRows() {
+            if (follow.running || !panel.visible) return
+            const to = RowScroll.withinBounds(list, rowReorder.pitch)
+            if (to !== undefined && to !== contentY) contentY = to
+        }
 
         delegate: QueueRow {
             width: list.width

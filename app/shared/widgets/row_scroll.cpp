@@ -5,6 +5,17 @@
 
 namespace qlm {
 
+namespace {
+
+double clampToBounds(const ListScroll& list, double contentY) {
+  const double least = list.originY - list.topMargin;
+  const double greatest =
+      std::max(least, list.originY + list.contentHeight + list.bottomMargin - list.height);
+  return std::clamp(contentY, least, greatest);
+}
+
+}  // namespace
+
 std::optional<double> scrollTargetForRow(const ListScroll& list, int index, double pitch,
                                          RowPlacement placement, bool onlyIfHidden) {
   if (list.height <= 0 || index < 0) return std::nullopt;
@@ -12,11 +23,10 @@ std::optional<double> scrollTargetForRow(const ListScroll& list, int index, doub
   const bool wholly = top >= list.contentY && top + pitch <= list.contentY + list.height;
   if (onlyIfHidden && wholly) return std::nullopt;
   const double above = placement.viewportShare * list.height + list.topMargin + placement.rowsAbove * pitch;
-  const double least = list.originY - list.topMargin;
-  const double greatest =
-      std::max(least, list.originY + list.contentHeight + list.bottomMargin - list.height);
-  return std::clamp(top - above, least, greatest);
+  return clampToBounds(list, top - above);
 }
+
+double scrollWithinBounds(const ListScroll& list) { return clampToBounds(list, list.contentY); }
 
 namespace {
 
@@ -44,11 +54,20 @@ ListScroll rowListScroll(QQuickItem& list, double pitch) {
           .bottomMargin = list.property("bottomMargin").toDouble()};
 }
 
+// The view takes in its model's changes at its next layout; until then its rows stand where they
+// stood, so each reading of its geometry first makes it lay them out.
 QVariant RowScroll::asRow(QQuickItem* list, int index, double pitch, int rowsAbove) {
   if (!list || pitch <= 0) return {};
+  QMetaObject::invokeMethod(list, "forceLayout");
   const auto target =
       scrollTargetForRow(rowListScroll(*list, pitch), index, pitch, {.rowsAbove = rowsAbove}, false);
   return target ? QVariant(*target) : QVariant();
+}
+
+QVariant RowScroll::withinBounds(QQuickItem* list, double pitch) {
+  if (!list || pitch <= 0 || list->height() <= 0) return {};
+  QMetaObject::invokeMethod(list, "forceLayout");
+  return scrollWithinBounds(rowListScroll(*list, pitch));
 }
 
 }  // namespace qlm

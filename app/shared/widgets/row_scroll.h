@@ -41,6 +41,10 @@ struct RowPlacement {
 std::optional<double> scrollTargetForRow(const ListScroll& list, int index, double pitch,
                                          RowPlacement placement, bool onlyIfHidden);
 
+/// The list's own position brought within its bounds: from its first row's top less the top
+/// margin to where its end, with the bottom margin, meets the viewport's bottom.
+double scrollWithinBounds(const ListScroll& list);
+
 /// The geometry of a ListView that holds rows `pitch` apart and nothing else. The view only
 /// estimates its origin and extent from the rows it has made (in whole pixels per row), so the
 /// first row's top is read from a row that exists, and the rows' extent follows from their count.
@@ -58,6 +62,9 @@ class RowScroll : public QObject {
   /// else) as the list's row `rowsAbove + 1` stands at its start; undefined while it has no
   /// viewport.
   Q_INVOKABLE static QVariant asRow(QQuickItem* list, int index, double pitch, int rowsAbove);
+  /// The contentY of the ListView `list` (rows `pitch` apart, nothing else) within its bounds,
+  /// after it has laid out what changed in its rows; undefined while it has no viewport.
+  Q_INVOKABLE static QVariant withinBounds(QQuickItem* list, double pitch);
 };
 
 }  // namespace qlm
