@@ -57,7 +57,8 @@ std::optional<PendingTagEdit> fromJson(const QJsonObject& o) {
   const auto modified = numberFrom(file.value("modifiedNs"));
   const auto number = numberFrom(o.value("trackNumber"));
   if (!device || !inode || !size || !modified || !number) return std::nullopt;
-  for (const char* key : {"trackId", "filePath", "title", "artist", "album", "genre", "artworkId", "searchText"})
+  for (const char* key :
+       {"trackId", "filePath", "title", "artist", "album", "genre", "artworkId", "searchText"})
     if (!o.value(QLatin1String(key)).isString()) return std::nullopt;
   return PendingTagEdit{
       .trackId = o.value("trackId").toString(),
@@ -117,8 +118,10 @@ QList<PendingTagEdit> TagEditJournal::pending() const {
   }
   QList<PendingTagEdit> edits;
   for (const QJsonValue& value : document.object().value("edits").toArray()) {
-    if (std::optional<PendingTagEdit> edit = fromJson(value.toObject())) edits.append(std::move(*edit));
-    else qCWarning(lcLibrary).noquote() << "library: a note of" << path_ << "cannot be read; it is left out";
+    if (std::optional<PendingTagEdit> edit = fromJson(value.toObject()))
+      edits.append(std::move(*edit));
+    else
+      qCWarning(lcLibrary).noquote() << "library: a note of" << path_ << "cannot be read; it is left out";
   }
   return edits;
 }

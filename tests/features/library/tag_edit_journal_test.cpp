@@ -81,8 +81,10 @@ class TagEditJournalTest : public QObject {
     TagEditJournal journal(TagEditJournal::pathBeside(library.db->connection().path()));
     TrackTagEdit second = kChange;
     second.title = "Newer";
-    journal.note(PendingTagEdit{.trackId = "a", .filePath = "/songs/a.mp3", .newFile = {}, .change = kChange});
-    journal.note(PendingTagEdit{.trackId = "b", .filePath = "/songs/b.mp3", .newFile = {}, .change = kChange});
+    journal.note(
+        PendingTagEdit{.trackId = "a", .filePath = "/songs/a.mp3", .newFile = {}, .change = kChange});
+    journal.note(
+        PendingTagEdit{.trackId = "b", .filePath = "/songs/b.mp3", .newFile = {}, .change = kChange});
     journal.note(PendingTagEdit{.trackId = "a", .filePath = "/songs/a.mp3", .newFile = {}, .change = second});
     QList<PendingTagEdit> notes = journal.pending();
     QCOMPARE(notes.size(), 2);
