@@ -82,16 +82,17 @@ class TrackMenuJourney : public QObject {
       ++entries;
       const QRectF place = sceneRect(entry), area = visibleArea(s, entry);
       QVERIFY2(area.contains(place), qPrintable(QStringLiteral("entry %1 at %2..%3 of a visible %4..%5")
-                                                   .arg(value)
-                                                   .arg(place.top())
-                                                   .arg(place.bottom())
-                                                   .arg(area.top())
-                                                   .arg(area.bottom())));
+                                                    .arg(value)
+                                                    .arg(place.top())
+                                                    .arg(place.bottom())
+                                                    .arg(area.top())
+                                                    .arg(area.bottom())));
     }
     QVERIFY2(entries >= 5, qPrintable(QString::number(entries) + " entries"));
     // Where the cards are taller than the room on either side of the button, they cover it.
     const QRectF cards = visibleArea(s, remove), button = sceneRect(more);
-    const double roomAbove = button.top() - 12 - 8, roomBelow = s.window().height() - button.bottom() - 12 - 8;
+    const double roomAbove = button.top() - 12 - 8,
+                 roomBelow = s.window().height() - button.bottom() - 12 - 8;
     QCOMPARE(cards.height() > std::max(roomAbove, roomBelow), tallerThanEitherRoom);
     QCOMPARE(cards.intersects(button), tallerThanEitherRoom);
 
