@@ -10,11 +10,13 @@ RoutePopup {
     property rect anchorRect: Qt.rect(0, 0, 0, 0)
     property real gap: 6
     property bool alignEnd: false
+    // A popover may cover its anchor rather than scroll, so that all it holds stays in reach.
+    property bool mayCoverAnchor: false
     property real panelWidth: implicitWidth
     property real panelHeight: implicitHeight
     readonly property bool rtl: L10n.isRtl
     readonly property size overlaySize: parent ? Qt.size(parent.width, parent.height) : Qt.size(0, 0)
-    readonly property size maxSize: AnchoredLayout.maxSize(overlaySize, anchorRect, gap)
+    readonly property size maxSize: AnchoredLayout.maxSize(overlaySize, anchorRect, gap, mayCoverAnchor)
     readonly property rect placement: AnchoredLayout.place(overlaySize, anchorRect, gap, alignEnd, rtl,
                                                            Qt.size(width, height))
 

@@ -1,7 +1,8 @@
 import QtQuick
 import Quilmera
 
-// A panel of free content beside its anchor, ending at the anchor's trailing edge, 12 away.
+// A panel of free content beside its anchor, ending at the anchor's trailing edge, 12 away; where
+// neither the room above nor below holds it, it is shifted over the anchor to fit the window.
 // The content closes it with a value through done(value); `finished` gives that value, or
 // undefined when dismissed.
 //   QlmPopover { id: volume; panelWidth: 300; VolumePanel { width: parent.width } }
@@ -13,6 +14,7 @@ AnchoredRoute {
 
     gap: 12
     alignEnd: true
+    mayCoverAnchor: true
     panelWidth: 360
     panelHeight: column.implicitHeight
 

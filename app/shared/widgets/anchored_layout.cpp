@@ -13,8 +13,10 @@ double roomAbove(QRectF anchor, double gap) { return anchor.top() - gap - Anchor
 
 }  // namespace
 
-QSizeF AnchoredLayout::maxSize(QSizeF overlay, QRectF anchor, double gap) {
-  const double height = std::max({0.0, roomBelow(overlay, anchor, gap), roomAbove(anchor, gap)});
+QSizeF AnchoredLayout::maxSize(QSizeF overlay, QRectF anchor, double gap, bool mayCoverAnchor) {
+  const double height = mayCoverAnchor
+                            ? std::max(0.0, overlay.height() - 2 * kMargin)
+                            : std::max({0.0, roomBelow(overlay, anchor, gap), roomAbove(anchor, gap)});
   return {std::max(0.0, overlay.width() - 2 * kMargin), height};
 }
 

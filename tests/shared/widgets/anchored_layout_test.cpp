@@ -47,6 +47,20 @@ class AnchoredLayoutTest : public QObject {
     QVERIFY(r.top() >= 8);
   }
 
+  // Taller than the room above and below a row near the window's bottom, a popover keeps its
+  // full height and is shifted over the anchor, 8 inside the window; a menu scrolls instead.
+  void aPopoverTallerThanBothRoomsCoversItsAnchorAndFitsTheWindow() {
+    const QSizeF tall{1100, 760};
+    const QRectF button(1000, 500, 40, 40);  // room below 760-540-12-8 = 200, above 500-12-8 = 480
+    QCOMPARE(AnchoredLayout::maxSize(tall, button, 12).height(), 480.0);
+    const QSizeF limit = AnchoredLayout::maxSize(tall, button, 12, true);
+    QCOMPARE(limit, QSizeF(1084, 744));
+    const QRectF r = AnchoredLayout::place(tall, button, 12, true, false, {360, 600});
+    QCOMPARE(r, QRectF(680, 8, 360, 600));
+    const QRectF lower = AnchoredLayout::place(tall, QRectF(1000, 200, 40, 40), 12, true, false, {360, 600});
+    QCOMPARE(lower.bottom(), tall.height() - 8);  // more room below: shifted up from there
+  }
+
   void fitsBelowEvenWhenAboveIsLarger() {
     const QRectF button(100, 400, 40, 30);
     QCOMPARE(AnchoredLayout::place(window, button, 6, false, false, {240, 150}).top(), 436.0);

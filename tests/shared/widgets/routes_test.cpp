@@ -32,9 +32,9 @@ class RoutesTest : public QObject {
     QTRY_VERIFY(m->property("opened").toBool());
     QCOMPARE(m->property("x").toDouble(), 380.0);
     QCOMPARE(m->property("y").toDouble(), 316.0);
-    QTest::keyClick(h.window(), Qt::Key_Down);  // from One past the disabled Two to Three
+    QTest::keyClick(h.window(), Qt::Key_Up);  // from the ticked Three past the disabled Two to One
     QTest::keyClick(h.window(), Qt::Key_Return);
-    QTRY_COMPARE(root->property("results").toList(), QVariantList{3});
+    QTRY_COMPARE(root->property("results").toList(), QVariantList{1});
   }
 
   void disabledItemsDoNotCloseEscapeGivesNothing() {

@@ -66,6 +66,46 @@ class RowScrollTest : public QObject {
     if (target) QCOMPARE(*got, *target);
   }
 
+  void aPositionBeyondTheRowsComesBackWithinThem_data() {
+    QTest::addColumn<ListScroll>("list");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("within them: kept") << listOf(30, 0, 400) << 400.0;
+    QTest::newRow("past their end: the end") << listOf(30, 0, 5000) << 30 * kPitch + kMargin - kViewport;
+    QTest::newRow("one row left below the view: its start") << listOf(1, 0, 1000) << -kMargin;
+    QTest::newRow("above the first row: its start") << listOf(30, 200, 0) << 200 - kMargin;
+  }
+  void aPositionBeyondTheRowsComesBackWithinThem() {
+    QFETCH(ListScroll, list);
+    QFETCH(double, expected);
+    QCOMPARE(scrollWithinBounds(list), expected);
+  }
+
+  // A ListView scrolled down its rows, whose model then keeps only the first one: asked before it
+  // has drawn again, the position within its rows puts that row right below the margin.
+  void aListCutToOneRowStandsAtItsStart() {
+    QmlHarness h({300, 400});
+    QQuickItem* list = h.load(
+        "import QtQuick\n"
+        "ListView { width: 300; height: 300; topMargin: 6; bottomMargin: 6; cacheBuffer: 0\n"
+        "  model: ListModel { id: rows }\n"
+        "  function cut() { rows.remove(1, 29) }\n"
+        "  delegate: Item { required property int index; objectName: 'row' + index; width: 300; height: 56.5 "
+        "}\n"
+        "  Component.onCompleted: {\n"
+        "    for (let i = 0; i < 30; ++i) rows.append({n: i})\n"
+        "    positionViewAtIndex(20, ListView.Beginning) } }");
+    QVERIFY2(list, qPrintable(h.warnings().join('\n')));
+    QTRY_VERIFY(QmlHarness::find(list, "row20") != nullptr);
+    QMetaObject::invokeMethod(list, "cut");
+    const QVariant to = RowScroll::withinBounds(list, kPitch);
+    QVERIFY(to.isValid());
+    list->setProperty("contentY", to);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = QmlHarness::find(list, "row0")) != nullptr);
+    QTRY_VERIFY(qAbs(row->mapToItem(list, QPointF(0, 0)).y() - kMargin) <= 0.5);
+    QVERIFY(!RowScroll::withinBounds(nullptr, kPitch).isValid());
+  }
+
   // A ListView that opens in the middle of its rows: shown where the rule says, row 24 stands
   // right below the margin, at whatever place the view has given it.
   void aListOpenedInTheMiddleShowsTheRowWhereAsked() {

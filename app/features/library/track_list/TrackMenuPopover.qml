@@ -77,6 +77,7 @@ QlmPopover {
                 model: quick.entries
                 delegate: TrackMenuQuickButton {
                     required property var modelData
+                    objectName: "trackAction" + modelData.value
                     width: (quick.width - quick.spacing * (quick.entries.length - 1)) / Math.max(1, quick.entries.length)
                     height: quick.buttonHeight
                     entry: modelData
