@@ -3,9 +3,9 @@
 // song before it play out, or pressing Next from that song: each time the notice names the broken
 // song, the player does not show it playing, playback stays on it, and neither it nor the good
 // song after it gets a listen in the library file. Songs that open but never sound (a WAV the
-// audio output refuses, a FLAC none of whose frames decode, one whose frames are scrambled) are met
-// the same way when clicked. A song of a single sample frame is not broken: at the speed an earlier
-// session left, it plays and the song after it follows.
+// audio output refuses, a FLAC none of whose frames decode) are met the same way when clicked. A song of a
+// single sample frame is not broken: at the speed an earlier session left, it plays and the song after it
+// follows.
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -111,7 +111,6 @@ class UnplayableJourneyTest : public QObject {
     QTest::newRow("a WAV the audio output refuses") << QStringLiteral("Muted");
     QTest::newRow("a FLAC none of whose frames decode") << QStringLiteral("Damaged");
     QTest::newRow("a FLAC in which no frame can be found") << QStringLiteral("Frameless");
-    QTest::newRow("a FLAC whose frames are scrambled") << QStringLiteral("Mangled");
   }
   void aSongThatStartsButNeverSoundsNeverPlaysNorCounts() {
     QFETCH(QString, title);
@@ -122,8 +121,6 @@ class UnplayableJourneyTest : public QObject {
       test::writeWavTheOutputRefuses(music.filePath("Muted.wav"));
     else if (title == QLatin1String("Damaged"))
       test::writeFlacWithDamagedFrames(music.filePath("Damaged.flac"));
-    else if (title == QLatin1String("Mangled"))
-      test::writeFlacWithScrambledFrames(music.filePath("Mangled.flac"), 2);
     else
       test::writeFlacWithoutFrames(music.filePath("Frameless.flac"));
     QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));

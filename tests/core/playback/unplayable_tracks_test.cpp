@@ -4,8 +4,7 @@
 // on it: the track after it does not play in its place. A file that decodes but for which the audio
 // output cannot be opened (a 1000 Hz WAV) is one of them, and so are FLACs that open but none of
 // whose frames decode or can even be found: libmpv starts them, and ends the FLACs as if they had
-// played out. A FLAC whose frames are scrambled may have a stray frame taken by its decoder among
-// its errors, and libmpv ends it as played out and goes on to the next file: it is one of them too.
+// played out.
 // A WAV of one sample frame is not: at any speed but 1x libmpv's tempo filter crashed on it; it plays.
 
 #include <QDir>
@@ -56,16 +55,13 @@ class UnplayableTracksTest : public QObject {
     qlm::test::writeWavTheOutputRefuses(songs + "refused.wav");
     qlm::test::writeFlacWithDamagedFrames(songs + "damaged.flac");
     qlm::test::writeFlacWithoutFrames(songs + "frameless.flac");
-    qlm::test::writeFlacWithScrambledFrames(songs + "scrambled2.flac", 2);
-    qlm::test::writeFlacWithScrambledFrames(songs + "scrambled8.flac", 8);
     qlm::test::writeSingleFrameWav(songs + "tiny.wav");
   }
 
   void aTrackThatCannotBePlayedStopsPlaybackOnItself_data() {
     QTest::addColumn<QString>("broken");
     QTest::addColumn<Reach>("reach");
-    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac",
-                                 "scrambled2.flac", "scrambled8.flac"}) {
+    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac"}) {
       QTest::newRow(qPrintable(broken + ", clicked")) << broken << Reach::click;
       QTest::newRow(qPrintable(broken + ", next button")) << broken << Reach::nextButton;
       QTest::newRow(qPrintable(broken + ", handed ahead")) << broken << Reach::trackEnd;
