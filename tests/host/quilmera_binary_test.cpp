@@ -255,7 +255,8 @@ class QuilmeraBinaryTest : public QObject {
              quilmera.output().constData());
     holder.release();
     QVERIFY2(quilmera.waitForOutput("the library file is free after"), quilmera.output().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks, 1, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks == 1,
+                              quilmera.output().constData(), 20000);
     quilmera.process().terminate();
     QVERIFY(quilmera.waitForExit());
     QVERIFY(quilmera.exitedWith(0));
