@@ -26,7 +26,7 @@
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
-#include "features/library/track_editor.h"
+#include "features/library/tag_edit/track_editor.h"
 #include "qt_benchmark_main.h"
 #include "support/source_dir.h"
 
@@ -58,7 +58,7 @@ bool makeSong(const QString& dir, const QString& path) {
   const QJsonObject tags{{"version", 3},
                          {"texts", QJsonObject{{"TIT2", "Long song"}, {"TPE1", "Bench"}, {"TRCK", "1/1"}}},
                          {"covers", QJsonArray{QJsonObject{{"type", 3}, {"file", cover}}}}};
-  const QString fixture = qlm::test::sourceDir() + "/tests/features/library/id3_fixture.py";
+  const QString fixture = qlm::test::sourceDir() + "/tests/features/library/tag_edit/id3_fixture.py";
   return run("/usr/bin/python3",
              {fixture, "make", path, QString::fromUtf8(QJsonDocument(tags).toJson(QJsonDocument::Compact))});
 }

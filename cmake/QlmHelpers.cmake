@@ -5,9 +5,11 @@ function(_qlm_test_options target)
 endfunction()
 
 # qlm_add_test_folder(DIR): every DIR/*_test.cpp becomes one test binary, linked with the other .cpp
-# files of DIR (the folder's fixtures, built once per folder as a static library), the application
-# library and tests/support, and registered with CTest as "<folder>/<name>"
-# (tests/core/db/track_repository_test.cpp -> core/db/track_repository).
+# files of DIR (the folder's fixtures, built once per folder as a static library), the fixtures of
+# the folders above it (a rig of features/backup serves the tests of features/backup/restore), the
+# application library and tests/support, and registered with CTest as "<folder>/<name>"
+# (tests/core/db/track_repository_test.cpp -> core/db/track_repository). Folders are added parents
+# first.
 function(qlm_add_test_folder dir)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   file(GLOB all_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -16,13 +18,22 @@ function(qlm_add_test_folder dir)
     list(REMOVE_ITEM fixtures ${tests})
   endif()
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${dir})
+  set(parent_fixture_libs "")
+  get_filename_component(parent ${rel} DIRECTORY)
+  while(parent)
+    string(REPLACE "/" "_" parent_lib "fixtures_${parent}")
+    if(TARGET ${parent_lib})
+      list(APPEND parent_fixture_libs ${parent_lib})
+    endif()
+    get_filename_component(parent ${parent} DIRECTORY)
+  endwhile()
   set(fixture_lib "")
   if(fixtures MATCHES "\\.cpp")
     string(REPLACE "/" "_" fixture_lib "fixtures_${rel}")
     add_library(${fixture_lib} STATIC ${fixtures})
     target_include_directories(${fixture_lib} PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
     target_compile_definitions(${fixture_lib} PUBLIC QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${fixture_lib} PUBLIC app qlm_test_support Qt6::Test Qt6::QuickTest)
+    target_link_libraries(${fixture_lib} PUBLIC app qlm_test_support Qt6::Test Qt6::QuickTest ${parent_fixture_libs})
     _qlm_test_options(${fixture_lib})
     if(rel MATCHES "^host(/|$)")
       target_link_libraries(${fixture_lib} PUBLIC qlm_host)
@@ -36,7 +47,8 @@ function(qlm_add_test_folder dir)
     add_executable(${target} ${test_src} ${fixtures})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/app ${dir})
     target_compile_definitions(${target} PRIVATE QLM_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest ${fixture_lib})
+    target_link_libraries(${target} PRIVATE app qlm_test_support Qt6::Test Qt6::QuickTest ${fixture_lib}
+                          ${parent_fixture_libs})
     _qlm_test_options(${target})
     # The host's code is not in libapp: its tests link the host's library.
     if(rel MATCHES "^host(/|$)")

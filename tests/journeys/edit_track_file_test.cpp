@@ -31,7 +31,8 @@ namespace {
 /// The ID3 fixture script of the tag editor's tests: "make" writes tags, "probe" prints mutagen's view.
 QByteArray id3Fixture(const QStringList& args) {
   QProcess p;
-  p.start("/usr/bin/python3", QStringList{sourceDir() + "/tests/features/library/id3_fixture.py"} + args);
+  p.start("/usr/bin/python3",
+          QStringList{sourceDir() + "/tests/features/library/tag_edit/id3_fixture.py"} + args);
   if (!p.waitForFinished(30000) || p.exitCode() != 0)
     qWarning("id3_fixture.py: %s", p.readAllStandardError().data());
   return p.readAllStandardOutput();

@@ -56,8 +56,9 @@ void showsTitlesAndArtists(WindowSession& s, const QList<QPair<QString, QString>
 
 bool writeId3v2InFront(const QString& path, const QJsonObject& texts) {
   const QJsonObject tag{{"texts", texts}};
-  return runTool("/usr/bin/python3", {sourceDir() + "/tests/features/library/id3_fixture.py", "make", path,
-                                      QString::fromUtf8(QJsonDocument(tag).toJson(QJsonDocument::Compact))});
+  return runTool("/usr/bin/python3",
+                 {sourceDir() + "/tests/features/library/tag_edit/id3_fixture.py", "make", path,
+                  QString::fromUtf8(QJsonDocument(tag).toJson(QJsonDocument::Compact))});
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ class ImportedTagsJourney : public QObject {
     };
     QVERIFY(runTool(
         "/usr/bin/python3",
-        {sourceDir() + "/tests/features/library/id3_fixture.py", "make", mp3,
+        {sourceDir() + "/tests/features/library/tag_edit/id3_fixture.py", "make", mp3,
          QString::fromUtf8(
              QJsonDocument(
                  QJsonObject{{"raw_frames",

@@ -17,8 +17,8 @@
 
 #include "core/db/library_database.h"
 #include "core/db/track_queries.h"
-#include "features/library/id3_tag.h"
-#include "features/library/track_editor.h"
+#include "features/library/tag_edit/id3_tag.h"
+#include "features/library/tag_edit/track_editor.h"
 #include "journey.h"
 #include "support/audio_fixtures.h"
 #include "support/library_fixture.h"

@@ -11,8 +11,8 @@
 #include "core/playback/queue_controller.h"
 #include "core/storage/app_storage.h"
 #include "features/library/artwork_store.h"
-#include "features/library/id3_file_io.h"
-#include "features/library/track_editor.h"
+#include "features/library/tag_edit/id3_file_io.h"
+#include "features/library/tag_edit/track_editor.h"
 #include "support/run_task.h"
 
 namespace qlm::test {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/storage/app_folders.h"
-#include "features/library/track_edit.h"
+#include "features/library/tag_edit/track_edit.h"
 
 namespace qlm::test {
 

@@ -4,8 +4,8 @@
 #include <QThreadPool>
 
 #include "core/lyrics/lyrics_text.h"
+#include "core/tags/read_tags.h"
 #include "core/utils/log_categories.h"
-#include "core/utils/read_tags.h"
 #include "core/utils/worker_task.h"
 
 namespace qlm {

@@ -9,7 +9,7 @@
 #include "core/playback/playback_speed.h"
 #include "core/playback/sleep_timer_controller.h"
 #include "core/theme/paced_clock.h"
-#include "features/library/edit_track_sheets.h"
+#include "features/library/tag_edit/edit_track_sheets.h"
 #include "features/player/player_state.h"
 #include "shared/widgets/slider_math.h"
 #include "support/fake_clock.h"

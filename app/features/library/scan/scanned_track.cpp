@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QtConcurrent>
 
-#include "core/utils/read_tags.h"
+#include "core/tags/read_tags.h"
 #include "core/utils/task.h"
 
 namespace qlm {
