@@ -42,7 +42,7 @@
 #include "deferred_start.h"
 #include "engine/engine.h"
 #include "features/backup/backup_lifecycle.h"
-#include "features/backup/restore_recovery.h"
+#include "features/backup/restore/restore_recovery.h"
 #include "features/import/phone_share/phone_share_providers.h"
 #include "features/library/artwork_store.h"
 #include "features/library/scan/scan_providers.h"

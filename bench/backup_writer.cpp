@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "features/backup/backup_password.h"
-#include "features/backup/zip_crypto_writer.h"
+#include "features/backup/zip/backup_password.h"
+#include "features/backup/zip/zip_crypto_writer.h"
 #include "qt_benchmark_main.h"
 
 namespace {

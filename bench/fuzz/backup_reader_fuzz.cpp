@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "core/utils/file_error.h"
-#include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
+#include "features/backup/zip/backup_archive.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <cstdio>
 
-#include "features/backup/zip_crypto_writer.h"
+#include "features/backup/zip/zip_crypto_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

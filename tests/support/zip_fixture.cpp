@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "features/backup/zip_crypto.h"
+#include "features/backup/zip/zip_crypto.h"
 
 namespace qlm::test {
 

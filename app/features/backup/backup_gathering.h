@@ -10,8 +10,8 @@
 #include <QList>
 #include <QString>
 
-#include "features/backup/backup_archive.h"
 #include "features/backup/backup_models.h"
+#include "features/backup/zip/backup_archive.h"
 
 namespace qlm {
 

@@ -10,13 +10,13 @@
 #include "core/storage/app_storage.h"
 #include "core/utils/file_error.h"
 #include "core/utils/worker_task.h"
-#include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_job.h"
 #include "features/backup/backup_service.h"
-#include "features/backup/ios_library_reader.h"
-#include "features/backup/restore_journal.h"
-#include "features/backup/restore_recovery.h"
+#include "features/backup/phone_library/ios_library_reader.h"
+#include "features/backup/restore/restore_journal.h"
+#include "features/backup/restore/restore_recovery.h"
+#include "features/backup/zip/backup_archive.h"
 
 namespace qlm {
 namespace {

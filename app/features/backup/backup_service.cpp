@@ -10,11 +10,11 @@
 #include "core/utils/atomic_file.h"
 #include "core/utils/file_error.h"
 #include "core/utils/worker_task.h"
-#include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_gathering.h"
 #include "features/backup/backup_job.h"
-#include "features/backup/ios_library_writer.h"
+#include "features/backup/phone_library/ios_library_writer.h"
+#include "features/backup/zip/backup_archive.h"
 #include "features/library/artwork_store.h"
 
 namespace qlm {

@@ -23,7 +23,7 @@
 #include "features/backup/backup_lyrics.h"
 #include "features/backup/backup_models.h"
 #include "features/backup/backup_progress.h"
-#include "features/backup/restore_summary.h"
+#include "features/backup/restore/restore_summary.h"
 #include "features/library/scan/scanned_track.h"
 
 namespace qlm {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "features/backup/backup_error.h"
-#include "features/backup/restore_summary.h"
+#include "features/backup/restore/restore_summary.h"
 
 namespace qlm {
 

@@ -19,9 +19,9 @@
 #include "core/utils/safe_entry_parts.h"
 #include "core/utils/worker_task.h"
 #include "features/backup/backup_service.h"
-#include "features/backup/library_replacement.h"
-#include "features/backup/restore_journal.h"
-#include "features/backup/song_swap.h"
+#include "features/backup/restore/library_replacement.h"
+#include "features/backup/restore/restore_journal.h"
+#include "features/backup/restore/song_swap.h"
 #include "features/library/artwork_store.h"
 
 namespace qlm {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 
-#include "features/backup/zip_crypto_writer.h"
+#include "features/backup/zip/zip_crypto_writer.h"
 
 namespace qlm::test {
 

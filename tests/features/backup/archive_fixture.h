@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "features/backup/backup_archive.h"
+#include "features/backup/zip/backup_archive.h"
 
 namespace qlm::test {
 

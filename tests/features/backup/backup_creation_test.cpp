@@ -5,11 +5,11 @@
 #include "backup_rig.h"
 #include "core/db/library_event.h"
 #include "core/zip/zip_archive_reader.h"
-#include "features/backup/backup_archive.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/backup_lifecycle.h"
-#include "features/backup/ios_library_reader.h"
-#include "ios_library_fixture.h"
+#include "features/backup/phone_library/ios_library_fixture.h"
+#include "features/backup/phone_library/ios_library_reader.h"
+#include "features/backup/zip/backup_archive.h"
 #include "support/run_task.h"
 
 using namespace qlm;

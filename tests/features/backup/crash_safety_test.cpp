@@ -9,7 +9,7 @@
 #include "backup_rig.h"
 #include "core/db/track_queries.h"
 #include "core/lyrics/lyrics_store.h"
-#include "features/backup/restore_recovery.h"
+#include "features/backup/restore/restore_recovery.h"
 #include "features/library/scan/scanned_track.h"
 #include "support/run_task.h"
 

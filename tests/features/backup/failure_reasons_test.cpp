@@ -5,8 +5,8 @@
 #include "backup_rig.h"
 #include "core/telemetry/analytics.h"
 #include "features/backup/backup_controller.h"
-#include "features/backup/backup_password.h"
 #include "features/backup/backup_texts.h"
+#include "features/backup/zip/backup_password.h"
 #include "support/run_task.h"
 #include "support/zip_fixture.h"
 

@@ -7,8 +7,8 @@
 #include "backup_rig.h"
 #include "core/db/library_event.h"
 #include "features/backup/backup_error.h"
-#include "features/backup/backup_password.h"
-#include "features/backup/restore_journal.h"
+#include "features/backup/restore/restore_journal.h"
+#include "features/backup/zip/backup_password.h"
 
 using namespace qlm;
 using namespace qlm::test;
