@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "core/lyrics/lyrics_store.h"
-#include "features/onboarding/reduced_motion.h"
+#include "core/theme/reduced_motion.h"
 #include "journey.h"
 #include "support/audio_fixtures.h"
 #include "support/fake_settings_portal.h"

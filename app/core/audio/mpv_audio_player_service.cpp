@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/audio/crossfade_rule.h"
+#include "core/audio/crossfade_curve.h"
 #include "core/audio/engine_options.h"
 #include "core/audio/filter_graph_threads.h"
 #include "core/audio/tempo_guard.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/audio/crossfade_rule.h"
 #include "core/l10n/tr.h"
+#include "core/playback/crossfade_rule.h"
 #include "core/ui/background_task.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"

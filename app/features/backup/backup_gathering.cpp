@@ -12,7 +12,7 @@
 #include "core/db/track_queries.h"
 #include "core/storage/app_storage.h"
 #include "core/utils/file_names.h"
-#include "core/utils/safe_entry_parts.h"
+#include "core/zip/safe_entry_parts.h"
 #include "features/backup/backup_lyrics.h"
 #include "features/backup/unique_song_name.h"
 #include "features/library/artwork_store.h"

@@ -7,12 +7,12 @@
 #include "core/l10n/tr.h"
 #include "core/lyrics/lrclib_config.h"
 #include "core/playback/playback_controller.h"
+#include "core/theme/reduced_motion.h"
 #include "core/ui/background_task.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/log_categories.h"
 #include "features/lyrics/lyrics_providers.h"
 #include "features/lyrics/lyrics_texts.h"
-#include "features/onboarding/reduced_motion.h"
 #include "shared/widgets/menu_builder.h"
 
 namespace qlm {

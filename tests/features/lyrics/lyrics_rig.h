@@ -14,10 +14,10 @@
 #include "core/lyrics/lyrics_store.h"
 #include "core/playback/queue_controller.h"
 #include "core/prefs/preference_store.h"
+#include "core/theme/reduced_motion.h"
 #include "features/lyrics/lyrics_active_range.h"
 #include "features/lyrics/lyrics_controller.h"
 #include "features/lyrics/lyrics_notices.h"
-#include "features/onboarding/reduced_motion.h"
 #include "support/fake_clock.h"
 #include "support/fake_lrclib_server.h"
 

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "features/onboarding/reduced_motion.h"
+#include "core/theme/reduced_motion.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;

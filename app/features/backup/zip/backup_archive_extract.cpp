@@ -9,7 +9,7 @@
 #include "core/utils/file_names.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/posix_io.h"
-#include "core/utils/safe_entry_parts.h"
+#include "core/zip/safe_entry_parts.h"
 #include "core/zip/zip_archive_reader.h"
 #include "features/backup/backup_error.h"
 #include "features/backup/restore/song_targets.h"

@@ -5,7 +5,7 @@
 #include "core/utils/file_error.h"
 #include "core/utils/file_names.h"
 #include "core/utils/posix_io.h"
-#include "core/utils/safe_entry_parts.h"
+#include "core/zip/safe_entry_parts.h"
 #include "core/zip/zip_archive_reader.h"
 #include "core/zip/zip_archive_writer.h"
 #include "features/import/phone_share/phone_share_protocol.h"

@@ -2,7 +2,7 @@
 // The rows of the library's lists (tracks, and the albums, artists, genres and playlists) stand a
 // fixed pitch apart (a 64 px row and its 0.5 px divider), so a row's place follows from its index.
 // A row brought into view goes one third down the viewport, by the kit's rule for lists of rows
-// (shared/widgets/row_scroll.h), in the list's own coordinates. QML reads the pitch and the rule
+// (shared/widgets/follow_current_row.h), in the list's own coordinates. QML reads the pitch and the rule
 // through the singleton ListRows.
 
 #include <QtQml/qqmlregistration.h>
@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "shared/widgets/row_scroll.h"
+#include "shared/widgets/follow_current_row.h"
 
 namespace qlm {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/utils/safe_entry_parts.h"
+#include "core/zip/safe_entry_parts.h"
 #include "features/import/phone_share/phone_share_protocol.h"
 
 using namespace qlm;

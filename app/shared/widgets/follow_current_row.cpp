@@ -1,4 +1,4 @@
-#include "shared/widgets/row_scroll.h"
+#include "shared/widgets/follow_current_row.h"
 
 #include <QQuickItem>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/utils/safe_entry_parts.h"
+#include "core/zip/safe_entry_parts.h"
 
 using Parts = std::optional<QStringList>;
 Q_DECLARE_METATYPE(Parts)

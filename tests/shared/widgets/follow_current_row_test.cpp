@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-#include "shared/widgets/row_scroll.h"
+#include "shared/widgets/follow_current_row.h"
 #include "support/qml_harness.h"
 
 using namespace qlm;
@@ -135,4 +135,4 @@ class RowScrollTest : public QObject {
 };
 
 QTEST_MAIN(RowScrollTest)
-#include "row_scroll_test.moc"
+#include "follow_current_row_test.moc"

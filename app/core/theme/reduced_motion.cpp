@@ -1,4 +1,4 @@
-#include "features/onboarding/reduced_motion.h"
+#include "core/theme/reduced_motion.h"
 
 #include "core/di/qml_container.h"
 #include "core/platform/desktop_portal_settings.h"

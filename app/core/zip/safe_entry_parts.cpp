@@ -1,4 +1,4 @@
-#include "core/utils/safe_entry_parts.h"
+#include "core/zip/safe_entry_parts.h"
 
 namespace qlm {
 
