@@ -89,14 +89,31 @@ std::optional<ApeTag> ApeTag::parse(const QByteArray& bytes) {
   return tag;
 }
 
-std::optional<QString> ApeTag::text(const QByteArray& key) const {
+const ApeItem* ApeTag::find(const QByteArray& key) const {
   for (const ApeItem& item : items_)
-    if (sameKey(item.key, key)) {
-      if (item.flags & kKindMask) return std::nullopt;
-      const qsizetype nul = item.value.indexOf('\0');  // a list of texts: the first one
-      return QString::fromUtf8(nul >= 0 ? item.value.left(nul) : item.value);
-    }
-  return std::nullopt;
+    if (sameKey(item.key, key)) return &item;
+  return nullptr;
+}
+
+std::optional<QString> ApeTag::text(const QByteArray& key) const {
+  const ApeItem* item = find(key);
+  if (!item || (item->flags & kKindMask)) return std::nullopt;
+  const qsizetype nul = item->value.indexOf('\0');  // a list of texts: the first one
+  return QString::fromUtf8(nul >= 0 ? item->value.left(nul) : item->value);
+}
+
+QStringList ApeTag::texts(const QByteArray& key) const {
+  const ApeItem* item = find(key);
+  if (!item || (item->flags & kKindMask)) return {};
+  QStringList all;
+  for (const QByteArray& part : item->value.split('\0')) all << QString::fromUtf8(part);
+  return all;
+}
+
+std::optional<QByteArray> ApeTag::bytes(const QByteArray& key) const {
+  const ApeItem* item = find(key);
+  if (!item || !(item->flags & kKindMask)) return std::nullopt;
+  return item->value;
 }
 
 void ApeTag::setText(const QByteArray& key, const QString& text) {

@@ -1,6 +1,7 @@
 #include "core/tags/read_tags.h"
 
 #include <taglib/aifffile.h>
+#include <taglib/apetag.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2tag.h>
@@ -16,12 +17,13 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
+#include <QRegularExpression>
 
 #include <type_traits>
 
 #include "core/tags/adts_stream.h"
 #include "core/tags/aiff_text_file.h"
-#include "core/tags/ape_tag_file.h"
+#include "core/tags/ape_tag.h"
 #include "core/tags/artist_list.h"
 #include "core/tags/cover_image.h"
 #include "core/tags/metadata_repair.h"
@@ -281,10 +283,49 @@ TagMetadata readAiff(TagLib::IOStream* s, const QString& path) {
   return m;
 }
 
-TagMetadata readApe(TagLib::IOStream* s, long footer, bool getImage) {
-  ApeTagFile f(s, footer);
-  TagMetadata m = readCommon(f, true, -1);
-  if (getImage) takeApePicture(f.tag(), m);
+/// The fields of an APEv2 tag as the other formats give theirs: every artist and every genre of
+/// their items, and no duration.
+TagMetadata fieldsOfApe(const ApeTag& ape, bool getImage) {
+  TagMetadata m;
+  const auto first = [](const QStringList& texts) {
+    return texts.isEmpty() || texts.front().isEmpty() ? std::nullopt : std::optional<QString>(texts.front());
+  };
+  if (QString title = ape.texts("Title").join(QLatin1Char(' ')); !title.isEmpty()) m.title = std::move(title);
+  if (QString artists = joinedArtists(ape.texts("Artist")); !artists.isEmpty()) m.artist = std::move(artists);
+  m.album = first(ape.texts("Album"));
+  static const QRegularExpression leadingNumber(QStringLiteral("^\\s*([+-]?\\d+)"));  // "3/12" is 3
+  const int track = leadingNumber.match(ape.text("Track").value_or(QString())).captured(1).toInt();
+  if (track > 0) m.trackNumber = track;
+  m.genres = ape.texts("Genre");
+  m.lyrics = first(ape.texts("Lyrics"));
+  if (getImage)
+    if (const std::optional<QByteArray> cover = ape.bytes("Cover Art (Front)")) {
+      const qsizetype nameEnd = cover->indexOf('\0');  // the item is "file name", NUL, image bytes
+      if (nameEnd >= 0 && isCoverImage(cover->mid(nameEnd + 1))) m.pictures << cover->mid(nameEnd + 1);
+    }
+  return m;
+}
+
+/// A file known only by the APEv2 tag at its end, or before an ID3v1 tag there (no audio format
+/// of ours recognises it): the tag's fields; none when no APEv2 footer is there. A footer whose
+/// tag cannot be read gives no fields.
+std::optional<TagMetadata> readTrailingApe(TagLib::IOStream& s, bool getImage) {
+  const long size = s.length();
+  std::optional<TagMetadata> m;
+  for (const long end : {size, size - 128}) {  // 128: an ID3v1 tag after it
+    if (end < ApeTag::kFooterLength) continue;
+    s.seek(end - ApeTag::kFooterLength);
+    const QByteArray footer = toBytes(s.readBlock(ApeTag::kFooterLength));
+    if (!footer.startsWith("APETAGEX")) continue;
+    m.emplace();
+    if (const std::optional<qint64> length = ApeTag::lengthFromFooter(footer); length && *length <= end) {
+      s.seek(end - *length);
+      if (const std::optional<ApeTag> ape = ApeTag::parse(toBytes(s.readBlock(*length))))
+        m = fieldsOfApe(*ape, getImage);
+    }
+    break;
+  }
+  s.seek(0);
   return m;
 }
 
@@ -383,7 +424,7 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   if (Ogg::Opus::File::isSupported(s)) return readOgg<Ogg::Opus::File>(s, path, getImage);
   if (adts::isAdts(*s)) return readAdts(s, path, getImage);
   if (id3v2LengthAt(*s, 0) > 0) return readMpeg(s, path, getImage);
-  if (const long footer = ApeTagFile::findFooter(*s); footer >= 0) return readApe(s, footer, getImage);
+  if (std::optional<TagMetadata> ape = readTrailingApe(*s, getImage)) return std::move(*ape);
   throw TagReadError(TagReadError::Kind::Unrecognised,
                      QStringLiteral("unrecognised audio file: %1").arg(path));
 }

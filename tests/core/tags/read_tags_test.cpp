@@ -171,6 +171,49 @@ class ReadTagsTest : public QObject {
     QVERIFY(m.durationMs.value_or(0) > 1900);
   }
 
+  // A file that no audio reader recognises but that ends in an APEv2 tag (written by mutagen) is
+  // read from that tag alone, also with an ID3v1 tag behind it.
+  void fileKnownOnlyByItsApeTagIsReadFromIt_data() {
+    QTest::addColumn<bool>("id3v1After");
+    QTest::newRow("tag at the end") << false;
+    QTest::newRow("tag before an ID3v1 tag") << true;
+  }
+  void fileKnownOnlyByItsApeTagIsReadFromIt() {
+    QFETCH(bool, id3v1After);
+    const QString path = file(QString("bare-ape-%1.mp3").arg(id3v1After));
+    qlm::test::writeBytes(path, QByteArray(4096, 'U'));
+    const QByteArray cover = qlm::test::coverImage(Qt::red);
+    const QString script = QStringLiteral(R"py(import sys
+from mutagen.apev2 import APEv2, APEValue, BINARY
+ape = APEv2()
+ape["Title"] = "Bare Title"
+ape["Artist"] = ["Ana Vey", "Ben Ory"]
+ape["Album"] = "Coastline"
+ape["Track"] = "3/12"
+ape["Genre"] = ["Synthwave", "Pop"]
+ape["Lyrics"] = "la la la"
+ape["Cover Art (Front)"] = APEValue(b"cover.png\0" + bytes.fromhex(sys.argv[2]), BINARY)
+ape.save(sys.argv[1])
+)py");
+    const bool written =
+        qlm::test::runTool("/usr/bin/python3", {"-c", script, path, QString::fromLatin1(cover.toHex())});
+    QVERIFY(written);
+    if (id3v1After) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::Append));
+      f.write((QByteArray("TAGNot This Title") + QByteArray(128, '\0')).left(128));
+    }
+    const qlm::TagMetadata m = readTags(path, true);
+    QCOMPARE(m.title, QString("Bare Title"));
+    QCOMPARE(m.artist, QString("Ana Vey, Ben Ory"));
+    QCOMPARE(m.album, QString("Coastline"));
+    QCOMPARE(m.trackNumber.value_or(0), 3);
+    QCOMPARE(m.genres, QStringList({"Synthwave", "Pop"}));
+    QCOMPARE(m.lyrics, QString("la la la"));
+    QCOMPARE(m.pictures, QList<QByteArray>{cover});
+    QVERIFY(!m.durationMs);
+  }
+
   // Every one of these starts with a readable ID3v2 tag but has no MPEG frame close behind it.
   void mp3TagsAreReadWhateverFollowsTheTag_data() {
     QTest::addColumn<QByteArray>("content");
