@@ -1,6 +1,6 @@
 #pragma once
 // The curve of a crossfade: the equal-power amplitudes of the two engines as the fade progresses,
-// and the fade's length in the engine's ticks. Pure functions; the player service uses them.
+// and the fade's length in whole milliseconds. Pure functions; the player service uses them.
 
 #include <QtGlobal>
 #include <utility>
