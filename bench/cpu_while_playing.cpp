@@ -206,7 +206,8 @@ void PlayerCpu(benchmark::State& state) {
     if (player.isPlaying() != (screen != Paused))
       return measuredNothing(state,
                              screen == Paused ? "Space did not pause" : "playback stopped while measured");
-    if (cpuPercent <= 0 || mpvPercent <= 0)
+    // A paused player may well spend no tick at all; a playing one and the mpv command always do.
+    if (mpvPercent <= 0 || (cpuPercent <= 0 && screen != Paused))
       return measuredNothing(state, "no CPU ticks counted for the player or the mpv command");
     state.counters["cpu_pct"] = cpuPercent;
     state.counters["mpv_pct"] = mpvPercent;
