@@ -1,9 +1,12 @@
 #include <QtTest>
 
 #include <QCoro/QCoroTask>
+#include <QSGRendererInterface>
+#include <QScreen>
 
 #include "support/fake_clock.h"
 #include "support/qml_harness.h"
+#include "support/software_flush.h"
 
 using namespace qlm;
 
@@ -42,6 +45,19 @@ class EqualizerBarsTest : public QObject {
                "      y: @S@ - height } } }")
         .replace("@S@", QByteArray::number(side))
         .replace("@T@", QByteArray::number(t, 'g', 17));
+  }
+
+  // A window like the player's: a list of texts, the bars of its playing row, and the whole-window
+  // repaint that a change of language or theme uses.
+  static QByteArray listWithBars(const QByteArray& barsPose) {
+    return "import QtQuick\nimport Quilmera\n"
+           "Rectangle { anchors.fill: parent; color: Theme.background\n"
+           "  Column { x: 60; Repeater { model: 14; QlmText { required property int index\n"
+           "    text: 'Song ' + index + ' by an artist of the list' } } }\n"
+           "  EqualizerBars { objectName: 'bars'; x: 20; y: 40; size: 24; " +
+           barsPose +
+           " }\n"
+           "  WholeWindowRepaint {} }";
   }
 
  private slots:
@@ -121,6 +137,45 @@ class EqualizerBarsTest : public QObject {
       before = after;
     }
     QCOMPARE(hover->moves, 0);
+  }
+
+  // A step repaints the bars' square alone and hands only that to the screen, also in a window
+  // that holds the whole-window repaint, as the player's does: under X every pixel handed over is
+  // copied by the server, and a window of 1180 x 760 is 3.6 MB a step. What the window then shows
+  // is, pixel for pixel, the same window drawn afresh with the bars standing at that pose.
+  void aStepReachesTheScreenAsTheBarsAlone() {
+    auto clock = std::make_shared<test::FakeClock>(0);
+    QmlHarness h({400, 300});
+    if (h.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+      QSKIP("the flushed region is the software renderer's");
+    h.container().override<Clock>(clockProvider, clock);
+    QQuickItem* root = h.load(listWithBars("playing: true"));
+    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
+    QQuickItem* bars = QmlHarness::find(root, "bars");
+    const QRect square = bars->mapRectToScene(bars->boundingRect()).toAlignedRect();
+    QSignalSpy settled(h.window(), &QQuickWindow::frameSwapped);
+    h.window()->update();
+    QVERIFY(settled.wait(1000));
+    for (int step = 0; step < 6; ++step) {
+      QSignalSpy frames(h.window(), &QQuickWindow::frameSwapped);
+      clock->advance(42);
+      QVERIFY(frames.wait(1000));
+      const QRegion flushed = test::lastSoftwareFlush(*h.window());
+      QVERIFY2(!flushed.isEmpty() && flushed.subtracted(square.adjusted(-1, -1, 1, 1)).isEmpty(),
+               qPrintable(QString("step %1 handed over %2 x %3 at (%4, %5)")
+                              .arg(step)
+                              .arg(flushed.boundingRect().width())
+                              .arg(flushed.boundingRect().height())
+                              .arg(flushed.boundingRect().x())
+                              .arg(flushed.boundingRect().y())));
+    }
+    const QImage shown = h.window()->screen()->grabWindow(h.window()->winId()).toImage();
+
+    QmlHarness fresh({400, 300});
+    QVERIFY(fresh.load(listWithBars("t: " + QByteArray::number(bars->property("t").toDouble(), 'g', 17))));
+    const QImage expected = fresh.window()->grabWindow();
+    QVERIFY(shown.copy(square) != expected.copy(0, 0, 24, 24));  // the bars are there at all
+    QCOMPARE(shown.convertToFormat(expected.format()), expected);
   }
 };
 

@@ -11,11 +11,11 @@ using namespace qlm;
 // Under the software renderer (as in ctest) WholeWindowRepaint makes a change of language or of
 // theme repaint the whole window at once. The picture after the change must be exactly the
 // picture of the same page drawn fresh in the new state: nothing stale left behind, nothing
-// hidden, and the cover itself draws nothing.
-class RepaintCoverTest : public QObject {
+// hidden, and the repaint itself draws nothing.
+class FullRepaintTest : public QObject {
   Q_OBJECT
 
-  static QByteArray page(bool withCover) {
+  static QByteArray page(bool withRepaint) {
     return QByteArray(
                "import QtQuick\nimport Quilmera\n"
                "Rectangle { anchors.fill: parent; color: Theme.background\n"
@@ -24,7 +24,7 @@ class RepaintCoverTest : public QObject {
                "      QlmText { required property int index; width: 70\n"
                "        text: Qlm.tr([\"Cancel\", \"Done\", \"Theme\", \"Appearance\", \"Larger\"][index % "
                "5]) } } }\n") +
-           (withCover ? "  WholeWindowRepaint {}\n}" : "}");
+           (withRepaint ? "  WholeWindowRepaint {}\n}" : "}");
   }
 
   static void applyTheme(QmlHarness& h, ThemeSettings::Mode mode) {
@@ -34,10 +34,10 @@ class RepaintCoverTest : public QObject {
   }
 
   /// The page drawn in a window of its own, in the current language and the given theme.
-  static QImage freshPicture(bool withCover, ThemeSettings::Mode mode) {
+  static QImage freshPicture(bool withRepaint, ThemeSettings::Mode mode) {
     QmlHarness h;
     applyTheme(h, mode);
-    if (!h.load(page(withCover))) qFatal("page did not load: %s", qPrintable(h.warnings().join('\n')));
+    if (!h.load(page(withRepaint))) qFatal("page did not load: %s", qPrintable(h.warnings().join('\n')));
     return h.window()->grabWindow();
   }
 
@@ -46,11 +46,11 @@ class RepaintCoverTest : public QObject {
     L10n::instance().load("en");
     QmlHarness probe;
     if (probe.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
-      QSKIP("the cover only acts under the software renderer");
+      QSKIP("the full repaint only acts under the software renderer");
   }
   void cleanup() { L10n::instance().load("en"); }
 
-  void coverDrawsNothing() {
+  void drawsNothingOfItsOwn() {
     QCOMPARE(freshPicture(true, ThemeSettings::Light), freshPicture(false, ThemeSettings::Light));
   }
 
@@ -87,5 +87,5 @@ class RepaintCoverTest : public QObject {
   }
 };
 
-QTEST_MAIN(RepaintCoverTest)
-#include "repaint_cover_test.moc"
+QTEST_MAIN(FullRepaintTest)
+#include "full_repaint_test.moc"
