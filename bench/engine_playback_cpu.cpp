@@ -38,13 +38,9 @@ qlm::Task<void> openOrQuit(qlm::AudioPlayerService& player, QString path, QEvent
 }
 
 void EngineAloneWithoutWindowCpu(benchmark::State& state) {
-  const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS") > 0
-                          ? qEnvironmentVariableIntValue("QLM_BENCH_SECONDS")
-                          : 180;
   QTemporaryDir dir;
   const QString flac = dir.filePath("song.flac");
-  qlm::bench::runTool("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", flac, "synth",
-                              QString::number(seconds), "pinknoise", "vol", "0.3"});
+  qlm::bench::makePinkNoise(flac, qlm::bench::playedSeconds(180));
   qlm::SystemClock clock;
   double ours = 0, theirs = 0;
   for (auto _ : state) {

@@ -79,13 +79,9 @@ double playedCpu(const QString& file, const QString& chain) {
 }
 
 void EqualizerCpu(benchmark::State& state) {
-  const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS") > 0
-                          ? qEnvironmentVariableIntValue("QLM_BENCH_SECONDS")
-                          : 60;
   QTemporaryDir dir;
   const QString flac = dir.filePath("song.flac");
-  qlm::bench::runTool("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", flac, "synth",
-                              QString::number(seconds), "pinknoise", "vol", "0.3"});
+  qlm::bench::makePinkNoise(flac, qlm::bench::playedSeconds(60));
   const qlm::EqGains rock{5.0, 4.0, 3.0, 1.5, -0.5, -1.0, 0.5, 2.5, 3.5, 4.5};
   double off = 0, on = 0;
   for (auto _ : state) {
