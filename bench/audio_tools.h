@@ -31,6 +31,18 @@ inline void makeTone(const QString& file, qint64 samples, int frequency, int rat
                   QString::number(samples) + "s", "sine", QString::number(frequency), "vol", "0.5"});
 }
 
+/// How long a playback benchmark plays: QLM_BENCH_SECONDS when above 0, else `fallback`.
+inline int playedSeconds(int fallback) {
+  const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS");
+  return seconds > 0 ? seconds : fallback;
+}
+
+/// Writes `seconds` of stereo pink noise at 44.1 kHz, 16 bits, as a FLAC (by its extension).
+inline void makePinkNoise(const QString& file, int seconds) {
+  runTool("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", file, "synth", QString::number(seconds),
+                  "pinknoise", "vol", "0.3"});
+}
+
 /// The number of sample frames of an audio file, as soxi counts them.
 inline qint64 sampleCount(const QString& file) { return runTool("soxi", {"-s", file}).toLongLong(); }
 inline int sampleRate(const QString& file) { return runTool("soxi", {"-r", file}).toInt(); }

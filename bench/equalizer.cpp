@@ -2,10 +2,10 @@
 //   EqualizerCpu   the CPU time of our player playing a FLAC in real time with no sound device,
 //                  with a ten-band curve on against the same playback with the equalizer off
 //                  (QLM_BENCH_SECONDS, default 60). Target: ratio at most 1.3.
-//   FaderDrag      a band fader dragged for 2 s (a pointer step every 8 ms) through the equalizer
-//                  controller: how many filter changes reach the engine and the shortest time
-//                  between two of them (n/a, in the label, when fewer than two were sent).
-//                  Target: at most one per 50 ms.
+//   FaderDrag      a band fader dragged for 2 s through the equalizer controller, a pointer step
+//                  every 8 ms with short rests: each step must change the curve, and each burst of
+//                  steps must send one filter change to the engine (its last gain); the figure is
+//                  the shortest time between two of them. Target: at most one per 50 ms.
 //   FilterChanges  a tone playing in real time to a PulseAudio pipe sink while 40 filter changes
 //                  reach the engine, 60 ms apart: the longest run of silent samples in what the
 //                  sink played. Target: no run longer than 1 ms.
@@ -43,10 +43,12 @@ class CountingPlayer : public qlm::MpvAudioPlayerService {
   using MpvAudioPlayerService::MpvAudioPlayerService;
   qlm::Task<void> setAudioFilterChain(QString chain) override {
     sentAtMs.push_back(sinceStart.elapsed());
+    lastChain = chain;
     return MpvAudioPlayerService::setAudioFilterChain(std::move(chain));
   }
   QElapsedTimer sinceStart;
   std::vector<qint64> sentAtMs;
+  QString lastChain;
 };
 
 // A controller over `player` with the equalizer on, in a container of its own.
@@ -77,13 +79,9 @@ double playedCpu(const QString& file, const QString& chain) {
 }
 
 void EqualizerCpu(benchmark::State& state) {
-  const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS") > 0
-                          ? qEnvironmentVariableIntValue("QLM_BENCH_SECONDS")
-                          : 60;
   QTemporaryDir dir;
   const QString flac = dir.filePath("song.flac");
-  qlm::bench::runTool("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", flac, "synth",
-                              QString::number(seconds), "pinknoise", "vol", "0.3"});
+  qlm::bench::makePinkNoise(flac, qlm::bench::playedSeconds(60));
   const qlm::EqGains rock{5.0, 4.0, 3.0, 1.5, -0.5, -1.0, 0.5, 2.5, 3.5, 4.5};
   double off = 0, on = 0;
   for (auto _ : state) {
@@ -95,35 +93,68 @@ void EqualizerCpu(benchmark::State& state) {
   state.counters["ratio"] = off > 0 ? on / off : 0;
 }
 
+// A drag as a hand makes it: the pointer moves a step every 8 ms for 250 ms, rests 120 ms, and so
+// on for 2 s. Each step moves the band to a gain it did not have, so each is a change of the
+// curve; each rest ends a burst, whose last gain goes out 50 ms after it.
+constexpr int kDragMs = 2000, kMoveMs = 250, kRestMs = 120, kStepMs = 8;
+
 void FaderDrag(benchmark::State& state) {
   QTemporaryDir dir;
   qlm::SystemClock clock;
   qlm::PlayerServiceSettings settings;
   settings.audioOutput = "null";
   std::vector<qint64> sent;
-  int steps = 0;
+  int steps = 0, curveChanges = 0, bursts = 0;
+  double lastGain = 0;
+  bool lastGainSent = false;
   for (auto _ : state) {
     auto player = std::make_shared<CountingPlayer>(settings, clock);
     {
       EqRig rig(dir.path(), player);
+      QObject::connect(&rig.eq(), &qlm::EqController::stateChanged, [&] { ++curveChanges; });
       player->sentAtMs.clear();
       player->sinceStart.start();
       QElapsedTimer drag;
       drag.start();
-      steps = 0;
-      while (drag.elapsed() < 2000) {
-        rig.eq().setBandGain(4, -12 + (steps++ % 49) * 0.5);
-        qlm::bench::waitUntil([] { return false; }, 8);
+      steps = curveChanges = bursts = 0;
+      while (drag.elapsed() < kDragMs) {
+        QElapsedTimer burst;
+        burst.start();
+        while (burst.elapsed() < kMoveMs) {
+          // Up and down the fader's travel in half-decibel steps, each away from the one before.
+          const int position = steps++ % 96;
+          lastGain = -12 + 0.5 * (position < 48 ? position : 96 - position);
+          rig.eq().setBandGain(4, lastGain);
+          qlm::bench::waitUntil([] { return false; }, kStepMs);
+        }
+        ++bursts;
+        qlm::bench::waitUntil([] { return false; }, kRestMs);
       }
-      qlm::bench::waitUntil([] { return false; }, 200);  // the last change goes out after the drag
+      lastGainSent =
+          rig.eq().state().customGains[4] == lastGain &&
+          player->lastChain == qlm::buildAfChain(qlm::engineBandGains(rig.eq().currentGains(), 0, 0));
     }
     QCoro::waitFor(player->dispose());
     sent = player->sentAtMs;
   }
   state.counters["pointer_steps"] = steps;
+  state.counters["curve_changes"] = curveChanges;
+  state.counters["bursts"] = bursts;
   state.counters["changes_sent"] = double(sent.size());
-  // With fewer than two changes there is no time between two of them.
-  if (sent.size() < 2) return state.SetLabel("shortest_between_ms=n/a (fewer than two changes sent)");
+  // What was measured must have happened: every step changed the curve, and each burst sent its
+  // last gain, so that there is a time between two changes to report.
+  if (curveChanges != steps || !lastGainSent || int(sent.size()) != bursts || bursts < 2) {
+    state.SkipWithError(
+        qPrintable(QStringLiteral("%1 pointer steps made %2 curve changes, %3 bursts sent %4 "
+                                  "changes, the last gain %5 %6")
+                       .arg(steps)
+                       .arg(curveChanges)
+                       .arg(bursts)
+                       .arg(sent.size())
+                       .arg(lastGain)
+                       .arg(lastGainSent ? "reached the engine" : "did not reach the engine")));
+    return;
+  }
   qint64 shortest = sent[1] - sent[0];
   for (size_t i = 2; i < sent.size(); ++i) shortest = std::min(shortest, sent[i] - sent[i - 1]);
   state.counters["shortest_between_ms"] = double(shortest);

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -171,20 +172,29 @@ void BM_UiStallDeleting1000Of100kTracks(benchmark::State& state) {
     shown.clear();
     std::optional<bool> deleted;
     qlm::Task<> deleting;  // held until the deletion is done
+    const QDeadlineTimer deadline(120000);
     const Stall stall = longestStall(
         [&] {
           deleting = [](qlm::TrackDeletion& d, QStringList ids, std::optional<bool>& deleted) -> qlm::Task<> {
             deleted = co_await d.confirmAndDelete(std::move(ids));
           }(deletion, ids, deleted);
         },
-        [&] { return deleted && !model.sorting() && model.rowCount() < before; });
+        [&] {
+          // The list may shrink in steps: the wait ends when the whole deletion has reached it
+          // (or, should it never, at the deadline, and the check below says what was missing).
+          if (!deleted.has_value()) return deadline.hasExpired();
+          return !*deleted || deadline.hasExpired() ||
+                 (!model.sorting() && model.rowCount() <= before - 1000 &&
+                  all.tracks().size() <= inLibrary - 1000);
+        });
     // What was measured must have happened: the thousand tracks gone from the library and the
     // list, and the user told so.
-    if (!*deleted || model.rowCount() != before - 1000 || db->trackCache().size() != inLibrary - 1000 ||
+    if (!deleted.value_or(false) || model.rowCount() != before - 1000 ||
+        db->trackCache().size() != inLibrary - 1000 ||
         shown != QStringList{QStringLiteral("1000 tracks removed")}) {
       state.SkipWithError(
           qPrintable(QStringLiteral("deleted %1; rows %2 -> %3, library %4 -> %5, notices: %6")
-                         .arg(*deleted)
+                         .arg(deleted ? (*deleted ? "yes" : "no") : "not finished")
                          .arg(before)
                          .arg(model.rowCount())
                          .arg(inLibrary)

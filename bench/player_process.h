@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QThread>
 #include <stdexcept>
 
@@ -85,7 +86,10 @@ inline double residentMiBOf(qint64 pid) {
 }
 
 /// The player's host program on `display`, with its data in `dataDir` ("roaming" and "local"),
-/// no sound device, and the host's and engine's log lines collected. `extraEnv` adds variables
+/// no sound device, and the host's and engine's log lines collected. Its runtime folder, where
+/// its single-instance socket lives, is a short private folder of its own in /tmp: one under a
+/// deep TMPDIR leaves no room in a socket's path (108 bytes), and a second start could not
+/// reach it. `extraEnv` adds variables
 /// (QSG_RHI_BACKEND=opengl forces OpenGL); a QT_QUICK_BACKEND of the caller's is dropped.
 class PlayerProcess {
  public:
@@ -98,11 +102,8 @@ class PlayerProcess {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("APPDATA", QDir(dataDir).filePath("roaming"));
     env.insert("LOCALAPPDATA", QDir(dataDir).filePath("local"));
-    const QString runtimeDir = QDir(dataDir).filePath("runtime");
-    QDir().mkpath(runtimeDir);
-    QFile::setPermissions(runtimeDir,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    if (!runtimeDir_.isValid()) throw std::runtime_error("no runtime folder for the player");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir_.path());
     env.insert("QLM_AUDIO_OUTPUT", "null");
     env.insert("QT_LOGGING_RULES", "qlm.host.info=true;qlm.engine.info=true");
     for (const QString& variable : extraEnv)
@@ -175,6 +176,7 @@ class PlayerProcess {
 
  private:
   QString dataDir_;
+  QTemporaryDir runtimeDir_{QStringLiteral("/tmp/qlm-run-XXXXXX")};  // made 0700
   QProcessEnvironment env_;
   QProcess process_;
   QByteArray output_;

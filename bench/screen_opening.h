@@ -23,6 +23,7 @@
 #include "features/library/artwork_store.h"
 #include "features/library/library_tracks.h"
 #include "features/library/track_list/list_playback.h"
+#include "qt_benchmark_main.h"
 #include "shared/widgets/kit_installation.h"
 
 namespace qlm::bench {
@@ -131,10 +132,9 @@ inline int runScreenBenchmarks(int argc, char** argv) {
   qputenv("QLM_AUDIO_OUTPUT", "null");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int result = runSelectedBenchmarks();
   for (const auto& release : detail::fixtureReleases()) release();
-  return 0;
+  return result;
 }
 
 }  // namespace qlm::bench

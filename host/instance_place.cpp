@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,15 @@ bool preparePrivateFolder(const QByteArray& folder, std::string& error) {
   return true;
 }
 
-bool fitsASocket(const QByteArray& path) { return size_t(path.size()) < sizeof(sockaddr_un::sun_path); }
+// The first instance's QLocalServer binds its socket under a temporary folder beside the path
+// ("<folder>/XXXXXX/s") and then renames it into place, so that name must fit too: a path that
+// only just fits would otherwise be refused when the first instance listens, and no second start
+// could reach it.
+bool fitsASocket(const QByteArray& path) {
+  constexpr qsizetype kBoundFirst = sizeof("/XXXXXX/s") - 1;
+  const qsizetype longest = std::max(path.size(), path.lastIndexOf('/') + kBoundFirst);
+  return size_t(longest) < sizeof(sockaddr_un::sun_path);
+}
 
 }  // namespace
 

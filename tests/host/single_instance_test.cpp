@@ -222,6 +222,35 @@ class SingleInstanceTest : public QObject {
     QVERIFY(otherPlace->socketPath != first.place->socketPath);
   }
 
+  // Qt binds a socket under a temporary name beside its path before it renames it into place: a
+  // runtime folder whose socket path only just fits must still give a socket that the first
+  // listens on and a second start reaches.
+  void aSocketPathNearTheLimitIsListenedOn_data() {
+    QTest::addColumn<int>("pathBytes");  // of the socket's path in the runtime folder
+    for (int bytes : {99, 100, 104, 106, 107, 108, 110}) QTest::addRow("%d bytes", bytes) << bytes;
+  }
+  void aSocketPathNearTheLimitIsListenedOn() {
+    QFETCH(int, pathBytes);
+    const QByteArray tail = QByteArray("/") + qlm::host::kInstanceName + "/socket";
+    const QTemporaryDir shortFolder(QStringLiteral("/tmp/qlm-XXXXXX"));  // whatever TMPDIR is
+    const QByteArray base = shortFolder.path().toUtf8() + "/";
+    const qsizetype padding = pathBytes - tail.size() - base.size();
+    QVERIFY(padding > 0);
+    const QByteArray runtime = base + QByteArray(padding, 'r');
+    QVERIFY(QDir().mkpath(QString::fromUtf8(runtime)));
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    InstanceCheck first = qlm::host::ensureSingleInstance({}, "/", kQuickTries);
+    QCOMPARE(first.role, Role::first);
+    QVERIFY2(first.place, first.error.c_str());
+    qlm::host::InstanceServer server;
+    QVERIFY(server.listen(first.place->socketPath));
+    QSignalSpy forwarded(&server, &qlm::host::InstanceServer::filesForwarded);
+    auto second = startSecond({"/a.mp3"});
+    QTRY_VERIFY(finished(second));
+    QCOMPARE(second.get().role, Role::forwarded);
+    QTRY_COMPARE(forwarded.count(), 1);
+  }
+
   // Where no socket path fits at all, the first runs without one and a second start says why,
   // instead of taking it for a player of another session.
   void whereNoSocketFitsTheSecondStartSaysWhy() {

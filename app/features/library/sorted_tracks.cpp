@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QThreadPool>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace qlm {
@@ -17,6 +18,15 @@ bool precedes(const SortKey& a, int aPosition, const SortKey& b, int bPosition, 
   const int c = a.compare(b);
   if (ascending) return c < 0 || (c == 0 && aPosition < bPosition);
   return c > 0 || (c == 0 && aPosition > bPosition);
+}
+
+// Whether `next` holds the tracks of `previous`, by id, at the same positions: the list changed in
+// place (a listen, an edit of tags), so no track needs looking up by its id.
+bool samePositions(const TrackList& previous, const TrackList& next) {
+  if (previous.size() != next.size()) return false;
+  for (qsizetype i = 0; i < next.size(); ++i)
+    if (previous[i].id != next[i].id) return false;
+  return true;
 }
 
 // Positions in the source by track id; none when an id occurs twice, which a merge cannot follow.
@@ -61,8 +71,16 @@ SortedTracks sortWithKeys(const TrackList& source, SortChoice choice) {
 SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortChoice choice) {
   const auto full = [&] { return SortUpdate{sortWithKeys(source, choice), std::nullopt}; };
   if (previous.choice != choice || previous.isEmpty() || source.isEmpty()) return full();
-  const auto positions = positionsById(source);
-  if (!positions) return full();
+  // Each old row's position in the new source (-1: gone).
+  std::function<int(int row)> newPosition;
+  std::optional<QHash<QString, int>> positions;
+  if (samePositions(previous.source, source)) {
+    newPosition = [&previous](int row) { return previous.order[row]; };
+  } else {
+    positions = positionsById(source);
+    if (!positions) return full();
+    newPosition = [&](int row) { return positions->value(previous.at(row).id, -1); };
+  }
   const bool ascending = choice.ascending;
   const QList<SortKey>& oldKeys = previous.keys;
 
@@ -73,7 +91,7 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
   kept.reserve(previous.size());
   for (int row = 0; row < previous.size(); ++row) {
     const Track& was = previous.at(row);
-    const int position = positions->value(was.id, -1);
+    const int position = newPosition(row);
     if (position >= 0 && isKept[position]) return full();
     const Track& now = position >= 0 ? source[position] : was;
     const bool changed = position >= 0 && !(now == was);

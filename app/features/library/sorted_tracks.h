@@ -41,7 +41,8 @@ struct SortSteps {
 struct SortUpdate {
   SortedTracks result;
   /// None when the new list is not the old one with tracks added, removed or changed in place:
-  /// another choice, a reordered source, duplicate ids, or too many steps to be worth showing.
+  /// another choice, a reordered source, duplicate ids (unless every track kept its position in
+  /// the source), or too many steps to be worth showing.
   std::optional<SortSteps> steps;
 };
 

@@ -38,6 +38,20 @@ TrackList changed(const TrackList& previous, QRandomGenerator& rng, int& serial)
   return next;
 }
 
+// The previous list with a few tracks changed where they stand, as a listen or a tag edit leaves it.
+TrackList changedInPlace(const TrackList& previous, QRandomGenerator& rng) {
+  TrackList next = previous;
+  for (int i = 0; i < 3; ++i) {
+    Track& t = next[rng.bounded(next.size())];
+    if (rng.bounded(2)) {
+      t.playCount += 1;
+    } else {
+      t.title = QStringLiteral("b 9");
+    }
+  }
+  return next;
+}
+
 // The old rows with the steps played on them, as a list model's view sees them.
 QStringList stepped(const TrackList& before, const TrackList& after, const SortSteps& steps) {
   QStringList rows = idsOf(before);
@@ -90,6 +104,38 @@ class SortedTracksTest : public QObject {
       previous = update.result;
     }
     QVERIFY(merges > 20);  // the fallback to a full sort is for reorders and duplicates only
+  }
+
+  // A listen changes a play count where the track stands in the library's list: the merge keeps
+  // the rows whose key stayed, moves those whose key changed, and equals a full sort.
+  void changesInPlaceMergeAsAFullSortWould_data() { mergedListsEqualAFullSort_data(); }
+  void changesInPlaceMergeAsAFullSortWould() {
+    QFETCH(int, field);
+    QFETCH(bool, ascending);
+    const SortChoice choice{static_cast<SortField>(field), ascending};
+    QRandomGenerator rng(field * 2 + ascending + 100);
+    TrackList source;
+    for (int i = 0; i < 60; ++i) source.append(randomTrack(rng, i));
+    source.append(source[7]);  // the same track twice stays where it was, as each of its rows
+    SortedTracks previous = sortWithKeys(source, choice);
+    for (int round = 0; round < 40; ++round) {
+      const TrackList next = changedInPlace(previous.source, rng);
+      const SortUpdate update = resort(previous, next, choice);
+      const TrackList sorted = update.result.tracks();
+      QVERIFY(sorted == sortTracks(next, choice));
+      QVERIFY(update.steps);
+      const TrackList before = previous.tracks();
+      QCOMPARE(update.steps->removed.size(), update.steps->inserted.size());
+      QCOMPARE(stepped(before, sorted, *update.steps), idsOf(sorted));
+      // Exactly the rows that stayed but show a changed track are told to redraw.
+      for (int row = 0; row < sorted.size(); ++row) {
+        const int position = update.result.order[row];
+        const bool redrawn = update.steps->changed.contains(row) || update.steps->inserted.contains(row);
+        QCOMPARE(redrawn || next[position] == previous.source[position], true);
+        if (update.steps->changed.contains(row)) QVERIFY(!(next[position] == previous.source[position]));
+      }
+      previous = update.result;
+    }
   }
 
   void aLongListSortsAsOneSortWould_data() {

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "core/l10n/l10n.h"
 #include "core/utils/display_format.h"
@@ -141,14 +142,13 @@ void TrackListModel::setCurrentTrackId(const QString& id) {
   if (id == currentId_) return;
   const QString previous = currentId_;
   currentId_ = id;
-  notifyRowsOf(previous, {IsCurrentRole});
-  notifyRowsOf(currentId_, {IsCurrentRole});
+  notifyRowsOf({previous, currentId_}, {IsCurrentRole});
   emit currentTrackIdChanged();
 }
 
 void TrackListModel::notifyPicked(const QString& trackId) {
   if (!trackId.isEmpty()) {
-    notifyRowsOf(trackId, {PickedRole});
+    notifyRowsOf({trackId}, {PickedRole});
   } else if (rowCount() > 0) {
     emit dataChanged(index(0), index(rowCount() - 1), {PickedRole});
   }
@@ -280,10 +280,13 @@ void TrackListModel::refilter(std::optional<QList<int>> next) {
   if (from != to) emit rowsFiltered();
 }
 
-void TrackListModel::notifyRowsOf(const QString& id, const QList<int>& roles) {
-  if (id.isEmpty()) return;
+// One pass over the rows for all the ids: a change of the current track tells two of them.
+void TrackListModel::notifyRowsOf(std::initializer_list<QString> ids, const QList<int>& roles) {
+  if (std::all_of(ids.begin(), ids.end(), [](const QString& id) { return id.isEmpty(); })) return;
   for (int row = 0; row < rowCount(); ++row) {
-    if (trackAtRow(row).id == id) emit dataChanged(index(row), index(row), roles);
+    const QString& id = trackAtRow(row).id;
+    if (!id.isEmpty() && std::find(ids.begin(), ids.end(), id) != ids.end())
+      emit dataChanged(index(row), index(row), roles);
   }
 }
 

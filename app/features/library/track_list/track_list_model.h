@@ -13,6 +13,7 @@
 #include <QFutureWatcher>
 #include <QLocale>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -110,7 +111,8 @@ class TrackListModel : public QAbstractListModel {
   void applyFilter();
   void refilter(std::optional<QList<int>> next);
   const TrackSearchIndex& searchIndex();
-  void notifyRowsOf(const QString& id, const QList<int>& roles);
+  /// Tells the view that `roles` changed in every row of one of the (non-empty) `ids`.
+  void notifyRowsOf(std::initializer_list<QString> ids, const QList<int>& roles);
   const Track& orderedTrack(int i) const { return stepping_ ? *(*stepping_)[i] : shown_.at(i); }
   int orderedCount() const { return stepping_ ? int(stepping_->size()) : shown_.size(); }
 

@@ -1,6 +1,7 @@
-// Playback CPU figure against a baseline of the same run: the CPU time of our engine playing a FLAC in real
-// time with no sound device, against the
-//   mpv command playing the same file the same way (QLM_BENCH_SECONDS, default 180).
+// The audio engine alone, without a window or the rest of the player: the CPU time of the libmpv
+// engine playing a FLAC in real time with no sound device, against the mpv command playing the
+// same file the same way (QLM_BENCH_SECONDS, default 180). What the whole program costs while
+// playing, window included, is bench_cpu_while_playing's figure.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -36,14 +37,10 @@ qlm::Task<void> openOrQuit(qlm::AudioPlayerService& player, QString path, QEvent
   }
 }
 
-void PlaybackCpu(benchmark::State& state) {
-  const int seconds = qEnvironmentVariableIntValue("QLM_BENCH_SECONDS") > 0
-                          ? qEnvironmentVariableIntValue("QLM_BENCH_SECONDS")
-                          : 180;
+void EngineAloneWithoutWindowCpu(benchmark::State& state) {
   QTemporaryDir dir;
   const QString flac = dir.filePath("song.flac");
-  qlm::bench::runTool("sox", {"-r", "44100", "-n", "-c", "2", "-b", "16", flac, "synth",
-                              QString::number(seconds), "pinknoise", "vol", "0.3"});
+  qlm::bench::makePinkNoise(flac, qlm::bench::playedSeconds(180));
   qlm::SystemClock clock;
   double ours = 0, theirs = 0;
   for (auto _ : state) {
@@ -68,14 +65,23 @@ void PlaybackCpu(benchmark::State& state) {
     mpv.start("mpv", {"--no-video", "--ao=null", "--no-config", "--really-quiet", flac});
     mpv.waitForFinished(-1);
     theirs = cpuSeconds(RUSAGE_CHILDREN) - before;
+    if (mpv.exitStatus() != QProcess::NormalExit || mpv.exitCode() != 0) {
+      state.SkipWithError("the mpv command did not play the song");
+      return;
+    }
   }
-  state.counters["ours_cpu_s"] = ours;
+  if (ours <= 0 || theirs <= 0) {
+    state.SkipWithError("no CPU time was measured (did the engine or the mpv command play?)");
+    return;
+  }
+  state.SetLabel("the audio engine alone, no window, against mpv");
+  state.counters["engine_cpu_s"] = ours;
   state.counters["mpv_cpu_s"] = theirs;
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  state.counters["engine_over_mpv"] = ours / theirs;
 }
 
 }  // namespace
 
-BENCHMARK(PlaybackCpu)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(EngineAloneWithoutWindowCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) { return qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv); }
