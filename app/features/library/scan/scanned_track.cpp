@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QtConcurrent>
 
+#include "core/utils/log_categories.h"
 #include "core/utils/read_tags.h"
 #include "core/utils/task.h"
 
@@ -39,8 +40,9 @@ QList<ScannedTrack> readBatch(const QStringList& paths) {
     t.modifiedAt = info.lastModified().toSecsSinceEpoch();
     try {
       applyTags(readTags(path, true), t);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Unreadable tags: the record keeps the file-name title and "Unknown" fields.
+      qCWarning(lcImport).noquote() << "import: kept without its tags:" << e.what();
     }
     scanned.append(std::move(t));
   }
