@@ -42,7 +42,7 @@ QList<ScannedTrack> readBatch(const QStringList& paths) {
       applyTags(readTags(path, true), t);
     } catch (const std::exception& e) {
       // Unreadable tags: the record keeps the file-name title and "Unknown" fields.
-      qCWarning(lcImport).noquote() << "import: kept without its tags:" << e.what();
+      qCInfo(lcImport).noquote() << "import: kept without its tags:" << e.what();
     }
     scanned.append(std::move(t));
   }

@@ -590,7 +590,7 @@ class ScanServiceTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^import: kept without its tags: .*noise\\.mp3"));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^import: kept without its tags: .*noise\\.mp3"));
     QVERIFY(test::runTask(rig.scan.scanPaths({path}, "files")));
     QCOMPARE(rig.all().size(), 1);
     QCOMPARE(rig.all().first().title, QString("noise"));
