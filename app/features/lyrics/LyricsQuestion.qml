@@ -14,8 +14,7 @@ QlmDialog {
 
     QlmAlert {
         title: route.question.title
-        actions: [{ label: route.question.cancel, kind: "cancel" },
-                  { label: route.question.confirm, kind: "destructive" }]
+        actions: route.question.actions
         onActionChosen: (index) => route.done(index === 1)
     }
 }

@@ -4,7 +4,10 @@
 // `lyricsEditQuestion`; while no question is asked, `asked` is false and the texts are empty.
 
 #include <QtQml/qqml.h>
+#include <QList>
 #include <QString>
+
+#include "core/ui/alert_action.h"
 
 namespace qlm {
 
@@ -15,6 +18,8 @@ struct LyricsEditQuestion {
   Q_PROPERTY(QString title MEMBER title)
   Q_PROPERTY(QString confirm MEMBER confirm)
   Q_PROPERTY(QString cancel MEMBER cancel)
+  /// Its buttons: cancel, then the destructive confirm.
+  Q_PROPERTY(QList<qlm::AlertAction> actions READ actions)
 
  public:
   bool asked = false;
@@ -22,6 +27,11 @@ struct LyricsEditQuestion {
   QString confirm;  ///< the destructive button that answers yes
   QString cancel;   ///< the button that answers no
   bool operator==(const LyricsEditQuestion&) const = default;
+
+  QList<AlertAction> actions() const {
+    return {AlertAction{cancel, false, AlertKind::Cancel},
+            AlertAction{confirm, true, AlertKind::Destructive}};
+  }
 };
 
 }  // namespace qlm
