@@ -107,7 +107,7 @@ void App::start() {
 Task<> App::run() {
   QString step;
   try {
-    // 1. The toolkit's binding is the engine the host made.
+    // The toolkit's binding is the engine the host made.
     step = QStringLiteral("Preparing the audio engine");
     // Until the exit sequence takes over, the system's request to exit (on the failure screen,
     // say) still ends the program in order.
@@ -115,40 +115,40 @@ Task<> App::run() {
     useAudioEngineLocale();
     SmtcService::ensureInitialized();
 
-    // 2.
+    // The preferences, which a new install starts in dark mode.
     step = QStringLiteral("Opening the preferences");
     preferences_ = PreferenceStore::open(PreferenceStore::filePathIn(folders_.supportDir()));
     co_await ThemeController::startNewInstallInDarkMode(*preferences_);
 
-    // 3. Connects in the background.
+    // Analytics connects in the background.
     analytics_ = std::make_shared<Analytics>(telemetry_);
 
-    // 4. The interface language; Qt carries the date formats of every locale itself.
+    // The interface language; Qt carries the date formats of every locale itself.
     step = QStringLiteral("Loading the interface language");
     LanguageController::loadAtStartup(*preferences_);
 
-    // 5. The window's place, before anything slow: the host shows it with the first frame.
+    // The window's place, before anything slow: the host shows it with the first frame.
     step = QStringLiteral("Placing the window");
     window_ = placeDesktopWindow(engine_.window(), preferences_);
 
-    // 6. and 7.
+    // The library database and the artwork, lyrics and song stores, with what a run cut off left.
     co_await openStores(step);
 
-    // 8. Deletes that failed last time, unless a track uses the file again.
+    // Deletes that failed last time, unless a track uses the file again.
     step = QStringLiteral("Retrying pending deletes");
     TrackRepository tracks(*database_);
     Task<void> retrying =
         storage_->retryDeletes([&tracks](const QString& storedPath) { return tracks.fileInUse(storedPath); });
     co_await retrying;
 
-    // 8b. A tag save cut off between replacing its file and writing its record.
+    // A tag save cut off between replacing its file and writing its record.
     finishTagSaves(tracks);
 
-    // 9.
+    // The audio engines' log.
     PlaybackLog::start(storage_->logsDir());
     PlaybackLog::noteStart();
 
-    // 10. The container, with the values that start-up opened.
+    // The container, with the values that start-up opened.
     step = QStringLiteral("Starting the services");
     container_ = std::make_unique<ProviderContainer>();
     container_->override(sharedPreferencesProvider, preferences_);
@@ -172,7 +172,7 @@ Task<> App::run() {
                          std::make_shared<ArtworkFiles>(
                              [store = artworkStore_](const QString& id) { return store->fileFor(id); }));
 
-    // 11. and 12.
+    // The desktop's services, then the deferred start once the event loop turns.
     startServices();
     const bool recoveryOk = recoveryOk_;
     DeferredStartActions deferred;
@@ -193,7 +193,7 @@ Task<> App::run() {
       }
     });
 
-    // 13.
+    // The root element in the window.
     step = QStringLiteral("Showing the window");
     // The event counts the library, so it goes out once the tracks are read.
     database_->whenTracksLoaded([db = database_.get(), analytics = analytics_] {

@@ -1,5 +1,6 @@
 #include "deferred_start.h"
 
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -10,6 +11,8 @@ Task<> runLogged(const DeferredStartActions::Action& action, const char* what) {
   if (!action) co_return;
   try {
     co_await action();
+  } catch (const OwnerGone&) {
+    throw;  // the player is closing: nothing further is started
   } catch (const std::exception& e) {
     qCWarning(lcStartup).noquote() << "startup:" << what << "failed:" << e.what();
   } catch (...) {

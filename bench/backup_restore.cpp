@@ -90,6 +90,7 @@ struct Library {
   std::shared_ptr<qlm::LibraryDatabase> db;
   std::shared_ptr<qlm::ArtworkStore> artwork;
   std::shared_ptr<qlm::LyricsStore> lyrics;
+  qlm::SystemClock clock;
   std::unique_ptr<qlm::BackupService> service;
 
   explicit Library(const QString& folder) : root(folder) {
@@ -103,7 +104,7 @@ struct Library {
     service = std::make_unique<qlm::BackupService>(
         *db, *artwork, qlm::BackupLyrics(lyrics), *storage,
         [](QStringList paths) { return qlm::readTagsOf(std::move(paths)); },
-        &qlm::BackupService::templateFromAssets);
+        &qlm::BackupService::templateFromAssets, clock);
   }
 };
 

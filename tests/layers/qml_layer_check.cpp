@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -112,13 +113,19 @@ void addRegisteredTypes(const QString& header, const Declared& where, Types& typ
   }
 }
 
-// The names that the QML source `qml` uses as types: comments, texts, imports and pragmas
-// removed, names after a dot skipped.
-QSet<QString> usedNames(const QString& qml, const Types& types) {
+// Comments and texts of QML source, each matched whole: a "//" inside a text is no comment.
+const QRegularExpression& commentsAndTexts() {
   static const QRegularExpression noise(
       QStringLiteral(
           "//[^\n]*|/\\*.*?\\*/|\"(?:\\\\.|[^\"\\\\])*\"|'(?:\\\\.|[^'\\\\])*'|`(?:\\\\.|[^`\\\\])*`"),
       QRegularExpression::DotMatchesEverythingOption);
+  return noise;
+}
+
+// The names that the QML source `qml` uses as types: comments, texts, imports and pragmas
+// removed, names after a dot skipped.
+QSet<QString> usedNames(const QString& qml, const Types& types) {
+  const QRegularExpression& noise = commentsAndTexts();
   static const QRegularExpression directive(QStringLiteral("^\\s*(?:import|pragma)\\b[^\n]*"),
                                             QRegularExpression::MultilineOption);
   static const QRegularExpression name(QStringLiteral("(?<![\\w.])[A-Z]\\w*"));
@@ -136,6 +143,29 @@ QSet<QString> usedNames(const QString& qml, const Types& types) {
     if (types.valueTypes.contains(candidate)) used.insert(candidate);
   }
   return used;
+}
+
+// The QML files that the source `qml` of `file` names by a path in a text (a Loader's source,
+// Qt.createComponent, Qt.resolvedUrl), as paths under the application folder: a resource path of
+// the module ("qrc:/Quilmera/...", also with "/qt/qml" before the module) or a path relative to
+// the file's folder. Texts with another scheme or an absolute path name nothing of the tree.
+QStringList loadedPaths(const QString& qml, const QString& file) {
+  static const QRegularExpression resource(QStringLiteral("^(?:qrc)?:(?:/qt/qml)?/Quilmera/(.+)$"));
+  QStringList paths;
+  for (const auto& match : commentsAndTexts().globalMatch(qml)) {
+    const QString token = match.captured();
+    if (token.startsWith(u'/')) continue;  // a comment
+    const QString text = token.mid(1, token.size() - 2);
+    if (!text.endsWith(u".qml")) continue;
+    const QRegularExpressionMatch inModule = resource.match(text);
+    if (inModule.hasMatch()) {
+      paths.append(QDir::cleanPath(inModule.captured(1)));
+    } else if (!text.contains(u':') && !text.startsWith(u'/')) {
+      const QString path = QDir::cleanPath(QFileInfo(file).path() + u'/' + text);
+      if (!path.startsWith(u"../")) paths.append(path);
+    }
+  }
+  return paths;
 }
 
 // The first circle in `edges` (feature -> used feature -> an example use), as
@@ -220,6 +250,23 @@ QStringList qmlLayerProblems(const QString& appDir) {
       if (isFeature(layer) && isFeature(declared.layer) && layer != declared.layer) {
         QString& example = featureEdges[featureName(layer)][featureName(declared.layer)];
         if (example.isEmpty()) example = file + " uses " + type;
+      }
+    }
+    for (const QString& loaded : loadedPaths(readText(app.filePath(file)), file)) {
+      if (!qmlFiles.contains(loaded)) {
+        problems.append(
+            QStringLiteral("%1 loads %2, which is no QML file of the application").arg(file, loaded));
+        continue;
+      }
+      const QString loadedLayer = layerOf(loaded);
+      if (!mayUse(uses, layer, loadedLayer)) {
+        problems.append(QStringLiteral("%1 (%2) loads %3 (%4) by its path: %5")
+                            .arg(file, describe(layer), loaded, describe(loadedLayer),
+                                 remedy(layer, loadedLayer, QFileInfo(loaded).completeBaseName())));
+      }
+      if (isFeature(layer) && isFeature(loadedLayer) && layer != loadedLayer) {
+        QString& example = featureEdges[featureName(layer)][featureName(loadedLayer)];
+        if (example.isEmpty()) example = file + " loads " + loaded;
       }
     }
   }

@@ -8,8 +8,10 @@
 //   the root   (the files directly in app/) sees every layer
 // A type is a QML file (named after the file) or a C++ class that a header registers
 // (QML_ELEMENT, QML_NAMED_ELEMENT, QML_VALUE_TYPE). Names in comments and texts, and names after
-// a dot (enum values, attached properties), are no uses. Features whose QML files use each other
-// in a circle are refused too, even where their USES allow each use.
+// a dot (enum values, attached properties), are no uses. A QML file named by its path in a text
+// (a Loader's source, Qt.createComponent: "qrc:/Quilmera/..." or a path relative to the file) is
+// a use of that file, and a path that names no QML file of the tree is refused. Features whose
+// QML files use each other in a circle are refused too, even where their USES allow each use.
 
 #include <QString>
 #include <QStringList>

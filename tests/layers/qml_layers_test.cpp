@@ -31,7 +31,11 @@ const QStringList kTree = {
     "class BState : public QObject {\n  Q_OBJECT\n  QML_NAMED_ELEMENT(Bees)\n  QML_SINGLETON\n};\n"
     "class Cee : public QObject {\n  Q_OBJECT\n  enum class Kind { one };\n  QML_ELEMENT\n};\n",
     "features/a/AScreen.qml",
-    "import Quilmera\nBView { visible: Bees.ready; Cee {} Look {} }\n",
+    "import Quilmera\nBView {\n  visible: Bees.ready; Cee {} Look {}\n"
+    "  Loader { source: \"qrc:/Quilmera/features/b/BView.qml\" }\n"
+    "  Loader { source: \"parts/APart.qml\" } // \"../c/CScreen.qml\" in a comment\n}\n",
+    "features/a/parts/APart.qml",
+    "Item { Component.onCompleted: Qt.createComponent(\"../../b/BView.qml\") }\n",
     "features/c/CScreen.qml",
     "// AScreen and Bees are named here only in a comment\n"
     "Item {\n  /* BView { } */\n  property string label: \"AScreen\" + 'Bees'\n"
@@ -92,6 +96,28 @@ class QmlLayersTest : public QObject {
         << QStringList{
                "circle in QML: a uses b (features/a/AScreen.qml uses BView), "
                "b uses a (features/b/BView.qml uses AScreen)"};
+    QTest::newRow("the kit loads a feature's file by its resource path")
+        << QStringList{"shared/widgets/Button.qml",
+                       "Item { Loader { source: \"qrc:/qt/qml/Quilmera/features/b/BView.qml\" } }\n"}
+        << QStringList{
+               "shared/widgets/Button.qml (the kit) loads features/b/BView.qml (feature b) by its path: "
+               "the kit may not see feature b"};
+    QTest::newRow("a feature makes a component of one that it does not USE")
+        << QStringList{"features/c/CScreen.qml",
+                       "Item { property var made: Qt.createComponent('../a/AScreen.qml') }\n"}
+        << QStringList{
+               "features/c/CScreen.qml (feature c) loads features/a/AScreen.qml (feature a) by its path: "
+               "add a to the USES of c"};
+    QTest::newRow("core loads the kit through a module path without its qrc")
+        << QStringList{"core/theme/Look.qml", "Loader { source: \":/Quilmera/shared/widgets/Button.qml\" }\n"}
+        << QStringList{"core/theme/Look.qml (core) loads shared/widgets/Button.qml (the kit)"};
+    QTest::newRow("a path that names no file")
+        << QStringList{"features/c/CScreen.qml", "Loader { source: \"Gone.qml\" }\n"}
+        << QStringList{"features/c/CScreen.qml loads features/c/Gone.qml, which is no QML file"};
+    QTest::newRow("features that load each other in a circle")
+        << QStringList{"CMakeLists.txt", "qlm_feature(a USES b)\nqlm_feature(b USES a)\nqlm_feature(c)\n",
+                       "features/b/BView.qml", "Loader { source: \"../a/AScreen.qml\" }\n"}
+        << QStringList{"b uses a (features/b/BView.qml loads features/a/AScreen.qml)"};
     QTest::newRow("QML in a feature folder without its line")
         << QStringList{"features/d/DView.qml", "Item {}\n"}
         << QStringList{"features/d/DView.qml lies in features/d, which has no qlm_feature(d ...) line"};

@@ -13,6 +13,7 @@
 #include "core/audio/volume_curve.h"
 #include "core/diagnostics/playback_log.h"
 #include "core/ui/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/signal_wait.h"
 #include "core/utils/task.h"
@@ -41,13 +42,14 @@ bool isErrorReport(const QString& prefix, const QString& level, const QString& t
 // Sets a property and notes it when libmpv took long to apply it. An engine closed before it
 // took the setting has no use for it: that is not a failure.
 Task<void> setTimed(MpvEngine* engine, QString name, QString value) {
-  const QPointer<MpvEngine> alive(engine);
   QElapsedTimer timer;
   timer.start();
   try {
-    co_await engine->setProperty(name, value);
+    co_await guarded(engine, engine->setProperty(name, value));
+  } catch (const OwnerGone&) {
+    co_return;  // the engine went with the setting; a failure of it went with it
   } catch (const AudioEngineError&) {
-    if (!alive || alive->isShutDown()) co_return;
+    if (engine->isShutDown()) co_return;
     throw;
   }
   if (timer.elapsed() > kSlowProperty)
@@ -266,15 +268,18 @@ Task<void> MpvAudioPlayerService::untilSettled(MpvEngine* engine) {
 Task<bool> MpvAudioPlayerService::waitForDuration(MpvEngine* engine) {
   QElapsedTimer waited;
   waited.start();
-  QPointer<MpvEngine> guard(engine);
-  while (guard) {
+  while (true) {
     const auto left = settings_.durationWait - std::chrono::milliseconds(waited.elapsed());
     if (left <= 0ms) co_return false;
-    const auto reported = co_await nextEmission(engine, &MpvEngine::durationChanged, left);
+    std::optional<Micros> reported;
+    try {
+      reported = co_await guarded(engine, nextEmission(engine, &MpvEngine::durationChanged, left));
+    } catch (const OwnerGone&) {
+      co_return false;  // the engine closed meanwhile: the open has nothing left to seek in
+    }
     if (!reported) co_return false;
     if (reported->count() > 0) co_return true;
   }
-  co_return false;
 }
 
 Task<void> MpvAudioPlayerService::crossfadeTo(QString path, Micros duration) {

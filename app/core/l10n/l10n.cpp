@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 #include "core/l10n/app_language.h"
+#include "core/l10n/percent_text.h"
 #include "core/l10n/tr.h"
 #include "core/utils/log_categories.h"
 
@@ -64,6 +65,8 @@ QString L10n::lookup(const QString& source) const {
 QString L10n::translate(const QString& source, const QVariantList& args) const {
   return qlm::tr(source, args);
 }
+
+QString L10n::percent(double fraction) const { return percentText(fraction, dateLocale()); }
 
 L10n::Table L10n::readTable(const QString& code) const {
   QFile file(tableFolder_ + QStringLiteral("/") + code + QStringLiteral(".json"));

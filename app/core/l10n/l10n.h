@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide translation state: the current language code and its loaded table. tr reads it;
 // QML reads it through the singleton `L10n` (code, isRtl, listSeparator, dateLocale) and re-evaluates
-// every Qlm.tr binding when `changed` fires, so a language switch re-translates screens in place.
+// every Qlm.tr and Qlm.percent binding when `changed` fires, so a language switch re-translates screens in
+// place.
 //
 // Tables are the assets qrc:/Quilmera/assets/translations/<code>.json: one JSON object whose keys
 // are English source texts lower-cased and whose values are the translations. English has no table.
@@ -65,6 +66,8 @@ class L10n : public QObject {
 
   /// The translation in the current language, for QML (through Qlm.tr).
   Q_INVOKABLE QString translate(const QString& source, const QVariantList& args = {}) const;
+  /// `fraction` (0..1) as a whole percentage in the current language, for QML (through Qlm.percent).
+  Q_INVOKABLE QString percent(double fraction) const;
 
   /// Where the tables are read from; tests point it at a folder of their own.
   void setTableFolder(const QString& folder);

@@ -1,12 +1,12 @@
 #include "core/playback/playback_session.h"
 
 #include <QJsonDocument>
-#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
 #include "core/playback/playback_controller.h"
 #include "core/ui/background_task.h"
+#include "core/utils/guarded.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -146,10 +146,8 @@ Task<void> PlaybackSession::restore() {
   if (ids.isEmpty()) co_return;
   // The items come from the tracks in memory, whose texts they share, instead of a read of the
   // library file per id.
-  const QPointer<PlaybackSession> self(this);
   Task<> loaded = tracks_.untilLoaded();
-  co_await loaded;
-  if (!self) co_return;
+  co_await guarded(this, std::move(loaded));
   QList<QueueItem> items;
   items.reserve(ids.size());
   for (const QString& id : ids) {

@@ -19,7 +19,7 @@ void PreferenceWriteFailures::failed(const std::exception& failure) {
 }
 
 void PreferenceWriteFailures::tellWaiting() {
-  if (!waiting_ || !notices_ || noticesAlive_.expired()) return;
+  if (!waiting_ || !notices_ || noticesAlive_.ended()) return;
   notices_->showNotice(*waiting_, QStringLiteral("error"));
   waiting_.reset();
   told_ = true;

@@ -8,8 +8,9 @@
 
 #include <QString>
 #include <exception>
-#include <memory>
 #include <optional>
+
+#include "core/utils/lifetime.h"
 
 namespace qlm {
 
@@ -29,7 +30,7 @@ class PreferenceWriteFailures {
   void tellWaiting();
 
   UserNotices* notices_ = nullptr;
-  std::weak_ptr<const void> noticesAlive_;
+  LifetimeWatch noticesAlive_;
   std::optional<QString> waiting_;
   bool told_ = false;
 };

@@ -33,6 +33,10 @@ const QHash<QString, QlmTextStyle>& styleTable() {
       {"sectionTitle", {500, 20, "textPrimary", false}},
       {"lyricsPage", {600, 22, "textPrimary", false}},
       {"lyricsLine", {700, 28, "textPrimary", false}},
+      // What the user types: text fields and search fields.
+      {"field", {400, 16, "textPrimary", false}},
+      {"searchField", {400, 17, "textPrimary", false}},
+      {"compactField", {400, 15, "textPrimary", false}},
   };
   return styles;
 }

@@ -3,6 +3,7 @@
 #include "core/ui/failure_text.h"
 #include "core/ui/user_notices.h"
 #include "core/utils/guarded.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
@@ -11,8 +12,8 @@ namespace {
 
 Task<> awaitReporting(Task<> task, LogCategory category, QString operation, UserNotices* notices) {
   // The notices may go while the task runs (their window closed); a failure is then only logged.
-  const std::weak_ptr<const void> noticesLive = notices ? notices->lifetime() : std::weak_ptr<const void>();
-  const auto liveNotices = [&] { return noticesLive.expired() ? nullptr : notices; };
+  const LifetimeWatch noticesLive = notices ? notices->lifetime() : LifetimeWatch();
+  const auto liveNotices = [&] { return noticesLive.ended() ? nullptr : notices; };
   std::exception_ptr failure;
   try {
     co_await std::move(task);

@@ -6,9 +6,8 @@
 // UI thread only; showing a notice never fails and never blocks.
 
 #include <QString>
-#include <memory>
-
 #include "core/di/provider.h"
+#include "core/utils/lifetime.h"
 
 namespace qlm {
 
@@ -21,10 +20,10 @@ class UserNotices {
   virtual void showNotice(const QString& text, const QString& icon = {}, const QString& asset = {}) = 0;
 
   /// Expires when these notices are destroyed: work that reports a failure later looks first.
-  std::weak_ptr<const void> lifetime() const { return lifetime_; }
+  LifetimeWatch lifetime() const { return lifetime_.watch(); }
 
  private:
-  std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
+  Lifetime lifetime_;
 };
 
 /// Fixed: start-up (or a test) fills it; the running application holds the kit's NoticeService.

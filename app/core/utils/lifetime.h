@@ -12,6 +12,8 @@ namespace qlm {
 /// Tells whether a Lifetime has ended; copyable, and safe to keep after the owner has gone.
 class LifetimeWatch {
  public:
+  /// Watches no lifetime: ended from the start.
+  LifetimeWatch() = default;
   bool ended() const { return token_.expired(); }
 
  private:

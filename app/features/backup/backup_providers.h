@@ -20,7 +20,7 @@ inline const Provider<BackupService> backupServiceProvider{
       return std::make_shared<BackupService>(
           c.read(realmProvider), c.read(artworkStoreProvider), BackupLyrics(c.shared(lyricsStoreProvider)),
           c.read(appStorageProvider), [](QStringList paths) { return readTagsOf(std::move(paths)); },
-          &BackupService::templateFromAssets);
+          &BackupService::templateFromAssets, c.read(clockProvider));
     }};
 
 /// The controller reads the service and the player's parts only when a job needs them.

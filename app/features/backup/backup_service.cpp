@@ -28,13 +28,15 @@ void clearFolder(const QString& folder) { QDir(folder).removeRecursively(); }
 }  // namespace
 
 BackupService::BackupService(LibraryDatabase& database, ArtworkStore& artwork, BackupLyrics lyrics,
-                             AppStorage& storage, TagReader readTags, TemplateLoader loadTemplate)
+                             AppStorage& storage, TagReader readTags, TemplateLoader loadTemplate,
+                             const Clock& clock)
     : database_(database),
       artwork_(artwork),
       lyrics_(std::move(lyrics)),
       storage_(storage),
       readTags_(std::move(readTags)),
-      loadTemplate_(std::move(loadTemplate)) {
+      loadTemplate_(std::move(loadTemplate)),
+      clock_(clock) {
   replacer_.setMaxThreadCount(1);
   files_.setMaxThreadCount(1);
 }

@@ -18,6 +18,7 @@
 #include <QThreadPool>
 #include <functional>
 
+#include "core/utils/clock.h"
 #include "core/utils/task.h"
 #include "features/backup/backup_job.h"
 #include "features/backup/backup_lyrics.h"
@@ -50,8 +51,9 @@ class BackupService {
   /// ("backup gathered"), by name, on the thread that took the step; for tests. May be empty.
   using Checkpoint = std::function<void(const QString& step)>;
 
+  /// `clock` stamps the restore's library events.
   BackupService(LibraryDatabase& database, ArtworkStore& artwork, BackupLyrics lyrics, AppStorage& storage,
-                TagReader readTags, TemplateLoader loadTemplate);
+                TagReader readTags, TemplateLoader loadTemplate, const Clock& clock);
   ~BackupService();
 
   /// The template compiled into the application.
@@ -94,6 +96,7 @@ class BackupService {
   AppStorage& storage_;
   TagReader readTags_;
   TemplateLoader loadTemplate_;
+  const Clock& clock_;
   Checkpoint checkpoint_;
   QThreadPool replacer_;   // the database replacement's own thread
   QThreadPool files_;      // file work, one job at a time: a backup's gathering, a restore's steps

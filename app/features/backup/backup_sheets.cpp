@@ -18,13 +18,6 @@ BackupSheets* BackupSheets::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, backupSheetsProvider);
 }
 
-void BackupSheets::attachHost(QObject* host) { hosts_.append(QPointer<QObject>(host)); }
-
-bool BackupSheets::hasHost() {
-  hosts_.removeIf([](const QPointer<QObject>& host) { return host.isNull(); });
-  return !hosts_.isEmpty();
-}
-
 Task<void> BackupSheets::showSaveSheet(BackupSaveSheet& sheet) {
   if (!hasHost()) {
     sheet.dismiss();

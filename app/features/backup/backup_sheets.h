@@ -8,13 +8,12 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <optional>
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
+#include "shared/widgets/hosted_requests.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -49,16 +48,13 @@ class BackupProgressSheet : public QObject {
   bool closed_ = false;
 };
 
-class BackupSheets : public QObject, public BackupSheetsUi {
+class BackupSheets : public HostedRequests, public BackupSheetsUi {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
  public:
-  explicit BackupSheets(QObject* parent) : QObject(parent) {}
+  explicit BackupSheets(QObject* parent) : HostedRequests(parent) {}
   static BackupSheets* create(QQmlEngine* qml, QJSEngine* js);
-
-  /// The layer registers itself here.
-  Q_INVOKABLE void attachHost(QObject* host);
 
   Task<void> showSaveSheet(BackupSaveSheet& sheet) override;
   Task<void> showProgress() override;
@@ -66,10 +62,6 @@ class BackupSheets : public QObject, public BackupSheetsUi {
  signals:
   void saveSheetRequested(qlm::BackupSaveSheet* sheet);
   void progressSheetRequested(qlm::BackupProgressSheet* sheet);
-
- private:
-  bool hasHost();
-  QList<QPointer<QObject>> hosts_;
 };
 
 inline const Provider<BackupSheets> backupSheetsProvider{

@@ -163,7 +163,8 @@ Task<RestoreSummary> BackupService::apply(BackupContents contents, QMap<QString,
   Task<QList<QPair<QString, QString>>> listing =
       runOnWorker(replacer_, [path = database_.connection().path()] { return artworkOfLibrary(path); });
   QList<QPair<QString, QString>> oldArtwork = co_await listing;
-  const LibraryEvent marker = libraryEvent(QStringLiteral("import"), matched.size());
+  LibraryEvent marker = libraryEvent(QStringLiteral("import"), matched.size());
+  marker.at = clock_.nowMs() / 1000;
   const QDir folder(restoreFolder);
   SongSwap swap(storage_.songsDir(), folder.filePath(QString::fromLatin1(RestoreJournal::kReplacedFolder)),
                 folder.filePath(QString::fromLatin1(RestoreJournal::kFileName)), marker.id);

@@ -29,7 +29,7 @@ QlmDialog {
     Connections {
         target: session
         function onQuestionChanged() {
-            if (Object.keys(session.question).length > 0) question.open()
+            if (session.question.asked) question.open()
             else if (question.opened) question.close()
         }
     }

@@ -24,7 +24,7 @@ FocusScope {
         selectByMouse: true
         cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }
         font.family: Theme.fontFamily
-        font.pixelSize: 16 * TextScale.factor
+        font.pixelSize: Theme.textStyle("field").size * TextScale.factor
         clip: true
         onAccepted: field.submitted()
         Accessible.name: field.hint

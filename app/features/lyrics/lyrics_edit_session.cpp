@@ -62,8 +62,8 @@ void LyricsEditSession::importFile() { start(importing(), "import a lyrics file"
 
 Task<bool> LyricsEditSession::ask(QString title, QString confirm, QString cancel) {
   // One question at a time: none open, and none answered whose asker has yet to go on.
-  if (isClosed() || !question_.isEmpty() || asker_) co_return false;
-  question_ = {{"title", title}, {"confirm", confirm}, {"cancel", cancel}};
+  if (isClosed() || question_.asked || asker_) co_return false;
+  question_ = LyricsEditQuestion{.asked = true, .title = title, .confirm = confirm, .cancel = cancel};
   emit questionChanged();
   // Guarded by the lifetime, which the destructor ends before it resumes the asker.
   co_await guarded(lifetime_, Answer{this});
@@ -71,8 +71,8 @@ Task<bool> LyricsEditSession::ask(QString title, QString confirm, QString cancel
 }
 
 void LyricsEditSession::answer(bool confirmed) {
-  if (question_.isEmpty()) return;
-  question_.clear();
+  if (!question_.asked) return;
+  question_ = {};
   confirmed_ = confirmed;
   emit questionChanged();
   // The asker goes on from the event loop, never inside the handler that answered.

@@ -9,10 +9,10 @@
 // UI thread. Created by QML with the sheet, or by C++ (tests) with a container.
 
 #include <QtQml/qqmlregistration.h>
-#include <QVariantMap>
 #include <coroutine>
 
 #include "core/utils/lifetime.h"
+#include "features/lyrics/lyrics_edit_question.h"
 #include "features/lyrics/lyrics_sheet_session.h"
 
 namespace qlm {
@@ -30,8 +30,8 @@ class LyricsEditSession : public LyricsSheetSession {
   /// The text differs from the initial one: "Save" is enabled.
   Q_PROPERTY(bool changed READ changed NOTIFY changedChanged)
   Q_PROPERTY(QString importError READ importError NOTIFY importErrorChanged)
-  /// The open question {title, confirm, cancel}, empty while none is asked.
-  Q_PROPERTY(QVariantMap question READ question NOTIFY questionChanged)
+  /// The open question; not `asked` while none is.
+  Q_PROPERTY(qlm::LyricsEditQuestion question READ question NOTIFY questionChanged)
 
  public:
   explicit LyricsEditSession(QObject* parent = nullptr);
@@ -47,7 +47,7 @@ class LyricsEditSession : public LyricsSheetSession {
   bool hadLyrics() const;
   bool changed() const { return text_ != initialText_; }
   QString importError() const { return importError_; }
-  QVariantMap question() const { return question_; }
+  LyricsEditQuestion question() const { return question_; }
 
   Q_INVOKABLE void save();
   Q_INVOKABLE void cancel();
@@ -92,7 +92,7 @@ class LyricsEditSession : public LyricsSheetSession {
   QString initialText_;
   QString text_;
   QString importError_;
-  QVariantMap question_;
+  LyricsEditQuestion question_;
   bool confirmed_ = false;  ///< the last answer given
   std::coroutine_handle<> asker_;
   bool busy_ = false;

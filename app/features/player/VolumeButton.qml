@@ -48,18 +48,19 @@ HeaderButton {
                 wheel: true
                 value: Player.volume
                 label: Qlm.tr("Volume")
-                semanticValue: (v) => Math.round(v) + "%"
+                semanticValue: (v) => Qlm.percent(v / 100)
                 onMoved: (v) => Player.setVolume(v)
             }
             QlmText {
                 id: percent
+                objectName: "volumePercent"
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
                 horizontalAlignment: Text.AlignRight
                 style: "meta"
-                text: Math.round(Player.volume) + "%"
+                text: Qlm.percent(Player.volume / 100)
             }
         }
     }

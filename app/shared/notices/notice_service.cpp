@@ -1,7 +1,5 @@
 #include "shared/notices/notice_service.h"
 
-#include <QMetaMethod>
-
 #include "core/di/qml_container.h"
 
 namespace qlm {
@@ -18,11 +16,8 @@ QString NoticeService::iconSource(const QString& icon, const QString& asset) {
   return "qrc:/Quilmera/" + path;
 }
 
-void NoticeService::attachHost(QObject* host) { hosts_.append(host); }
-
 void NoticeService::showNotice(const QString& text, const QString& icon, const QString& asset) {
-  hosts_.removeAll(nullptr);
-  if (hosts_.isEmpty() && !isSignalConnected(QMetaMethod::fromSignal(&NoticeService::noticeShown))) return;
+  if (!hasHost()) return;
   emit noticeShown(text, iconSource(icon, asset));
 }
 

@@ -5,30 +5,29 @@
 // replaces the one on screen at once. Notices never take input.
 //
 // The text is shown as given: pass it through qlm::tr first. A notice shown while no host is
-// attached (during start-up, in a test without a window) is dropped silently.
+// attached (during start-up, in a test without a window) is dropped silently; the host, the
+// NoticeHost element, attaches itself (HostedRequests).
 //
 // From QML: Notices.showNotice(Qlm.tr("Theme changed"), "check"). UI thread only.
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
-#include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include "core/di/provider.h"
 #include "core/ui/user_notices.h"
+#include "shared/widgets/hosted_requests.h"
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace qlm {
 
-class NoticeService : public QObject, public UserNotices {
+class NoticeService : public HostedRequests, public UserNotices {
   Q_OBJECT
 
  public:
-  explicit NoticeService(QObject* parent = nullptr) : QObject(parent) {}
+  explicit NoticeService(QObject* parent = nullptr) : HostedRequests(parent) {}
 
   /// Shows `text` with an optional icon: `icon` names a glyph of the kit's icon set
   /// (assets/icons/<name>.svg, for example "check", "error", "info"); `asset` is a picture's
@@ -36,19 +35,12 @@ class NoticeService : public QObject, public UserNotices {
   Q_INVOKABLE void showNotice(const QString& text, const QString& icon = {},
                               const QString& asset = {}) override;
 
-  /// The element that shows notices registers itself here (QML signal handlers are not seen as
-  /// connections); notices are shown while a host or a C++ receiver exists.
-  Q_INVOKABLE void attachHost(QObject* host);
-
   /// The URL the host draws for a notice's icon (empty: no icon).
   static QString iconSource(const QString& icon, const QString& asset);
 
  signals:
   /// To the host: show this notice now, replacing any notice on screen.
   void noticeShown(const QString& text, const QString& iconSource);
-
- private:
-  QList<QPointer<QObject>> hosts_;
 };
 
 inline const Provider<NoticeService> noticeServiceProvider{

@@ -8,7 +8,7 @@ import Quilmera
 Item {
     id: buttons
 
-    property var actions: []
+    property list<alertAction> actions
     signal chosen(int index)
 
     readonly property int count: actions.length
@@ -27,7 +27,7 @@ Item {
     Repeater {
         model: buttons.actions
         AlertButton {
-            required property var modelData
+            required property alertAction modelData
             required property int index
             readonly property int slot: buttons.sideBySide ? index : buttons.count - 1 - index
             label: modelData.label

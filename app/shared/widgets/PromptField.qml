@@ -32,7 +32,7 @@ FocusScope {
         selectedTextColor: Theme.readableForeground(Theme.accent)
         cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }
         font.family: Theme.fontFamily
-        font.pixelSize: 16 * TextScale.factor
+        font.pixelSize: Theme.textStyle("field").size * TextScale.factor
         clip: true
         Component.onCompleted: selectAll()
         onAccepted: field.accepted()

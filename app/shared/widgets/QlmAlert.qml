@@ -7,14 +7,14 @@ import Quilmera
 // Enter chooses the default action; when that action is destructive, only a fresh key press
 // does (a held key's repeats never confirm a delete). As a text prompt (`prompt`), it shows a
 // one-line field and Enter submits its text.
-//   QlmDialog { QlmAlert { title: ...; actions: [{label: Qlm.tr("Cancel"), kind: "cancel"}, ...]
+//   QlmDialog { QlmAlert { title: ...; actions: pendingDialog.actions   (a list of alertAction)
 //                          onActionChosen: (index) => ... } }
 FocusScope {
     id: alert
 
     property string title
     property string message
-    property var actions: []           // [{label, kind: "cancel" | "destructive" | "plain"}]
+    property list<alertAction> actions
     property int defaultIndex: actions.length - 1
     property bool defaultIsDestructive: defaultIndex >= 0 && actions[defaultIndex].kind === "destructive"
     property bool prompt: false

@@ -44,9 +44,12 @@ Rectangle {
 
         TextMetrics {
             id: oneLine
+
+            readonly property var titleStyle: Theme.textStyle("headerTitle")
+
             font.family: Theme.fontFamily
-            font.pixelSize: 17
-            font.weight: 500
+            font.pixelSize: titleStyle.size
+            font.weight: titleStyle.weight
             text: bar.title
         }
         QlmText {
@@ -55,7 +58,7 @@ Rectangle {
             width: parent.width
             style: "headerTitle"
             text: bar.title
-            size: fits ? 17 : 15
+            size: fits ? textStyleValue.size : 15
             lineHeight: fits ? 1 : 1.15
             maximumLineCount: fits ? 1 : 2
             wrapMode: fits ? Text.NoWrap : Text.Wrap

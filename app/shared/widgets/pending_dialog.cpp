@@ -1,26 +1,8 @@
 #include "shared/widgets/pending_dialog.h"
 
-#include <QVariantMap>
-
 #include "core/l10n/tr.h"
 
 namespace qlm {
-
-namespace {
-
-QString kindName(AlertKind kind) {
-  switch (kind) {
-    case AlertKind::Cancel:
-      return QStringLiteral("cancel");
-    case AlertKind::Destructive:
-      return QStringLiteral("destructive");
-    case AlertKind::Plain:
-      break;
-  }
-  return QStringLiteral("plain");
-}
-
-}  // namespace
 
 PendingDialog::PendingDialog(QString title, QString message, QList<AlertAction> actions)
     : title_(std::move(title)), message_(std::move(message)), actions_(std::move(actions)) {}
@@ -29,13 +11,6 @@ PendingDialog::PendingDialog(TextPrompt prompt) : title_(prompt.title) {
   const QString confirm = prompt.confirmLabel.isEmpty() ? qlm::tr("OK") : prompt.confirmLabel;
   actions_ = {{qlm::tr("Cancel"), {}, AlertKind::Cancel}, {confirm, {}, AlertKind::Plain}};
   prompt_ = std::move(prompt);
-}
-
-QVariantList PendingDialog::actionList() const {
-  QVariantList list;
-  for (const auto& action : actions_)
-    list.append(QVariantMap{{"label", action.label}, {"kind", kindName(action.kind)}});
-  return list;
 }
 
 bool PendingDialog::defaultIsDestructive() const {

@@ -5,7 +5,6 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QVariantList>
 #include <optional>
 
 #include "core/ui/alert_action.h"
@@ -19,8 +18,8 @@ class PendingDialog : public QObject {
   Q_PROPERTY(bool isPrompt READ isPrompt CONSTANT)
   Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString message READ message CONSTANT)
-  /// [{label, kind: "cancel" | "destructive" | "plain"}] in reading order.
-  Q_PROPERTY(QVariantList actions READ actionList CONSTANT)
+  /// The buttons in reading order.
+  Q_PROPERTY(QList<qlm::AlertAction> actions READ actions CONSTANT)
   Q_PROPERTY(int defaultIndex READ defaultIndex CONSTANT)
   /// True when Enter would choose a destructive action: then only a fresh key press confirms.
   Q_PROPERTY(bool defaultIsDestructive READ defaultIsDestructive CONSTANT)
@@ -37,7 +36,7 @@ class PendingDialog : public QObject {
   bool isPrompt() const { return prompt_.has_value(); }
   QString title() const { return title_; }
   QString message() const { return message_; }
-  QVariantList actionList() const;
+  QList<AlertAction> actions() const { return actions_; }
   int defaultIndex() const { return int(defaultActionIndex(actions_)); }
   bool defaultIsDestructive() const;
   QString hint() const { return prompt_ ? prompt_->hint : QString(); }

@@ -37,6 +37,7 @@ Item {
         y: 300
         PromptField { objectName: "defaultField"; width: 200 }
     }
+    SearchCapsule { objectName: "capsuleField"; y: 400; width: 300 }
 }
 )";
 
@@ -44,9 +45,12 @@ int pixelSize(QQuickItem* root, const char* name) {
   QQuickItem* item = QmlHarness::find(root, QString::fromLatin1(name));
   if (!item) qFatal("no %s", name);
   if (QString::fromLatin1(name).endsWith(QLatin1String("ield"))) {  // the field's input inside
-    for (QQuickItem* child : item->childItems())
-      if (child->property("font").isValid() && child->inherits("QQuickTextInput"))
-        return child->property("font").value<QFont>().pixelSize();
+    QList<QQuickItem*> pending = item->childItems();
+    while (!pending.isEmpty()) {
+      QQuickItem* child = pending.takeFirst();
+      if (child->inherits("QQuickTextInput")) return child->property("font").value<QFont>().pixelSize();
+      pending += child->childItems();
+    }
     qFatal("no input in %s", name);
   }
   return item->property("font").value<QFont>().pixelSize();
@@ -67,6 +71,7 @@ class TextScaleTest : public QObject {
     QCOMPARE(pixelSize(root, "field"), qRound(16 * 19.0 / 17));
     QCOMPARE(pixelSize(root, "fixedPlain"), 17);
     QCOMPARE(pixelSize(root, "defaultField"), qRound(16 * 16.0 / 17));
+    QCOMPARE(pixelSize(root, "capsuleField"), qRound(15 * 19.0 / 17));
 
     // A change of the setting reaches every scaled text at once, and no exempted one.
     h.container().read(themeControllerProvider).setTextSize(kSmaller);
@@ -75,6 +80,7 @@ class TextScaleTest : public QObject {
     QCOMPARE(pixelSize(root, "field"), qRound(16 * 14.0 / 17));
     QCOMPARE(pixelSize(root, "fixedPlain"), 17);
     QCOMPARE(pixelSize(root, "defaultField"), qRound(16 * 16.0 / 17));
+    QCOMPARE(pixelSize(root, "capsuleField"), qRound(15 * 14.0 / 17));
     QVERIFY2(h.warnings().isEmpty(), qPrintable(h.warnings().join('\n')));
   }
 

@@ -29,7 +29,8 @@ BackupRig::BackupRig()
   QDir().mkpath(lyricsFolder());
   service = std::make_unique<BackupService>(
       *db, *artwork, BackupLyrics(std::make_shared<LyricsStore>(lyricsFolder())), *storage,
-      [](QStringList paths) { return readTagsOf(std::move(paths)); }, &BackupService::templateFromAssets);
+      [](QStringList paths) { return readTagsOf(std::move(paths)); }, &BackupService::templateFromAssets,
+      clock);
 }
 
 BackupRig::~BackupRig() { service.reset(); }

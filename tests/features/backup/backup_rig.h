@@ -2,6 +2,7 @@
 // A whole library in a temporary data folder (database, song folder, artwork and lyrics stores)
 // with the backup service over it, and what the backup and restore tests read back from it.
 
+#include <QDateTime>
 #include <QDir>
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@
 #include "core/storage/app_storage.h"
 #include "features/backup/backup_service.h"
 #include "features/library/artwork_store.h"
+#include "support/fake_clock.h"
 #include "support/file_bytes.h"
 #include "support/temp_app_env.h"
 
@@ -52,6 +54,8 @@ class BackupRig {
   QStringList songNames() const;
 
   TempAppEnv env;
+  /// The restore's clock, standing at the rig's making until a test moves it.
+  FakeClock clock{QDateTime::currentMSecsSinceEpoch()};
   std::shared_ptr<AppStorage> storage;
   std::shared_ptr<LibraryDatabase> db;
   std::shared_ptr<ArtworkStore> artwork;

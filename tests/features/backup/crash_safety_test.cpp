@@ -24,9 +24,11 @@ int runRestoreChild(const QString& archive, const QString& step, int occurrence)
   auto storage = AppStorage::open(folders);
   auto db = openAppRealm(folders.supportDir());
   auto artwork = runTask(ArtworkStore::open(QDir(folders.supportDir()).filePath("artwork")));
+  SystemClock clock;
   BackupService service(
       *db, *artwork, BackupLyrics(LyricsStore::open(folders.supportDir())), *storage,
-      [](QStringList paths) { return readTagsOf(std::move(paths)); }, &BackupService::templateFromAssets);
+      [](QStringList paths) { return readTagsOf(std::move(paths)); }, &BackupService::templateFromAssets,
+      clock);
   int seen = 0;
   service.setCheckpoint([&](const QString& reached) {
     if (reached == step && ++seen == occurrence) ::raise(SIGKILL);

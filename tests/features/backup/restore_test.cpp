@@ -194,12 +194,19 @@ class RestoreTest : public QObject {
     BackupRig rig;
     rig.addSong("old", "old.mp3", "old song");
     // The songs are swapped after the marker's time was taken; a slow swap moves the clock on.
-    rig.service->setCheckpoint([](const QString& step) {
-      if (step == "journal") QThread::msleep(1100);
+    rig.clock.setWallClock(1'000'000'000'000);  // far from the system's time, which stamps nothing here
+    const qint64 markedAt = rig.clock.nowMs() / 1000;
+    rig.service->setCheckpoint([&rig](const QString& step) {
+      if (step != "journal") return;
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [&rig] { rig.clock.advance(1100); }, Qt::BlockingQueuedConnection);
     });
     rig.restore(archive);
     QStringList kinds;
-    for (const LibraryEvent& e : rig.events()) kinds << QString("%1:%2").arg(e.kind).arg(e.count);
+    for (const LibraryEvent& e : rig.events()) {
+      kinds << QString("%1:%2").arg(e.kind).arg(e.count);
+      QCOMPARE(e.at, markedAt);
+    }
     QCOMPARE(kinds, (QStringList{"remove:1", "import:1"}));
   }
 

@@ -299,11 +299,14 @@ class LibraryScreensTest : public QObject {
         below({t.s->row(0)}, [](QQuickItem* i) { return i->objectName() == "trackMoreButton"; });
     QVERIFY(more);
     t.s->clickWhenStill(more);
+    // The quick button that shows `label`, as the user reads it.
     const auto quickButton = [&](const QString& label) {
       return below({t.s->window().contentItem()}, [&](QQuickItem* i) {
         return i->isVisible() &&
                QByteArray(i->metaObject()->className()).startsWith("TrackMenuQuickButton") &&
-               i->property("entry").toMap().value("label").toString() == label;
+               below({i}, [&](QQuickItem* shown) {
+                 return shown->isVisible() && shown->property("text").toString() == label;
+               }) != nullptr;
       });
     };
     QTRY_VERIFY(quickButton(qlm::tr("Add to Queue")) != nullptr);

@@ -43,6 +43,33 @@ QByteArray versionsJson() {
 }
 
 /// Points the program's LRCLIB client at the stand-in; before anything reads the lyrics service.
+// The texts that the visible items inside `root` show, sorted.
+QStringList textsIn(QQuickItem* root) {
+  QStringList texts;
+  QList<QQuickItem*> pending{root};
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeLast();
+    if (!item->isVisible() || item->opacity() == 0.0) continue;
+    pending += item->childItems();
+    const QString text = item->property("text").toString();
+    if (!text.isEmpty()) texts.append(text);
+  }
+  texts.sort();
+  return texts;
+}
+
+// The visible item inside `root` that shows `text`.
+QQuickItem* itemShowing(QQuickItem* root, const QString& text) {
+  QList<QQuickItem*> pending{root};
+  while (!pending.isEmpty()) {
+    QQuickItem* item = pending.takeLast();
+    if (!item->isVisible()) continue;
+    if (item->property("text").toString() == text) return item;
+    pending += item->childItems();
+  }
+  return nullptr;
+}
+
 void useFakeLrclib(WindowSession& s, const test::FakeLrclibServer& server) {
   LrclibConfig config = LrclibConfig::fromBuild();
   config.baseUrl = server.baseUrl();
@@ -190,7 +217,13 @@ class LyricsWindowTest : public QObject {
     QCOMPARE(s.find("lyricsEditText")->property("text").toString(),
              QString("Words of the quiet song\n\nA second verse"));
     test::shoot(s.window(), "lyrics-edit");
+    // Once the text is changed, Cancel asks first, in its own words and buttons.
+    s.click(s.find("lyricsEditText"));
+    s.type("!");
     s.click(s.find("lyricsSheetCancel"));
+    QTRY_VERIFY(s.find("alertBox") != nullptr);
+    QTRY_COMPARE(textsIn(s.find("alertBox")), (QStringList{"Discard", "Discard changes?", "Keep Editing"}));
+    s.clickWhenStill(itemShowing(s.find("alertBox"), "Discard"));
     QTRY_VERIFY(s.find("lyricsEditDialog") == nullptr);
 
     // A search that hangs shows the searching state; the next track ends it.

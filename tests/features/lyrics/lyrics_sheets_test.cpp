@@ -123,14 +123,14 @@ class LyricsSheetsTest : public QObject {
     QSignalSpy closed(edit.get(), &LyricsSheetSession::closeRequested);
     edit->setText("");
     edit->save();
-    QTRY_COMPARE(edit->question().value("title").toString(), QString("Remove lyrics for this track?"));
-    QCOMPARE(edit->question().value("confirm").toString(), QString("Remove Lyrics"));
+    QTRY_COMPARE(edit->question().title, QString("Remove lyrics for this track?"));
+    QCOMPARE(edit->question().confirm, QString("Remove Lyrics"));
     edit->answer(false);
     QCoreApplication::processEvents();
     QCOMPARE(closed.size(), 0);
     QVERIFY(!rig.recordOf("a"));
     edit->save();
-    QTRY_VERIFY(!edit->question().isEmpty());
+    QTRY_VERIFY(edit->question().asked);
     edit->answer(true);
     QTRY_COMPARE(closed.size(), 1);
     QVERIFY(rig.recordOf("a")->isDismissed);
@@ -141,7 +141,7 @@ class LyricsSheetsTest : public QObject {
     add->setText("   \n ");
     runTask(add->saving());
     QCOMPARE(addClosed.size(), 1);
-    QVERIFY(add->question().isEmpty());
+    QVERIFY(!add->question().asked);
     QVERIFY(rig.recordOf("a")->isDismissed);
   }
 
@@ -151,8 +151,8 @@ class LyricsSheetsTest : public QObject {
     QSignalSpy closed(edit.get(), &LyricsSheetSession::closeRequested);
     edit->setText("other words");
     edit->cancel();
-    QTRY_COMPARE(edit->question().value("cancel").toString(), QString("Keep Editing"));
-    QCOMPARE(edit->question().value("title").toString(), QString("Discard changes?"));
+    QTRY_COMPARE(edit->question().cancel, QString("Keep Editing"));
+    QCOMPARE(edit->question().title, QString("Discard changes?"));
     edit->answer(false);
     QCoreApplication::processEvents();
     QCOMPARE(closed.size(), 0);
@@ -176,7 +176,7 @@ class LyricsSheetsTest : public QObject {
     edit->setText("typed");
     bool ownerGone = false;
     const Task<> asking = awaitNotingOwnerGone(removing ? edit->removing() : edit->cancelling(), ownerGone);
-    QTRY_VERIFY(!edit->question().isEmpty());
+    QTRY_VERIFY(edit->question().asked);
     edit.reset();
     QVERIFY(ownerGone);
     QCoreApplication::processEvents();
@@ -188,10 +188,10 @@ class LyricsSheetsTest : public QObject {
     auto edit = rig.open<LyricsEditSession>(kSynced);
     QSignalSpy closed(edit.get(), &LyricsSheetSession::closeRequested);
     edit->remove();
-    QTRY_VERIFY(!edit->question().isEmpty());
+    QTRY_VERIFY(edit->question().asked);
     rig.queue.jumpTo(1);
     QCOMPARE(closed.size(), 1);
-    QVERIFY(edit->question().isEmpty());
+    QVERIFY(!edit->question().asked);
     QCoreApplication::processEvents();
     QVERIFY(!rig.recordOf("a"));  // nothing was removed
     QVERIFY(!rig.recordOf("b"));

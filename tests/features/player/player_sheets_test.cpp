@@ -1,12 +1,15 @@
 // The speed sheet, the sleep-timer sheet and the countdown beside the seek bar, as a user meets
 // them: what they show for a speed or a running timer, what a chip, the slider, the wheels and the
 // buttons do, and when the sheet closes. Also the player's view behind them: the More menu's
-// entries and the Equalizer button's light.
+// entries, the Equalizer button's light and the volume popover's percentage.
 
+#include <QScopeGuard>
 #include <QtTest>
 
+#include "core/l10n/l10n.h"
 #include "core/playback/eq_controller.h"
 #include "core/playback/playback_speed.h"
+#include "core/playback/player_volume.h"
 #include "core/playback/sleep_timer_controller.h"
 #include "core/theme/paced_clock.h"
 #include "features/library/tag_edit/edit_track_sheets.h"
@@ -125,6 +128,29 @@ class PlayerSheetsTest : public QObject {
 
     rig.click("speedSheetDone");
     QTRY_VERIFY(!rig.isOpen("speed"));
+  }
+
+  // The popover writes the volume as the interface language writes percentages, as the other
+  // screens do: Turkish puts the sign first, German a blank before it.
+  void theVolumePopoverWritesItsPercentageForTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("en") << "en"
+                        << "40%";
+    QTest::newRow("tr") << "tr"
+                        << "%40";
+    QTest::newRow("de") << "de" << QString::fromUtf8("40\u00a0%");
+  }
+  void theVolumePopoverWritesItsPercentageForTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    L10n::instance().load(language);
+    const auto english = qScopeGuard([] { L10n::instance().load("en"); });
+    SheetRig rig("VolumeButton { objectName: 'volumeButton'; x: 300; y: 20 }");
+    rig.h.container().read(playerVolumeProvider).set(40);
+    rig.click("volumeButton");
+    QTRY_VERIFY(rig.find("volumePercent") && rig.find("volumePercent")->isVisible());
+    QTRY_COMPARE(rig.text("volumePercent"), shown);
   }
 
   void doneAndATapOutsideCloseTheSpeedSheetAndKeepTheSpeed() {

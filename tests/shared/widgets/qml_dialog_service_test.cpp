@@ -48,19 +48,19 @@ class QmlDialogServiceTest : public QObject {
   void confirmShowsCancelThenDestructiveDefault() {
     DialogRequests requests(nullptr);
     QmlDialogService dialogs(requests);
-    QVariantList actions;
+    QList<AlertAction> actions;
     bool destructiveDefault = false;
     connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) {
-      actions = d->actionList();
+      actions = d->actions();
       destructiveDefault = d->defaultIsDestructive();
       QCOMPARE(d->defaultIndex(), 1);
       d->choose(d->defaultIndex());  // answered before the service awaits
     });
     QCOMPARE(run(dialogs.confirm("Delete?", "Delete")), true);
     QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions[0].toMap()["label"], "Cancel");
-    QCOMPARE(actions[0].toMap()["kind"], "cancel");
-    QCOMPARE(actions[1].toMap()["kind"], "destructive");
+    QCOMPARE(actions[0].label, "Cancel");
+    QCOMPARE(actions[0].kindName(), "cancel");
+    QCOMPARE(actions[1].kindName(), "destructive");
     QVERIFY(destructiveDefault);
   }
 
@@ -85,7 +85,7 @@ class QmlDialogServiceTest : public QObject {
     connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) {
       QVERIFY(d->isPrompt());
       QCOMPARE(d->initial(), "Mix");
-      QCOMPARE(d->actionList()[1].toMap()["label"], "OK");
+      QCOMPARE(d->actions()[1].label, "OK");
       d->submit("");
       errors << d->error();
       QVERIFY(!d->isDone());
@@ -110,7 +110,7 @@ class QmlDialogServiceTest : public QObject {
     QmlDialogService dialogs(requests);
     QString label;
     connect(&requests, &DialogRequests::requested, this, [&](PendingDialog* d) {
-      label = d->actionList()[0].toMap()["label"].toString();
+      label = d->actions()[0].label;
       d->choose(0);
     });
     run(dialogs.message("Backup failed", "The disk is full."));

@@ -1,13 +1,8 @@
 #include "features/import/cloud/cloud_row_look.h"
 
-#include <unicode/locid.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
-#include <QHash>
 #include <QTextBoundaryFinder>
-#include <algorithm>
-#include <memory>
 
+#include "core/l10n/percent_text.h"
 #include "core/l10n/tr.h"
 #include "core/utils/display_format.h"
 #include "core/utils/file_names.h"
@@ -43,7 +38,7 @@ QString cloudRowSubtitle(const CloudEntry& entry, CloudRowKind kind, std::option
       return qlm::tr("Downloading");
     case CloudRowKind::downloading: {
       const QString gap = writesPercentWithoutBlank(localeName) ? QString() : QStringLiteral(" ");
-      return qlm::tr("Downloading") + gap + formatCloudPercent(progress.value_or(0), localeName);
+      return qlm::tr("Downloading") + gap + percentText(progress.value_or(0), localeName);
     }
     case CloudRowKind::failed:
       return qlm::tr("Tap to retry");
@@ -54,23 +49,6 @@ QString cloudRowSubtitle(const CloudEntry& entry, CloudRowKind kind, std::option
   }
   if (entry.size >= 1) return formatBytes(entry.size);
   return splitExtension(entry.name).second.mid(1).toUpper();
-}
-
-QString formatCloudPercent(double fraction, const QString& localeName) {
-  // Making a formatter reads the locale's data: keep one per locale.
-  static QHash<QString, std::shared_ptr<icu::NumberFormat>> formats;
-  std::shared_ptr<icu::NumberFormat>& format = formats[localeName];
-  if (!format) {
-    UErrorCode status = U_ZERO_ERROR;
-    format.reset(
-        icu::NumberFormat::createPercentInstance(icu::Locale(localeName.toUtf8().constData()), status));
-    if (U_FAILURE(status)) format.reset();
-  }
-  const double shown = std::clamp(fraction, 0.0, 1.0);
-  if (!format) return QString::number(qRound(shown * 100)) + QLatin1Char('%');
-  icu::UnicodeString text;
-  format->format(shown, text);
-  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 QString shortCrumb(const QString& name) {

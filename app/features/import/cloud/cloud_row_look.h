@@ -30,9 +30,6 @@ CloudRowKind cloudRowKind(const CloudEntry& entry, const CloudDownloadItem* item
 QString cloudRowSubtitle(const CloudEntry& entry, CloudRowKind kind, std::optional<double> progress,
                          const QString& localeName);
 
-/// A fraction from 0 to 1 as the locale writes a whole percentage ("42%", "42 %", "%42").
-QString formatCloudPercent(double fraction, const QString& localeName);
-
 /// A crumb's label: names of more than 26 characters (as the reader counts them) become their
 /// first 12, "…" and their last 12.
 QString shortCrumb(const QString& name);

@@ -7,6 +7,8 @@
 #include "core/l10n/tr.h"
 #include "core/telemetry/analytics.h"
 #include "core/ui/dialog_service.h"
+#include "core/utils/guarded.h"
+#include "core/utils/lifetime.h"
 #include "core/utils/log_categories.h"
 #include "core/utils/signal_wait.h"
 #include "core/utils/task.h"
@@ -47,15 +49,16 @@ Task<bool> DialogLayerSignInPrompt::show(QString title, QString message, QString
   const std::unique_ptr<PendingDialog, LaterDelete> dialog(
       new PendingDialog(std::move(title), std::move(message), actions));
   QJSEngine::setObjectOwnership(dialog.get(), QJSEngine::CppOwnership);
-  auto closedByUs = std::make_shared<bool>(false);
-  closeWhen.onDone([shown = QPointer<PendingDialog>(dialog.get()), closedByUs] {
-    if (!shown || shown->isDone()) return;
-    *closedByUs = true;
+  bool closedByUs = false;
+  const Lifetime asking;  // the end may come after this prompt has gone
+  closeWhen.onDone([shown = QPointer<PendingDialog>(dialog.get()), &closedByUs, watch = asking.watch()] {
+    if (watch.ended() || !shown || shown->isDone()) return;
+    closedByUs = true;
     shown->dismiss();
   });
   emit requests_.requested(dialog.get());
   if (!dialog->isDone()) co_await nextEmission(dialog.get(), &PendingDialog::done);
-  co_return *closedByUs;
+  co_return closedByUs;
 }
 
 CloudSignIn::CloudSignIn(CloudAccountsController& accounts, std::shared_ptr<SignInPrompt> prompt,
@@ -81,13 +84,13 @@ Task<> CloudSignIn::openCloudDrive(QPointer<QObject> context, CloudDriveId drive
   const QString title = qlm::tr("Sign In");
   const QString message = qlm::tr("Continue in your browser to sign in to %@.", {name});
   const QString cancelLabel = qlm::tr("Cancel");
-  const bool closedByEnd = co_await prompt_->show(title, message, cancelLabel, ended);
+  const bool closedByEnd = co_await guarded(lifetime_, prompt_->show(title, message, cancelLabel, ended));
   if (!closedByEnd) cancel.complete({});
 
   QString failureTitle;
   QString failureText;
   try {
-    const bool signedIn = co_await running;
+    const bool signedIn = co_await guarded(lifetime_, std::move(running));
     if (!signedIn) co_return;
     analytics_.track(QStringLiteral("cloud_signed_in"), {{QStringLiteral("drive"), cloudDriveKey(drive)}});
     if (openBrowser_) openBrowser_(drive);

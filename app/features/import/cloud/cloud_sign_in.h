@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/utils/lifetime.h"
 #include "core/utils/task.h"
 #include "features/import/cloud/cloud_accounts.h"
 
@@ -55,6 +56,7 @@ class CloudSignIn {
   DialogService& dialogs_;
   Analytics& analytics_;
   BrowserOpener openBrowser_;
+  Lifetime lifetime_;
 };
 
 /// Asks the window manager to bring the application's window to the front; failures are ignored.

@@ -56,7 +56,7 @@ FocusScope {
             selectionColor: Theme.accent
             selectedTextColor: Theme.readableForeground(Theme.accent)
             font.family: Theme.fontFamily
-            font.pixelSize: 15 * TextScale.factor
+            font.pixelSize: Theme.textStyle("compactField").size * TextScale.factor
             clip: true
             focus: true
             onTextEdited: field.edited(text)

@@ -17,31 +17,10 @@
 #include "features/library/scan/audio_file_list.h"
 #include "features/library/scan/duration_prober.h"
 #include "features/library/scan/import_abandoned.h"
+#include "features/library/scan/import_pipeline.h"
 #include "shared/notices/notice_service.h"
 
 namespace qlm {
-
-namespace {
-
-// The library's own failure, when that is what stopped the import.
-std::optional<DbError> libraryFailureOf(std::exception_ptr failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const DbError& e) {
-    return e;
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-// The store outcomes of batches that will not be recorded.
-QList<SongStoreOutcome> outcomesOf(const QList<StoredBatch>& batches) {
-  QList<SongStoreOutcome> outcomes;
-  for (const StoredBatch& b : batches) outcomes += b.stored;
-  return outcomes;
-}
-
-}  // namespace
 
 ScanService::ScanService(AppStorage& storage, LibraryDatabase& db, ArtworkStore& artwork,
                          NoticeService& notices, DurationProber& prober, Analytics& analytics,
@@ -185,130 +164,17 @@ int ScanService::storeChunkAt(const QList<qint64>& sizes, int from) {
 
 Task<bool> ScanService::importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts,
                                     StoredPaths* storedOf) {
-  const int total = static_cast<int>(files.size());
-  setState(ScanProgress{.scanning = true, .total = total});
-  std::optional<StoreTask> ahead;
-  // The batches of the stored chunk that are not recorded yet, their tags being read.
-  QList<StoredBatch> chunk;
-  int requested = 0;  // files handed to the storage so far
-  const auto storeNext = [&] {
-    const int size = storeChunkAt(sizes, requested);
-    ahead.emplace(storage_.addAll(files.mid(requested, size)));
-    requested += size;
-  };
-  // No song is copied in whose record could not be written.
-  if (total > 0) db_.ensureWritable();
-  if (total > 0) storeNext();
-  for (int start = 0; start < total; start += batchSize) {
-    if (chunk.isEmpty()) {
-      if (!ahead) {
-        if (!cancel_) db_.ensureWritable();  // found damaged meanwhile
-        break;
-      }
-      StoreTask storing = std::move(*ahead);
-      ahead.reset();
-      // Gone: the chunk stays in the song folder without records, and the next start imports it.
-      const QList<SongStoreOutcome> stored = co_await guarded(this, std::move(storing));
-      const bool fullDisk = std::any_of(stored.begin(), stored.end(), [](const SongStoreOutcome& o) {
-        return o.failure && o.failure->isDiskFull();
-      });
-      // The tags of every batch of the chunk are read while the first ones are recorded.
-      for (qsizetype first = 0; first < stored.size(); first += batchSize)
-        chunk.append(
-            recorder_.startReading(files.mid(start + first, batchSize), stored.mid(first, batchSize)));
-      if (requested < total && !cancel_ && !fullDisk && !db_.isDamaged())
-        storeNext();  // copied while this chunk is recorded
-    }
-
-    StoredBatch batch = chunk.takeFirst();
-    const QList<SongStoreOutcome> stored = batch.stored;
-    const QStringList sources = batch.sources;
-    const QString lastSource = sources.last();
-    const int batchFiles = static_cast<int>(batch.sources.size());
-    std::exception_ptr failure;
-    std::exception_ptr gone;
-    try {
-      Task<void> recording =
-          recorder_.record(std::move(batch), counts, [this] { return waitForTheLibrary(); });
-      co_await guarded(this, std::move(recording));
-    } catch (const OwnerGone&) {
-      gone = std::current_exception();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (gone) {  // the batch stored ahead still lands in the song folder, for the next start
-      auto finishing = finishStoring(ahead);
-      co_await finishing;
-      std::rethrow_exception(gone);
-    }
-    if (failure) {
-      const std::optional<DbError> libraryFailure = libraryFailureOf(failure);
-      if (libraryFailure && libraryFailure->isBusy() && cancel_) {
-        // Cancelled while waiting for the library: what this batch did not record goes, as what
-        // was stored ahead does.
-        Task<void> discarding = recorder_.discardUnrecorded(stored);
-        co_await guarded(this, std::move(discarding));
-        auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
-        co_await dropping;
-        break;
-      }
-      if (libraryFailure && libraryFailure->isBusy()) {
-        // Another program held the library beyond the wait: every song copied so far stays, and
-        // the next start imports the songs it finds without records; the notice counts the files
-        // that are not in the library now.
-        counts.left = counts.unwritten + (total - state_.processed - batchFiles);
-        auto finishing = finishStoring(ahead);
-        co_await guarded(this, std::move(finishing));
-        std::rethrow_exception(failure);
-      }
-      auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
-      co_await dropping;
-      // Records that cannot be written now (a damaged file, a full disk) cannot be written at the
-      // next start either.
-      if (libraryFailure && (libraryFailure->isDamage() || libraryFailure->isDiskFull())) {
-        Task<void> discarding = recorder_.discardUnrecorded(stored);
-        co_await guarded(this, std::move(discarding));
-      }
-      std::rethrow_exception(failure);
-    }
-    if (storedOf)
-      for (qsizetype i = 0; i < stored.size(); ++i)
-        if (!stored[i].failure) storedOf->insert(sources[i], stored[i].storedPath);
-    if (counts.diskFull) co_return false;
-    setState(ScanProgress{.scanning = true,
-                          .cancelling = cancel_,
-                          .processed = state_.processed + batchFiles,
-                          .total = total,
-                          .added = counts.added,
-                          .updated = counts.updated,
-                          .currentPath = lastSource});
-    if (cancel_) {  // the walk stops before the next batch
-      auto dropping = dropStoredAhead(outcomesOf(chunk), ahead);
-      co_await dropping;
-      break;
-    }
-  }
-  co_return true;
-}
-
-Task<void> ScanService::dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead) {
-  // Nothing of it is recorded, and the scan ends anyway with its own cause.
-  auto finishing = finishStoring(ahead);
-  unrecorded += co_await guarded(this, std::move(finishing));
-  Task<void> discarding = recorder_.discard(std::move(unrecorded));
-  co_await guarded(this, std::move(discarding));
-}
-
-Task<QList<SongStoreOutcome>> ScanService::finishStoring(std::optional<StoreTask>& ahead) {
-  if (!ahead) co_return {};
-  StoreTask storing = std::move(*ahead);
-  ahead.reset();
-  try {
-    co_return co_await storing;
-  } catch (const std::exception& e) {
-    qCWarning(lcImport).noquote() << "import: storing the next batch failed:" << e.what();
-  }
-  co_return {};
+  ImportPipeline pipeline(
+      ImportPipeline::Parts{.owner = this,
+                            .storage = storage_,
+                            .db = db_,
+                            .recorder = recorder_,
+                            .cancelled = [this] { return cancel_; },
+                            .publish = [this](ScanProgress next) { setState(std::move(next)); },
+                            .waitForTheLibrary = [this] { return waitForTheLibrary(); }},
+      std::move(files), std::move(sizes), counts, storedOf);
+  Task<bool> importing = pipeline.run();
+  co_return co_await importing;
 }
 
 Task<bool> ScanService::waitForTheLibrary() {

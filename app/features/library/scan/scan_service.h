@@ -119,17 +119,11 @@ class ScanService : public QObject {
   Task<bool> waitUntilFree(std::function<bool()> stop = {});
   /// The source -> stored path of each file that a recorded batch held, into `storedOf` when given.
   using StoredPaths = QHash<QString, QString>;
+  /// Imports the listed files through an ImportPipeline: false when the disk filled up.
   Task<bool> importFiles(QStringList files, QList<qint64> sizes, ImportCounts& counts, StoredPaths* storedOf);
   /// Waits, the progress saying so, until another program lets go of the library: true then,
   /// false when the user cancels or the wait limit passes first.
   Task<bool> waitForTheLibrary();
-  /// Removes the new copies of the stored songs that no batch recorded, `unrecorded` and those of
-  /// the chunk stored ahead, once it is stored (the scan ends before them).
-  Task<void> dropStoredAhead(QList<SongStoreOutcome> unrecorded, std::optional<StoreTask>& ahead);
-  /// Waits for a batch stored ahead and returns its outcomes (none when storing it failed), its
-  /// copies left in place: alone it serves a service that is gone, which cannot ask the library
-  /// which of them a track uses (the next start imports those that none does).
-  static Task<QList<SongStoreOutcome>> finishStoring(std::optional<StoreTask>& ahead);
   Task<QList<std::optional<QString>>> moveAll(QStringList paths, bool& diskFull);
   /// Moves the files into the song folder, then imports what was moved; the service is free.
   Task<QList<std::optional<QString>>> moveInAndImport(QStringList paths, QString source);

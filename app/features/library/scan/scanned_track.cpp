@@ -5,6 +5,7 @@
 #include <QtConcurrent>
 
 #include "core/tags/read_tags.h"
+#include "core/utils/log_categories.h"
 #include "core/utils/task.h"
 
 namespace qlm {
@@ -39,8 +40,9 @@ QList<ScannedTrack> readBatch(const QStringList& paths) {
     t.modifiedAt = info.lastModified().toSecsSinceEpoch();
     try {
       applyTags(readTags(path, true), t);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Unreadable tags: the record keeps the file-name title and "Unknown" fields.
+      qCInfo(lcImport).noquote() << "import: kept without its tags:" << e.what();
     }
     scanned.append(std::move(t));
   }

@@ -52,7 +52,7 @@ FocusScope {
         selectByMouse: true
         cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }
         font.family: Theme.fontFamily
-        font.pixelSize: 16 * TextScale.factor
+        font.pixelSize: Theme.textStyle("field").size * TextScale.factor
         inputMethodHints: row.numeric ? Qt.ImhDigitsOnly : Qt.ImhNone
         horizontalAlignment: TextInput.AlignLeft  // mirrored with the layout
         clip: true

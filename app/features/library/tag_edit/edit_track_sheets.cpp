@@ -13,13 +13,6 @@ EditTrackSheets* EditTrackSheets::create(QQmlEngine*, QJSEngine* js) {
   return qmlSingletonFrom(js, editTrackSheetsProvider);
 }
 
-void EditTrackSheets::attachHost(QObject* host) { hosts_.append(QPointer<QObject>(host)); }
-
-bool EditTrackSheets::hasHost() {
-  hosts_.removeIf([](const QPointer<QObject>& host) { return host.isNull(); });
-  return !hosts_.isEmpty();
-}
-
 Task<void> EditTrackSheets::edit(Track track) {
   if (!hasHost()) co_return;
   // The sheet may still read the request while it fades out: it goes with the event loop's next turn.

@@ -8,13 +8,12 @@
 // UI thread. Start-up makes it the value of trackEditDialogProvider (connectEditTrackDialog).
 
 #include <QtQml/qqmlregistration.h>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
 #include "features/library/track_list/track_dialogs.h"
+#include "shared/widgets/hosted_requests.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -23,18 +22,15 @@ namespace qlm {
 
 class EditTrackRequest;
 
-class EditTrackSheets : public QObject, public TrackEditDialog {
+class EditTrackSheets : public HostedRequests, public TrackEditDialog {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
  public:
   /// Not default-constructible on purpose: QML would make its own instance instead of calling create.
-  explicit EditTrackSheets(QObject* parent) : QObject(parent) {}
+  explicit EditTrackSheets(QObject* parent) : HostedRequests(parent) {}
   static EditTrackSheets* create(QQmlEngine* qml, QJSEngine* js);
-
-  /// The layer registers itself here.
-  Q_INVOKABLE void attachHost(QObject* host);
 
   bool canEdit() const override { return true; }
   /// Opens the sheet for `track` and completes when it has closed.
@@ -42,10 +38,6 @@ class EditTrackSheets : public QObject, public TrackEditDialog {
 
  signals:
   void sheetRequested(qlm::EditTrackRequest* request);
-
- private:
-  bool hasHost();
-  QList<QPointer<QObject>> hosts_;
 };
 
 inline const Provider<EditTrackSheets> editTrackSheetsProvider{

@@ -57,7 +57,7 @@ FocusScope {
             selectionColor: Theme.accent
             cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }
             font.family: Theme.fontFamily
-            font.pixelSize: 17 * TextScale.factor
+            font.pixelSize: Theme.textStyle("searchField").size * TextScale.factor
             clip: true
             inputMethodHints: Qt.ImhNoPredictiveText
             onAccepted: bar.submitted(text)

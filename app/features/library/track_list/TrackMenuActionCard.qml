@@ -7,7 +7,7 @@ import Quilmera
 SheetCard {
     id: card
 
-    property var entries: []
+    property list<menuEntry> entries
     signal chosen(var value)
 
     height: rows.implicitHeight
@@ -19,7 +19,7 @@ SheetCard {
             model: card.entries
             delegate: Pressable {
                 id: action
-                required property var modelData
+                required property menuEntry modelData
                 required property int index
                 objectName: "trackAction" + modelData.value
                 width: rows.width
@@ -41,7 +41,7 @@ SheetCard {
                     IconTile {
                         anchors.verticalCenter: parent.verticalCenter
                         icon: action.modelData.icon
-                        destructive: action.modelData.destructive === true
+                        destructive: action.modelData.destructive
                     }
                     QlmText {
                         id: label
@@ -50,7 +50,7 @@ SheetCard {
                         horizontalAlignment: Text.AlignLeft
                         text: action.modelData.label
                         style: "rowTitle"
-                        color: action.modelData.destructive === true ? Theme.danger : Theme.textPrimary
+                        color: action.modelData.destructive ? Theme.danger : Theme.textPrimary
                         wrapMode: Text.Wrap
                     }
                 }

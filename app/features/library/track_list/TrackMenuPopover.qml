@@ -10,7 +10,7 @@ QlmPopover {
     objectName: "trackMenuCards"
 
     property string trackId
-    property var cards: ({})
+    property trackMenuCards cards
 
     function show(id, content, anchor) {
         trackId = id
@@ -38,7 +38,7 @@ QlmPopover {
                 spacing: 12
                 TrackArtwork {
                     anchors.verticalCenter: parent.verticalCenter
-                    artworkId: popover.cards.artworkId || ""
+                    artworkId: popover.cards.artworkId
                     size: 48
                     radius: 8
                 }
@@ -48,7 +48,7 @@ QlmPopover {
                     spacing: 2
                     LibraryText {
                         width: parent.width
-                        source: popover.cards.title || ""
+                        source: popover.cards.title
                         style: "rowTitle"
                         weight: 500
                         maximumLineCount: 2
@@ -56,7 +56,7 @@ QlmPopover {
                     }
                     LibraryText {
                         width: parent.width
-                        source: popover.cards.artist || ""
+                        source: popover.cards.artist
                         style: "rowDetail"
                     }
                 }
@@ -64,7 +64,7 @@ QlmPopover {
         }
         Row {
             id: quick
-            readonly property var entries: popover.cards.quick || []
+            readonly property list<menuEntry> entries: popover.cards.quick
             readonly property real buttonHeight: {
                 let tallest = 34
                 for (let i = 0; i < quickButtons.count; ++i) tallest = Math.max(tallest, quickButtons.itemAt(i).contentHeight)
@@ -76,7 +76,7 @@ QlmPopover {
                 id: quickButtons
                 model: quick.entries
                 delegate: TrackMenuQuickButton {
-                    required property var modelData
+                    required property menuEntry modelData
                     objectName: "trackAction" + modelData.value
                     width: (quick.width - quick.spacing * (quick.entries.length - 1)) / Math.max(1, quick.entries.length)
                     height: quick.buttonHeight
@@ -87,13 +87,13 @@ QlmPopover {
         }
         TrackMenuActionCard {
             width: parent.width
-            entries: popover.cards.actions || []
+            entries: popover.cards.actions
             onChosen: (value) => popover.done(value)
         }
         TrackMenuActionCard {
             width: parent.width
             visible: entries.length > 0
-            entries: popover.cards.destructive || []
+            entries: popover.cards.destructive
             onChosen: (value) => popover.done(value)
         }
     }

@@ -5,12 +5,12 @@ import Quilmera
 Pressable {
     id: button
 
-    property var entry: ({})
+    property menuEntry entry
     readonly property real contentHeight: Math.max(34, label.implicitHeight) + 22
     signal chosen()
 
     Accessible.role: Accessible.Button
-    Accessible.name: entry.label || ""
+    Accessible.name: entry.label
     onTapped: button.chosen()
 
     SheetCard {
@@ -25,14 +25,14 @@ Pressable {
             spacing: 10
             IconTile {
                 anchors.verticalCenter: parent.verticalCenter
-                icon: button.entry.icon || ""
+                icon: button.entry.icon
             }
             QlmText {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 44
                 horizontalAlignment: Text.AlignLeft
-                text: button.entry.label || ""
+                text: button.entry.label
                 style: "chip"
                 maximumLineCount: 2
                 wrapMode: Text.Wrap

@@ -211,7 +211,7 @@ QList<MenuEntry> TrackListPageController::menuEntries(const QString& trackId) co
   return trackContextMenu(c_->read(trackActionsProvider).menuContextFor(*track, hasRemove_, canDelete_));
 }
 
-QVariantMap TrackListPageController::menuCards(const QString& trackId) const {
+TrackMenuCards TrackListPageController::menuCards(const QString& trackId) const {
   const auto track = shownTrack(trackId);
   if (!track || !c_) return {};
   return trackMenuCards(c_->read(trackActionsProvider).menuContextFor(*track, hasRemove_, canDelete_));

@@ -17,6 +17,7 @@
 #include "features/library/track_list/list_playback.h"
 #include "features/library/track_list/track_list_model.h"
 #include "features/library/track_list/track_list_selection.h"
+#include "features/library/track_list/track_menu_cards.h"
 #include "features/library/track_sort_controller.h"
 #include "shared/widgets/menu_entry.h"
 
@@ -98,7 +99,7 @@ class TrackListPageController : public QObject, public QQmlParserStatus {
 
   /// The right-click menu of a track's row, and the cards of its "More" popover.
   Q_INVOKABLE QList<qlm::MenuEntry> menuEntries(const QString& trackId) const;
-  Q_INVOKABLE QVariantMap menuCards(const QString& trackId) const;
+  Q_INVOKABLE qlm::TrackMenuCards menuCards(const QString& trackId) const;
   /// Runs an entry's value of a track's menu.
   Q_INVOKABLE void runTrackAction(const QString& trackId, const QVariant& action);
   /// A row dragged from `from` now stands at `to` (rows of the shown list).

@@ -8,13 +8,13 @@ namespace qlm {
 namespace {
 
 // The cards' entries, read by TrackMenuPopover.
-QVariantList entriesOf(const QList<TrackAction>& actions, const Track& track, bool destructive) {
-  QVariantList entries;
+QList<MenuEntry> entriesOf(const QList<TrackAction>& actions, const Track& track, bool destructive) {
+  QList<MenuEntry> entries;
   for (TrackAction a : actions)
-    entries.append(QVariantMap{{"value", static_cast<int>(a)},
-                               {"label", trackActionLabel(a, track)},
-                               {"icon", trackActionIcon(a, track)},
-                               {"destructive", destructive}});
+    entries.append(MenuEntry{.value = static_cast<int>(a),
+                             .label = trackActionLabel(a, track),
+                             .icon = trackActionIcon(a, track),
+                             .destructive = destructive});
   return entries;
 }
 
@@ -115,13 +115,13 @@ QList<MenuEntry> trackContextMenu(const TrackMenuContext& context) {
   return menu.entries();
 }
 
-QVariantMap trackMenuCards(const TrackMenuContext& context) {
-  return {{"title", context.track.title},
-          {"artist", context.track.artist},
-          {"artworkId", context.track.artworkId},
-          {"quick", entriesOf(quickActionsOf(context), context.track, false)},
-          {"actions", entriesOf(actionsOf(context), context.track, false)},
-          {"destructive", entriesOf(destructiveActionsOf(context), context.track, true)}};
+TrackMenuCards trackMenuCards(const TrackMenuContext& context) {
+  return TrackMenuCards{.title = context.track.title,
+                        .artist = context.track.artist,
+                        .artworkId = context.track.artworkId,
+                        .quick = entriesOf(quickActionsOf(context), context.track, false),
+                        .actions = entriesOf(actionsOf(context), context.track, false),
+                        .destructive = entriesOf(destructiveActionsOf(context), context.track, true)};
 }
 
 }  // namespace qlm

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "core/db/track.h"
+#include "features/library/track_list/track_menu_cards.h"
 #include "shared/widgets/menu_entry.h"
 
 namespace qlm {
@@ -47,8 +48,7 @@ QString trackActionIcon(TrackAction action, const Track& track);
 /// The right-click menu: the quick actions, a divider, the actions and, when there are any, a
 /// divider and the destructive ones.
 QList<MenuEntry> trackContextMenu(const TrackMenuContext& context);
-/// The cards of the "More" popover: {title, artist, artworkId, quick, actions, destructive}, each
-/// list of menu entries.
-QVariantMap trackMenuCards(const TrackMenuContext& context);
+/// The cards of the "More" popover.
+TrackMenuCards trackMenuCards(const TrackMenuContext& context);
 
 }  // namespace qlm

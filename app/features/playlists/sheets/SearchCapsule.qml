@@ -33,7 +33,7 @@ Rectangle {
             placeholderTextColor: Theme.textTertiary
             color: Theme.textPrimary
             background: null
-            font.pixelSize: 15
+            font.pixelSize: Theme.textStyle("compactField").size * TextScale.factor
             horizontalAlignment: TextInput.AlignLeft  // mirrored in right-to-left languages
         }
         Pressable {

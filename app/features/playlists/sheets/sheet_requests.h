@@ -5,39 +5,30 @@
 // the sheets complete at once as closed.
 
 #include <QtQml/qqmlregistration.h>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include "core/di/provider.h"
 #include "features/playlists/sheets/add_to_playlist_state.h"
 #include "features/playlists/sheets/track_picker_state.h"
+#include "shared/widgets/hosted_requests.h"
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace qlm {
 
-class PlaylistSheetRequests : public QObject {
+class PlaylistSheetRequests : public HostedRequests {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
  public:
-  explicit PlaylistSheetRequests(QObject* parent) : QObject(parent) {}
+  explicit PlaylistSheetRequests(QObject* parent) : HostedRequests(parent) {}
   static PlaylistSheetRequests* create(QQmlEngine* qml, QJSEngine* js);
-
-  /// The layer registers itself here (QML signal handlers are not seen as connections).
-  Q_INVOKABLE void attachHost(QObject* host);
-  /// True while a layer or a C++ receiver listens.
-  bool hasHost();
 
  signals:
   void addToPlaylistRequested(qlm::AddToPlaylistState* state);
   void trackPickerRequested(qlm::TrackPickerState* state);
-
- private:
-  QList<QPointer<QObject>> hosts_;
 };
 
 inline const Provider<PlaylistSheetRequests> playlistSheetRequestsProvider{

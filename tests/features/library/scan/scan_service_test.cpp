@@ -582,6 +582,21 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().first().artist, QString("Unknown"));
   }
 
+  void aFileWhoseTagsCannotBeReadIsImportedUnderItsNameAndLogged() {
+    ImportRig rig;
+    QTemporaryDir source;
+    const QString path = source.filePath("noise.mp3");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^import: kept without its tags: .*noise\\.mp3"));
+    QVERIFY(test::runTask(rig.scan.scanPaths({path}, "files")));
+    QCOMPARE(rig.all().size(), 1);
+    QCOMPARE(rig.all().first().title, QString("noise"));
+    QCOMPARE(rig.all().first().artist, QString("Unknown"));
+  }
+
   void filesThatCannotBeStoredAreReportedApart() {
     ImportRig rig;
     QTemporaryDir source;

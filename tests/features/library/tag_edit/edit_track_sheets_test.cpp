@@ -44,11 +44,15 @@ class EditTrackSheetsTest : public QObject {
              static_cast<TrackEditDialog*>(&c.read(editTrackSheetsProvider)));
   }
 
+  // Nobody to show a sheet: the edit ends without waiting for one to close. (A spy on the request
+  // signal would be a receiver, that is a host, itself.)
   void withoutAWindowAnEditEndsAtOnce() {
     EditTrackSheets sheets(nullptr);
-    QSignalSpy requested(&sheets, &EditTrackSheets::sheetRequested);
-    test::runTask(sheets.edit(trackWithId("a")));
-    QCOMPARE(requested.size(), 0);
+    Editing editing;
+    Task<> running = editing.run(sheets, trackWithId("a"));
+    QVERIFY(test::handlePostedEvents());
+    QVERIFY(editing.done);
+    test::runTask(std::move(running));
   }
 
   void anEditLastsUntilItsSheetCloses() {
@@ -56,7 +60,8 @@ class EditTrackSheetsTest : public QObject {
     auto layer = std::make_unique<QObject>();
     sheets.attachHost(layer.get());
     QPointer<EditTrackRequest> shown;
-    connect(&sheets, &EditTrackSheets::sheetRequested, this, [&](EditTrackRequest* r) { shown = r; });
+    const QMetaObject::Connection watching =
+        connect(&sheets, &EditTrackSheets::sheetRequested, this, [&](EditTrackRequest* r) { shown = r; });
 
     Editing editing;
     Task<> running = editing.run(sheets, trackWithId("song-7"));
@@ -71,9 +76,12 @@ class EditTrackSheetsTest : public QObject {
     test::runTask(std::move(running));
 
     layer.reset();  // the window went away: nobody shows sheets any more
-    QSignalSpy requested(&sheets, &EditTrackSheets::sheetRequested);
-    test::runTask(sheets.edit(trackWithId("song-8")));
-    QCOMPARE(requested.size(), 0);
+    disconnect(watching);
+    Editing later;
+    Task<> again = later.run(sheets, trackWithId("song-8"));
+    QVERIFY(test::handlePostedEvents());
+    QVERIFY(later.done);
+    test::runTask(std::move(again));
   }
 };
 

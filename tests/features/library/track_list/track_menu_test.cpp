@@ -24,19 +24,6 @@ QStringList labelsOf(const QList<MenuEntry>& entries) {
   return labels;
 }
 
-// The cards' entries, read the same way.
-QStringList labelsOf(const QVariantList& entries) {
-  QList<MenuEntry> read;
-  for (const QVariant& e : entries) {
-    const QVariantMap m = e.toMap();
-    MenuEntry entry;
-    entry.label = m.value("label").toString();
-    entry.destructive = m.value("destructive").toBool();
-    read.append(entry);
-  }
-  return labelsOf(read);
-}
-
 TrackMenuContext menuContext(bool missing, bool favorite, bool hasRemove, bool canDelete, bool dialogs) {
   Track t;
   t.id = "a";
@@ -83,12 +70,10 @@ class TrackMenuTest : public QObject {
     QFETCH(QStringList, labels);
     QCOMPARE(labelsOf(trackContextMenu(context)), labels);
     // The cards hold the same actions, split the same way.
-    const QVariantMap cards = trackMenuCards(context);
-    const QStringList cardLabels = labelsOf(cards["quick"].toList()) + QStringList{"|"} +
-                                   labelsOf(cards["actions"].toList()) +
-                                   (cards["destructive"].toList().isEmpty()
-                                        ? QStringList()
-                                        : QStringList{"|"} + labelsOf(cards["destructive"].toList()));
+    const TrackMenuCards cards = trackMenuCards(context);
+    const QStringList cardLabels =
+        labelsOf(cards.quick) + QStringList{"|"} + labelsOf(cards.actions) +
+        (cards.destructive.isEmpty() ? QStringList() : QStringList{"|"} + labelsOf(cards.destructive));
     QCOMPARE(cardLabels, labels);
   }
 
