@@ -24,7 +24,8 @@ namespace {
 
 void openAdvancedSettings(WindowSession& s) {
   QQuickItem* settings = nullptr;
-  QTRY_VERIFY_WITH_TIMEOUT((settings = s.typed("SidebarItem", "label", qlm::tr("Settings"))) != nullptr, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT((settings = s.typed("SidebarItem", "label", qlm::tr("Settings"))) != nullptr,
+                           10000);
   s.clickWhenStill(settings);
   clickOn(s, QStringLiteral("advancedRow"));
   waitForItem(s, QStringLiteral("advancedSettingsPage"));
@@ -56,8 +57,9 @@ class SettingsWriteFailureJourney : public QObject {
  private slots:
   void init() {
     // The writes that fail are logged; any other warning fails, as in every journey.
-    QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"
-                                            "(?!.* failed: rename .*preferences\\.json.*: Is a directory$)"));
+    QTest::failOnWarning(
+        QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"
+                           "(?!.* failed: rename .*preferences\\.json.*: Is a directory$)"));
   }
 
   void aSettingThatCannotBeSavedIsToldOnce() {

@@ -137,6 +137,10 @@ struct MpvEngine::Private {
   // or when libmpv went on to it from a file that was heard.
   std::int64_t heardEntry = 0, advancedEntry = 0;
   std::optional<Micros> firstPositionAfterStart;
+  // The last file whose position went past its beginning. A file reached without a gap has its
+  // position move below 0 while the end of the one before it still sounds: only past 0 did the
+  // file itself sound.
+  std::int64_t soundedEntry = 0;
   // The decoder's errors of each file: a file that ends with them and was never heard did not play.
   // libmpv hands out its log after its events, under load only once all events of a look are
   // taken, when the next file may have started and failed too: the log itself tells which file its
@@ -206,7 +210,9 @@ struct MpvEngine::Private {
   // A position told after the current file's start: once one is past the file's beginning, or past
   // the first one told (a file may begin before 0), the file is heard.
   void notePosition() {
-    if (startedEntry != currentEntry || heardEntry == currentEntry) return;
+    if (startedEntry != currentEntry) return;
+    if (position > Micros{0}) soundedEntry = currentEntry;
+    if (heardEntry == currentEntry) return;
     if (position > Micros{0} || (firstPositionAfterStart && position > *firstPositionAfterStart))
       heardEntry = currentEntry;
     else if (!firstPositionAfterStart)
@@ -214,10 +220,11 @@ struct MpvEngine::Private {
   }
   // The wanted file came to its end unheard: whether it decoded anything decides if it failed.
   bool endedUnheard() const { return eof && currentEntry == wantedEntry && heardEntry != currentEntry; }
-  // The wanted file ends toward the next entry and its position never moved: with decoder errors,
-  // what little its decoder took did not sound. Its own position counts, not the file it came after.
+  // The wanted file ends toward the next entry and its position never went past its beginning:
+  // with decoder errors, what little its decoder took did not sound. Its own position counts, not
+  // the file it came after, nor that one's end sounding at the start of this one.
   bool endsUnheard(std::int64_t entry) const {
-    return replacingUnanswered == 0 && entry == wantedEntry && heardEntry != entry;
+    return replacingUnanswered == 0 && entry == wantedEntry && soundedEntry != entry;
   }
   int decodeErrorsOf(std::int64_t entry) const {
     const auto it = decodeErrors.find(entry);
