@@ -137,10 +137,13 @@ struct MpvEngine::Private {
   // or when libmpv went on to it from a file that was heard.
   std::int64_t heardEntry = 0, advancedEntry = 0;
   std::optional<Micros> firstPositionAfterStart;
-  // The last file whose position went past its beginning. A file reached without a gap has its
-  // position move below 0 while the end of the one before it still sounds: only past 0 did the
-  // file itself sound.
-  std::int64_t soundedEntry = 0;
+  // How far each file's position got, and its length as libmpv told it while it was the current
+  // file. A file reached without a gap has its position move below 0 while the end of the one
+  // before it still sounds: only past 0 does the file itself sound.
+  struct Reach {
+    Micros furthest{0}, length{0};
+  };
+  std::unordered_map<std::int64_t, Reach> reached;
   // The decoder's errors of each file: a file that ends with them and was never heard did not play.
   // libmpv hands out its log after its events, under load only once all events of a look are
   // taken, when the next file may have started and failed too: the log itself tells which file its
@@ -211,7 +214,8 @@ struct MpvEngine::Private {
   // the first one told (a file may begin before 0), the file is heard.
   void notePosition() {
     if (startedEntry != currentEntry) return;
-    if (position > Micros{0}) soundedEntry = currentEntry;
+    Reach& reach = reached[currentEntry];
+    reach.furthest = std::max(reach.furthest, position);
     if (heardEntry == currentEntry) return;
     if (position > Micros{0} || (firstPositionAfterStart && position > *firstPositionAfterStart))
       heardEntry = currentEntry;
@@ -220,11 +224,20 @@ struct MpvEngine::Private {
   }
   // The wanted file came to its end unheard: whether it decoded anything decides if it failed.
   bool endedUnheard() const { return eof && currentEntry == wantedEntry && heardEntry != currentEntry; }
-  // The wanted file ends toward the next entry and its position never went past its beginning:
-  // with decoder errors, what little its decoder took did not sound. Its own position counts, not
-  // the file it came after, nor that one's end sounding at the start of this one.
-  bool endsUnheard(std::int64_t entry) const {
-    return replacingUnanswered == 0 && entry == wantedEntry && soundedEntry != entry;
+  // The wanted file ends toward the next entry: whether it played is judged once its decoder's
+  // errors are all read.
+  bool endsWanted(std::int64_t entry) const { return replacingUnanswered == 0 && entry == wantedEntry; }
+  // A file whose decoder failed and that libmpv ended as played out did not play when its own
+  // position got less far than a listen needs (1 s, or half a shorter file): what little its decoder
+  // took among its errors, a stray frame or two, did not make it heard. A file cut short after it
+  // played for a while did play.
+  bool endedUndecoded(std::int64_t entry) const {
+    if (decodeErrorsOf(entry) == 0) return false;
+    const auto it = reached.find(entry);
+    const Reach reach = it == reached.end() ? Reach{} : it->second;
+    const Micros needed =
+        reach.length > Micros{0} ? std::min(Micros{1'000'000}, reach.length / 2) : Micros{1};
+    return reach.furthest < needed;
   }
   int decodeErrorsOf(std::int64_t entry) const {
     const auto it = decodeErrors.find(entry);
@@ -247,9 +260,11 @@ struct MpvEngine::Private {
   // errors of files still at hand are kept.
   void endLogLook() {
     unlisted.clear();
-    std::erase_if(decodeErrors, [this](const auto& kv) {
+    const auto gone = [this](const auto& kv) {
       return kv.first != loggingEntry && kv.first != currentEntry && kv.first != wantedEntry;
-    });
+    };
+    std::erase_if(decodeErrors, gone);
+    std::erase_if(reached, gone);
   }
   bool hasFailedFile() const {
     return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
@@ -426,11 +441,11 @@ void MpvEngine::drainEvents() {
   bool untoldFailure = false, nothingToPlay = false;
   bool advanceFailed = false;
   QList<LogLine> log;
-  // The wanted file that libmpv ended at its end of file without its position having moved, and the
-  // entry libmpv went on to from it: whether it played is judged once this look has taken the log
-  // too, where its decoder's errors may come only after the events of the files after it.
-  std::optional<std::int64_t> leftUnheard;
-  std::int64_t afterUnheard = 0;
+  // The wanted file that libmpv ended at its end of file toward the next entry, and the entry libmpv
+  // went on to from it: whether it played is judged once this look has taken the log too, where its
+  // decoder's errors may come only after the events of the files after it.
+  std::optional<std::int64_t> endedWanted;
+  std::int64_t afterEnded = 0;
   while (self && d->handle) {
     mpv_event* e = mpv_wait_event(d->handle, 0);
     if (e->event_id == MPV_EVENT_NONE) break;
@@ -471,9 +486,10 @@ void MpvEngine::drainEvents() {
             d->position = secondsToMicros(*static_cast<double*>(p->data));
             d->notePosition();
           }
-        } else if (!std::strcmp(n, "duration"))
+        } else if (!std::strcmp(n, "duration")) {
           d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
-        else if (!std::strcmp(n, "audio-device"))
+          if (has) d->reached[d->currentEntry].length = d->duration;
+        } else if (!std::strcmp(n, "audio-device"))
           d->device = has ? QString::fromUtf8(*static_cast<char**>(p->data)) : QString();
         else if (!std::strcmp(n, "audio-device-list") && has) {
           d->devices = devicesOf(*static_cast<mpv_node*>(p->data));
@@ -490,7 +506,7 @@ void MpvEngine::drainEvents() {
         d->advancing = d->isAdvancing() && d->currentEntry != d->wantedEntry;
         d->endedAtEof = false;
         if (d->advancing) d->wantedEntry = d->currentEntry;
-        if (d->advancing && leftUnheard) afterUnheard = d->currentEntry;
+        if (d->advancing && endedWanted) afterEnded = d->currentEntry;
         d->eof = false;  // the end seen last was the file before; one that fails never loads
         break;
       }
@@ -519,9 +535,9 @@ void MpvEngine::drainEvents() {
                                             end->playlist_entry_id == d->wantedEntry);
           advanceFailed = advanceFailed || d->isAdvancing();
           d->advancing = false;
-        } else if (end->reason == MPV_END_FILE_REASON_EOF && d->endsUnheard(end->playlist_entry_id)) {
-          leftUnheard = end->playlist_entry_id;
-          afterUnheard = 0;
+        } else if (end->reason == MPV_END_FILE_REASON_EOF && d->endsWanted(end->playlist_entry_id)) {
+          endedWanted = end->playlist_entry_id;
+          afterEnded = 0;
         }
         d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF && d->failedEntry != end->playlist_entry_id;
         // Stopped, replaced or failed: no position. One that played to its end keeps its last
@@ -538,10 +554,10 @@ void MpvEngine::drainEvents() {
   // A damaged file whose decoder took a stray frame or two among its errors is ended by libmpv as
   // played out, and libmpv goes on to the next entry: it failed all the same, and the entry after it
   // is not wanted after all. A load of ours since then leaves it to nobody.
-  if (leftUnheard && d->decodeErrorsOf(*leftUnheard) > 0 && d->replacingUnanswered == 0 &&
-      (d->wantedEntry == *leftUnheard || (afterUnheard != 0 && d->wantedEntry == afterUnheard))) {
-    if (d->advancedEntry == afterUnheard) d->advancedEntry = 0;
-    d->wantedEntry = d->failedEntry = *leftUnheard;
+  if (endedWanted && d->endedUndecoded(*endedWanted) && d->replacingUnanswered == 0 &&
+      (d->wantedEntry == *endedWanted || (afterEnded != 0 && d->wantedEntry == afterEnded))) {
+    if (d->advancedEntry == afterEnded) d->advancedEntry = 0;
+    d->wantedEntry = d->failedEntry = *endedWanted;
     d->advancing = d->endedAtEof = false;
     advancedPath.clear();
     loadError = kNothingDecoded;
