@@ -109,9 +109,12 @@ class UnplayableTracksTest : public QObject {
     QCOMPARE(rig.queue.state().current()->id(), brokenId);
     QVERIFY(!player.isPlaying());
     // Reached without a gap from a track that sounded, the damaged FLACs show as playing until their
-    // end comes at once: nothing tells before then that they will not sound.
-    if (!broken.contains(QLatin1String("flac")) || broken == "broken.flac" || reach != Reach::trackEnd)
-      QVERIFY(!playedBroken);
+    // end comes at once: nothing tells before then that they will not sound. Nor does it when a stray
+    // frame of a scrambled one decodes and sounds for a moment.
+    const bool mayShowPlaying =
+        broken.startsWith(QLatin1String("scrambled")) ||
+        (broken.contains(QLatin1String("flac")) && broken != "broken.flac" && reach == Reach::trackEnd);
+    if (!mayShowPlaying) QVERIFY(!playedBroken);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
     // The short first track counts once it has played, skipped or not.
