@@ -3,13 +3,18 @@
 // song before it play out, or pressing Next from that song: each time the notice names the broken
 // song, the player does not show it playing, playback stays on it, and neither it nor the good
 // song after it gets a listen in the library file. Songs that open but never sound (a WAV the
-// audio output refuses, a FLAC none of whose frames decode) are met the same way when clicked. A song of a
-// single sample frame is not broken: at the speed an earlier session left, it plays and the song after it
-// follows.
+// audio output refuses, a FLAC none of whose frames decode, one whose frames are scrambled) are met
+// the same way when clicked. A song of a single sample frame is not broken: at the speed an earlier
+// session left, or one picked in the speed sheet, it plays and the song after it follows, and the
+// speed picked is kept in the settings file.
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
+#include "core/prefs/preference_store.h"
 #include "journey.h"
 #include "stored_library.h"
 #include "support/audio_fixtures.h"
@@ -42,6 +47,31 @@ QQuickItem* miniButton(WindowSession& s, const QString& label) {
 bool showsPauseButton(WindowSession& s) {
   QQuickItem* button = miniButton(s, QStringLiteral("Play / Pause"));
   return button && button->property("icon").toString().contains(QLatin1String("pause"));
+}
+
+// The value the settings file holds under `key`, as the next start reads it.
+QJsonValue storedPreference(const AppFolders& folders, const QString& key) {
+  QFile file(PreferenceStore::filePathIn(folders.supportDir()));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QJsonDocument::fromJson(file.readAll()).object().value(key);
+}
+
+// Blip is a WAV of one sample frame between two good songs, Alpha `alphaSeconds` long and Omega.
+void dropAlphaBlipOmega(WindowSession& s, const QTemporaryDir& music, double alphaSeconds = 2.5) {
+  QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), alphaSeconds));
+  test::writeSingleFrameWav(music.filePath("Blip.wav"));
+  QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
+  test::waitForItem(s, QStringLiteral("homeShell"));
+  test::dropPaths(s.window(), {music.path()});
+  QTRY_VERIFY_WITH_TIMEOUT(s.row(1) && s.row(1)->property("title").toString() == "Blip", 20000);
+}
+
+// Omega plays after Blip, and Blip was not told broken.
+void expectOmegaPlaysAfterBlip(WindowSession& s, const AppFolders& folders) {
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      textsIn(s.find(QStringLiteral("miniPlayer"))).contains("Omega") && showsPauseButton(s),
+      qPrintable("Omega does not play; the playback log:\n" + test::playbackLog(folders).right(3000)), 8000);
+  QVERIFY(!test::showsText(s, QStringLiteral("Could not play Blip")));
 }
 
 }  // namespace
@@ -111,6 +141,7 @@ class UnplayableJourneyTest : public QObject {
     QTest::newRow("a WAV the audio output refuses") << QStringLiteral("Muted");
     QTest::newRow("a FLAC none of whose frames decode") << QStringLiteral("Damaged");
     QTest::newRow("a FLAC in which no frame can be found") << QStringLiteral("Frameless");
+    QTest::newRow("a FLAC whose frames are scrambled") << QStringLiteral("Mangled");
   }
   void aSongThatStartsButNeverSoundsNeverPlaysNorCounts() {
     QFETCH(QString, title);
@@ -121,6 +152,8 @@ class UnplayableJourneyTest : public QObject {
       test::writeWavTheOutputRefuses(music.filePath("Muted.wav"));
     else if (title == QLatin1String("Damaged"))
       test::writeFlacWithDamagedFrames(music.filePath("Damaged.flac"));
+    else if (title == QLatin1String("Mangled"))
+      test::writeFlacWithScrambledFrames(music.filePath("Mangled.flac"), 2);
     else
       test::writeFlacWithoutFrames(music.filePath("Frameless.flac"));
     QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
@@ -137,21 +170,55 @@ class UnplayableJourneyTest : public QObject {
   void aSingleFrameSongAtAStoredSpeedPlaysAndTheNextFollows() {
     const test::TempAppEnv env;
     QTemporaryDir music;
-    QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), 2.5));
-    test::writeSingleFrameWav(music.filePath("Blip.wav"));
-    QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
     test::storePreference(env.folders(), QStringLiteral("playback_speed"), QJsonObject{{"real", 2.0}});
     WindowSession s(env.folders());
-    test::waitForItem(s, QStringLiteral("homeShell"));
-    test::dropPaths(s.window(), {music.path()});
-    QTRY_VERIFY_WITH_TIMEOUT(s.row(1) && s.row(1)->property("title").toString() == "Blip", 20000);
+    dropAlphaBlipOmega(s, music);
 
     s.clickWhenStill(s.row(1));
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        textsIn(s.find(QStringLiteral("miniPlayer"))).contains("Omega") && showsPauseButton(s),
-        qPrintable("Omega does not play; the playback log:\n" + test::playbackLog(env.folders()).right(3000)),
-        8000);
-    QVERIFY(!test::showsText(s, QStringLiteral("Could not play Blip")));
+    expectOmegaPlaysAfterBlip(s, env.folders());
+  }
+
+  // The speed picked by clicks in the now-playing screen while Alpha plays; Blip is then reached
+  // without a gap as Alpha plays out (long enough for the clicks to come first), or clicked.
+  void aSingleFrameSongAtASpeedPickedByClicksPlaysAndTheNextFollows_data() {
+    QTest::addColumn<QString>("chip");
+    QTest::addColumn<QString>("shown");  // beside the elapsed time
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("1.5x, reached without a gap") << "1.5×"
+                                                 << "1.5×" << 1.5 << false;
+    QTest::newRow("2x, clicked") << "2×"
+                                 << "2.0×" << 2.0 << true;
+  }
+  void aSingleFrameSongAtASpeedPickedByClicksPlaysAndTheNextFollows() {
+    QFETCH(QString, chip);
+    QFETCH(QString, shown);
+    QFETCH(double, speed);
+    QFETCH(bool, clicked);
+    const test::TempAppEnv env;
+    QTemporaryDir music;
+    WindowSession s(env.folders());
+    dropAlphaBlipOmega(s, music, clicked ? 2.5 : 8);
+
+    s.clickWhenStill(s.row(0));
+    QTRY_VERIFY_WITH_TIMEOUT(showsPauseButton(s), 5000);
+    test::clickOn(s, QStringLiteral("miniPlayerTapArea"));
+    test::clickOn(s, QStringLiteral("moreButton"));
+    QTRY_VERIFY(s.menuEntry(QStringLiteral("speed")) != nullptr);
+    s.clickWhenStill(s.menuEntry(QStringLiteral("speed")));
+    test::clickOn(s, "speedChip_" + chip);
+    test::clickOn(s, QStringLiteral("speedSheetDone"));
+    QTRY_VERIFY_WITH_TIMEOUT(s.find(QStringLiteral("speedSheetDone")) == nullptr, 5000);
+    QCOMPARE(test::textIn(test::waitForItem(s, QStringLiteral("speedChip"))), shown);
+    test::pressKey(s, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(s.find(QStringLiteral("speedChip")) == nullptr, 5000);
+    if (clicked)
+      s.clickWhenStill(s.row(1));
+    else  // the speed came before Blip
+      QVERIFY(textsIn(s.find(QStringLiteral("miniPlayer"))).contains("Alpha"));
+    expectOmegaPlaysAfterBlip(s, env.folders());
+    QTRY_COMPARE_WITH_TIMEOUT(storedPreference(env.folders(), QStringLiteral("playback_speed")),
+                              QJsonValue(QJsonObject{{"real", speed}}), 3000);
   }
 };
 

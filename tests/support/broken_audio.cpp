@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "support/audio_fixtures.h"
@@ -108,6 +109,14 @@ QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
       at += frameHeaderLength(bytes, at);
       for (; at < bytes.size() && !frameHeaderLength(bytes, at); ++at) bytes[at] = noSync(random);
     }
+  });
+}
+
+QString writeFlacWithScrambledFrames(const QString& path, quint32 seed, double seconds) {
+  return writeDamagedFlac(path, seconds, [seed](QByteArray& bytes, qsizetype at) {
+    QRandomGenerator random(seed);
+    for (; at < bytes.size(); at += 100)
+      for (qsizetype i = at; i < std::min(at + 64, bytes.size()); ++i) bytes[i] = char(random.bounded(256));
   });
 }
 

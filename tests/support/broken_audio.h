@@ -23,6 +23,12 @@ QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds = 3);
 /// tool error.
 QString writeFlacWithDamagedFrames(const QString& path, double seconds = 30);
 
+/// Encodes a `seconds` long tone as FLAC at `path`, then overwrites 64 of every 100 bytes after its
+/// metadata with random bytes drawn from `seed`: nearly every frame fails to decode, but among the
+/// random bytes the decoder may take a stray frame or two, and libmpv then ends the file as played out
+/// (seeds 2 and 8 do so for a 30-s tone). Returns the path; fails the current test on a tool error.
+QString writeFlacWithScrambledFrames(const QString& path, quint32 seed, double seconds = 30);
+
 /// Encodes a `seconds` long tone as FLAC at `path`, then overwrites everything after its metadata
 /// with random bytes in which no frame starts: the file opens as a FLAC of that length, but its
 /// reader finds nothing to decode, and no decoder error is told. Returns the path; fails the current

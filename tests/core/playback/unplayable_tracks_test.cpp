@@ -4,7 +4,10 @@
 // on it: the track after it does not play in its place. A file that decodes but for which the audio
 // output cannot be opened (a 1000 Hz WAV) is one of them, and so are FLACs that open but none of
 // whose frames decode or can even be found: libmpv starts them, and ends the FLACs as if they had
-// played out.
+// played out. A FLAC whose frames are scrambled may have a stray frame taken by its decoder among
+// its errors, and libmpv ends it as played out and goes on to the next file: it is one of them too,
+// however late libmpv tells its decoder's errors. A very short track before such a file still plays
+// and counts.
 // A WAV of one sample frame is not: at any speed but 1x libmpv's tempo filter crashed on it; it plays.
 
 #include <QDir>
@@ -55,13 +58,18 @@ class UnplayableTracksTest : public QObject {
     qlm::test::writeWavTheOutputRefuses(songs + "refused.wav");
     qlm::test::writeFlacWithDamagedFrames(songs + "damaged.flac");
     qlm::test::writeFlacWithoutFrames(songs + "frameless.flac");
+    qlm::test::writeFlacWithScrambledFrames(songs + "scrambled2.flac", 2);
+    qlm::test::writeFlacWithScrambledFrames(songs + "scrambled8.flac", 8);
+    QVERIFY(qlm::test::makeAudioFile(songs + "blip1.wav", 0.001));
+    QVERIFY(qlm::test::makeAudioFile(songs + "blip50.wav", 0.05));
     qlm::test::writeSingleFrameWav(songs + "tiny.wav");
   }
 
   void aTrackThatCannotBePlayedStopsPlaybackOnItself_data() {
     QTest::addColumn<QString>("broken");
     QTest::addColumn<Reach>("reach");
-    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac"}) {
+    for (const QString broken : {"garbage.mp3", "broken.flac", "damaged.flac", "frameless.flac",
+                                 "scrambled2.flac", "scrambled8.flac"}) {
       QTest::newRow(qPrintable(broken + ", clicked")) << broken << Reach::click;
       QTest::newRow(qPrintable(broken + ", next button")) << broken << Reach::nextButton;
       QTest::newRow(qPrintable(broken + ", handed ahead")) << broken << Reach::trackEnd;
@@ -101,9 +109,12 @@ class UnplayableTracksTest : public QObject {
     QCOMPARE(rig.queue.state().current()->id(), brokenId);
     QVERIFY(!player.isPlaying());
     // Reached without a gap from a track that sounded, the damaged FLACs show as playing until their
-    // end comes at once: nothing tells before then that they will not sound.
-    if (!broken.contains(QLatin1String("flac")) || broken == "broken.flac" || reach != Reach::trackEnd)
-      QVERIFY(!playedBroken);
+    // end comes at once: nothing tells before then that they will not sound. Nor does it when a stray
+    // frame of a scrambled one decodes and sounds for a moment.
+    const bool mayShowPlaying =
+        broken.startsWith(QLatin1String("scrambled")) ||
+        (broken.contains(QLatin1String("flac")) && broken != "broken.flac" && reach == Reach::trackEnd);
+    if (!mayShowPlaying) QVERIFY(!playedBroken);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
     // The short first track counts once it has played, skipped or not.
@@ -113,6 +124,38 @@ class UnplayableTracksTest : public QObject {
     runTask(rig.controller->togglePlay());
     QTest::qWait(500);  // it must neither count nor pass on to the next in this time
     QCOMPARE(rig.queue.state().current()->id(), brokenId);
+    QCOMPARE(rig.track(brokenId).playCount, 0);
+    QCOMPARE(rig.track("after").playCount, 0);
+    runTask(player.dispose());
+  }
+
+  void aVeryShortTrackBeforeABrokenOnePlaysAndCounts_data() {
+    QTest::addColumn<QString>("blip");
+    QTest::addColumn<QString>("broken");
+    for (const QString blip : {"blip1", "blip50"})
+      for (const QString broken : {"scrambled2.flac", "scrambled8.flac", "damaged.flac"})
+        QTest::newRow(qPrintable(blip + " before " + broken)) << blip << broken;
+  }
+
+  void aVeryShortTrackBeforeABrokenOnePlaysAndCounts() {
+    QFETCH(QString, blip);
+    QFETCH(QString, broken);
+    qlm::MpvAudioPlayerService player(silent(), clock);
+    qlm::test::PlaybackRig rig(player, files.path());
+    rig.clock->advance(10'000);
+    const QList<qlm::Track> list{rig.addTrack(blip, 0, 0, "wav"),
+                                 rig.addTrack(broken.section('.', 0, 0), 3000, 0, broken.section('.', 1)),
+                                 rig.addTrack("after", 3500, 0, "aiff")};
+    const QString brokenId = list[1].id;
+    QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
+
+    QVERIFY(runTask(rig.controller->playContext(list, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
+    QCOMPARE(notices.first().first().toString(), "Could not play Song " + brokenId);
+    QTest::qWait(800);  // the track after it would be playing by now
+    QCOMPARE(rig.queue.state().current()->id(), brokenId);
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(rig.track(blip).playCount, 1);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
     runTask(player.dispose());

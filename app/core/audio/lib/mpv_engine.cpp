@@ -5,6 +5,7 @@
 #include <mpv/client.h>
 
 #include <QCoroFuture>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QtConcurrent>
@@ -12,6 +13,7 @@
 #include <clocale>
 #include <coroutine>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,6 +53,22 @@ struct LogLine {
 const QString kNothingDecoded = QStringLiteral("no audio could be decoded");
 
 Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
+
+// libmpv's log level of a level name, as mpv_request_log_messages takes them; "warn" when unknown.
+int logLevelOf(const QString& name) {
+  static const QHash<QString, int> levels{{"no", MPV_LOG_LEVEL_NONE},     {"fatal", MPV_LOG_LEVEL_FATAL},
+                                          {"error", MPV_LOG_LEVEL_ERROR}, {"warn", MPV_LOG_LEVEL_WARN},
+                                          {"info", MPV_LOG_LEVEL_INFO},   {"v", MPV_LOG_LEVEL_V},
+                                          {"debug", MPV_LOG_LEVEL_DEBUG}, {"trace", MPV_LOG_LEVEL_TRACE}};
+  return levels.value(name, MPV_LOG_LEVEL_WARN);
+}
+
+// The line in which libmpv lists the audio track it picked for a file, as the file is loaded: what
+// its decoder logs after it concerns that file.
+bool listsChosenAudio(const mpv_event_log_message& m) {
+  return m.log_level == MPV_LOG_LEVEL_INFO && !std::strcmp(m.prefix, "cplayer") &&
+         QByteArray(m.text).trimmed().startsWith("(+) Audio ");
+}
 
 // Commands after which the engine plays another file, or none: a "loadfile" that replaces the
 // playlist (the default mode) and "stop".
@@ -119,9 +137,26 @@ struct MpvEngine::Private {
   // or when libmpv went on to it from a file that was heard.
   std::int64_t heardEntry = 0, advancedEntry = 0;
   std::optional<Micros> firstPositionAfterStart;
-  // The decoder's errors since the current file was loaded: a file that ends with them and was
-  // never heard did not play.
-  int decodeErrors = 0;
+  // How far each file's position got, and its length as libmpv told it while it was the current
+  // file. A file reached without a gap has its position move below 0 while the end of the one
+  // before it still sounds: only past 0 does the file itself sound.
+  struct Reach {
+    Micros furthest{0}, length{0};
+  };
+  std::unordered_map<std::int64_t, Reach> reached;
+  // The decoder's errors of each file: a file that ends with them and was never heard did not play.
+  // libmpv hands out its log after its events, under load only once all events of a look are
+  // taken, when the next file may have started and failed too: the log itself tells which file its
+  // lines are about, by the audio track it lists for each file after telling it started and before
+  // telling it loaded. The files told loaded whose listing is not read yet wait in `unlisted`; a
+  // listing read while none waits is the started file's, not yet told loaded. `loggingEntry` is the
+  // file whose listing came last.
+  std::unordered_map<std::int64_t, int> decodeErrors;
+  std::deque<std::int64_t> unlisted;
+  std::int64_t loggingEntry = 0;
+  // The lines at or above this level are told to listeners; the engine asks libmpv for "info" at
+  // least, for the track listings.
+  int toldLogLevel = MPV_LOG_LEVEL_WARN;
   // Every error libmpv logged since the current file started: a failure after none is told by us.
   int loggedErrors = 0;
   int replacingUnanswered = 0;
@@ -178,7 +213,10 @@ struct MpvEngine::Private {
   // A position told after the current file's start: once one is past the file's beginning, or past
   // the first one told (a file may begin before 0), the file is heard.
   void notePosition() {
-    if (startedEntry != currentEntry || heardEntry == currentEntry) return;
+    if (startedEntry != currentEntry) return;
+    Reach& reach = reached[currentEntry];
+    reach.furthest = std::max(reach.furthest, position);
+    if (heardEntry == currentEntry) return;
     if (position > Micros{0} || (firstPositionAfterStart && position > *firstPositionAfterStart))
       heardEntry = currentEntry;
     else if (!firstPositionAfterStart)
@@ -186,10 +224,47 @@ struct MpvEngine::Private {
   }
   // The wanted file came to its end unheard: whether it decoded anything decides if it failed.
   bool endedUnheard() const { return eof && currentEntry == wantedEntry && heardEntry != currentEntry; }
-  // The wanted file ends toward the next entry with decoder errors, its position never moved: what
-  // little its decoder took did not sound. Its own position counts, not the file it came after.
-  bool endsUndecoded(std::int64_t entry) const {
-    return replacingUnanswered == 0 && entry == wantedEntry && heardEntry != entry && decodeErrors > 0;
+  // The wanted file ends toward the next entry: whether it played is judged once its decoder's
+  // errors are all read.
+  bool endsWanted(std::int64_t entry) const { return replacingUnanswered == 0 && entry == wantedEntry; }
+  // A file whose decoder failed and that libmpv ended as played out did not play when its own
+  // position got less far than a listen needs (1 s, or half a shorter file): what little its decoder
+  // took among its errors, a stray frame or two, did not make it heard. A file cut short after it
+  // played for a while did play.
+  bool endedUndecoded(std::int64_t entry) const {
+    if (decodeErrorsOf(entry) == 0) return false;
+    const auto it = reached.find(entry);
+    const Reach reach = it == reached.end() ? Reach{} : it->second;
+    const Micros needed =
+        reach.length > Micros{0} ? std::min(Micros{1'000'000}, reach.length / 2) : Micros{1};
+    return reach.furthest < needed;
+  }
+  int decodeErrorsOf(std::int64_t entry) const {
+    const auto it = decodeErrors.find(entry);
+    return it == decodeErrors.end() ? 0 : it->second;
+  }
+  void noteLogLine(const mpv_event_log_message& m) {
+    if (listsChosenAudio(m) && unlisted.empty()) {
+      loggingEntry = currentEntry;
+    } else if (listsChosenAudio(m)) {
+      loggingEntry = unlisted.front();
+      unlisted.pop_front();
+    }
+    if (m.log_level <= MPV_LOG_LEVEL_ERROR) {
+      ++loggedErrors;
+      if (!std::strcmp(m.prefix, "ad")) ++decodeErrors[loggingEntry];
+    }
+  }
+  // Once a look at the events is over, every listing of a file told loaded has been read (one that
+  // lists no audio track has none): a lost line of libmpv's never mixes up later files. Only the
+  // errors of files still at hand are kept.
+  void endLogLook() {
+    unlisted.clear();
+    const auto gone = [this](const auto& kv) {
+      return kv.first != loggingEntry && kv.first != currentEntry && kv.first != wantedEntry;
+    };
+    std::erase_if(decodeErrors, gone);
+    std::erase_if(reached, gone);
   }
   bool hasFailedFile() const {
     return replacingUnanswered == 0 && wantedEntry != 0 && failedEntry == wantedEntry;
@@ -247,7 +322,9 @@ MpvEngine::MpvEngine(const EngineOptions& options, const QString& logLevel) : d(
     const int r = mpv_set_option_string(d->handle, name.toUtf8().constData(), value.toUtf8().constData());
     if (r < 0) fail(QString("option ") + name, r);
   }
-  mpv_request_log_messages(d->handle, logLevel.toUtf8().constData());
+  d->toldLogLevel = logLevelOf(logLevel);
+  const bool listingsTold = d->toldLogLevel >= MPV_LOG_LEVEL_INFO;
+  mpv_request_log_messages(d->handle, listingsTold ? logLevel.toUtf8().constData() : "info");
   if (const int r = mpv_initialize(d->handle); r < 0) fail(QString("starting the audio engine"), r);
   observeFileState();
   mpv_observe_property(d->handle, 0, "idle-active", MPV_FORMAT_FLAG);
@@ -316,7 +393,7 @@ void MpvEngine::commandLater(const QStringList& args) {
 // which leaves its position at its beginning. Its position is read now: a short file that played out
 // within one look at the events may not have been told moving, but it stands at its end.
 bool MpvEngine::decodedNothing() const {
-  return d->decodeErrors > 0 || propertyText(QStringLiteral("time-pos")).toDouble() <= 0;
+  return d->decodeErrorsOf(d->currentEntry) > 0 || propertyText(QStringLiteral("time-pos")).toDouble() <= 0;
 }
 
 QString MpvEngine::propertyText(const QString& name) const {
@@ -364,6 +441,11 @@ void MpvEngine::drainEvents() {
   bool untoldFailure = false, nothingToPlay = false;
   bool advanceFailed = false;
   QList<LogLine> log;
+  // The wanted file that libmpv ended at its end of file toward the next entry, and the entry libmpv
+  // went on to from it: whether it played is judged once this look has taken the log too, where its
+  // decoder's errors may come only after the events of the files after it.
+  std::optional<std::int64_t> endedWanted;
+  std::int64_t afterEnded = 0;
   while (self && d->handle) {
     mpv_event* e = mpv_wait_event(d->handle, 0);
     if (e->event_id == MPV_EVENT_NONE) break;
@@ -378,12 +460,10 @@ void MpvEngine::drainEvents() {
         break;
       case MPV_EVENT_LOG_MESSAGE: {
         const auto* m = static_cast<mpv_event_log_message*>(e->data);
-        if (m->log_level <= MPV_LOG_LEVEL_ERROR) {
-          ++d->loggedErrors;
-          if (!std::strcmp(m->prefix, "ad")) ++d->decodeErrors;
-        }
-        log.append({QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
-                    QString::fromUtf8(m->text).trimmed()});
+        d->noteLogLine(*m);
+        if (m->log_level <= d->toldLogLevel)
+          log.append({QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
+                      QString::fromUtf8(m->text).trimmed()});
         break;
       }
       case MPV_EVENT_PROPERTY_CHANGE: {
@@ -406,9 +486,10 @@ void MpvEngine::drainEvents() {
             d->position = secondsToMicros(*static_cast<double*>(p->data));
             d->notePosition();
           }
-        } else if (!std::strcmp(n, "duration"))
+        } else if (!std::strcmp(n, "duration")) {
           d->duration = has ? secondsToMicros(*static_cast<double*>(p->data)) : Micros{0};
-        else if (!std::strcmp(n, "audio-device"))
+          if (has) d->reached[d->currentEntry].length = d->duration;
+        } else if (!std::strcmp(n, "audio-device"))
           d->device = has ? QString::fromUtf8(*static_cast<char**>(p->data)) : QString();
         else if (!std::strcmp(n, "audio-device-list") && has) {
           d->devices = devicesOf(*static_cast<mpv_node*>(p->data));
@@ -425,6 +506,7 @@ void MpvEngine::drainEvents() {
         d->advancing = d->isAdvancing() && d->currentEntry != d->wantedEntry;
         d->endedAtEof = false;
         if (d->advancing) d->wantedEntry = d->currentEntry;
+        if (d->advancing && endedWanted) afterEnded = d->currentEntry;
         d->eof = false;  // the end seen last was the file before; one that fails never loads
         break;
       }
@@ -432,7 +514,7 @@ void MpvEngine::drainEvents() {
         // A new file is not at its end; its own state comes with the new observation.
         d->eof = false;
         d->endReported = false;
-        d->decodeErrors = 0;
+        if (d->loggingEntry != d->currentEntry) d->unlisted.push_back(d->currentEntry);
         observeFileState();
         break;
       case MPV_EVENT_PLAYBACK_RESTART:
@@ -453,11 +535,9 @@ void MpvEngine::drainEvents() {
                                             end->playlist_entry_id == d->wantedEntry);
           advanceFailed = advanceFailed || d->isAdvancing();
           d->advancing = false;
-        } else if (end->reason == MPV_END_FILE_REASON_EOF && d->endsUndecoded(end->playlist_entry_id)) {
-          // A damaged file whose decoder took a stray frame or two among its errors is ended by
-          // libmpv as played out, and libmpv goes on to the next entry: it failed all the same.
-          loadError = kNothingDecoded;
-          d->failedEntry = end->playlist_entry_id;
+        } else if (end->reason == MPV_END_FILE_REASON_EOF && d->endsWanted(end->playlist_entry_id)) {
+          endedWanted = end->playlist_entry_id;
+          afterEnded = 0;
         }
         d->endedAtEof = end->reason == MPV_END_FILE_REASON_EOF && d->failedEntry != end->playlist_entry_id;
         // Stopped, replaced or failed: no position. One that played to its end keeps its last
@@ -471,6 +551,19 @@ void MpvEngine::drainEvents() {
     playedMeanwhile = playedMeanwhile || isPlaying();
   }
   if (!self || !d->handle) return;
+  // A damaged file whose decoder took a stray frame or two among its errors is ended by libmpv as
+  // played out, and libmpv goes on to the next entry: it failed all the same, and the entry after it
+  // is not wanted after all. A load of ours since then leaves it to nobody.
+  if (endedWanted && d->endedUndecoded(*endedWanted) && d->replacingUnanswered == 0 &&
+      (d->wantedEntry == *endedWanted || (afterEnded != 0 && d->wantedEntry == afterEnded))) {
+    if (d->advancedEntry == afterEnded) d->advancedEntry = 0;
+    d->wantedEntry = d->failedEntry = *endedWanted;
+    d->advancing = d->endedAtEof = false;
+    advancedPath.clear();
+    loadError = kNothingDecoded;
+    playedMeanwhile = false;  // what seemed to play in this look was the move on
+  }
+  d->endLogLook();
   untoldFailure = nothingToPlay && d->loggedErrors == 0;
   // Played out: at the end, and paused by libmpv itself once the output has drained. Only the
   // wanted file plays out: the end of one that a load of ours replaces concerns nobody.
