@@ -54,6 +54,7 @@ QQuickItem* WindowSession::find(const QString& name) {
 }
 
 void WindowSession::click(QQuickItem* item, double fraction) {
+  QVERIFY2(item, "no item to click");
   const QPointF at = item->mapToScene(QPointF(item->width() * fraction, item->height() / 2));
   QTest::mouseClick(&window(), Qt::LeftButton, {}, at.toPoint());
 }

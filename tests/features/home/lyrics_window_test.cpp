@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "core/l10n/l10n.h"
 #include "core/lyrics/lrclib_config.h"
 #include "core/lyrics/lyrics_prefs.h"
 #include "core/lyrics/lyrics_store.h"
@@ -222,8 +223,11 @@ class LyricsWindowTest : public QObject {
     s.type("!");
     s.click(s.find("lyricsSheetCancel"));
     QTRY_VERIFY(s.find("alertBox") != nullptr);
-    QTRY_COMPARE(textsIn(s.find("alertBox")), (QStringList{"Discard", "Discard changes?", "Keep Editing"}));
-    s.clickWhenStill(itemShowing(s.find("alertBox"), "Discard"));
+    const auto shown = [](const char* text) { return L10n::instance().lookup(text); };
+    QStringList question{shown("Discard"), shown("Discard changes?"), shown("Keep Editing")};
+    question.sort();
+    QTRY_COMPARE(textsIn(s.find("alertBox")), question);
+    s.clickWhenStill(itemShowing(s.find("alertBox"), shown("Discard")));
     QTRY_VERIFY(s.find("lyricsEditDialog") == nullptr);
 
     // A search that hangs shows the searching state; the next track ends it.
