@@ -44,6 +44,14 @@ EngineOptions playbackEngineOptions(const QString& audioOutput) {
       {"linear-downscaling", "no"},
       {"sigmoid-upscaling", "no"},
       {"hdr-compute-peak", "no"},
+      // libmpv runs its built-in scripts (the web address resolver, the statistics overlay, the
+      // console) and any in its scripts folder on threads of their own, and asks the resolver about
+      // every file it opens: a player of audio files from its library uses none of them.
+      {"load-scripts", "no"},
+      {"ytdl", "no"},
+      {"load-stats-overlay", "no"},
+      {"load-osd-console", "no"},
+      {"load-auto-profiles", "no"},
   };
   options += audioOutputOptions(audioOutput);
   return options;

@@ -1,6 +1,8 @@
 // One libmpv engine with no sound device, untimed: how it follows libmpv's own moves along its
 // playlist.
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,6 +14,21 @@
 #include "support/tone_files.h"
 
 using qlm::test::runTask;
+
+namespace {
+
+// The names of this process's threads.
+QStringList threadNames() {
+  QStringList names;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll().trimmed());
+  }
+  return names;
+}
+
+}  // namespace
 
 class MpvEngineTest : public QObject {
   Q_OBJECT
@@ -49,6 +66,16 @@ class MpvEngineTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(advanced.size(), 1, 10000);
     QCOMPARE(advanced.first().first().toString(), second);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    runTask(engine->shutdown());
+  }
+
+  // libmpv's scripts would each run on a thread of their own and be asked about every file opened;
+  // by the time a file has played out they would have started.
+  void anEngineRunsNoScripts() {
+    auto engine = engineAtTheEndOfTheFirst();
+    QVERIFY(engine);
+    const QStringList scripts = threadNames().filter(QStringLiteral("mpv/lua"));
+    QVERIFY2(scripts.isEmpty(), qPrintable(scripts.join(", ")));
     runTask(engine->shutdown());
   }
 
