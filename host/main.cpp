@@ -59,7 +59,11 @@ int main(int argc, char* argv[]) {
   // Blocks from 1 MiB up (the lists of a large library: sorted orders, queues, their copies for a
   // worker) are mapped apart and given back when freed. glibc's default raises this threshold to
   // the largest block freed so far, after which every transient copy of a long list stays resident
-  // in the heap: 45 MB more while 100 000 tracks play.
+  // in the heap: 45 MB more while 100 000 tracks play. It has a price: libmpv zero-fills a 10 MiB
+  // probe buffer for every file it opens, which is then mapped afresh each time, about 2 600 page
+  // faults (7 to 10 ms) per change of song. A threshold above it (16 MiB, with a trim threshold to
+  // match) saves those but keeps 30 to 37 MB more resident while 100 000 tracks play, for as long
+  // as the player runs, against a cost paid once a song.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // Four heaps shared by all threads instead of up to eight per core: a worker that once built a
   // long list (the library's readers, the sorting and search workers, the preference writer)
