@@ -4,11 +4,17 @@
 // one song after the other without a gap, and reads the process's CPU time over
 // QLM_BENCH_SECONDS (default 20). The same library with long songs, measured in the same run,
 // plays without any change of song: what the short songs cost above it is the changes' cost.
-// The changes are counted in the library file: each one records a listen.
+// The changes are counted in the library file: each one records a listen. Each repetition measures
+// the long songs again right before the short ones, so that both see the same load.
 //
 // Counters: ms_per_change (the player's CPU per change of song, in ms), changes (counted in the
 // window), cpu_pct and baseline_pct (of one core, short and long songs), and mpv_ms_per_change,
-// the same figure of the mpv command playing the same files in a playlist.
+// the same figure of the mpv command playing the same files in a playlist. Where the time goes,
+// per change too: ui_ms (the UI thread), engine_ms (libmpv's threads), ended_threads_ms (threads
+// that ended meanwhile, mostly libmpv's reader of each file), other_ms (the remaining threads:
+// the library's workers, the renderer), system_ms (in the kernel, of all threads) and
+// faults_per_change (minor page faults). rss_mib and baseline_rss_mib are the resident sizes at
+// the end of each measurement, load the machine's load average over the last minute.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,6 +28,7 @@
 #include "audio_tools.h"
 #include "bench_library.h"
 #include "player_process.h"
+#include "process_times.h"
 #include "qt_benchmark_main.h"
 
 namespace {
@@ -112,8 +119,9 @@ qint64 listensIn(const QString& dataDir) {
 }
 
 struct Playing {
-  double cpuSeconds = 0;
+  CpuSplit cpu;
   qint64 changes = 0;
+  double residentMiB = 0;
 };
 
 // The program playing its list from the first row, measured after a warm-up.
@@ -124,22 +132,18 @@ Playing playerPlaying(const QString& dataDir) {
   clickInWindow(display.name(), kFirstRowX, kFirstRowY);
   idleFor(3000);
   if (!player.isPlaying()) throw std::runtime_error("the click on the first row played nothing");
-  const double cpuBefore = cpuSecondsOf(player.pid());
+  const ProcessTimes before = ProcessTimes::of(player.pid());
   const qint64 listensBefore = listensIn(dataDir);
   idleFor(measuredSeconds() * 1000);
-  const Playing measured{cpuSecondsOf(player.pid()) - cpuBefore, listensIn(dataDir) - listensBefore};
+  const Playing measured{CpuSplit::between(player.pid(), before, ProcessTimes::of(player.pid())),
+                         listensIn(dataDir) - listensBefore, residentMiBOf(player.pid())};
   if (!player.isPlaying()) throw std::runtime_error("playback stopped while measured");
   return measured;
 }
 
-// The long songs' figure, once per library size.
-double baselineCpuSeconds(int tracks) {
-  static std::map<int, double> measured;
-  if (!measured.contains(tracks)) {
-    const auto data = libraryOf(tracks, longSongSeconds());
-    measured[tracks] = playerPlaying(data->path()).cpuSeconds;
-  }
-  return measured[tracks];
+double loadAverage() {
+  QFile loadavg(QStringLiteral("/proc/loadavg"));
+  return loadavg.open(QIODevice::ReadOnly) ? loadavg.readAll().split(' ').value(0).toDouble() : 0;
 }
 
 // The mpv command playing `file` over and over, as a playlist of gapless songs.
@@ -161,17 +165,27 @@ double mpvMsPerChange() {
 void SongChangeCpu(benchmark::State& state) {
   const int tracks = int(state.range(0));
   try {
-    const double baseline = baselineCpuSeconds(tracks);
-    const auto data = libraryOf(tracks, kShortSongSeconds);
     for (auto _ : state) {
-      const Playing shortSongs = playerPlaying(data->path());
-      if (shortSongs.changes < 1) return state.SkipWithError("no change of song was recorded");
-      state.counters["changes"] = double(shortSongs.changes);
-      state.counters["ms_per_change"] =
-          1000 * (shortSongs.cpuSeconds - baseline) / double(shortSongs.changes);
-      state.counters["cpu_pct"] = 100 * shortSongs.cpuSeconds / measuredSeconds();
-      state.counters["baseline_pct"] = 100 * baseline / measuredSeconds();
+      // Each on a library of its own: a played library starts the next time with its queue.
+      const Playing baseline = playerPlaying(libraryOf(tracks, longSongSeconds())->path());
+      const Playing changing = playerPlaying(libraryOf(tracks, kShortSongSeconds)->path());
+      if (changing.changes < 1) return state.SkipWithError("no change of song was recorded");
+      const CpuSplit extra = changing.cpu - baseline.cpu;
+      const auto perChange = [&](double seconds) { return 1000 * seconds / double(changing.changes); };
+      state.counters["changes"] = double(changing.changes);
+      state.counters["ms_per_change"] = perChange(extra.total);
+      state.counters["ui_ms"] = perChange(extra.uiThread);
+      state.counters["engine_ms"] = perChange(extra.engineThreads);
+      state.counters["ended_threads_ms"] = perChange(extra.endedThreads);
+      state.counters["other_ms"] = perChange(extra.otherThreads);
+      state.counters["system_ms"] = perChange(extra.system);
+      state.counters["faults_per_change"] = double(extra.minorFaults) / double(changing.changes);
+      state.counters["cpu_pct"] = 100 * changing.cpu.total / measuredSeconds();
+      state.counters["baseline_pct"] = 100 * baseline.cpu.total / measuredSeconds();
+      state.counters["rss_mib"] = changing.residentMiB;
+      state.counters["baseline_rss_mib"] = baseline.residentMiB;
       state.counters["mpv_ms_per_change"] = mpvMsPerChange();
+      state.counters["load"] = loadAverage();
     }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
