@@ -20,7 +20,9 @@ inline QList<QByteArray> statFieldsOf(const QString& path) {
   return text.mid(text.lastIndexOf(')') + 2).split(' ');
 }
 
-inline double ticksToSeconds(const QByteArray& ticks) { return ticks.toDouble() / double(sysconf(_SC_CLK_TCK)); }
+inline double ticksToSeconds(const QByteArray& ticks) {
+  return ticks.toDouble() / double(sysconf(_SC_CLK_TCK));
+}
 
 struct ThreadTimes {
   QString name;
@@ -46,8 +48,10 @@ struct ProcessTimes {
       const QList<QByteArray> thread = statFieldsOf(tasks.filePath(task + QStringLiteral("/stat")));
       if (thread.size() <= 12) continue;
       QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-      const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
-      times.threads.insert(task.toLongLong(), {name, ticksToSeconds(thread[11]) + ticksToSeconds(thread[12])});
+      const QString name =
+          comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+      times.threads.insert(task.toLongLong(),
+                           {name, ticksToSeconds(thread[11]) + ticksToSeconds(thread[12])});
     }
     return times;
   }

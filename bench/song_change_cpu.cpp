@@ -14,7 +14,8 @@
 // that ended meanwhile, mostly libmpv's reader of each file), other_ms (the remaining threads:
 // the library's workers, the renderer), system_ms (in the kernel, of all threads) and
 // faults_per_change (minor page faults). rss_mib and baseline_rss_mib are the resident sizes at
-// the end of each measurement, load the machine's load average over the last minute.
+// the end of each measurement, load the machine's load average over the last minute. mpv is measured
+// in each repetition too.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -153,13 +154,12 @@ double mpvPlayingOver(const QString& file) {
   return mpvCpuSeconds(files, 3000, measuredSeconds());
 }
 
+// Measured in each repetition beside the player's: a change costs mpv a few ms, less than what
+// the load of a shared machine moves one figure measured once.
 double mpvMsPerChange() {
-  static const double ms = [] {
-    const double changes = double(measuredSeconds()) / kShortSongSeconds;
-    return 1000 * (mpvPlayingOver(songOf(kShortSongSeconds)) - mpvPlayingOver(songOf(longSongSeconds()))) /
-           changes;
-  }();
-  return ms;
+  const double changes = double(measuredSeconds()) / kShortSongSeconds;
+  return 1000 * (mpvPlayingOver(songOf(kShortSongSeconds)) - mpvPlayingOver(songOf(longSongSeconds()))) /
+         changes;
 }
 
 void SongChangeCpu(benchmark::State& state) {
