@@ -23,11 +23,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -224,6 +226,66 @@ void PlayerCpu(benchmark::State& state) {
   }
 }
 
+// The frames the software renderer logs, one line each ("render QRegion(...)" and its timings),
+// with the region it repainted and handed to the X server: a single rectangle "QRegion(x,y wxh)"
+// or several, "QRegion(size=n, bounds=(..) - [(x,y wxh), ..])".
+struct RenderedFrames {
+  int frames = 0;
+  double pixels = 0;
+  double largest = 0;
+};
+
+RenderedFrames renderedFrames(const QByteArray& log) {
+  static const QRegularExpression frame(
+      QStringLiteral("softwarecontext\\.renderer: render QRegion\\((.*)\\)[ \\d]*$"),
+      QRegularExpression::MultilineOption);
+  static const QRegularExpression rect(QStringLiteral("(\\d+),(\\d+) (\\d+)x(\\d+)"));
+  RenderedFrames seen;
+  for (auto line = frame.globalMatch(QString::fromUtf8(log)); line.hasNext();) {
+    const QString region = line.next().captured(1);
+    const qsizetype listed = region.indexOf(QStringLiteral(" - ["));
+    double pixels = 0;
+    for (auto r = rect.globalMatch(listed < 0 ? region : region.mid(listed)); r.hasNext();) {
+      const auto match = r.next();
+      pixels += match.captured(3).toDouble() * match.captured(4).toDouble();
+    }
+    ++seen.frames;
+    seen.pixels += pixels;
+    seen.largest = std::max(seen.largest, pixels);
+  }
+  return seen;
+}
+
+// What the window draws while the playing row is in sight, apart from the CPU (the renderer's log
+// of every frame would cost CPU of its own): frames_per_s rendered and damaged_px_per_frame, the
+// pixels each repainted and handed to the X server on average (the bars' square is 24 x 24),
+// largest_damage_px of any one frame. Only the software renderer logs its frames; under another,
+// or when nothing was logged, the case fails.
+void FramesWhilePlaying(benchmark::State& state) {
+  const auto format = static_cast<Format>(state.range(0));
+  const auto data = benchLibrary(70, format);
+  for (auto _ : state) {
+    VirtualDisplay display;
+    PlayerProcess player(display.name(), data->path(),
+                         {"QT_LOGGING_RULES=qlm.host.info=true;qlm.engine.info=true;"
+                          "qt.scenegraph.softwarecontext.renderer.debug=true"});
+    idleFor(5000);
+    clickInWindow(display.name(), kFirstRowX, kFirstRowY);
+    idleFor(5000);
+    if (!player.isPlaying()) return measuredNothing(state, "the click on the first row played nothing");
+    player.collectOutputFor(1000);  // what the program printed so far is left out
+    const qsizetype before = player.output().size();
+    const QDeadlineTimer end(measuredSeconds() * 1000);
+    while (!end.hasExpired()) player.collectOutputFor(int(std::max<qint64>(1, end.remainingTime())));
+    const RenderedFrames seen = renderedFrames(player.output().mid(before));
+    if (seen.frames == 0) return measuredNothing(state, "no frame logged (not the software renderer?)");
+    state.counters["frames_per_s"] = double(seen.frames) / measuredSeconds();
+    state.counters["damaged_px_per_frame"] = seen.pixels / seen.frames;
+    state.counters["largest_damage_px"] = seen.largest;
+    state.SetLabel(rendererLabel(player.output()).toStdString());
+  }
+}
+
 void cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"screen", "opengl", "tracks", "flac"});
   for (const Format format : {Flac, Mp3}) {
@@ -241,6 +303,7 @@ void cases(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(PlayerCpu)->Apply(cases)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(FramesWhilePlaying)->ArgName("flac")->Arg(Flac)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
   const int status = qlm::bench::runBenchmarksIn<QCoreApplication>(argc, argv);

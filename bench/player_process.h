@@ -107,7 +107,7 @@ class PlayerProcess {
     env.insert("QLM_AUDIO_OUTPUT", "null");
     env.insert("QT_LOGGING_RULES", "qlm.host.info=true;qlm.engine.info=true");
     for (const QString& variable : extraEnv)
-      env.insert(variable.section('=', 0, 0), variable.section('=', 1));
+      env.insert(variable.section('=', 0, 0), variable.section('=', 1, -1));  // a value may hold '='
     env_ = env;
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
