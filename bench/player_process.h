@@ -3,6 +3,7 @@
 // own, the host started against given data folders, input through xdotool, and the process's
 // CPU time, context switches and resident size read from /proc.
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -109,6 +110,12 @@ class PlayerProcess {
     for (const QString& variable : extraEnv)
       env.insert(variable.section('=', 0, 0), variable.section('=', 1, -1));  // a value may hold '='
     env_ = env;
+    // A data folder used before holds an older run's log: this run's lines are those after it.
+    struct stat older {};
+    if (::stat(QFile::encodeName(logPath()).constData(), &older) == 0) {
+      olderLog_ = older.st_ino;
+      olderLogSize_ = older.st_size;
+    }
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     endWithTheBenchmark(process_);
@@ -162,10 +169,15 @@ class PlayerProcess {
     return output_;
   }
 
-  /// The program's playback log so far ("playing", "paused", opened files, engine warnings).
+  /// What this run of the program wrote to its playback log so far ("playing", "paused", opened
+  /// files, engine warnings).
   QString playbackLog() const {
-    QFile log(QDir(dataDir_).filePath(QStringLiteral("local/com.tessaran/Quilmera/logs/player.log")));
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    QFile log(logPath());
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    // The program moves a large log aside as it starts and begins a new file.
+    struct stat now {};
+    if (::fstat(log.handle(), &now) == 0 && now.st_ino == olderLog_) log.seek(olderLogSize_);
+    return QString::fromUtf8(log.readAll());
   }
 
   /// Whether the playback log's last play or pause line says "playing".
@@ -175,7 +187,13 @@ class PlayerProcess {
   }
 
  private:
+  QString logPath() const {
+    return QDir(dataDir_).filePath(QStringLiteral("local/com.tessaran/Quilmera/logs/player.log"));
+  }
+
   QString dataDir_;
+  ino_t olderLog_ = 0;
+  qint64 olderLogSize_ = 0;
   QTemporaryDir runtimeDir_{QStringLiteral("/tmp/qlm-run-XXXXXX")};  // made 0700
   QProcessEnvironment env_;
   QProcess process_;
