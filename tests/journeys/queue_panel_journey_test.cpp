@@ -77,6 +77,39 @@ class QueuePanelJourney : public QObject {
     QTRY_COMPARE(sceneRect(row).top(), sceneRect(list).top() + kListTopMargin);
     QVERIFY2(drawnIn(s.window(), row), "the remaining row is not drawn where it stands");
   }
+
+  // Songs that change while the panel is hidden: the mini player names the song that plays, and
+  // the panel, opened then, marks its row alone, as it marked the first one.
+  void theMarkFollowsSongsThatChangedWhileThePanelWasHidden() {
+    test::TempAppEnv env;
+    QStringList titles;
+    for (int i = 1; i <= 8; ++i) titles.append(songName(i));
+    storeSongs(env.folders(), titles);
+    WindowSession s(env.folders());
+
+    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, songName(2)) != nullptr, 10000);
+    s.clickWhenStill(rowTitled(s, songName(2)));
+    QTRY_VERIFY_WITH_TIMEOUT(playbackLog(env.folders()).contains("open " + songName(2) + ".mp3"), 5000);
+    for (const int next : {3, 4}) {
+      pressKey(s, Qt::Key_Right, Qt::ControlModifier);
+      QTRY_VERIFY_WITH_TIMEOUT(playbackLog(env.folders()).contains("open " + songName(next) + ".mp3"), 5000);
+    }
+    QQuickItem* mini = waitForItem(s, "miniPlayer");
+    QTRY_VERIFY(textIn(mini).contains(songName(4)));
+
+    s.clickWhenStill(mini);
+    clickOn(s, "queueButton");
+    QTRY_VERIFY(s.find("queueRow5") != nullptr);
+    s.waitUntilStill(s.find("queueRow5"));
+    // The colour of each row's blank start, before its remove button.
+    auto shade = [&](int row) {
+      const QRectF area = sceneRect(s.find(QStringLiteral("queueRow%1").arg(row)));
+      return pictureOf(s, QRectF(area.left() + 4, area.top() + 20, 8, 8)).pixel(4, 4);
+    };
+    QCOMPARE(QColor(shade(1)), QColor(shade(2)));  // the first song played and the one after it
+    QCOMPARE(QColor(shade(1)), QColor(shade(5)));
+    QVERIFY2(shade(3) != shade(1), "the playing song's row is not marked");
+  }
 };
 
 QTEST_MAIN(QueuePanelJourney)

@@ -87,7 +87,7 @@ std::optional<QueueItem> QueueController::jumpTo(int index) {
   QueueState next = state_;
   next.currentIndex = index;
   replace(std::move(next));
-  return state_.items[index];
+  return state_.items.at(index);  // read only: a listener may share the list
 }
 
 void QueueController::setRepeat(RepeatMode mode) {

@@ -84,6 +84,13 @@ bool movedFirstToLast(const QList<QueueItem>& a, const QList<QueueItem>& b, qsiz
 void QueuePanelModel::follow() {
   const QueueState next = queue_->state();
   const QueueState before = items_;
+  if (before.items == next.items) {  // a change of song, or of the modes: the rows stay as they are
+    items_ = next;
+    tellCurrentMoved(before.currentIndex);
+    emit stateChanged();
+    if (items_.currentIndex != before.currentIndex) emit currentIndexChanged();
+    return;
+  }
   const auto [prefix, suffix] = commonEnds(before.items, next.items);
   const qsizetype oldMiddle = before.items.size() - prefix - suffix;
   const qsizetype newMiddle = next.items.size() - prefix - suffix;
@@ -116,10 +123,18 @@ void QueuePanelModel::follow() {
   }
   // Rows keep their place but may show other values: durations filled in, the current mark, the
   // keys of rows that moved up or down.
-  if (!items_.items.isEmpty() && (before.items != next.items || before.currentIndex != next.currentIndex))
-    emit dataChanged(index(0), index(rowCount() - 1));
+  if (!items_.items.isEmpty()) emit dataChanged(index(0), index(rowCount() - 1));
   emit stateChanged();
   if (items_.currentIndex != before.currentIndex) emit currentIndexChanged();
+}
+
+// Only the rows that lose and gain the mark change: every row told would make each row the list
+// has built read all its values again at every change of song, shown or not.
+void QueuePanelModel::tellCurrentMoved(int before) {
+  if (items_.currentIndex == before) return;
+  for (const int row : {before, items_.currentIndex}) {
+    if (row >= 0 && row < rowCount()) emit dataChanged(index(row), index(row), {IsCurrentRole});
+  }
 }
 
 void QueuePanelModel::jumpTo(int row) {

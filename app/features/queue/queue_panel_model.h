@@ -54,6 +54,8 @@ class QueuePanelModel : public QAbstractListModel {
 
  private:
   void follow();
+  /// The current item moved from row `before` within the same rows.
+  void tellCurrentMoved(int before);
   Task<> confirmAndClear();
 
   ProviderContainer& c_;

@@ -86,6 +86,20 @@ class QueueControllerTest : public QObject {
     QCOMPARE(idOf(playing("ABC", current, repeat)->previous()), previous);
   }
 
+  // Whoever keeps the queue's items (the queue panel, the saved session) keeps sharing them
+  // across changes of song: a copy of a long queue at every change would also make the session
+  // compare and write all its ids again.
+  void aChangeOfSongKeepsTheItemsShared() {
+    auto q = playing("ABCDE", 1, RepeatMode::all);
+    const QList<QueueItem> kept = q->state().items;
+    QCOMPARE(idOf(q->next(false)), QString("C"));
+    QCOMPARE(idOf(q->previous()), QString("B"));
+    QCOMPARE(idOf(q->jumpTo(4)), QString("E"));
+    QCOMPARE(idOf(q->next(true)), QString("A"));
+    QVERIFY(q->state().items.isSharedWith(kept));
+    QCOMPARE(q->state().currentIndex, 0);
+  }
+
   void emptyQueueGivesNothing() {
     QueueController q;
     QCOMPARE(idOf(q.next(true)), QString("-"));

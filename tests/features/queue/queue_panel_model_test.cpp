@@ -75,11 +75,46 @@ class QueuePanelModelTest : public QObject {
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     queue.updateDuration("g", 90'000);
+    QCOMPARE(changed.size(), 1);
     queue.jumpTo(2);
-    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.size(), 3);  // the rows that lose and gain the mark
     QVERIFY(model.data(model.index(2), QueuePanelModel::IsCurrentRole).toBool());
     QCOMPARE(model.data(model.index(3), QueuePanelModel::KeyRole).toString(), QString("h-3"));
     QCOMPARE(resets.size(), 0);
+  }
+
+  // A change of song tells the view the two rows whose mark changes, and only their mark: told as
+  // every row, each row the list has built would read all its values again.
+  void aChangeOfSongTellsTheTwoRowsOfTheMark() {
+    ProviderContainer c;
+    QueuePanelModel model(c);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QueueController& queue = c.read(queueControllerProvider);
+    queue.setQueue(queueItems({"a", "b", "c", "d", "e", "f"}), false, 1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy current(&model, &QueuePanelModel::currentIndexChanged);
+    auto toldRows = [&] {
+      QList<int> rows;
+      for (const QList<QVariant>& change : changed) {
+        const int first = change[0].toModelIndex().row(), last = change[1].toModelIndex().row();
+        for (int row = first; row <= last; ++row) rows << row;
+        if (change[2].value<QList<int>>() != QList<int>{QueuePanelModel::IsCurrentRole}) rows << -1;
+      }
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+
+    queue.next(false);
+    queue.jumpTo(5);
+    QCOMPARE(toldRows(), QList<int>({1, 2, 2, 5}));
+    QCOMPARE(current.size(), 2);
+    for (int row = 0; row < model.rowCount(); ++row)
+      QCOMPARE(model.data(model.index(row), QueuePanelModel::IsCurrentRole).toBool(), row == 5);
+
+    changed.clear();
+    queue.setRepeat(RepeatMode::all);  // the same rows and the same current item
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(current.size(), 2);
   }
 };
 
