@@ -255,6 +255,10 @@ class QuilmeraBinaryTest : public QObject {
              quilmera.output().constData());
     holder.release();
     QVERIFY2(quilmera.waitForOutput("the library file is free after"), quilmera.output().constData());
+    // Only now does the player load its window, which under load takes a while of its own; the
+    // import is timed from the moment it takes the song.
+    QVERIFY2(quilmera.waitForOutput("open_files: 1 of 1 paths are audio files"),
+             quilmera.output().constData());
     QTRY_VERIFY2_WITH_TIMEOUT(qlm::test::countLibrary(home.database()).tracks == 1,
                               quilmera.output().constData(), 20000);
     quilmera.process().terminate();

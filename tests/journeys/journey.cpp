@@ -1,12 +1,50 @@
 #include "journey.h"
 
+#include <execinfo.h>
 #include <sqlite3.h>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 
 namespace qlm::test {
 
+namespace {
+
+QtMessageHandler testLogHandler = nullptr;
+
+// Qt's words for an object used from a thread it does not live in.
+bool isThreadWarning(const QString& message) {
+  static const QRegularExpression words(
+      "Cannot create children for a parent that is in a different thread|"
+      "Cannot send events to objects owned by a different thread|"
+      "Timers cannot be (started|stopped) from another thread|"
+      "Cannot move objects (with a parent|from a different thread)");
+  return message.contains(words);
+}
+
+// An object used across threads can crash the player at any moment, and its warning may come from a
+// worker between two test functions or as the session closes, where no test function fails on it:
+// the run ends there, with the stack that printed it.
+void endOnThreadWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (testLogHandler) testLogHandler(type, context, message);
+  if (type != QtWarningMsg || !isThreadWarning(message)) return;
+  std::fprintf(stderr, "journey: an object was used from a thread it does not live in: %s\n",
+               qPrintable(message));
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+  std::abort();
+}
+
+}  // namespace
+
 void failOnAnyWarning() {
   QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+  // Above the test log's own handler, which gets every message first; it stays until the run ends.
+  static const bool watching = [] {
+    testLogHandler = qInstallMessageHandler(endOnThreadWarning);
+    return true;
+  }();
+  Q_UNUSED(watching);
 }
 
 QQuickItem* waitForItem(WindowSession& s, const QString& name, int timeoutMs) {

@@ -16,7 +16,8 @@
 namespace qlm::test {
 
 /// Call from a journey's init(): every warning fails it, but the one the software renderer gives
-/// for fonts without OpenType tables.
+/// for fonts without OpenType tables. From then on, a warning that an object was used from a thread
+/// it does not live in ends the run at once with its stack, whenever it comes.
 void failOnAnyWarning();
 
 /// The one visible item of that object name, once it shows; fails the test after `timeoutMs`.

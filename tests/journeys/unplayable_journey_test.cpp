@@ -6,7 +6,8 @@
 // audio output refuses, a FLAC none of whose frames decode, one whose frames are scrambled) are met
 // the same way when clicked. A song of a single sample frame is not broken: at the speed an earlier
 // session left, or one picked in the speed sheet, it plays and the song after it follows, and the
-// speed picked is kept in the settings file.
+// speed picked is kept in the settings file. Nor is a FLAC damaged only in its second half: it
+// plays, the song after it follows, and it gets its listen.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -164,6 +165,35 @@ class UnplayableJourneyTest : public QObject {
 
     s.clickWhenStill(s.row(1));
     expectStuckOnTheBrokenSong(s, env.folders(), title);
+  }
+
+  // libmpv skips the frames that do not decode, so the song ends soon after its first half.
+  void aSongDamagedInItsSecondHalfPlaysAndTheNextFollows() {
+    const test::TempAppEnv env;
+    QTemporaryDir music;
+    QVERIFY(test::makeAudioFile(music.filePath("Alpha.wav"), 2.5));
+    test::writeFlacDamagedInItsSecondHalf(music.filePath("Halved.flac"), 6);
+    QVERIFY(test::makeAudioFile(music.filePath("Omega.aiff"), 3.5));
+    WindowSession s(env.folders());
+    test::waitForItem(s, QStringLiteral("homeShell"));
+    test::dropPaths(s.window(), {music.path()});
+    QTRY_VERIFY_WITH_TIMEOUT(s.row(1) && s.row(1)->property("title").toString() == "Halved", 20000);
+    // Watched all along: a notice of the damaged song's errors must never name the song after it.
+    bool namedOmega = false;
+    const auto plays = [&](const QString& title) {
+      namedOmega = namedOmega || test::showsText(s, QStringLiteral("Could not play Omega"));
+      return textsIn(s.find(QStringLiteral("miniPlayer"))).contains(title) && showsPauseButton(s);
+    };
+
+    s.clickWhenStill(s.row(1));
+    QTRY_VERIFY_WITH_TIMEOUT(plays(QStringLiteral("Halved")), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        plays(QStringLiteral("Omega")),
+        qPrintable("Omega does not play; the playback log:\n" + test::playbackLog(env.folders()).right(3000)),
+        12000);
+    QVERIFY(!QTest::qWaitFor([&] { return !plays(QStringLiteral("Omega")); }, 1500));
+    QVERIFY(!namedOmega);
+    QTRY_COMPARE_WITH_TIMEOUT(test::LibraryFile(env.folders()).playCount(QStringLiteral("Halved")), 1, 3000);
   }
 
   // libmpv's tempo filter crashed the player on such a song at any speed but 1x, at every start.

@@ -112,6 +112,20 @@ QString writeFlacWithDamagedFrames(const QString& path, double seconds) {
   });
 }
 
+QString writeFlacDamagedInItsSecondHalf(const QString& path, double seconds) {
+  return writeDamagedFlac(path, seconds, [](QByteArray& bytes, qsizetype at) {
+    // The first half of the frames stays whole; from the first frame past the middle, every frame
+    // keeps its header and what follows it is random.
+    at += (bytes.size() - at) / 2;
+    while (at < bytes.size() && !frameHeaderLength(bytes, at)) ++at;
+    QRandomGenerator random(17);
+    while (at < bytes.size()) {
+      at += frameHeaderLength(bytes, at);
+      for (; at < bytes.size() && !frameHeaderLength(bytes, at); ++at) bytes[at] = noSync(random);
+    }
+  });
+}
+
 QString writeFlacWithScrambledFrames(const QString& path, quint32 seed, double seconds) {
   return writeDamagedFlac(path, seconds, [seed](QByteArray& bytes, qsizetype at) {
     QRandomGenerator random(seed);

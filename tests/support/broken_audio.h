@@ -23,6 +23,12 @@ QString writeFlacWithBrokenStreamInfo(const QString& path, double seconds = 3);
 /// tool error.
 QString writeFlacWithDamagedFrames(const QString& path, double seconds = 30);
 
+/// Encodes a `seconds` long tone as FLAC at `path`, then damages its frames as
+/// writeFlacWithDamagedFrames does from the first frame past the middle of its frames on: the first
+/// half plays, the second half does not decode. Returns the path; fails the current test on a tool
+/// error.
+QString writeFlacDamagedInItsSecondHalf(const QString& path, double seconds = 6);
+
 /// Encodes a `seconds` long tone as FLAC at `path`, then overwrites 64 of every 100 bytes after its
 /// metadata with random bytes drawn from `seed`: nearly every frame fails to decode, but among the
 /// random bytes the decoder may take a stray frame or two, and libmpv then ends the file as played out

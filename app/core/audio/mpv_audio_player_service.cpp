@@ -95,7 +95,8 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
   });
   MpvEngine* source = &engine;
   connect(&engine, &MpvEngine::logMessage, this,
-          [this, tag, source](const QString& prefix, const QString& level, const QString& text) {
+          [this, tag, source](const QString& prefix, const QString& level, const QString& text,
+                              bool aboutFileLeft) {
             PlaybackLog::noteEngine(tag + "mpv " + level + " [" + prefix + "] " + text);
             if (level == QLatin1String("error") || level == QLatin1String("fatal")) {
               if (text.contains(QLatin1String("Audio filter initialized failed")))
@@ -105,7 +106,9 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
                 runInBackground(recoverFromFilterFailure(false), lcPlayback,
                                 QStringLiteral("recover from a filter failure"));
             }
-            if (source != active_.get() || !isErrorReport(prefix, level, text) ||
+            // The last errors of a file left behind (one damaged near its end, say) are not the
+            // current track's: they are in the log only.
+            if (source != active_.get() || aboutFileLeft || !isErrorReport(prefix, level, text) ||
                 text.toLower().contains(QLatin1String("filter")))
               return;
             // While libmpv moves on to the next file, its errors concern that file, and so do those

@@ -9,6 +9,7 @@
 // however late libmpv tells its decoder's errors. A very short track before such a file still plays
 // and counts.
 // A WAV of one sample frame is not: at any speed but 1x libmpv's tempo filter crashed on it; it plays.
+// Nor is a FLAC damaged only in its second half: it plays what decodes, and the next track follows.
 
 #include <QDir>
 #include <QSignalSpy>
@@ -63,6 +64,9 @@ class UnplayableTracksTest : public QObject {
     QVERIFY(qlm::test::makeAudioFile(songs + "blip1.wav", 0.001));
     QVERIFY(qlm::test::makeAudioFile(songs + "blip50.wav", 0.05));
     qlm::test::writeSingleFrameWav(songs + "tiny.wav");
+    qlm::test::writeFlacDamagedInItsSecondHalf(songs + "halfdamaged2.flac", 2);
+    qlm::test::writeFlacDamagedInItsSecondHalf(songs + "halfdamaged3.flac", 3);
+    qlm::test::writeFlacDamagedInItsSecondHalf(songs + "halfdamaged6.flac", 6);
   }
 
   void aTrackThatCannotBePlayedStopsPlaybackOnItself_data() {
@@ -158,6 +162,44 @@ class UnplayableTracksTest : public QObject {
     QCOMPARE(rig.track(blip).playCount, 1);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
+    runTask(player.dispose());
+  }
+
+  // libmpv skips the frames that do not decode, so the file ends soon after its first half.
+  void aTrackDamagedInItsSecondHalfPlaysAndTheNextFollows_data() {
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<Reach>("reach");
+    for (const QString damaged : {"halfdamaged2", "halfdamaged3", "halfdamaged6"}) {
+      QTest::newRow(qPrintable(damaged + ", clicked")) << damaged << Reach::click;
+      QTest::newRow(qPrintable(damaged + ", handed ahead")) << damaged << Reach::trackEnd;
+    }
+  }
+
+  void aTrackDamagedInItsSecondHalfPlaysAndTheNextFollows() {
+    QFETCH(QString, damaged);
+    QFETCH(Reach, reach);
+    qlm::MpvAudioPlayerService player(silent(), clock);
+    qlm::test::PlaybackRig rig(player, files.path());
+    rig.clock->advance(10'000);
+    const QList<qlm::Track> list{rig.addTrack("first", 2000, 0, "wav"),
+                                 rig.addTrack(damaged, damaged.right(1).toInt() * 1000, 0, "flac"),
+                                 rig.addTrack("after", 3500, 0, "aiff")};
+    QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
+    // Reached without a gap, the player plays on: its position tells that the damaged file sounds.
+    bool playedDamaged = false;
+    connect(&player, &qlm::AudioPlayerService::positionChanged, this, [&](qlm::Micros position) {
+      playedDamaged = playedDamaged || (player.isPlaying() && position > 100ms &&
+                                        rig.queue.state().current()->id() == damaged);
+    });
+
+    QVERIFY(runTask(rig.controller->playContext(list, reach == Reach::click ? 1 : 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.queue.state().current()->id() == "after" && player.isPlaying(), 12000);
+    QVERIFY(playedDamaged);
+    QCOMPARE(rig.track(damaged).playCount, 1);
+    QTest::qWait(500);  // the damaged file's last errors, told late, must not be charged to the next
+    for (const QList<QVariant>& notice : std::as_const(notices))
+      QVERIFY2(notice.first().toString() != "Could not play Song after", "the next track was named");
+    QVERIFY(player.isPlaying());
     runTask(player.dispose());
   }
 

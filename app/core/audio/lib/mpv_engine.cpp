@@ -48,9 +48,14 @@ struct CommandWords {
 
 struct LogLine {
   QString prefix, level, text;
+  // The playlist entry the line is about, as the log's track listings tell it.
+  std::int64_t entry = 0;
 };
 
 const QString kNothingDecoded = QStringLiteral("no audio could be decoded");
+// How far a file must have played before its decoder's first error to count as heard: more than
+// the stray frame or two that a decoder takes among random bytes ever moves the position.
+constexpr Micros kHeardBeforeDamage{250'000};
 
 Micros secondsToMicros(double s) { return Micros{static_cast<qint64>(s * 1e6)}; }
 
@@ -139,9 +144,12 @@ struct MpvEngine::Private {
   std::optional<Micros> firstPositionAfterStart;
   // How far each file's position got, and its length as libmpv told it while it was the current
   // file. A file reached without a gap has its position move below 0 while the end of the one
-  // before it still sounds: only past 0 does the file itself sound.
+  // before it still sounds: only past 0 does the file itself sound. `beforeDamage` is how far it
+  // had got when its decoder's first error was read: a file damaged only in its later part played
+  // its first part whole.
   struct Reach {
     Micros furthest{0}, length{0};
+    std::optional<Micros> beforeDamage;
   };
   std::unordered_map<std::int64_t, Reach> reached;
   // The decoder's errors of each file: a file that ends with them and was never heard did not play.
@@ -228,16 +236,24 @@ struct MpvEngine::Private {
   // errors are all read.
   bool endsWanted(std::int64_t entry) const { return replacingUnanswered == 0 && entry == wantedEntry; }
   // A file whose decoder failed and that libmpv ended as played out did not play when its own
-  // position got less far than a listen needs (1 s, or half a shorter file): what little its decoder
-  // took among its errors, a stray frame or two, did not make it heard. A file cut short after it
-  // played for a while did play.
+  // position got less far than a listen needs (1 s, or half a shorter file) and had not got past a
+  // moment before its decoder's first error: what little its decoder took among its errors, a stray
+  // frame or two, did not make it heard. A file cut short after it played for a while did play, and
+  // so did one whose damage starts after a first part that played.
   bool endedUndecoded(std::int64_t entry) const {
     if (decodeErrorsOf(entry) == 0) return false;
     const auto it = reached.find(entry);
     const Reach reach = it == reached.end() ? Reach{} : it->second;
     const Micros needed =
         reach.length > Micros{0} ? std::min(Micros{1'000'000}, reach.length / 2) : Micros{1};
-    return reach.furthest < needed;
+    return reach.furthest < needed && reach.beforeDamage.value_or(Micros{0}) < kHeardBeforeDamage;
+  }
+  // A decoder's line about a file other than the wanted one: libmpv went on from it, or a load of
+  // ours replaced it. A decoder logs only once its file is listed, so its lines are charged to the
+  // right file; a file that cannot be opened is listed never, and its lines are left alone.
+  bool isAboutFileLeft(const LogLine& line) const {
+    return line.prefix == QLatin1String("ad") && line.entry != 0 && wantedEntry != 0 &&
+           line.entry != wantedEntry && replacingUnanswered == 0;
   }
   int decodeErrorsOf(std::int64_t entry) const {
     const auto it = decodeErrors.find(entry);
@@ -252,7 +268,10 @@ struct MpvEngine::Private {
     }
     if (m.log_level <= MPV_LOG_LEVEL_ERROR) {
       ++loggedErrors;
-      if (!std::strcmp(m.prefix, "ad")) ++decodeErrors[loggingEntry];
+      if (!std::strcmp(m.prefix, "ad") && decodeErrors[loggingEntry]++ == 0) {
+        Reach& reach = reached[loggingEntry];
+        reach.beforeDamage = reach.furthest;
+      }
     }
   }
   // Once a look at the events is over, every listing of a file told loaded has been read (one that
@@ -463,7 +482,7 @@ void MpvEngine::drainEvents() {
         d->noteLogLine(*m);
         if (m->log_level <= d->toldLogLevel)
           log.append({QString::fromUtf8(m->prefix).trimmed(), QString::fromUtf8(m->level).trimmed(),
-                      QString::fromUtf8(m->text).trimmed()});
+                      QString::fromUtf8(m->text).trimmed(), d->loggingEntry});
         break;
       }
       case MPV_EVENT_PROPERTY_CHANGE: {
@@ -591,7 +610,7 @@ void MpvEngine::drainEvents() {
   if (self && advanceFailed) emit this->advanceFailed();
   for (const LogLine& line : std::as_const(log)) {
     if (!self || !d->handle) return;
-    emit logMessage(line.prefix, line.level, line.text);
+    emit logMessage(line.prefix, line.level, line.text, d->isAboutFileLeft(line));
   }
   if (!self || !d->handle) return;
   if (devicesChanged) emit audioDevicesChanged(d->devices);

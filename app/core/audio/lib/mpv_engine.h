@@ -126,8 +126,9 @@ class MpvEngine : public QObject {
   void audioDevicesChanged(const QList<qlm::AudioDevice>& devices);
   /// libmpv's log. libmpv hands out log lines after the events that came with them, so the
   /// lines of a drain follow its advancedTo or advanceFailed: a failure to open the next file is
-  /// told once the engine has moved on to it.
-  void logMessage(const QString& prefix, const QString& level, const QString& text);
+  /// told once the engine has moved on to it. `aboutFileLeft`: a decoder's line about a file that
+  /// is no longer the wanted one (libmpv went on from it, or a load replaced it).
+  void logMessage(const QString& prefix, const QString& level, const QString& text, bool aboutFileLeft);
 
  private:
   struct Private;
