@@ -97,7 +97,7 @@ void LibraryTracks::refresh() {
   refreshTimer_.reset();
   lastRefreshMs_ = clock_.monotonicMs();
   TrackSnapshot snapshot = results_->snapshot();  // shared blocks: cheap to take
-  if (!loading_ && updateInPlace(snapshot)) return;
+  if (!loading_ && !std::exchange(wholeListWanted_, false) && updateInPlace(snapshot)) return;
   if (int(snapshot.size()) < kWorkerCopyFrom && tracks_.size() < kWorkerCopyFrom) {
     TrackList tracks = copyOf(snapshot);
     show(std::move(tracks), std::move(snapshot));
@@ -106,6 +106,13 @@ void LibraryTracks::refresh() {
   copyingGeneration_ = generation_;
   copyingFrom_ = snapshot;
   copying_.setFuture(QtConcurrent::run([snapshot = std::move(snapshot)] { return copyOf(snapshot); }));
+}
+
+void LibraryTracks::giveWholeList() {
+  if (!results_) return;  // the first list is on its way
+  wholeListWanted_ = true;
+  ++generation_;
+  if (!copying_.isRunning()) refreshSoon();
 }
 
 // The same tracks at the same places with a few of them changed: only those are told.

@@ -41,6 +41,8 @@ class LibraryTracks : public TrackSource {
   bool loading() const override { return loading_; }
   QString error() const override { return error_; }
   const TrackList& tracks() const override;
+  /// Made the usual way, on a worker for a long list, and then `changed`.
+  void giveWholeList() override;
 
   /// At most this many tracks are told as updated in place; more make the list anew.
   static constexpr int kMaxUpdatedInPlace = 64;
@@ -62,6 +64,7 @@ class LibraryTracks : public TrackSource {
   mutable QHash<int, TrackPtr> updates_;
   TrackSnapshot shownFrom_;  // the query's tracks that tracks_ with its updates shows
   TrackSnapshot copyingFrom_;
+  bool wholeListWanted_ = false;  // the next refresh gives the whole list, whatever changed
   bool loading_ = true;
   QString error_;
   QFutureWatcher<TrackList> copying_;

@@ -28,6 +28,8 @@ class TrackSource : public QObject {
   /// The current list: a new instance after every change.
   virtual const TrackList& tracks() const = 0;
   int count() const { return int(tracks().size()); }
+  /// A watcher that could not take `tracksUpdated` asks for the whole list: `changed` follows.
+  virtual void giveWholeList() { emit changed(); }
 
  signals:
   void changed();

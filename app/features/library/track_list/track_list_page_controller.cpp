@@ -73,7 +73,7 @@ void TrackListPageController::setSource(TrackSource* source) {
   if (source_) {
     connect(source_, &TrackSource::changed, this, &TrackListPageController::readSource);
     connect(source_, &TrackSource::tracksUpdated, this, [this](const TrackList& updated) {
-      if (!model_.updateInPlace(updated)) readSource();
+      if (!model_.updateInPlace(updated)) source_->giveWholeList();
     });
   }
   readSource();

@@ -1,7 +1,7 @@
 // What a track list page shows after listens, against what it shows when it reads the whole
 // library afresh: the same rows, in the same order, with the same texts, for every sort. A listen
-// reaches the page as its track alone: the library's list is not given again, and a list whose
-// order does not depend on listens keeps every row where it was.
+// reaches the page as its track alone: a list whose order does not depend on listens is not given
+// again and keeps every row where it was; one sorted by listens asks for the whole list.
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -87,8 +87,8 @@ class RowsAfterListensTest : public QObject {
       p.c.read(trackRepositoryProvider).recordPlay(id, 30);
       QTRY_COMPARE(rowsOf(model), rowsReadAfresh(repo, choice, query));
     }
-    QCOMPARE(wholeLists.size(), 0);
     if (!orderFollowsListens) {
+      QCOMPARE(wholeLists.size(), 0);
       QCOMPARE(moves.size(), 0);
       QCOMPARE(resets.size(), 0);
     }
