@@ -16,10 +16,12 @@ size_t slotOf(AppSection section) {
 }  // namespace
 
 LibraryGroups::LibraryGroups(std::shared_ptr<LibraryTracks> allTracks) : allTracks_(std::move(allTracks)) {
-  connect(allTracks_.get(), &LibraryTracks::changed, this, [this] {
+  const auto regroup = [this] {
     for (auto& g : groups_) g.reset();
     emit changed();
-  });
+  };
+  connect(allTracks_.get(), &LibraryTracks::changed, this, regroup);
+  connect(allTracks_.get(), &LibraryTracks::tracksUpdated, this, regroup);
 }
 
 const QList<TrackGroup>& LibraryGroups::groupsOf(AppSection section) {

@@ -19,6 +19,26 @@ TrackList copyOf(const TrackSnapshot& snapshot) {
   return tracks;
 }
 
+// The positions and tracks of `next` that are not those of `before`, when `next` holds the same
+// tracks (by id) at the same places and at most `limit` of them changed. The query's results share
+// each unchanged track with the cache, so one pass of pointer comparisons finds the changed ones.
+std::optional<QList<std::pair<int, TrackPtr>>> changedInPlace(const TrackSnapshot& before,
+                                                              const TrackSnapshot& next, int limit) {
+  if (before.size() != next.size()) return std::nullopt;
+  QList<std::pair<int, TrackPtr>> changed;
+  auto was = before.begin();
+  int position = 0;
+  for (const TrackPtr& now : next) {
+    if (now != *was) {
+      if (now->id != (*was)->id || changed.size() == limit) return std::nullopt;
+      changed.append({position, now});
+    }
+    ++was;
+    ++position;
+  }
+  return changed;
+}
+
 }  // namespace
 
 LibraryTracks::LibraryTracks(std::shared_ptr<TrackRepository> repo, Clock& clock, Query query)
@@ -26,12 +46,22 @@ LibraryTracks::LibraryTracks(std::shared_ptr<TrackRepository> repo, Clock& clock
   QTimer::singleShot(0, this, &LibraryTracks::load);
   connect(&copying_, &QFutureWatcher<TrackList>::finished, this, [this] {
     const quint64 copied = copyingGeneration_;
-    show(copying_.result());
+    show(copying_.result(), std::exchange(copyingFrom_, {}));
     if (copied != generation_) refreshSoon();  // the list changed again while it was copied
   });
 }
 
 LibraryTracks::~LibraryTracks() { copying_.waitForFinished(); }
+
+const TrackList& LibraryTracks::tracks() const {
+  if (!updates_.isEmpty()) {
+    // The first read after a listen pays for the copy, if the list is shared, that the listen
+    // itself did not make.
+    for (auto it = updates_.cbegin(); it != updates_.cend(); ++it) tracks_[it.key()] = *it.value();
+    updates_.clear();
+  }
+  return tracks_;
+}
 
 void LibraryTracks::load() {
   try {
@@ -67,15 +97,43 @@ void LibraryTracks::refresh() {
   refreshTimer_.reset();
   lastRefreshMs_ = clock_.monotonicMs();
   TrackSnapshot snapshot = results_->snapshot();  // shared blocks: cheap to take
+  if (!loading_ && !std::exchange(wholeListWanted_, false) && updateInPlace(snapshot)) return;
   if (int(snapshot.size()) < kWorkerCopyFrom && tracks_.size() < kWorkerCopyFrom) {
-    show(copyOf(snapshot));
+    TrackList tracks = copyOf(snapshot);
+    show(std::move(tracks), std::move(snapshot));
     return;
   }
   copyingGeneration_ = generation_;
+  copyingFrom_ = snapshot;
   copying_.setFuture(QtConcurrent::run([snapshot = std::move(snapshot)] { return copyOf(snapshot); }));
 }
 
-void LibraryTracks::show(TrackList tracks) {
+void LibraryTracks::giveWholeList() {
+  if (!results_) return;  // the first list is on its way
+  wholeListWanted_ = true;
+  ++generation_;
+  if (!copying_.isRunning()) refreshSoon();
+}
+
+// The same tracks at the same places with a few of them changed: only those are told.
+bool LibraryTracks::updateInPlace(const TrackSnapshot& next) {
+  const auto changed = changedInPlace(shownFrom_, next, kMaxUpdatedInPlace);
+  if (!changed) return false;
+  shownFrom_ = next;
+  if (changed->isEmpty()) return true;
+  TrackList updated;
+  updated.reserve(changed->size());
+  for (const auto& [position, track] : *changed) {
+    updates_.insert(position, track);
+    updated.append(*track);
+  }
+  emit tracksUpdated(updated);
+  return true;
+}
+
+void LibraryTracks::show(TrackList tracks, TrackSnapshot from) {
+  updates_.clear();
+  shownFrom_ = std::move(from);
   TrackList previous = std::exchange(tracks_, std::move(tracks));
   loading_ = !repo_->tracksLoaded();
   emit changed();

@@ -7,9 +7,13 @@
 // a moment later and never holds the UI thread. While changes keep coming (an import records a few
 // tracks at a time), the list is given again at most every kRefreshEveryMs: a change after a quiet
 // spell, and the end of start-up's load, show at once, and the last change always shows.
+// A change that leaves every track at its place and changes a few of them (a listen: a play count
+// and a last-played time) is told as those tracks alone (`tracksUpdated`) and costs what it
+// changed: the whole list is made again only when someone reads it.
 
 #include <QtQml/qqmlregistration.h>
 #include <QFutureWatcher>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,20 +40,31 @@ class LibraryTracks : public TrackSource {
 
   bool loading() const override { return loading_; }
   QString error() const override { return error_; }
-  const TrackList& tracks() const override { return tracks_; }
+  const TrackList& tracks() const override;
+  /// Made the usual way, on a worker for a long list, and then `changed`.
+  void giveWholeList() override;
+
+  /// At most this many tracks are told as updated in place; more make the list anew.
+  static constexpr int kMaxUpdatedInPlace = 64;
 
  private:
   void load();
   void reread();
   void refreshSoon();
   void refresh();
-  void show(TrackList tracks);
+  bool updateInPlace(const TrackSnapshot& next);
+  void show(TrackList tracks, TrackSnapshot from);
 
   std::shared_ptr<TrackRepository> repo_;
   Clock& clock_;
   Query query_;
   std::unique_ptr<LiveTrackResults> results_;
-  TrackList tracks_;
+  // The list given, and what changed in place since (by position), written into it when read.
+  mutable TrackList tracks_;
+  mutable QHash<int, TrackPtr> updates_;
+  TrackSnapshot shownFrom_;  // the query's tracks that tracks_ with its updates shows
+  TrackSnapshot copyingFrom_;
+  bool wholeListWanted_ = false;  // the next refresh gives the whole list, whatever changed
   bool loading_ = true;
   QString error_;
   QFutureWatcher<TrackList> copying_;

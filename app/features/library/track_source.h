@@ -1,7 +1,8 @@
 #pragma once
 // A list of library tracks that a track list page shows and follows: all tracks, the favourites,
-// one album, artist or genre. It gives a new list instance after every change that lists show;
-// it is loading until its first list arrives.
+// one album, artist or genre. It gives a new list instance after every change that lists show, or,
+// where only some tracks changed and each kept its place (a listen), tells those tracks alone; it
+// is loading until its first list arrives.
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -27,9 +28,15 @@ class TrackSource : public QObject {
   /// The current list: a new instance after every change.
   virtual const TrackList& tracks() const = 0;
   int count() const { return int(tracks().size()); }
+  /// A watcher that could not take `tracksUpdated` asks for the whole list: `changed` follows.
+  virtual void giveWholeList() { emit changed(); }
 
  signals:
   void changed();
+  /// The list holds the same tracks at the same places, and `updated` (each by its id) now reads
+  /// as given; tracks() already shows them. Told instead of `changed`, so that a watcher that can
+  /// take the few tracks need not read the whole list again.
+  void tracksUpdated(const qlm::TrackList& updated);
 };
 
 }  // namespace qlm

@@ -129,6 +129,14 @@ const LibraryTracks& PlayerState::library() {
   if (!watchingLibrary_) {
     watchingLibrary_ = true;
     connect(&all, &LibraryTracks::changed, this, &PlayerState::findTrack);
+    // A listen tells its track alone: the current one is taken from it without reading the list.
+    connect(&all, &LibraryTracks::tracksUpdated, this, [this](const TrackList& updated) {
+      for (const Track& t : updated)
+        if (track_ && t.id == track_->id && !(t == *track_)) {
+          track_ = t;
+          emit trackChanged();
+        }
+    });
   }
   return all;
 }

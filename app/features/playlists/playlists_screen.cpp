@@ -39,6 +39,8 @@ bool nameMatches(const QString& name, const QString& search) {
 PlaylistsScreenState::PlaylistsScreenState(ProviderContainer& c) : c_(c) {
   connect(&c_.read(playlistsProvider), &PlaylistsList::changed, this, &PlaylistsScreenState::rebuild);
   connect(&c_.read(favoriteTracksProvider), &TrackSource::changed, this, &PlaylistsScreenState::rowsChanged);
+  connect(&c_.read(favoriteTracksProvider), &TrackSource::tracksUpdated, this,
+          &PlaylistsScreenState::rowsChanged);
   // The favourites' row is found by its name in the interface language.
   connect(&L10n::instance(), &L10n::changed, this, &PlaylistsScreenState::rowsChanged);
   rebuild();

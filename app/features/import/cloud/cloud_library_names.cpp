@@ -6,10 +6,12 @@
 namespace qlm {
 
 CloudLibraryNames::CloudLibraryNames(std::shared_ptr<LibraryTracks> tracks) : tracks_(std::move(tracks)) {
-  connect(tracks_.get(), &LibraryTracks::changed, this, [this] {
+  const auto renamed = [this] {
     stale_ = true;
     emit changed();
-  });
+  };
+  connect(tracks_.get(), &LibraryTracks::changed, this, renamed);
+  connect(tracks_.get(), &LibraryTracks::tracksUpdated, this, renamed);
 }
 
 const QSet<QString>& CloudLibraryNames::names() const {

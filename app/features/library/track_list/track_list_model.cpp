@@ -30,6 +30,12 @@ bool sameTracksReordered(const SortedTracks& shown, const SortedTracks& next) {
   return true;
 }
 
+// Whether `now` still has the texts that the list's search reads, as `was` has.
+bool sameSearchTexts(const Track& was, const Track& now) {
+  return was.title == now.title && was.filePath == now.filePath && was.artist == now.artist &&
+         was.album == now.album && was.genre == now.genre && was.searchText == now.searchText;
+}
+
 }  // namespace
 
 TrackListModel::TrackListModel(QObject* parent)
@@ -101,6 +107,54 @@ void TrackListModel::setTracks(const TrackList& tracks) {
   if (tracks.isSharedWith(source_) && tracks.size() == source_.size()) return;
   source_ = tracks;
   requestSort();
+}
+
+bool TrackListModel::updateInPlace(const TrackList& updated) {
+  if (sorter_.pending() || source_.size() != shown_.source.size()) return false;
+  struct Update {
+    int position;
+    int row;  // shown, or -1 when a search hides it
+    const Track* track;
+  };
+  QList<Update> updates;
+  for (const Track& now : updated) {
+    const qsizetype before = updates.size();
+    for (int position = 0; position < shown_.source.size(); ++position) {
+      if (shown_.source[position].id != now.id) continue;
+      const int ordered = int(shown_.order.indexOf(position));
+      const Track& was = shownTrack(position);
+      if (ordered < 0 || !(sortKeyOf(now, shown_.choice.field) == shown_.keys[ordered]) ||
+          !sameSearchTexts(was, now))
+        return false;
+      updates.append({position, filtered_ ? int(filtered_->indexOf(ordered)) : ordered, &now});
+    }
+    if (updates.size() == before) return false;
+  }
+  for (const Update& u : std::as_const(updates)) {
+    updated_.insert(u.position, *u.track);
+    if (u.row >= 0) emit dataChanged(index(u.row), index(u.row));
+  }
+  return true;
+}
+
+const Track& TrackListModel::shownTrack(int position) const {
+  if (!updated_.isEmpty())
+    if (const auto it = updated_.constFind(position); it != updated_.cend()) return *it;
+  return shown_.source[position];
+}
+
+TrackList TrackListModel::ordered() const {
+  TrackList list = shown_.tracks();
+  if (!updated_.isEmpty())
+    for (int i = 0; i < list.size(); ++i)
+      if (const auto it = updated_.constFind(shown_.order[i]); it != updated_.cend()) list[i] = *it;
+  return list;
+}
+
+void TrackListModel::takeShown(const SortedTracks& next) {
+  shown_ = next;
+  updated_.clear();
+  searchIndex_.reset();
 }
 
 void TrackListModel::setSortChoice(SortChoice choice) {
@@ -193,13 +247,11 @@ void TrackListModel::show(const SortUpdate& update) {
   } else if (!filtered_ && !choiceChanged && sameTracksReordered(shown_, update.result)) {
     // Told as a new order of the same rows, the view keeps its place; a reset takes it to the top.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    shown_ = update.result;
-    searchIndex_.reset();
+    takeShown(update.result);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   } else {
     beginResetModel();
-    shown_ = update.result;
-    searchIndex_.reset();
+    takeShown(update.result);
     applyFilter();
     endResetModel();
   }
@@ -219,7 +271,7 @@ void TrackListModel::showStepByStep(const SortUpdate& update) {
   const SortedTracks& next = update.result;
   QList<const Track*> rows;
   rows.reserve(std::max(shown_.size(), next.size()));
-  for (int i = 0; i < shown_.size(); ++i) rows.append(&shown_.at(i));
+  for (int i = 0; i < shown_.size(); ++i) rows.append(&orderedTrack(i));
   stepping_ = std::move(rows);
   const auto removedRuns = runsOf(steps.removed);
   for (auto run = removedRuns.crbegin(); run != removedRuns.crend(); ++run) {
@@ -233,9 +285,8 @@ void TrackListModel::showStepByStep(const SortUpdate& update) {
     for (int row = first; row <= last; ++row) (*stepping_)[row] = &next.at(row);
     endInsertRows();
   }
-  shown_ = update.result;
-  stepping_.reset();
-  searchIndex_.reset();
+  stepping_.reset();  // its rows may point at tracks updated in place, which go next
+  takeShown(update.result);
   for (const auto& [first, last] : runsOf(steps.changed)) emit dataChanged(index(first), index(last));
 }
 

@@ -56,6 +56,12 @@ class TrackListModel : public QAbstractListModel {
 
   /// The caller's tracks in its own order. The same list instance again changes nothing.
   void setTracks(const TrackList& tracks);
+  /// The caller's list holds the same tracks at the same places, and `updated` (each by its id)
+  /// now reads as given: their rows show them at once, without sorting the list again. False, and
+  /// nothing changes, when that cannot show what a new list would: a track not shown, one that
+  /// would move or match a search differently, or a sort still running; the caller then gives the
+  /// whole list.
+  bool updateInPlace(const TrackList& updated);
   /// Lists with fewer tracks are sorted at once; longer ones on a worker.
   void setSynchronousLimit(int tracks) { sorter_.setSynchronousLimit(tracks); }
   void setSortChoice(SortChoice choice);
@@ -78,10 +84,10 @@ class TrackListModel : public QAbstractListModel {
   const TrackList& sourceTracks() const { return source_; }
   /// The whole sorted list the rows show (never the filtered one): what a click plays. A list of
   /// its own, made on each call.
-  TrackList ordered() const { return shown_.tracks(); }
+  TrackList ordered() const;
   /// How many tracks the whole sorted list has, and its i-th track.
   int orderedSize() const { return shown_.size(); }
-  const Track& orderedAt(int i) const { return shown_.at(i); }
+  const Track& orderedAt(int i) const { return shownTrack(shown_.order[i]); }
   /// The newest choice given; the rows follow it once it is sorted.
   SortChoice sortChoice() const { return choice_; }
   int sortFieldIndex() const { return static_cast<int>(shown_.choice.field); }
@@ -113,7 +119,12 @@ class TrackListModel : public QAbstractListModel {
   const TrackSearchIndex& searchIndex();
   /// Tells the view that `roles` changed in every row of one of the (non-empty) `ids`.
   void notifyRowsOf(std::initializer_list<QString> ids, const QList<int>& roles);
-  const Track& orderedTrack(int i) const { return stepping_ ? *(*stepping_)[i] : shown_.at(i); }
+  const Track& orderedTrack(int i) const {
+    return stepping_ ? *(*stepping_)[i] : shownTrack(shown_.order[i]);
+  }
+  /// The track at `position` of the shown list's source, as updated in place since.
+  const Track& shownTrack(int position) const;
+  void takeShown(const SortedTracks& next);
   int orderedCount() const { return stepping_ ? int(stepping_->size()) : shown_.size(); }
 
   TrackList source_;
@@ -121,6 +132,7 @@ class TrackListModel : public QAbstractListModel {
   QString query_;
   QString currentId_;
   SortedTracks shown_;
+  QHash<int, Track> updated_;  // tracks of shown_.source updated in place since, by position
   // While the steps of an update are told to the view, the rows between the old list and the new.
   std::optional<QList<const Track*>> stepping_;
   TrackListSorter sorter_;

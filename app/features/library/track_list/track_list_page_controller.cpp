@@ -70,7 +70,12 @@ void TrackListPageController::setSource(TrackSource* source) {
   if (source == source_) return;
   if (source_) disconnect(source_, nullptr, this, nullptr);
   source_ = source;
-  if (source_) connect(source_, &TrackSource::changed, this, &TrackListPageController::readSource);
+  if (source_) {
+    connect(source_, &TrackSource::changed, this, &TrackListPageController::readSource);
+    connect(source_, &TrackSource::tracksUpdated, this, [this](const TrackList& updated) {
+      if (!model_.updateInPlace(updated)) source_->giveWholeList();
+    });
+  }
   readSource();
   emit sourceChanged();
 }

@@ -7,6 +7,7 @@ namespace qlm {
 SmartLists::SmartLists(std::shared_ptr<LibraryTracks> library, std::shared_ptr<WeeklyPlays> weeklyPlays)
     : library_(std::move(library)), weeklyPlays_(std::move(weeklyPlays)) {
   connect(library_.get(), &LibraryTracks::changed, this, &SmartLists::noteChange);
+  connect(library_.get(), &LibraryTracks::tracksUpdated, this, &SmartLists::noteChange);
   connect(weeklyPlays_.get(), &WeeklyPlays::changed, this, &SmartLists::noteChange);
 }
 
