@@ -41,7 +41,10 @@ class ArchiveBoundsTest : public QObject {
     QTemporaryDir dir;
     const struct statvfs vfs = roomOf(dir.path());
     if (vfs.f_files == 0) QSKIP("this file system has no fixed number of files");
-    QCOMPARE(failureOf({{dir.path(), 0, quint64(vfs.f_favail) + 1}}), qlm::BackupError::noSpace);
+    // A quarter more than the free entries, as above: the tests that run beside this one delete
+    // files between the measuring and the check.
+    const quint64 tooMany = quint64(vfs.f_favail) + quint64(vfs.f_favail) / 4 + 1000;
+    QCOMPARE(failureOf({{dir.path(), 0, tooMany}}), qlm::BackupError::noSpace);
   }
 
   void sizesDoNotWrapAround() {
