@@ -93,7 +93,11 @@ QQuickItem* childNamed(QQuickItem* item, const QString& name) {
   return nullptr;
 }
 
-QQuickItem* titleOfRow(QQuickItem* row) { return row ? childNamed(row, "rowTitle") : nullptr; }
+/// The title the row shows; empty while the list has no such row (it is being laid out again).
+QString titleOfRow(QQuickItem* row) {
+  QQuickItem* title = row ? childNamed(row, "rowTitle") : nullptr;
+  return title ? title->property("text").toString() : QString();
+}
 
 struct Session {
   test::TempAppEnv env;
@@ -113,7 +117,7 @@ struct Session {
     QTRY_COMPARE_WITH_TIMEOUT(s->all("trackRow").size(), 2, 10000);
     // Rows show the title when sorted by it (by name they show the file's name).
     c().read(trackSortProvider).of(TrackListKind::library).setField(SortField::title);
-    QTRY_COMPARE(titleOfRow(s->row(0))->property("text").toString(), QString("Harbour Lights"));
+    QTRY_COMPARE(titleOfRow(s->row(0)), QString("Harbour Lights"));
   }
   ProviderContainer& c() { return s->c(); }
   QString song(const QString& id) const { return songs + "/" + id + ".mp3"; }
@@ -183,7 +187,7 @@ class EditTrackWindowTest : public QObject {
     QTRY_COMPARE(notices.size(), 1);
     QCOMPARE(notices[0][0].toString(), qlm::tr("Done"));
     // Sorted by title, "Evening Tide" stays the first row.
-    QTRY_COMPARE(titleOfRow(t.s->row(0))->property("text").toString(), QString("Evening Tide"));
+    QTRY_COMPARE(titleOfRow(t.s->row(0)), QString("Evening Tide"));
     const QJsonObject tags = probeTags(t.song("harbour"));
     QCOMPARE(tags["title"].toString(), QString("Evening Tide"));
     QCOMPARE(tags["artist"].toString(), QString("Mira Solenne"));
