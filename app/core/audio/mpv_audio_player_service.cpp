@@ -149,7 +149,10 @@ void MpvAudioPlayerService::bind(MpvEngine& engine) {
 }
 
 MpvEngine& MpvAudioPlayerService::active() {
-  if (!active_) throw AudioEngineError(QString("the player is closed"), -1);
+  // The engines go only when the player closes. Work that still waited for them then (the next
+  // song of one that ended just as the program quits) unwinds as work whose owner went: it is no
+  // failure to tell.
+  if (!active_) throw OwnerGone{};
   return *active_;
 }
 

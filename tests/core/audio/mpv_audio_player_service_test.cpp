@@ -9,6 +9,7 @@
 
 #include "core/audio/audio_file_types.h"
 #include "core/audio/mpv_audio_player_service.h"
+#include "core/utils/guarded.h"
 #include "support/broken_audio.h"
 #include "support/fake_clock.h"
 #include "support/run_task.h"
@@ -78,6 +79,25 @@ class MpvAudioPlayerServiceTest : public QObject {
     }
     { qlm::MpvAudioPlayerService closedAtOnce(untimed(), clock); }
     QTest::qWait(100);  // the closed engines' settings come back in later turns
+  }
+
+  // Work that was still waiting when the player closed (the next song of one that ended just as
+  // the program quits) unwinds as work whose owner went, which is told nowhere: nothing failed.
+  void workAfterThePlayerClosedUnwindsAsItsOwnerGone() {
+    qlm::MpvAudioPlayerService player(untimed(), clock);
+    qlm::test::runTask(player.dispose());
+    const auto unwindsQuietly = [](qlm::Task<void> work) {
+      try {
+        qlm::test::runTask(std::move(work));
+      } catch (const qlm::OwnerGone& gone) {
+        return !gone.failure;
+      } catch (...) {
+      }
+      return false;
+    };
+    QVERIFY(unwindsQuietly(player.open(shortTone)));
+    QVERIFY(unwindsQuietly(player.seek(1s)));
+    QVERIFY(unwindsQuietly(player.togglePlay()));
   }
 
   void completionWaitsUntilTheOutputHasPlayedTheEnd() {
@@ -439,7 +459,7 @@ class MpvAudioPlayerServiceTest : public QObject {
     qlm::test::runTask(std::move(a));
     qlm::test::runTask(std::move(b));
     QCOMPARE(player.engineCount(), 0);
-    QVERIFY_THROWS_EXCEPTION(qlm::AudioEngineError, qlm::test::runTask(player.seek(1s)));
+    QVERIFY_THROWS_EXCEPTION(qlm::OwnerGone, qlm::test::runTask(player.seek(1s)));
   }
 
   void acceptsAudioFileExtensions() {
