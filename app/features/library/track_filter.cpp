@@ -30,6 +30,11 @@ bool trackMatches(const Track& track, const QString& query) {
   return q.isEmpty() || matchesNormalized(track, q);
 }
 
+bool sameSearchedTexts(const Track& a, const Track& b) {
+  return a.title == b.title && fileNameOf(a) == fileNameOf(b) && a.artist == b.artist && a.album == b.album &&
+         a.genre == b.genre;
+}
+
 TrackList filterTracks(const TrackList& tracks, const QString& query) {
   const QString q = normalizedQuery(query);
   if (q.isEmpty()) return tracks;

@@ -10,6 +10,8 @@
 namespace qlm {
 
 bool trackMatches(const Track& track, const QString& query);
+/// Whether every query matches both tracks or neither: they have the same searched texts.
+bool sameSearchedTexts(const Track& a, const Track& b);
 /// The matching tracks in their given order; the given list itself for a blank query.
 TrackList filterTracks(const TrackList& tracks, const QString& query);
 

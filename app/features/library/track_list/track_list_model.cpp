@@ -30,12 +30,6 @@ bool sameTracksReordered(const SortedTracks& shown, const SortedTracks& next) {
   return true;
 }
 
-// Whether `now` still has the texts that the list's search reads, as `was` has.
-bool sameSearchTexts(const Track& was, const Track& now) {
-  return was.title == now.title && was.filePath == now.filePath && was.artist == now.artist &&
-         was.album == now.album && was.genre == now.genre && was.searchText == now.searchText;
-}
-
 }  // namespace
 
 TrackListModel::TrackListModel(QObject* parent)
@@ -124,7 +118,7 @@ bool TrackListModel::updateInPlace(const TrackList& updated) {
       const int ordered = int(shown_.order.indexOf(position));
       const Track& was = shownTrack(position);
       if (ordered < 0 || !(sortKeyOf(now, shown_.choice.field) == shown_.keys[ordered]) ||
-          !sameSearchTexts(was, now))
+          !sameSearchedTexts(was, now))
         return false;
       updates.append({position, filtered_ ? int(filtered_->indexOf(ordered)) : ordered, &now});
     }
