@@ -190,7 +190,10 @@ class HangWatchdogTest : public QObject {
     });
     {
       const TestClock time;
-      qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, kFast, time.clock());
+      // The stacks are read: every thread gets time to answer, however busy the machine is.
+      const qlm::host::WatchdogTiming patient{kFast.checkIntervalMs, kFast.hangAfterMs, kFast.reportAfterMs,
+                                              5000};
+      qlm::host::HangWatchdog watchdog(logs.path().toStdString(), false, patient, time.clock());
       watchdog.start();
       // A secret on the blocked thread's stack must not reach the dump.
       volatile char secret[] = "token-3f9a1c-must-not-leak";
@@ -220,11 +223,14 @@ class HangWatchdogTest : public QObject {
       }
     }
     QVERIFY(threads >= 3);  // this thread, the worker and the watchdog
-    // The blocked UI thread answered with its frames: it sleeps in the C library.
+    // The blocked UI thread answered with its own frames, through the signal down into this test.
+    // Where it was stopped is not asserted: mostly asleep in the C library, but now and then
+    // between two sleeps.
     const qsizetype mainThread = text.indexOf(QString("thread %1 ").arg(QCoreApplication::applicationPid()));
     QVERIFY(mainThread >= 0);
     const QString mainStack = text.mid(mainThread, text.indexOf("\nthread ", mainThread + 1) - mainThread);
-    QVERIFY2(mainStack.contains("nanosleep"), qPrintable(mainStack));
+    const QString ownFrame = QFileInfo(QCoreApplication::applicationFilePath()).fileName() + "+0x";
+    QVERIFY2(mainStack.contains(ownFrame) && !mainStack.contains("did not answer"), qPrintable(mainStack));
   }
 
   void aNewHangKeepsFiveDumps() {
