@@ -22,19 +22,12 @@ using namespace qlm::test;
 
 namespace {
 
-QString songName(int i) { return QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0')); }
-
-QStringList songs(int count) {
-  QStringList titles;
-  for (int i = 1; i <= count; ++i) titles.append(songName(i));
-  return titles;
-}
-
 // Marks a stored track's file as missing, as the library would find it.
 void markMissing(const AppFolders& folders, const QString& trackId) {
   sqlite3* db = nullptr;
   QCOMPARE(sqlite3_open(qPrintable(folders.supportDir() + "/db/library.sqlite"), &db), SQLITE_OK);
-  const QByteArray sql = QStringLiteral("UPDATE Track SET isMissing = 1 WHERE id = '%1'").arg(trackId).toUtf8();
+  const QByteArray sql =
+      QStringLiteral("UPDATE Track SET isMissing = 1 WHERE id = '%1'").arg(trackId).toUtf8();
   const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
   sqlite3_close(db);
   QCOMPARE(rc, SQLITE_OK);
@@ -69,7 +62,8 @@ struct RowPicture {
     for (int y = area.top(); y <= area.bottom(); ++y)
       for (int x = area.left(); x <= area.right(); ++x) {
         const QRgb c = image.pixel(x, y);
-        standingOut += qAbs(qRed(c) - qRed(fill)) + qAbs(qGreen(c) - qGreen(fill)) + qAbs(qBlue(c) - qBlue(fill)) > 60;
+        standingOut +=
+            qAbs(qRed(c) - qRed(fill)) + qAbs(qGreen(c) - qGreen(fill)) + qAbs(qBlue(c) - qBlue(fill)) > 60;
       }
     return standingOut > 12;
   }
@@ -93,7 +87,8 @@ bool stillFor(WindowSession& s, const QQuickItem* row, const QRect& area, int ms
 
 QQuickItem* shownRow(WindowSession& s, const QString& title) {
   QQuickItem* row = nullptr;
-  [[maybe_unused]] const bool shown = QTest::qWaitFor([&] { return (row = rowTitled(s, title)) != nullptr; }, 10000);
+  [[maybe_unused]] const bool shown =
+      QTest::qWaitFor([&] { return (row = rowTitled(s, title)) != nullptr; }, 10000);
   return row;
 }
 
@@ -112,13 +107,13 @@ class TrackRowLooksJourney : public QObject {
   void cleanup() { env_.reset(); }
 
   void aRowInEachStateOfTheTracksList() {
-    storeSongs(env_->folders(), songs(8));
+    storeSongs(env_->folders(), numberedSongs(8));
     markMissing(env_->folders(), "track-3");
     test::prepareScreenshotLooks(env_->folders());
     WindowSession s(env_->folders());
     QQuickItem* list = waitForItem(s, "trackList");
     QVERIFY(list);
-    QQuickItem* plain = shownRow(s, songName(4));
+    QQuickItem* plain = shownRow(s, numberedSong(4));
     QVERIFY(plain);
     waitUntilStill(s, list);
     QTest::mouseMove(&s.window(), QPoint(s.window().width() - 2, s.window().height() - 2));
@@ -129,7 +124,7 @@ class TrackRowLooksJourney : public QObject {
     QVERIFY2(normal.inked(normal.band(kMetaFrom, kMetaTo)), "no duration and play count");
 
     // The missing file's row carries its mark, dimmed with the rest of the row.
-    const RowPicture missing(s, shownRow(s, songName(3)));
+    const RowPicture missing(s, shownRow(s, numberedSong(3)));
     QVERIFY2(missing.inked(missing.band(kMissingFrom, kMissingTo)), "no missing-file mark");
     QVERIFY2(!samePicture(missing.in(missing.band(kArtworkFrom, kArtworkTo)),
                           normal.in(normal.band(kArtworkFrom, kArtworkTo))),
@@ -146,7 +141,8 @@ class TrackRowLooksJourney : public QObject {
     QVERIFY(RowPicture(s, plain).blankSpot() != normal.blankSpot());
     test::shoot(s.window(), "row-pressed");
     QTest::mouseRelease(&s.window(), Qt::LeftButton, {}, onPlain);
-    QTRY_VERIFY_WITH_TIMEOUT(test::playbackLog(env_->folders()).contains("open " + songName(4) + ".mp3"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::playbackLog(env_->folders()).contains("open " + numberedSong(4) + ".mp3"),
+                             5000);
     QTest::mouseMove(&s.window(), QPoint(s.window().width() - 2, s.window().height() - 2));
 
     // Playing, the bars move over the cover; paused, they stand still.
@@ -163,11 +159,12 @@ class TrackRowLooksJourney : public QObject {
     // artwork, in either direction; a picked one shows another.
     clickOn(s, "selectButton");
     QTRY_VERIFY(RowPicture(s, plain).inked(normal.band(kMarkFrom, kMarkTo)));
-    QVERIFY2(!RowPicture(s, plain).inked(normal.band(kMarkTo + 1, kMarkTo + 11)), "no room between mark and artwork");
+    QVERIFY2(!RowPicture(s, plain).inked(normal.band(kMarkTo + 1, kMarkTo + 11)),
+             "no room between mark and artwork");
     QVERIFY(RowPicture(s, plain).inked(normal.band(kMarkTo + 12, kMarkTo + 12 + 48)));
     const QImage unpicked = RowPicture(s, plain).in(normal.band(kMarkFrom, kMarkTo));
     test::shoot(s.window(), "rows-selecting");
-    s.click(shownRow(s, songName(4)), 0.5);
+    s.click(shownRow(s, numberedSong(4)), 0.5);
     QTRY_VERIFY(!samePicture(RowPicture(s, plain).in(normal.band(kMarkFrom, kMarkTo)), unpicked));
     const RowPicture picked(s, plain);
     QVERIFY2(!picked.inked(picked.band(kMoreFrom, kMoreTo)), "a More button in selection mode");
@@ -178,25 +175,27 @@ class TrackRowLooksJourney : public QObject {
     s.window().resize(640, 480);
     QTRY_COMPARE(int(sceneRect(list).width()) < 600, true);
     waitUntilStill(s, list);
-    const RowPicture small(s, shownRow(s, songName(5)));
+    const RowPicture small(s, shownRow(s, numberedSong(5)));
     QVERIFY2(small.inked(small.band(kArtworkFrom, kArtworkTo)), "no artwork in a small window");
     QVERIFY2(small.inked(small.band(kMoreFrom, kMoreTo)), "no More button in a small window");
     test::shoot(s.window(), "rows-small");
   }
 
   void rowsOfAPlaylistInItsOwnOrderWithoutDurationOrPlayCount() {
-    storeSongs(env_->folders(), songs(5));
-    storePlaylist(env_->folders(), "road-trip", "Road trip", {"track-1", "track-2", "track-3", "track-4", "track-5"});
+    storeSongs(env_->folders(), numberedSongs(5));
+    storePlaylist(env_->folders(), "road-trip", "Road trip",
+                  {"track-1", "track-2", "track-3", "track-4", "track-5"});
     test::prepareScreenshotLooks(env_->folders());
     storePreference(env_->folders(), "sort_field_playlist", QJsonObject{{"text", "custom"}});
     storePreference(env_->folders(), "show_duration", QJsonObject{{"bool", false}});
     storePreference(env_->folders(), "show_play_count", QJsonObject{{"bool", false}});
     WindowSession s(env_->folders());
     QQuickItem* section = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((section = s.typed("SidebarItem", "label", QStringLiteral("Playlist"))) != nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (section = s.typed("SidebarItem", "label", QStringLiteral("Playlist"))) != nullptr, 10000);
     s.clickWhenStill(section);
     clickOn(s, "playlistRow");
-    QQuickItem* row = shownRow(s, songName(2));
+    QQuickItem* row = shownRow(s, numberedSong(2));
     QVERIFY(row);
     QQuickItem* list = waitForItem(s, "trackList");
     waitUntilStill(s, list);
@@ -213,7 +212,7 @@ class TrackRowLooksJourney : public QObject {
     s.waitUntilStill(row);
     test::shoot(s.window(), "playlist-row-held");
     QTest::mouseRelease(&s.window(), Qt::LeftButton, {}, grip + QPoint(0, 40));
-    QTRY_COMPARE(shownTitle(s.row(2)), songName(2));
+    QTRY_COMPARE(shownTitle(s.row(2)), numberedSong(2));
   }
 };
 

@@ -1,7 +1,7 @@
 // What a long Tracks list puts in the window's scene, which the software renderer walks whole at
 // every frame, even when only the playing row's bars moved: the rows in sight, and nothing of the
-// rows the list keeps built beyond its edges, before and after a scroll. Any warning fails the
-// journey.
+// rows the list keeps built beyond its edges or of the track count below them, before and after a
+// scroll. Any warning fails the journey.
 
 #include <QtTest>
 
@@ -16,8 +16,6 @@ using namespace qlm::test;
 
 namespace {
 
-QString songName(int i) { return QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0')); }
-
 // Every track row the list has built, shown or not.
 QList<QQuickItem*> builtRows(QQuickItem* list) {
   QList<QQuickItem*> rows;
@@ -27,10 +25,11 @@ QList<QQuickItem*> builtRows(QQuickItem* list) {
   return rows;
 }
 
-// The rows in sight are in the scene and the ones beyond the list's edges are not; there must be
-// some of each, or the look proves nothing.
+// The rows in sight are in the scene and the ones beyond the list's edges are not, nor the track
+// count below the last row while it is out of sight; there must be rows of each kind, or the look
+// proves nothing.
 void expectOnlyRowsInSight(WindowSession& s, QQuickItem* list) {
-  QTest::qWait(100);  // a frame after the list stood still
+  s.window().grabWindow();  // a frame of the list as it stands now: its scene is what that frame drew
   const QRectF area = sceneRect(list);
   QStringList undrawn, drawnBeyond;
   int inSight = 0, beyond = 0, nodesBeyond = 0;
@@ -45,11 +44,16 @@ void expectOnlyRowsInSight(WindowSession& s, QQuickItem* list) {
       if (nodes > 0) drawnBeyond.append(shownTitle(row));
     }
   }
+  if (auto* footer = list->property("footerItem").value<QQuickItem*>();
+      footer && !sceneRect(footer).intersects(area) && sceneNodesOf(footer) > 0)
+    drawnBeyond.append(QStringLiteral("the track count"));
   qInfo("%d rows in sight, %d beyond the edges with %d nodes; %d nodes in the window", inSight, beyond,
         nodesBeyond, sceneNodeCount(s.window()));
-  QVERIFY2(inSight > 5 && beyond > 0, qPrintable(QStringLiteral("%1 rows in sight, %2 beyond").arg(inSight).arg(beyond)));
+  QVERIFY2(inSight > 5 && beyond > 0,
+           qPrintable(QStringLiteral("%1 rows in sight, %2 beyond").arg(inSight).arg(beyond)));
   QVERIFY2(undrawn.isEmpty(), qPrintable("in sight but not drawn: " + undrawn.join(", ")));
-  QVERIFY2(drawnBeyond.isEmpty(), qPrintable("beyond the list's edges but in the scene: " + drawnBeyond.join(", ")));
+  QVERIFY2(drawnBeyond.isEmpty(),
+           qPrintable("beyond the list's edges but in the scene: " + drawnBeyond.join(", ")));
 }
 
 }  // namespace
@@ -63,24 +67,23 @@ class TrackRowsSceneJourney : public QObject {
   void init() { test::failOnAnyWarning(); }
 
   void onlyTheRowsInSightAreInTheScene() {
-    QStringList titles;
-    for (int i = 1; i <= 60; ++i) titles.append(songName(i));
-    storeSongs(env_.folders(), titles);
+    storeSongs(env_.folders(), numberedSongs(60));
     WindowSession s(env_.folders());
     QQuickItem* list = waitForItem(s, "trackList");
     QVERIFY(list);
-    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, songName(2)) != nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, numberedSong(2)) != nullptr, 10000);
     waitUntilStill(s, list);
 
     // The second song plays: its row carries the bars.
-    QQuickItem* playing = rowTitled(s, songName(2));
+    QQuickItem* playing = rowTitled(s, numberedSong(2));
     s.click(playing, 0.3);
-    QTRY_VERIFY_WITH_TIMEOUT(test::playbackLog(env_.folders()).contains("open " + songName(2) + ".mp3"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(test::playbackLog(env_.folders()).contains("open " + numberedSong(2) + ".mp3"),
+                             5000);
     QTRY_VERIFY(playing->property("isCurrent").toBool());
     expectOnlyRowsInSight(s, list);
     if (QTest::currentTestFailed()) return;
     qInfo("the playing row: %d nodes; the next: %d", sceneNodesOf(playing),
-          sceneNodesOf(rowTitled(s, songName(3))));
+          sceneNodesOf(rowTitled(s, numberedSong(3))));
 
     // Scrolled down, the rows that came into sight are drawn and those left behind are not.
     for (int notch = 0; notch < 4; ++notch) {

@@ -9,7 +9,8 @@ namespace {
 
 int countFrom(const QSGNode* node) {
   int count = 1;
-  for (const QSGNode* child = node->firstChild(); child; child = child->nextSibling()) count += countFrom(child);
+  for (const QSGNode* child = node->firstChild(); child; child = child->nextSibling())
+    count += countFrom(child);
   return count;
 }
 

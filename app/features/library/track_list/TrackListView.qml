@@ -117,6 +117,7 @@ Item {
         footer: Item {
             width: ListView.view.width
             height: 50 + pill.height + 100
+            visible: ListRows.inSight(y, height, list.contentY, list.height)
             Rectangle {
                 id: pill
                 anchors.horizontalCenter: parent.horizontalCenter

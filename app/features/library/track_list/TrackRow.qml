@@ -96,6 +96,7 @@ Item {
             anchors.left: artwork.right
             anchors.leftMargin: 12
             anchors.right: meta.left
+            anchors.rightMargin: row.page.displayPrefs.duration ? 8 : (row.page.displayPrefs.playCount ? 12 : 0)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             LibraryText {
@@ -124,7 +125,8 @@ Item {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
-            Item { width: 8; height: 1; visible: row.page.displayPrefs.duration }
+            // The room before each group: before the first, the texts' margin; between the two,
+            // the duration's padding on the play count's side.
             QlmIcon {
                 visible: row.page.displayPrefs.duration
                 anchors.verticalCenter: parent.verticalCenter
@@ -133,13 +135,15 @@ Item {
                 color: Theme.textSecondary
             }
             QlmText {
+                readonly property real gap: row.page.displayPrefs.playCount ? 12 : 0
                 visible: row.page.displayPrefs.duration
-                width: 46
+                width: 46 + gap
+                leftPadding: LayoutMirroring.enabled ? gap : 0
+                rightPadding: LayoutMirroring.enabled ? 0 : gap
                 style: "meta"
                 text: row.durationText
                 horizontalAlignment: Text.AlignRight
             }
-            Item { width: 12; height: 1; visible: row.page.displayPrefs.playCount }
             QlmIcon {
                 visible: row.page.displayPrefs.playCount
                 anchors.verticalCenter: parent.verticalCenter
