@@ -33,7 +33,7 @@ void markMissing(const AppFolders& folders, const QString& trackId) {
   QCOMPARE(rc, SQLITE_OK);
 }
 
-bool rightToLeft() { return qEnvironmentVariable("QLM_SCREENSHOT_LANGUAGE") == QLatin1String("ar"); }
+bool rightToLeft() { return L10n::instance().isRtl(); }  // the interface's direction
 
 // A row's picture, read from the side the interface starts from or from its end.
 struct RowPicture {
