@@ -16,14 +16,6 @@ using namespace qlm::test;
 
 namespace {
 
-QString songName(int i) { return QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0')); }
-
-QStringList songs(int count) {
-  QStringList titles;
-  for (int i = 1; i <= count; ++i) titles.append(songName(i));
-  return titles;
-}
-
 // A row held at `pitch` and a half below its place covers half of the row that stood aside and
 // half of the room left for it; held two rows down it covers only that room. Opaque, it looks the
 // same in both places. The held row's picture is taken where `held` (its moving part) stands, less
@@ -60,7 +52,7 @@ class RowReorderJourney : public QObject {
   void init() { test::failOnAnyWarning(); }
 
   void heldRowsMakeRoomAndLandWhereLetGo() {
-    storeSongs(env_.folders(), songs(6));
+    storeSongs(env_.folders(), numberedSongs(6));
     storePlaylist(env_.folders(), "road-trip", "Road trip",
                   {"track-1", "track-2", "track-3", "track-4", "track-5", "track-6"});
     storePreference(env_.folders(), "sort_field_playlist", QJsonObject{{"text", "custom"}});
@@ -72,39 +64,42 @@ class RowReorderJourney : public QObject {
                              10000);
     s.clickWhenStill(section);
     test::clickOn(s, "playlistRow");
-    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, songName(6)) != nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, numberedSong(6)) != nullptr, 10000);
     QQuickItem* list = test::waitForItem(s, "trackList");
     waitUntilStill(s, list);
 
     // "Song 01" held past two rows: "Song 02" and "Song 03" move up into its place and the next.
-    QQuickItem* first = rowTitled(s, songName(1));
-    const double firstTop = sceneRect(first).top(), secondTop = sceneRect(rowTitled(s, songName(2))).top();
-    const double fourthTop = sceneRect(rowTitled(s, songName(4))).top();
+    QQuickItem* first = rowTitled(s, numberedSong(1));
+    const double firstTop = sceneRect(first).top(),
+                 secondTop = sceneRect(rowTitled(s, numberedSong(2))).top();
+    const double fourthTop = sceneRect(rowTitled(s, numberedSong(4))).top();
     const QPoint pointer = first->mapToScene(QPointF(first->width() * 0.3, first->height() / 2)).toPoint();
     QTest::mousePress(&s.window(), Qt::LeftButton, {}, pointer);
     expectOpaqueWhileHeld(s, first, pointer, kListRowPitch);
-    QTRY_COMPARE(sceneRect(rowTitled(s, songName(2))).top(), firstTop);
-    QCOMPARE(sceneRect(rowTitled(s, songName(3))).top(), secondTop);
-    QCOMPARE(sceneRect(rowTitled(s, songName(4))).top(), fourthTop);
+    QTRY_COMPARE(sceneRect(rowTitled(s, numberedSong(2))).top(), firstTop);
+    QCOMPARE(sceneRect(rowTitled(s, numberedSong(3))).top(), secondTop);
+    QCOMPARE(sceneRect(rowTitled(s, numberedSong(4))).top(), fourthTop);
     QTest::mouseRelease(&s.window(), Qt::LeftButton, {}, pointer + QPoint(0, int(2 * kListRowPitch)), 16);
     const QString order = QStringLiteral(
         "SELECT t.title FROM PlaylistEntry e JOIN Track t ON t.id = e.trackId "
         "WHERE e.playlistId = 'road-trip' ORDER BY e.sortOrder");
-    QTRY_COMPARE_WITH_TIMEOUT(library.column(order).mid(0, 4),
-                              QVariantList({songName(2), songName(3), songName(1), songName(4)}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        library.column(order).mid(0, 4),
+        QVariantList({numberedSong(2), numberedSong(3), numberedSong(1), numberedSong(4)}), 5000);
     waitUntilStill(s, list);
-    QVERIFY2(sightLine(s, list).startsWith(
-                 QStringList({songName(2), songName(3), songName(1), songName(4)}).join(", ")),
-             qPrintable("in sight: " + sightLine(s, list)));
+    QVERIFY2(
+        sightLine(s, list).startsWith(
+            QStringList({numberedSong(2), numberedSong(3), numberedSong(1), numberedSong(4)}).join(", ")),
+        qPrintable("in sight: " + sightLine(s, list)));
 
     // The playlist plays from its first row; in the queue, "Song 05" (the fifth row) held past the
     // last row lands at the end, and the last one moves up into its place.
-    s.clickWhenStill(rowTitled(s, songName(2)));
+    s.clickWhenStill(rowTitled(s, numberedSong(2)));
     s.clickWhenStill(test::waitForItem(s, "miniPlayer"));
     test::clickOn(s, "queueButton");
     QVERIFY(test::waitForItem(s, "queuePanel"));
-    QTRY_COMPARE(queueTitles(s, 6),
-                 QStringList({songName(2), songName(3), songName(1), songName(4), songName(5), songName(6)}));
+    QTRY_COMPARE(queueTitles(s, 6), QStringList({numberedSong(2), numberedSong(3), numberedSong(1),
+                                                 numberedSong(4), numberedSong(5), numberedSong(6)}));
     QQuickItem* fourth = s.find("queueRow3");
     QQuickItem* handle = childNamed(fourth, "queueRowHandle");
     QQuickItem* body = childNamed(fourth, "queueRowBody");
@@ -119,8 +114,8 @@ class RowReorderJourney : public QObject {
     QTRY_COMPARE(sceneRect(s.find("queueRow4")).top(), fifthTop - pitch);
     QCOMPARE(sceneRect(s.find("queueRow5")).top(), sixthTop - pitch);
     QTest::mouseRelease(&s.window(), Qt::LeftButton, {}, grip + QPoint(0, int(2 * pitch)), 16);
-    QTRY_COMPARE(queueTitles(s, 6),
-                 QStringList({songName(2), songName(3), songName(1), songName(5), songName(6), songName(4)}));
+    QTRY_COMPARE(queueTitles(s, 6), QStringList({numberedSong(2), numberedSong(3), numberedSong(1),
+                                                 numberedSong(5), numberedSong(6), numberedSong(4)}));
   }
 };
 

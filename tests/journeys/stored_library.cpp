@@ -15,6 +15,14 @@
 
 namespace qlm::test {
 
+QString numberedSong(int i) { return QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0')); }
+
+QStringList numberedSongs(int count) {
+  QStringList titles;
+  for (int i = 1; i <= count; ++i) titles.append(numberedSong(i));
+  return titles;
+}
+
 void storeSongs(const AppFolders& folders, const QStringList& titles) {
   const QString songs = folders.localDataDir() + "/songs";
   QVERIFY(QDir().mkpath(songs));

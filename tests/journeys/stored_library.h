@@ -9,6 +9,11 @@
 
 namespace qlm::test {
 
+/// The title of a journey's i-th numbered song: "Song 01", "Song 02", ...
+QString numberedSong(int i);
+/// The titles of songs 1 to `count`, in order.
+QStringList numberedSongs(int count);
+
 /// One song per title: a short tone, hard-linked under "<title>.mp3" in the song folder (one
 /// encoding for all), and its row with the id "track-<n>" (from 1, in `titles`' order), the
 /// artist "Mira Solenne" and the album "Cinder".

@@ -202,7 +202,8 @@ class LibraryScreensTest : public QObject {
     QTRY_VERIFY(greenPixels(t.s->window(), title) > 20);
     test::shoot(t.s->window(), "search-hits");
     t.s->click(t.s->find("searchCancel"));
-    QTRY_COMPARE(t.s->all("trackRow").size() > 10, true);
+    // The whole list is back: more rows than the hits, though only those in sight are shown.
+    QTRY_COMPARE(t.s->find("trackList")->property("count").toInt() > 10, true);
     QTRY_COMPARE(greenPixels(t.s->window(), titleOfRow(t.s->row(0))), 0);
   }
 

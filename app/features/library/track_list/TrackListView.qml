@@ -76,7 +76,8 @@ Item {
             reorderable: view.page.reorderAllowed
             lifted: reorder.from === index
             z: lifted ? 2 : 1
-            transform: Translate { y: reorder.shiftOf(row.index, reorder.from, reorder.to) }
+            transform: Translate { y: row.shift }
+            inSight: ListRows.inSight(y + shift, height, list.contentY, list.height)
             onTapped: view.page.play(index)
             onMenuRequested: (trackId, anchor) => {
                 menu.trackId = trackId
@@ -93,6 +94,8 @@ Item {
             onYChanged: if (drag.active) reorder.follow(y - restY)
 
             readonly property real restY: list.originY + index * ListRows.pitch
+            /// How far the row stands aside while another is dragged past it.
+            readonly property real shift: reorder.shiftOf(row.index, reorder.from, reorder.to)
 
             // A press and a drag move the row at once; where it is let go it stays.
             DragHandler {
@@ -114,6 +117,7 @@ Item {
         footer: Item {
             width: ListView.view.width
             height: 50 + pill.height + 100
+            visible: ListRows.inSight(y, height, list.contentY, list.height)
             Rectangle {
                 id: pill
                 anchors.horizontalCenter: parent.horizontalCenter

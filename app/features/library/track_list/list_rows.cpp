@@ -10,6 +10,10 @@ int ListRows::rowAt(double y, double originY, int count) {
   return int(std::clamp(nearest, 0L, long(std::max(0, count - 1))));
 }
 
+bool ListRows::inSight(double top, double height, double viewTop, double viewHeight) {
+  return top < viewTop + viewHeight && top + height > viewTop;
+}
+
 QVariant ListRows::scrollTarget(int index, bool onlyIfHidden, double originY, double contentY, double height,
                                 double contentHeight) {
   const auto target = scrollTargetForRow({originY, contentY, height, contentHeight}, index, onlyIfHidden);

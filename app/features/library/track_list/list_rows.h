@@ -37,6 +37,9 @@ class ListRows : public QObject {
   /// The row whose place lies nearest to a row's top at `y` (where a dragged row was let go),
   /// within the list's `count` rows.
   Q_INVOKABLE static int rowAt(double y, double originY, int count);
+  /// Whether any part of a row from `top`, `height` high, lies within a viewport from `viewTop`,
+  /// `viewHeight` high (in the same coordinates): rows that lie wholly beyond it are left unshown.
+  Q_INVOKABLE static bool inSight(double top, double height, double viewTop, double viewHeight);
   /// scrollTargetForRow of the list's geometry: the new contentY, or undefined to stay.
   Q_INVOKABLE static QVariant scrollTarget(int index, bool onlyIfHidden, double originY, double contentY,
                                            double height, double contentHeight);

@@ -77,6 +77,26 @@ class ListRowsTest : public QObject {
     if (target) QCOMPARE(*got, *target);
   }
 
+  // A row is shown while any part of it lies in the viewport, a row beside its edge is not.
+  void inSight_data() {
+    QTest::addColumn<double>("top");
+    QTest::addColumn<bool>("shown");
+    const double view = 3 * kRowPitch;  // a viewport from 3 rows down
+    QTest::newRow("wholly inside") << view + kRowPitch << true;
+    QTest::newRow("cut by the top edge") << view - kRowPitch / 2 << true;
+    QTest::newRow("cut by the bottom edge") << view + kViewport - 1 << true;
+    QTest::newRow("ending at the top edge") << view - kRowPitch << false;
+    QTest::newRow("starting at the bottom edge") << view + kViewport << false;
+    QTest::newRow("far above") << 0.0 << false;
+    QTest::newRow("far below") << view + kViewport + 4 * kRowPitch << false;
+  }
+
+  void inSight() {
+    QFETCH(double, top);
+    QFETCH(bool, shown);
+    QCOMPARE(ListRows::inSight(top, kRowPitch, 3 * kRowPitch, kViewport), shown);
+  }
+
   // Where a dragged row lands counts from the first row's top, wherever the view put it.
   void aDraggedRowLandsOnTheNearestPlace_data() {
     QTest::addColumn<double>("y");
