@@ -31,6 +31,7 @@
 #include "core/prefs/prefs_writer.h"
 #include "core/storage/app_storage.h"
 #include "core/telemetry/analytics.h"
+#include "core/theme/hover_after_moves.h"
 #include "core/theme/theme_controller.h"
 #include "core/ui/background_task.h"
 #include "core/ui/dialog_service.h"
@@ -331,6 +332,7 @@ void App::showWaiting() {
 
 void App::showRoot() {
   installKit(engine_.qmlEngine(), *container_);
+  checkHoverOnlyAfterMoves(engine_.window());
   engine_.setRoot(kRootElement);
   setPhase(Phase::running);
 }

@@ -53,6 +53,24 @@ bool opened(const AppFolders& folders, const QString& song) {
   return test::playbackLog(folders).contains("open " + song + ".mp3");
 }
 
+// The titles of the shown rows with the hover fill, and of the row under `pointer`.
+struct Hover {
+  QStringList filled;
+  QString under;
+  QString line() const { return "filled: " + filled.join(", ") + "; under the pointer: " + under; }
+};
+
+Hover hoverOf(WindowSession& s, QPointF pointer) {
+  Hover hover;
+  for (QQuickItem* row : s.all("trackRow")) {
+    if (!row->isVisible()) continue;
+    const auto* fill = row->findChild<QQuickItem*>("trackRowHighlight");
+    if (fill && fill->property("color").value<QColor>().alpha() > 0) hover.filled << shownTitle(row);
+    if (sceneRect(row).contains(pointer)) hover.under = shownTitle(row);
+  }
+  return hover;
+}
+
 }  // namespace
 
 class FollowTrackJourney : public QObject {
@@ -97,12 +115,22 @@ class FollowTrackJourney : public QObject {
     s.click(rowTitled(s, songName(kLibrarySongs - 1)), 0.3);
     QTRY_VERIFY_WITH_TIMEOUT(opened(env_.folders(), songName(kLibrarySongs - 1)), 5000);
     wheelUntilShown(s, list, droppedName(1), +1);
+    // The pointer rests over the list meanwhile: the row that the list brings under it takes the
+    // hover fill, and the row that was under it loses it.
+    const QPointF pointer = sceneRect(list).center();
+    QTest::mouseMove(&s.window(), pointer.toPoint());
+    QTRY_COMPARE(hoverOf(s, pointer).filled, QStringList{hoverOf(s, pointer).under});
+    const QString hoveredFirst = hoverOf(s, pointer).under;
     test::pressKey(s, Qt::Key_Right, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(opened(env_.folders(), songName(kLibrarySongs)), 5000);
     waitUntilStill(s, list);
     QVERIFY2(whollyInside(rowTitled(s, songName(kLibrarySongs)), list),
              qPrintable("in sight: " + sightLine(s, list)));
     QVERIFY2(drawnIn(s.window(), rowTitled(s, songName(kLibrarySongs))), "the list area is blank");
+    const Hover hover = hoverOf(s, pointer);
+    QVERIFY2(hover.under.startsWith("Song ") && hover.filled == QStringList{hover.under} &&
+                 hover.under != hoveredFirst,
+             qPrintable(hover.line()));
     test::shoot(s.window(), "follow-to-the-end");
   }
 };

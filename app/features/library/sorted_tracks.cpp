@@ -62,7 +62,7 @@ TrackList SortedTracks::tracks() const {
 
 SortedTracks sortWithKeys(const TrackList& source, SortChoice choice) {
   const QList<SortKey> keys = sortKeysOf(source, choice.field);
-  SortedTracks result{source, choice, orderOfKeys(keys, choice.ascending), {}, nullptr};
+  SortedTracks result{source, choice, orderOfKeys(keys, choice.ascending), {}, nullptr, nullptr};
   result.keys.reserve(source.size());
   for (int i : std::as_const(result.order)) result.keys.append(keys[i]);
   return result;
@@ -115,7 +115,7 @@ SortUpdate resort(const SortedTracks& previous, const TrackList& source, SortCho
     return precedes(a.key, a.position, b.key, b.position, ascending);
   });
 
-  SortedTracks result{source, choice, {}, {}, nullptr};
+  SortedTracks result{source, choice, {}, {}, nullptr, nullptr};
   result.order.reserve(source.size());
   result.keys.reserve(source.size());
   size_t nextAdded = 0;

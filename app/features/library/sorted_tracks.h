@@ -14,6 +14,8 @@
 
 namespace qlm {
 
+class TrackPlaces;
+
 struct SortedTracks {
   TrackList source;  ///< the caller's tracks in its own order
   SortChoice choice;
@@ -22,6 +24,8 @@ struct SortedTracks {
   /// The search texts of the sorted tracks, when they were made with them (on a worker, for long
   /// lists).
   std::shared_ptr<const TrackSearchIndex> searchIndex;
+  /// Where each track stands, when they were made with the list (on a worker, for long lists).
+  std::shared_ptr<const TrackPlaces> places;
 
   int size() const { return int(order.size()); }
   bool isEmpty() const { return order.isEmpty(); }

@@ -112,17 +112,15 @@ bool TrackListModel::updateInPlace(const TrackList& updated) {
   };
   QList<Update> updates;
   for (const Track& now : updated) {
-    const qsizetype before = updates.size();
-    for (int position = 0; position < shown_.source.size(); ++position) {
-      if (shown_.source[position].id != now.id) continue;
-      const int ordered = int(shown_.order.indexOf(position));
-      const Track& was = shownTrack(position);
-      if (ordered < 0 || !(sortKeyOf(now, shown_.choice.field) == shown_.keys[ordered]) ||
-          !sameSearchedTexts(was, now))
+    const QList<int> places = orderedIndexesOfId(now.id);
+    if (places.isEmpty()) return false;
+    for (const int ordered : places) {
+      const int position = shown_.order[ordered];
+      if (!(sortKeyOf(now, shown_.choice.field) == shown_.keys[ordered]) ||
+          !sameSearchedTexts(shownTrack(position), now))
         return false;
-      updates.append({position, filtered_ ? int(filtered_->indexOf(ordered)) : ordered, &now});
+      updates.append({position, rowOfOrderedIndex(ordered), &now});
     }
-    if (updates.size() == before) return false;
   }
   for (const Update& u : std::as_const(updates)) {
     updated_.insert(u.position, *u.track);
@@ -149,6 +147,7 @@ void TrackListModel::takeShown(const SortedTracks& next) {
   shown_ = next;
   updated_.clear();
   searchIndex_.reset();
+  places_ = shown_.places;
 }
 
 void TrackListModel::setSortChoice(SortChoice choice) {
@@ -210,10 +209,19 @@ void TrackListModel::setDateLocale(const QLocale& locale) {
 }
 
 int TrackListModel::orderedIndexOfId(const QString& id) const {
-  for (int i = 0; i < shown_.size(); ++i) {
-    if (shown_.at(i).id == id) return i;
-  }
-  return -1;
+  const QList<int> places = orderedIndexesOfId(id);
+  return places.isEmpty() ? -1 : places.first();
+}
+
+QList<int> TrackListModel::orderedIndexesOfId(const QString& id) const {
+  if (!places_) places_ = std::make_shared<const TrackPlaces>(shown_);
+  return places_->of(id, shown_);
+}
+
+int TrackListModel::rowOfOrderedIndex(int ordered) const {
+  if (!filtered_) return ordered;
+  const auto it = std::lower_bound(filtered_->cbegin(), filtered_->cend(), ordered);
+  return it != filtered_->cend() && *it == ordered ? int(it - filtered_->cbegin()) : -1;
 }
 
 QString TrackListModel::scrollLabelAt(int row) const {
@@ -325,13 +333,12 @@ void TrackListModel::refilter(std::optional<QList<int>> next) {
   if (from != to) emit rowsFiltered();
 }
 
-// One pass over the rows for all the ids: a change of the current track tells two of them.
 void TrackListModel::notifyRowsOf(std::initializer_list<QString> ids, const QList<int>& roles) {
-  if (std::all_of(ids.begin(), ids.end(), [](const QString& id) { return id.isEmpty(); })) return;
-  for (int row = 0; row < rowCount(); ++row) {
-    const QString& id = trackAtRow(row).id;
-    if (!id.isEmpty() && std::find(ids.begin(), ids.end(), id) != ids.end())
-      emit dataChanged(index(row), index(row), roles);
+  for (const QString& id : ids) {
+    for (const int ordered : orderedIndexesOfId(id)) {
+      if (const int row = rowOfOrderedIndex(ordered); row >= 0)
+        emit dataChanged(index(row), index(row), roles);
+    }
   }
 }
 

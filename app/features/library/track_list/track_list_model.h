@@ -6,7 +6,8 @@
 // the view keeps its rows, and so is a query narrowed or widened; another choice resets the model.
 // The search texts are made once search starts: for a long list on a worker (and from then on
 // with each long sorted list on the sorting worker), for a short one at once. Dates follow the interface
-// language. Rows are read lazily by the view.
+// language. Rows are read lazily by the view. A track's rows (the playing one's, a listened one's)
+// are found through the places kept with the sorted list (TrackPlaces), not by reading every row.
 
 #include <QtQml/qqmlregistration.h>
 #include <QAbstractListModel>
@@ -20,6 +21,7 @@
 #include "features/library/sort_choice.h"
 #include "features/library/track_filter.h"
 #include "features/library/track_list/track_list_sorter.h"
+#include "features/library/track_places.h"
 
 namespace qlm {
 
@@ -119,6 +121,10 @@ class TrackListModel : public QAbstractListModel {
   const TrackSearchIndex& searchIndex();
   /// Tells the view that `roles` changed in every row of one of the (non-empty) `ids`.
   void notifyRowsOf(std::initializer_list<QString> ids, const QList<int>& roles);
+  /// The places in the sorted list of the tracks with `id`, ascending.
+  QList<int> orderedIndexesOfId(const QString& id) const;
+  /// The row that shows the sorted list's track `ordered`, or -1 when a search hides it.
+  int rowOfOrderedIndex(int ordered) const;
   const Track& orderedTrack(int i) const {
     return stepping_ ? *(*stepping_)[i] : shownTrack(shown_.order[i]);
   }
@@ -139,6 +145,7 @@ class TrackListModel : public QAbstractListModel {
   bool sorting_ = false;
   bool rowsLogged_ = false;
   std::shared_ptr<const TrackSearchIndex> searchIndex_;  // the shown list's, made with it or on first use
+  mutable std::shared_ptr<const TrackPlaces> places_;    // the shown list's, made with it or on first use
   QFutureWatcher<std::shared_ptr<const TrackSearchIndex>> indexing_;  // a long list's, made on a worker
   std::optional<QList<int>> filtered_;  // indices into the sorted rows while a query is typed
   std::function<bool(const QString&)> isPicked_;

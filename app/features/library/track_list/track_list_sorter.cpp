@@ -2,6 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "features/library/track_places.h"
+
 namespace qlm {
 
 TrackListSorter::TrackListSorter(std::function<void(const SortUpdate&)> deliver, QObject* parent)
@@ -26,10 +28,12 @@ void TrackListSorter::start() {
   }
   runningGeneration_ = generation;
   // Once the list was searched, its search texts are made in the same job, so that a typed
-  // character of a long list only scans them.
+  // character of a long list only scans them. The tracks' places always are: each change of song
+  // looks up the playing track.
   job_.setFuture(
       QtConcurrent::run([previous = last_, source = source_, choice = choice_, texts = makeSearchTexts_] {
         SortUpdate update = resort(previous, source, choice);
+        update.result.places = std::make_shared<const TrackPlaces>(update.result);
         if (texts)
           update.result.searchIndex =
               std::make_shared<const TrackSearchIndex>(update.result.source, update.result.order);

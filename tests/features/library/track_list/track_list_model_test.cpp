@@ -202,6 +202,60 @@ class TrackListModelTest : public QObject {
     QVERIFY(model.data(model.index(0), TrackListModel::IsCurrentRole).toBool());
   }
 
+  void marksEveryRowOfTheCurrentTrackWhereverTheListPutsIt_data() {
+    QTest::addColumn<int>("synchronousLimit");
+    QTest::newRow("sorted at once") << TrackListSorter::kDefaultSynchronousLimit;
+    QTest::newRow("sorted on a worker") << 1;
+  }
+
+  // The rows of the current track are found wherever the list put them: a track listed twice
+  // marks both rows, a search shows only the rows it keeps, and a new list moves the mark with
+  // its tracks.
+  void marksEveryRowOfTheCurrentTrackWhereverTheListPutsIt() {
+    QFETCH(int, synchronousLimit);
+    TrackListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setSynchronousLimit(synchronousLimit);
+    model.setSortChoice({SortField::title, true});
+    const auto show = [&](const TrackList& tracks) {
+      model.setTracks(tracks);
+      QTRY_VERIFY(!model.sorting());
+    };
+    const auto currentRows = [&] {
+      QList<int> rows;
+      for (int r = 0; r < model.rowCount(); ++r)
+        if (model.data(model.index(r), TrackListModel::IsCurrentRole).toBool()) rows << r;
+      return rows;
+    };
+    const auto toldRows = [](const QSignalSpy& spy) {
+      QList<int> rows;
+      for (const auto& change : spy) rows << change[0].toModelIndex().row();
+      std::sort(rows.begin(), rows.end());
+      return rows;
+    };
+    show({track("a", "Anthem"), track("b", "Blues"), track("a", "Anthem (live)"), track("c", "Coda")});
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setCurrentTrackId("a");
+    QCOMPARE(toldRows(changes), QList<int>({0, 1}));
+    QCOMPARE(currentRows(), QList<int>({0, 1}));
+    QCOMPARE(model.orderedIndexOfId("c"), 3);
+    QCOMPARE(model.orderedIndexOfId("x"), -1);
+
+    model.setQuery("live");
+    changes.clear();
+    model.setCurrentTrackId("c");
+    QCOMPARE(toldRows(changes), QList<int>({0}));  // the row of "Anthem (live)"; "Coda" is hidden
+    model.setQuery("");
+    QCOMPARE(currentRows(), QList<int>({3}));
+
+    show({track("c", "Coda"), track("d", "Aria"), track("b", "Blues")});
+    changes.clear();
+    model.setCurrentTrackId("b");
+    QCOMPARE(toldRows(changes), QList<int>({1, 2}));  // "Coda" loses the mark at its new place, the last
+    QCOMPARE(currentRows(), QList<int>({1}));
+    QCOMPARE(model.orderedIndexOfId("d"), 0);
+  }
+
   // Typing narrows the rows and deleting characters widens them again: the rows that stay are
   // never taken away, so the view neither flashes nor loses its place.
   void narrowingAndWideningAFilterKeepsTheRowsThatStay() {
