@@ -63,7 +63,11 @@ int main(int argc, char* argv[]) {
   // probe buffer for every file it opens, which is then mapped afresh each time, about 2 600 page
   // faults (7 to 10 ms) per change of song. A threshold above it (16 MiB, with a trim threshold to
   // match) saves those but keeps 30 to 37 MB more resident while 100 000 tracks play, for as long
-  // as the player runs, against a cost paid once a song.
+  // as the player runs, against a cost paid once a song. Handing freed memory back with
+  // malloc_trim does not change that trade: libmpv's opener threads are handed the heaps in turn,
+  // and each heap keeps a freed buffer at its top, which malloc_trim leaves in place. Even with a
+  // trim every 5 s the player held 27 MB more at 10 000 tracks after 30 changes of song, for
+  // 5 ms less a change.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // Four heaps shared by all threads instead of up to eight per core: a worker that once built a
   // long list (the library's readers, the sorting and search workers, the preference writer)
