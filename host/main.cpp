@@ -63,7 +63,16 @@ int main(int argc, char* argv[]) {
   // probe buffer for every file it opens, which is then mapped afresh each time, about 2 600 page
   // faults (7 to 10 ms) per change of song. A threshold above it (16 MiB, with a trim threshold to
   // match) saves those but keeps 30 to 37 MB more resident while 100 000 tracks play, for as long
-  // as the player runs, against a cost paid once a song.
+  // as the player runs, against a cost paid once a song. Handing freed memory back with
+  // malloc_trim does not change that trade: libmpv's opener threads are handed the heaps in turn,
+  // and each heap keeps a freed buffer at its top, which malloc_trim leaves in place. Even with a
+  // trim every 5 s the player held 27 MB more at 10 000 tracks after 30 changes of song, for
+  // 5 ms less a change. Fewer heaps do not change it either. With a single heap (and the 16 MiB
+  // threshold) the openers share one buffer: 9 ms and 2 400 faults less a change, but 17 MiB more
+  // at 10 000 tracks, 7 MiB more at 100 000, and a 100 000-track list shows 1.6 times as late, its
+  // readers waiting for the heap. With two: 9 ms less for 9 and 22 MiB more, 1.4 times as late. In
+  // the main heap malloc_trim does reach the buffer, which is then mapped afresh: trimmed every
+  // 5 s it saved only 4 ms a change.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // Four heaps shared by all threads instead of up to eight per core: a worker that once built a
   // long list (the library's readers, the sorting and search workers, the preference writer)
