@@ -1,8 +1,8 @@
 // The library's screens in the real program, over a library of 40 tracks made before the start:
 // the queue panel keeps its place when a row goes, the mini player takes its own click, search
 // hits are drawn in the accent colour, the now-playing title scrolls, a hidden search field gives
-// the keyboard back, the track menu and selection mode, the Albums screen with its detail list,
-// and the fast scroll bar of a long list. Any QML warning fails the test.
+// the keyboard back, the track menu and selection mode, the Albums screen with its detail list and
+// a search that Tab reaches, and the fast scroll bar of a long list. Any QML warning fails the test.
 
 #include <unistd.h>
 
@@ -332,6 +332,24 @@ class LibraryScreensTest : public QObject {
     t.c().read(trackRepositoryProvider).deleteTracks({"track-40"});
     QTRY_COMPARE(t.s->all("libraryRow").size(), 2);
     QVERIFY(!t.c().read(openGroupProvider).get().has_value());
+  }
+
+  void theKeyboardReachesTheAlbumsSearchByTab() {
+    Session t;
+    QVERIFY(t.started);
+    QTest::keyClick(&t.s->window(), Qt::Key_3, Qt::ControlModifier);
+    QTRY_COMPARE(t.s->all("libraryRow").size(), 3);
+    const auto inSearch = [&] {
+      for (QQuickItem* up = t.s->window().activeFocusItem(); up; up = up->parentItem())
+        if (up->objectName() == "groupSearchField") return true;
+      return false;
+    };
+    for (int presses = 0; presses < 20 && !inSearch(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY2(inSearch(), "Tab never reached the search field");
+    t.s->type("Basa");
+    QTRY_COMPARE(t.s->all("libraryRow").size(), 1);
+    QCOMPARE(t.s->all("libraryRow").front()->property("name").toString(), QString("Basalt"));
   }
 
   void aLongListScrollsByItsFastScrollBar() {
