@@ -1,8 +1,9 @@
 // The library's screens in the real program, over a library of 40 tracks made before the start:
 // the queue panel keeps its place when a row goes, the mini player takes its own click, search
 // hits are drawn in the accent colour, the now-playing title scrolls, a hidden search field gives
-// the keyboard back, the track menu and selection mode, the Albums screen with its detail list and
-// a search that Tab reaches, and the fast scroll bar of a long list. Any QML warning fails the test.
+// the keyboard back, the track menu and selection mode, a track's cards showing the entry the
+// keyboard is on, the Albums screen with its detail list and a search that Tab reaches, and the
+// fast scroll bar of a long list. Any QML warning fails the test.
 
 #include <unistd.h>
 
@@ -314,6 +315,27 @@ class LibraryScreensTest : public QObject {
     t.s->clickWhenStill(quickButton(qlm::tr("Add to Queue")));
     QTRY_COMPARE(t.queue().state().items.size(), 1);
     QTRY_VERIFY(quickButton(qlm::tr("Add to Queue")) == nullptr);
+  }
+
+  void theKeyboardsEntryInATracksCardsIsHighlighted() {
+    Session t;
+    QVERIFY(t.started);
+    QQuickItem* more = nullptr;
+    for (QQuickItem* i : t.s->row(0)->findChildren<QQuickItem*>())
+      if (i->objectName() == "trackMoreButton") more = i;
+    QVERIFY(more);
+    t.s->clickWhenStill(more);
+    QTRY_VERIFY(t.s->find("trackAction2") != nullptr);  // Play next
+    QQuickItem* playNext = t.s->find("trackAction2");
+    t.s->waitUntilStill(playNext);
+    const QRect area = playNext->mapRectToScene(QRectF(0, 0, playNext->width(), playNext->height())).toRect();
+    const QImage resting = t.s->window().grabWindow().copy(area);
+    for (int presses = 0; presses < 10 && !playNext->hasActiveFocus(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY(playNext->hasActiveFocus());
+    QTRY_VERIFY2(t.s->window().grabWindow().copy(area) != resting, "the focused entry looks as it did");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_COMPARE(t.queue().state().items.size(), 1);
   }
 
   void theAlbumsScreenOpensAGroupAndClosesItOnceEmpty() {

@@ -31,7 +31,7 @@ SheetCard {
                 Rectangle {
                     anchors.fill: parent
                     radius: 12
-                    color: action.hovered ? Theme.hoverFill : "transparent"
+                    color: action.hovered || action.activeFocus ? Theme.hoverFill : "transparent"
                 }
                 Row {
                     x: 14
