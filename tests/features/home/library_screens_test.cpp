@@ -1,9 +1,9 @@
 // The library's screens in the real program, over a library of 40 tracks made before the start:
 // the queue panel keeps its place when a row goes, the mini player takes its own click, search
-// hits are drawn in the accent colour, the now-playing title scrolls, a hidden search field gives
-// the keyboard back, the track menu and selection mode, a track's cards showing the entry the
-// keyboard is on, the Albums screen with its detail list and a search that Tab reaches, and the
-// fast scroll bar of a long list. Any QML warning fails the test.
+// hits are drawn in the accent colour, the now-playing title scrolls, the keyboard opens it from the
+// mini player, a hidden search field gives the keyboard back, the track menu and selection mode, a
+// track's cards showing the entry the keyboard is on, the Albums screen with its detail list and a
+// search that Tab reaches, and the fast scroll bar of a long list. Any QML warning fails the test.
 
 #include <unistd.h>
 
@@ -241,6 +241,23 @@ class LibraryScreensTest : public QObject {
     });
     QTRY_VERIFY_WITH_TIMEOUT(strip->property("contentX").toReal() > 10, 5000);
     QVERIFY2(firstMoveAtMs >= 2000, qPrintable(QString::number(firstMoveAtMs)));
+  }
+
+  void theKeyboardOpensTheNowPlayingScreenFromTheMiniPlayer() {
+    Session t;
+    QVERIFY(t.started);
+    t.playFrom(1);
+    QTRY_VERIFY(t.s->find("miniPlayer") != nullptr);
+    QQuickItem* mini = t.s->find("miniPlayer");
+    const QRect area = mini->mapRectToScene(QRectF(0, 0, mini->width(), mini->height())).toRect();
+    const QImage resting = t.s->window().grabWindow().copy(area);
+    for (int presses = 0; presses < 20 && !mini->hasActiveFocus(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY2(mini->hasActiveFocus(), "Tab never reached the mini player");
+    QTRY_VERIFY2(t.s->window().grabWindow().copy(area) != resting, "the focused bar looks as it did");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_VERIFY(t.c().read(nowPlayingVisibleProvider).get());
+    QTRY_VERIFY(t.s->find("favoriteButton") != nullptr);
   }
 
   void aHiddenSearchFieldGivesTheKeyboardBack() {
