@@ -19,6 +19,7 @@ SheetCard {
             model: card.entries
             delegate: Pressable {
                 id: action
+                focusRing: false  // the highlight shows the focus
                 required property menuEntry modelData
                 required property int index
                 objectName: "trackAction" + modelData.value
