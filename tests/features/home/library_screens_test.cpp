@@ -1,9 +1,9 @@
 // The library's screens in the real program, over a library of 40 tracks made before the start:
 // the queue panel keeps its place when a row goes, the mini player takes its own click, search
 // hits are drawn in the accent colour, the now-playing title scrolls, the keyboard opens it from the
-// mini player, a hidden search field gives the keyboard back, the track menu and selection mode, a
-// track's cards showing the entry the keyboard is on, the Albums screen with its detail list and a
-// search that Tab reaches, and the fast scroll bar of a long list. Any QML warning fails the test.
+// mini player and works its transport buttons, a hidden search field gives the keyboard back, the track menu
+// and selection mode, a track's cards showing the entry the keyboard is on, the Albums screen with its detail
+// list and a search that Tab reaches, and the fast scroll bar of a long list. Any QML warning fails the test.
 
 #include <unistd.h>
 
@@ -258,6 +258,33 @@ class LibraryScreensTest : public QObject {
     QTest::keyClick(&t.s->window(), Qt::Key_Return);
     QTRY_VERIFY(t.c().read(nowPlayingVisibleProvider).get());
     QTRY_VERIFY(t.s->find("favoriteButton") != nullptr);
+  }
+
+  // Tab reaches the now-playing screen's transport buttons, a ring shows which one has the
+  // keyboard, and Enter acts as a tap does: it pauses, then goes on to the next song.
+  void theKeyboardWorksTheTransportButtons() {
+    Session t;
+    QVERIFY(t.started);
+    t.playFrom(1);
+    QTRY_VERIFY(t.c().read(playerStatusProvider).playing());
+    t.s->click(t.s->find("miniPlayer"), 0.3);
+    QTRY_VERIFY(t.s->find("playPauseButton") != nullptr);
+    QQuickItem* play = t.s->find("playPauseButton");
+    const QRect area = play->mapRectToScene(QRectF(-4, -4, play->width() + 8, play->height() + 8)).toRect();
+    QImage resting;
+    QTRY_VERIFY(std::exchange(resting, t.s->window().grabWindow().copy(area)) == resting);  // faded in
+    for (int presses = 0; presses < 30 && !play->hasActiveFocus(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY2(play->hasActiveFocus(), "Tab never reached Play / Pause");
+    QTRY_VERIFY2(t.s->window().grabWindow().copy(area) != resting, "nothing shows the keyboard is on it");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_VERIFY(!t.c().read(playerStatusProvider).playing());
+    QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY(t.s->find("nextButton")->hasActiveFocus());
+    QVERIFY(!play->findChild<QQuickItem*>("focusRing")->isVisible());  // the ring went with the keyboard
+    QVERIFY(t.s->find("nextButton")->findChild<QQuickItem*>("focusRing")->isVisible());
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_COMPARE(t.queue().state().currentIndex, 2);
   }
 
   void aHiddenSearchFieldGivesTheKeyboardBack() {
