@@ -2,7 +2,8 @@
 // "Documents" yet, two songs are dropped on the window, Settings > Backup offers the documents
 // folder and "Save" writes the backup there; a second program on a fresh data folder restores
 // that file through Settings > Restore and the system's file dialog, and its Tracks list and its
-// library file hold both songs. Any warning fails the journey.
+// library file hold both songs. A file that is no backup fails, by the keyboard alone, and the
+// keyboard stays where it was. Any warning fails the journey.
 
 #include <QApplication>
 #include <QFileDialog>
@@ -39,6 +40,20 @@ QFileDialog* shownFileDialog() {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
   return nullptr;
+}
+
+// Types `path` into the system's file dialog once it shows and takes it with Enter.
+void chooseInFileDialog(WindowSession& s, const QString& path) {
+  QFileDialog* dialog = nullptr;
+  QTRY_VERIFY((dialog = shownFileDialog()) != nullptr);
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(name);
+  QTest::keyClicks(name, path);
+  QTest::keyClick(name, Qt::Key_Return);
+  QTRY_VERIFY(!shownFileDialog());
+  // The dialog's window has gone: the desktop gives the main window the focus back.
+  s.window().requestActivate();
+  QVERIFY(QTest::qWaitForWindowActive(&s.window()));
 }
 
 QStringList rowTitles(WindowSession& s) {
@@ -141,16 +156,7 @@ class BackupJourney : public QObject {
     openSection(s, "Settings");
     clickOn(s, "restoreRow");  // an empty library: no question, straight to the file dialog
 
-    QFileDialog* dialog = nullptr;
-    QTRY_VERIFY((dialog = shownFileDialog()) != nullptr);
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(name);
-    QTest::keyClicks(name, archive_);
-    QTest::keyClick(name, Qt::Key_Return);
-    QTRY_VERIFY(!shownFileDialog());
-    // The dialog's window has gone: the desktop gives the main window the focus back.
-    s.window().requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&s.window()));
+    chooseInFileDialog(s, archive_);
 
     QTRY_VERIFY_WITH_TIMEOUT(showsText(s, "Restore Success"), 30000);
     QVERIFY(showsText(s, "2 Tracks\nYour tracks are in the library now."));
@@ -166,6 +172,43 @@ class BackupJourney : public QObject {
     QCOMPARE(library.column("SELECT filePath FROM Track ORDER BY title"),
              (QVariantList{"/songs/Harbor Lights.mp3", "/songs/Slow Tide.mp3"}));
     QVERIFY(QFileInfo(env.folders().localDataDir() + "/songs/Harbor Lights.mp3").isFile());
+  }
+
+  // The keyboard alone: Tab to Restore, Enter, a file that is no backup, Enter on the failure.
+  // The keyboard is back on Restore then, and Enter offers the file dialog again.
+  void aFailedRestoreClosesOnEnterAndTheKeyboardStaysOnRestore() {
+    const QString notes = home_.filePath("notes.qlm");
+    {
+      QFile file(notes);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("a few notes, not an archive\n");
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^restore failed: .*notABackup"));
+    TempAppEnv env;
+    WindowSession s(env.folders());
+    waitForItem(s, "homeShell");
+    openSection(s, "Settings");
+    QQuickItem* restoreRow = waitForItem(s, "restoreRow");
+    const auto onRestore = [&] {
+      QQuickItem* focused = s.window().activeFocusItem();
+      return focused && restoreRow->isAncestorOf(focused);
+    };
+    for (int presses = 0; presses < 40 && !onRestore(); ++presses) pressKey(s, Qt::Key_Tab);
+    QVERIFY2(onRestore(), "Tab never reached Restore");
+    pressKey(s, Qt::Key_Return);
+    chooseInFileDialog(s, notes);
+
+    QTRY_VERIFY_WITH_TIMEOUT(showsText(s, "Restore Failed"), 30000);
+    QVERIFY(showsText(s, "This file is not a Quilmera backup."));
+    pressKey(s, Qt::Key_Return);
+    QTRY_VERIFY(!showsText(s, "Restore Failed"));
+    QTRY_VERIFY2(onRestore(), "the keyboard did not come back to Restore");
+    pressKey(s, Qt::Key_Return);
+    QFileDialog* again = nullptr;
+    QTRY_VERIFY((again = shownFileDialog()) != nullptr);
+    again->reject();
+    QTRY_VERIFY(!shownFileDialog());
+    QFile::remove(notes);
   }
 };
 

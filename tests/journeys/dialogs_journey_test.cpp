@@ -2,8 +2,8 @@
 // and from the selection bar, New, Rename and Delete Playlist, About, and "Oops!" from Contact Us
 // on a desktop that names no mail program. Each one opens by clicks, stands centred in the window
 // with its texts showing, dims what lies under it (the mini player and the selection bar
-// included), keeps a click on those bars from reaching them, and closes by a click. Any warning
-// fails the journey.
+// included), keeps a click on those bars from reaching them, and closes by a click; a prompt's
+// field stays in the Tab order with its buttons. Any warning fails the journey.
 
 #include <QtTest>
 
@@ -215,7 +215,12 @@ class DialogsJourney : public QObject {
     test::clickOn(s, "playlistMoreButton");
     chooseFromMenu(s, qlm::tr("Rename"));
     QVERIFY(openAlert(s));
+    // Tab leaves the name for the buttons and Shift+Tab brings the keyboard back to it.
+    pressKey(s, Qt::Key_Tab);
+    pressKey(s, Qt::Key_Backtab, Qt::ShiftModifier);
+    pressKey(s, Qt::Key_A, Qt::ControlModifier);
     s.type("Night drive");
+    QVERIFY2(showsText(s, "Night drive"), "the name was typed elsewhere");
     pressButton(s, qlm::tr("OK"));
     QTRY_COMPARE(library.scalar("SELECT name FROM Playlist").toString(), QString("Night drive"));
 

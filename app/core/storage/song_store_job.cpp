@@ -20,8 +20,11 @@ QString nameFor(const QString& source) {
   // On Linux a backslash is a character of the name, not a separator: keep what stands before it.
   const QString last = QFileInfo(source).fileName().replace(u'\\', u'_');
   if (auto cleaned = safeFileName(last)) return *cleaned;
-  return safeFileName(QStringLiteral("Track") + splitExtension(last).second)
-      .value_or(QStringLiteral("Track"));
+  // A name that cleaning leaves without a stem (".mp3", "..flac") keeps the type the import took
+  // it for: its text from the last dot on. A stored song is known by its extension afterwards.
+  const qsizetype dot = last.lastIndexOf(u'.');
+  const QString extension = dot < 0 ? QString() : last.mid(dot);
+  return safeFileName(QStringLiteral("Track") + extension).value_or(QStringLiteral("Track"));
 }
 
 void syncFolderQuietly(const QString& folder) {

@@ -3,7 +3,8 @@ import Quilmera
 
 // The progress and result sheet of a backup or restore. It follows BackupController: closing and
 // opening it again shows the same job. A click beside it never closes it; the back action
-// (Escape) does, except while the job works. "Ok" and "Done" also reset the controller.
+// (Escape) does, except while the job works. "Ok" and "Done", or Enter once the job has ended,
+// also reset the controller.
 QlmSheet {
     id: sheet
 
@@ -40,6 +41,8 @@ QlmSheet {
         bottomPadding: 24
         focus: true
         Keys.onEscapePressed: if (!sheet.working) sheet.dismiss()
+        Keys.onReturnPressed: if (!sheet.working) sheet.closeAndReset()
+        Keys.onEnterPressed: if (!sheet.working) sheet.closeAndReset()
 
         QlmIcon {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -5,6 +5,7 @@ import Quilmera
 // (outlined in the accent), with an icon before its label.
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     property string label
     property string icon

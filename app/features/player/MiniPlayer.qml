@@ -9,9 +9,14 @@ Item {
     height: Player.hasCurrent ? 64 : 0
 
     Item {
+        id: bar
         objectName: "miniPlayer"
         anchors.fill: parent
         visible: Player.hasCurrent
+        // The keyboard opens the now-playing screen from the bar as a tap does.
+        activeFocusOnTab: true  // left out of the Tab order while hidden
+        Keys.onReturnPressed: ShellState.nowPlayingVisible.value = true
+        Keys.onEnterPressed: ShellState.nowPlayingVisible.value = true
 
         SoftShadow {
             anchors.fill: parent
@@ -26,8 +31,8 @@ Item {
             radius: height / 2
             tint: Theme.dark ? "#191919" : "#fefefe"
             strength: 0.85
-            border.width: 0.5
-            border.color: Theme.hairline
+            border.width: bar.activeFocus ? 1.5 : 0.5
+            border.color: bar.activeFocus ? Theme.accent : Theme.hairline
         }
         // The bar floats over the list: it takes every press itself, so the row under it never
         // sees the tap (a plain TapHandler would let it through and play that row).

@@ -83,6 +83,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 44
                 height: 44
+                focusRadius: 22
                 onTapped: Player.toggleFavorite()
                 Rectangle {
                     width: 44

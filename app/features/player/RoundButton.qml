@@ -14,6 +14,7 @@ Pressable {
 
     width: 44
     height: 44
+    focusRadius: 22
     Accessible.role: Accessible.Button
     Accessible.name: tooltip
 

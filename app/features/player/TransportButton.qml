@@ -1,7 +1,8 @@
 import QtQuick
 import Quilmera
 
-// A transport button of the now-playing screen: dims while pressed and acts on release.
+// A transport button of the now-playing screen: dims while pressed and acts on release; Tab
+// reaches it, and Enter or Space acts as a tap does.
 Item {
     id: button
 
@@ -19,6 +20,13 @@ Item {
     Behavior on opacity { NumberAnimation { duration: 90 } }
     Accessible.role: Accessible.Button
     Accessible.name: label
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true
+            if (!event.isAutoRepeat) button.activated()
+        }
+    }
 
     Item {
         id: holder
@@ -30,6 +38,10 @@ Item {
             size: button.iconSize
             color: button.iconColor
         }
+    }
+    FocusRing {
+        target: button
+        cornerRadius: button.width / 2
     }
     TapHandler {
         id: tap

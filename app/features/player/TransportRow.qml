@@ -12,6 +12,7 @@ Item {
     TransportButton {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
+        objectName: "seekBackButton"
         label: Qlm.tr("Go Back 15 Seconds")
         icon: "assets/icons/skip_back_15.png"
         iconSize: 26
@@ -23,6 +24,7 @@ Item {
         spacing: 20
         TransportButton {
             anchors.verticalCenter: parent.verticalCenter
+            objectName: "previousButton"
             label: Qlm.tr("Previous")
             icon: "assets/icons/lists/previous.svg"
             onActivated: Player.previous()
@@ -30,6 +32,7 @@ Item {
         TransportButton {
             width: 72
             height: 72
+            objectName: "playPauseButton"
             label: Qlm.tr("Play / Pause")
             onActivated: Player.togglePlay()
             Rectangle {
@@ -47,6 +50,7 @@ Item {
         }
         TransportButton {
             anchors.verticalCenter: parent.verticalCenter
+            objectName: "nextButton"
             label: Qlm.tr("Next")
             icon: "assets/icons/lists/next.svg"
             onActivated: Player.next()
@@ -55,6 +59,7 @@ Item {
     TransportButton {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        objectName: "seekForwardButton"
         label: Qlm.tr("Go Forward 15 Seconds")
         icon: "assets/icons/skip_fwd_15.png"
         iconSize: 26

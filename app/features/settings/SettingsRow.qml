@@ -31,6 +31,7 @@ Item {
     // a switch keeps its own clicks.
     Pressable {
         id: press
+        focusRing: false  // its own ring follows the card's corners
         width: row.width
         height: row.height
         enabled: row.tappable

@@ -4,6 +4,7 @@ import Quilmera
 // The button of alerts, by kind: "cancel" (neutral), "destructive" (red) or "plain" (accent).
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     property string label
     property string kind: "plain"

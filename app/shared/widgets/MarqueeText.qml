@@ -28,6 +28,7 @@ Item {
     Text {
         id: direction
         visible: false
+        textFormat: Text.PlainText  // a title is text: markup in a tag must not load what it names
         text: label.text
     }
     Flickable {

@@ -5,6 +5,7 @@ import Quilmera
 //   PrimaryButton { label: Qlm.tr("Import Music"); onTapped: ... }
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     property string label
 

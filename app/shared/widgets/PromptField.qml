@@ -26,6 +26,7 @@ FocusScope {
         anchors.rightMargin: 14
         verticalAlignment: TextInput.AlignVCenter
         focus: true
+        activeFocusOnTab: true  // Shift+Tab from the buttons comes back to the text
         text: field.initialText
         color: Theme.textPrimary
         selectionColor: Theme.accent

@@ -14,6 +14,7 @@ T.Popup {
     property var result: undefined
     property bool closing: false
     property bool closeStarted: false
+    readonly property FocusReturn focusReturn: FocusReturn {}
     signal finished(var value)
 
     function done(value) {
@@ -32,14 +33,17 @@ T.Popup {
     onAboutToShow: {
         closeStarted = false
         closing = false
+        focusReturn.remember(parent)
     }
     onAboutToHide: {
         closeStarted = true
+        focusReturn.giveBack()
         Qt.callLater(takeClose)
     }
     onClosed: {
         const value = result
         result = undefined
+        focusReturn.giveBack()
         finished(value)
     }
 

@@ -4,6 +4,7 @@ import Quilmera
 // A full-width button that closes the sheet that holds it ("Cancel" unless given a label).
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     property string label: Qlm.tr("Cancel")
 

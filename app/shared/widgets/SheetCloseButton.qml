@@ -4,6 +4,7 @@ import Quilmera
 // The circular close button of a sheet's title row: closes the sheet (or dialog) that holds it.
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     implicitWidth: 44
     implicitHeight: 44

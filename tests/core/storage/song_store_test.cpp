@@ -77,6 +77,24 @@ class SongStoreTest : public QObject {
     QCOMPARE(stored(*f.storage, f.source("other/readme", "two")), QString("/songs/Track_copy(1)"));
   }
 
+  void namesWithoutAStemBecomeTrackOfTheirType_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("storedPath");
+    QTest::newRow("only an extension") << ".mp3"
+                                       << "/songs/Track.mp3";
+    QTest::newRow("dots before it") << "..flac"
+                                    << "/songs/Track.flac";
+    QTest::newRow("blanks and a dot") << " .Opus"
+                                      << "/songs/Track.Opus";
+  }
+  void namesWithoutAStemBecomeTrackOfTheirType() {
+    QFETCH(QString, source);
+    QFETCH(QString, storedPath);
+    StorageFixture f;
+    QCOMPARE(stored(*f.storage, f.source(source, "song")), storedPath);
+    QCOMPARE(readBytes(f.storage->songsDir() + storedPath.mid(QString("/songs").size())), QByteArray("song"));
+  }
+
   void aMoveRenamesAndADuplicateMoveDeletesTheSource() {
     StorageFixture f;
     const QString source = f.source("m/Song.flac", "music");

@@ -2,7 +2,8 @@
 // a row's menu it writes the new title, album, genre, number and cover into the file (ffprobe
 // reads them back) and the row shows the new title; a refused save keeps the sheet open with its
 // message; opened from the now-playing screen's More menu while the track plays, the track plays
-// on under its new title. Any QML warning fails the test.
+// on under its new title; Tab and Shift+Tab walk the five fields, so the keyboard alone edits and
+// saves. Any QML warning fails the test.
 
 #include <QDir>
 #include <QJsonArray>
@@ -200,6 +201,33 @@ class EditTrackWindowTest : public QObject {
     QCOMPARE(saved.trackNumber, 7);
     QVERIFY(!saved.artworkId.isEmpty());
     QCOMPARE(saved.sizeBytes, QFileInfo(t.song("harbour")).size());
+  }
+
+  void theKeyboardAloneWalksTheFieldsAndSaves() {
+    Session t;
+    t.editRow(0);
+    const QStringList fields{"editTitleField", "editArtistField", "editAlbumField", "editGenreField",
+                             "editTrackNumberField"};
+    const auto input = [&](const QString& field) { return childNamed(t.s->find(field), "editFieldInput"); };
+    QTRY_VERIFY(input(fields[0])->hasActiveFocus());
+    for (const QString& field : fields.mid(1)) {
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+      QVERIFY2(input(field)->hasActiveFocus(), qPrintable(field));
+    }
+    QTest::keyClick(&t.s->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(input("editGenreField")->hasActiveFocus());
+    QTest::keyClick(&t.s->window(), Qt::Key_A, Qt::ControlModifier);
+    t.s->type("Drone");
+    QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QTest::keyClick(&t.s->window(), Qt::Key_A, Qt::ControlModifier);
+    t.s->type("9");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!t.sheetOpen(), 10000);
+    const QJsonObject tags = probeTags(t.song("harbour"));
+    QCOMPARE(tags["genre"].toString(), QString("Drone"));
+    QCOMPARE(tags["track"].toString(), QString("9"));
+    QCOMPARE(tags["title"].toString(), QString("Harbour Lights"));
   }
 
   void aRefusedSaveKeepsTheSheetOpenWithItsReason() {

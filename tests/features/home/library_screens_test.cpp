@@ -1,8 +1,9 @@
 // The library's screens in the real program, over a library of 40 tracks made before the start:
 // the queue panel keeps its place when a row goes, the mini player takes its own click, search
-// hits are drawn in the accent colour, the now-playing title scrolls, a hidden search field gives
-// the keyboard back, the track menu and selection mode, the Albums screen with its detail list,
-// and the fast scroll bar of a long list. Any QML warning fails the test.
+// hits are drawn in the accent colour, the now-playing title scrolls, the keyboard opens it from the
+// mini player and works its transport buttons, a hidden search field gives the keyboard back, the track menu
+// and selection mode, a track's cards showing the entry the keyboard is on, the Albums screen with its detail
+// list and a search that Tab reaches, and the fast scroll bar of a long list. Any QML warning fails the test.
 
 #include <unistd.h>
 
@@ -243,6 +244,50 @@ class LibraryScreensTest : public QObject {
     QVERIFY2(firstMoveAtMs >= 2000, qPrintable(QString::number(firstMoveAtMs)));
   }
 
+  void theKeyboardOpensTheNowPlayingScreenFromTheMiniPlayer() {
+    Session t;
+    QVERIFY(t.started);
+    t.playFrom(1);
+    QTRY_VERIFY(t.s->find("miniPlayer") != nullptr);
+    QQuickItem* mini = t.s->find("miniPlayer");
+    const QRect area = mini->mapRectToScene(QRectF(0, 0, mini->width(), mini->height())).toRect();
+    const QImage resting = t.s->window().grabWindow().copy(area);
+    for (int presses = 0; presses < 20 && !mini->hasActiveFocus(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY2(mini->hasActiveFocus(), "Tab never reached the mini player");
+    QTRY_VERIFY2(t.s->window().grabWindow().copy(area) != resting, "the focused bar looks as it did");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_VERIFY(t.c().read(nowPlayingVisibleProvider).get());
+    QTRY_VERIFY(t.s->find("favoriteButton") != nullptr);
+  }
+
+  // Tab reaches the now-playing screen's transport buttons, a ring shows which one has the
+  // keyboard, and Enter acts as a tap does: it pauses, then goes on to the next song.
+  void theKeyboardWorksTheTransportButtons() {
+    Session t;
+    QVERIFY(t.started);
+    t.playFrom(1);
+    QTRY_VERIFY(t.c().read(playerStatusProvider).playing());
+    t.s->click(t.s->find("miniPlayer"), 0.3);
+    QTRY_VERIFY(t.s->find("playPauseButton") != nullptr);
+    QQuickItem* play = t.s->find("playPauseButton");
+    const QRect area = play->mapRectToScene(QRectF(-4, -4, play->width() + 8, play->height() + 8)).toRect();
+    QImage resting;
+    QTRY_VERIFY(std::exchange(resting, t.s->window().grabWindow().copy(area)) == resting);  // faded in
+    for (int presses = 0; presses < 30 && !play->hasActiveFocus(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY2(play->hasActiveFocus(), "Tab never reached Play / Pause");
+    QTRY_VERIFY2(t.s->window().grabWindow().copy(area) != resting, "nothing shows the keyboard is on it");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_VERIFY(!t.c().read(playerStatusProvider).playing());
+    QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY(t.s->find("nextButton")->hasActiveFocus());
+    QVERIFY(!play->findChild<QQuickItem*>("focusRing")->isVisible());  // the ring went with the keyboard
+    QVERIFY(t.s->find("nextButton")->findChild<QQuickItem*>("focusRing")->isVisible());
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_COMPARE(t.queue().state().currentIndex, 2);
+  }
+
   void aHiddenSearchFieldGivesTheKeyboardBack() {
     Session t;
     QVERIFY(t.started);
@@ -317,6 +362,27 @@ class LibraryScreensTest : public QObject {
     QTRY_VERIFY(quickButton(qlm::tr("Add to Queue")) == nullptr);
   }
 
+  void theKeyboardsEntryInATracksCardsIsHighlighted() {
+    Session t;
+    QVERIFY(t.started);
+    QQuickItem* more = nullptr;
+    for (QQuickItem* i : t.s->row(0)->findChildren<QQuickItem*>())
+      if (i->objectName() == "trackMoreButton") more = i;
+    QVERIFY(more);
+    t.s->clickWhenStill(more);
+    QTRY_VERIFY(t.s->find("trackAction2") != nullptr);  // Play next
+    QQuickItem* playNext = t.s->find("trackAction2");
+    t.s->waitUntilStill(playNext);
+    const QRect area = playNext->mapRectToScene(QRectF(0, 0, playNext->width(), playNext->height())).toRect();
+    const QImage resting = t.s->window().grabWindow().copy(area);
+    for (int presses = 0; presses < 10 && !playNext->hasActiveFocus(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY(playNext->hasActiveFocus());
+    QTRY_VERIFY2(t.s->window().grabWindow().copy(area) != resting, "the focused entry looks as it did");
+    QTest::keyClick(&t.s->window(), Qt::Key_Return);
+    QTRY_COMPARE(t.queue().state().items.size(), 1);
+  }
+
   void theAlbumsScreenOpensAGroupAndClosesItOnceEmpty() {
     Session t;
     QVERIFY(t.started);
@@ -333,6 +399,24 @@ class LibraryScreensTest : public QObject {
     t.c().read(trackRepositoryProvider).deleteTracks({"track-40"});
     QTRY_COMPARE(t.s->all("libraryRow").size(), 2);
     QVERIFY(!t.c().read(openGroupProvider).get().has_value());
+  }
+
+  void theKeyboardReachesTheAlbumsSearchByTab() {
+    Session t;
+    QVERIFY(t.started);
+    QTest::keyClick(&t.s->window(), Qt::Key_3, Qt::ControlModifier);
+    QTRY_COMPARE(t.s->all("libraryRow").size(), 3);
+    const auto inSearch = [&] {
+      for (QQuickItem* up = t.s->window().activeFocusItem(); up; up = up->parentItem())
+        if (up->objectName() == "groupSearchField") return true;
+      return false;
+    };
+    for (int presses = 0; presses < 20 && !inSearch(); ++presses)
+      QTest::keyClick(&t.s->window(), Qt::Key_Tab);
+    QVERIFY2(inSearch(), "Tab never reached the search field");
+    t.s->type("Basa");
+    QTRY_COMPARE(t.s->all("libraryRow").size(), 1);
+    QCOMPARE(t.s->all("libraryRow").front()->property("name").toString(), QString("Basalt"));
   }
 
   void aLongListScrollsByItsFastScrollBar() {

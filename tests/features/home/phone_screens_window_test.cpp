@@ -229,7 +229,10 @@ class PhoneScreensWindowTest : public QObject {
     s.click(inView(s.find("sharePeerPills")), secondSegment);
     QTRY_VERIFY(s.find("shareSsid") != nullptr);
     typeInto(s, s.find("shareSsid"), "Home");
-    typeInto(s, s.find("sharePassword"), "secret123");
+    // Tab goes on to the password, as in every form.
+    QTest::keyClick(&s.window(), Qt::Key_Tab);
+    s.type("secret123");
+    QCOMPARE(s.find("sharePassword")->property("text").toString(), QString("secret123"));
     s.click(inView(s.find("shareStartButton")));
     QCOMPARE(s.find("shareError"), nullptr);  // nothing to send yet: the button is inert
     QVERIFY(s.find("shareStartButton")->property("opacity").toDouble() < 1);

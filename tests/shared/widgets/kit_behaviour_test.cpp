@@ -187,6 +187,20 @@ class KitBehaviourTest : public QObject {
     QVERIFY(longOne->property("extent").toDouble() > 0);
   }
 
+  // A title is text, whatever it holds: markup in a song's tags is shown as it stands and loads
+  // nothing (an image it names would be fetched, from disk or the network).
+  void aMarqueeShowsMarkupAsText() {
+    QmlHarness h;
+    QTemporaryDir dir;
+    const QString title = "<img src=\"" + QUrl::fromLocalFile(dir.filePath("missing.png")).toString() +
+                          "\" width=500 height=500><b>Bold</b>";
+    QQuickItem* root = h.load(
+        page("MarqueeText { objectName: 'title'; width: 300; height: 20; text: '" + title.toUtf8() + "' }"));
+    QQuickItem* marquee = QmlHarness::find(root, "title");
+    QCOMPARE(marquee->property("text").toString(), title);
+    QVERIFY(marquee->property("overflows").toBool());  // the whole markup is on the line
+  }
+
   // A marquee whose text fits stands at the layout's start: the left edge, or the right one when
   // mirrored. One whose text is too long shows, at rest, the same pixels as that text's
   // beginning drawn in a box wide enough: its left end for a Latin title, its right end for an

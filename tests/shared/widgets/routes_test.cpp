@@ -174,6 +174,60 @@ class RoutesTest : public QObject {
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, close.toPoint());
     QTRY_COMPARE(root->property("results").toList().size(), 1);
   }
+
+  // Tab reaches the opener, Enter opens a route, which opens a sheet; once the sheet has gone the
+  // keyboard is back on the opener, and its ring shows it.
+  void theKeyboardComesBackToTheControlThatOpenedTheRoutes_data() {
+    QTest::addColumn<QByteArray>("route");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("a menu's choice opens the sheet once the menu has closed")
+        << QByteArray(
+               "QlmMenu { id: r; objectName: 'route'; onFinished: (v) => { if (v === 1) s.open() }\n"
+               "  entries: [{value: 1, label: 'One'}, {value: 3, label: 'Three', checked: true}] }\n"
+               "function openRoute() { r.openAt(Kit.anchorRectOf(opener)) }")
+        << QList<int>{Qt::Key_Up, Qt::Key_Return};
+    QTest::newRow("a dialog's button opens the sheet while the dialog fades")
+        << QByteArray(
+               "QlmDialog { id: r; objectName: 'route'\n"
+               "  Pressable { width: 80; height: 40; onTapped: { r.dismiss(); s.open() } } }\n"
+               "function openRoute() { r.open() }")
+        << QList<int>{Qt::Key_Tab, Qt::Key_Return};
+  }
+  void theKeyboardComesBackToTheControlThatOpenedTheRoutes() {
+    QFETCH(QByteArray, route);
+    QFETCH(QList<int>, keys);
+    QmlHarness h({500, 400});
+    QQuickItem* root = h.load(
+        page(route + "\nPressable { id: first; objectName: 'first'; x: 20; y: 20; width: 40; height: 30 }\n"
+                     "Pressable { id: opener; objectName: 'opener'; x: 100; y: 20; width: 40; height: 30\n"
+                     "  onTapped: page.openRoute() }\n"
+                     "QlmSheet { id: s; objectName: 'sheet'; Rectangle { width: 10; height: 100 } }\n"
+                     "function focusFirst() { first.forceActiveFocus() }"));
+    auto* first = QmlHarness::find(root, "first");
+    auto* opener = QmlHarness::find(root, "opener");
+    const auto ringShown = [](QQuickItem* item) {
+      auto* ring = item->findChild<QQuickItem*>("focusRing");
+      return ring && ring->isVisible();
+    };
+    QMetaObject::invokeMethod(root, "focusFirst");  // focus given by code shows no ring
+    QVERIFY(first->hasActiveFocus());
+    QVERIFY(!ringShown(first));
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QVERIFY(opener->hasActiveFocus());
+    QVERIFY(ringShown(opener));
+    QVERIFY(!ringShown(first));
+
+    QTest::keyClick(h.window(), Qt::Key_Return);
+    QTRY_VERIFY(child(root, "route")->property("opened").toBool());
+    QObject* sheet = child(root, "sheet");
+    for (const int key : keys) QTest::keyClick(h.window(), Qt::Key(key));
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QVERIFY(!ringShown(opener));
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_VERIFY(opener->hasActiveFocus());
+    QVERIFY(ringShown(opener));
+  }
 };
 
 const QByteArray RoutesTest::menu =

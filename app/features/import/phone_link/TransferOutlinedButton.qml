@@ -5,6 +5,7 @@ import Quilmera
 //   TransferOutlinedButton { icon: "assets/icons/phone/upload.svg"; label: Qlm.tr("Send to Phone") }
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     property string icon
     property string label

@@ -59,6 +59,7 @@ FocusScope {
             font.pixelSize: Theme.textStyle("compactField").size * TextScale.factor
             clip: true
             focus: true
+            activeFocusOnTab: true  // Tab goes on from the Wi-Fi name to its password
             onTextEdited: field.edited(text)
             Accessible.name: field.hint
         }

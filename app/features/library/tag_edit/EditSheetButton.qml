@@ -5,6 +5,7 @@ import Quilmera
 // accent colour for the action that completes the sheet.
 Pressable {
     id: button
+    focusRing: false  // its own border shows the focus
 
     property string icon
     property string tooltip

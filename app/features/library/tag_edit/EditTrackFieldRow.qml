@@ -46,6 +46,7 @@ FocusScope {
         anchors.rightMargin: clear.visible ? 0 : 16
         anchors.verticalCenter: parent.verticalCenter
         focus: true
+        activeFocusOnTab: true  // Tab and Shift+Tab walk the five fields in order
         color: Theme.textPrimary
         selectionColor: Theme.accent
         selectedTextColor: Theme.readableForeground(Theme.accent)

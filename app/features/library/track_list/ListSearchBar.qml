@@ -53,6 +53,7 @@ FocusScope {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             focus: true
+            activeFocusOnTab: true  // a search shown is one Tab away, as its buttons are
             color: Theme.textPrimary
             selectionColor: Theme.accent
             cursorDelegate: Rectangle { width: 2; color: Theme.accent; visible: input.cursorVisible }

@@ -19,6 +19,7 @@ SheetCard {
             model: card.entries
             delegate: Pressable {
                 id: action
+                focusRing: false  // the highlight shows the focus
                 required property menuEntry modelData
                 required property int index
                 objectName: "trackAction" + modelData.value
@@ -31,7 +32,7 @@ SheetCard {
                 Rectangle {
                     anchors.fill: parent
                     radius: 12
-                    color: action.hovered ? Theme.hoverFill : "transparent"
+                    color: action.hovered || action.activeFocus ? Theme.hoverFill : "transparent"
                 }
                 Row {
                     x: 14
