@@ -2,6 +2,7 @@
 
 #include <private/qquickitem_p.h>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 namespace qlm {
 
@@ -42,7 +43,12 @@ void EqualizerBarsItem::followClock() { setT(equalizerBarsPose(elapsedMs())); }
 
 QSGNode* EqualizerBarsItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   auto* node = static_cast<EqualizerBarsNode*>(old);
-  if (!node) node = new EqualizerBarsNode(*QQuickItemPrivate::get(this)->sceneGraphContext(), pose_);
+  if (!node) {
+    QQuickWindow* shown = window();
+    const bool software = shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    node = new EqualizerBarsNode(*QQuickItemPrivate::get(this)->sceneGraphContext(),
+                                 software ? shown : nullptr, pose_);
+  }
   node->setLook(side_, color_);
   return node;
 }

@@ -75,6 +75,12 @@ class EqualizerBarsTest : public QObject {
     QTest::newRow("card cover") << "dark" << 50.0 << 0.55 << QPointF();
     QTest::newRow("gallery") << "light" << 40.0 << 0.3 << QPointF();
     QTest::newRow("off the pixel grid") << "light" << 24.0 << 0.6 << QPointF(0.5, 0.3);
+    // Every pose of a cycle at the sizes the player shows, on and off the pixel grid: each height
+    // rounds out to whole pixels its own way.
+    for (const double side : {12.0, 24.0, 50.0})
+      for (int step = 0; step <= 10; ++step)
+        QTest::addRow("side %g, t %d/10", side, step) << (step % 2 ? "dark" : "light") << side << step / 10.0
+                                                      << (step % 3 ? QPointF(0.25, 0.7) : QPointF());
   }
   void drawnLikeRoundedRectangles() {
     QFETCH(QString, theme);
