@@ -69,34 +69,43 @@ class EqualizerBarsTest : public QObject {
     QTest::addColumn<double>("side");
     QTest::addColumn<double>("t");
     QTest::addColumn<QPointF>("offset");
-    QTest::newRow("track row, light") << "light" << 24.0 << 0.3 << QPointF();
-    QTest::newRow("track row, dark") << "dark" << 24.0 << 0.75 << QPointF();
-    QTest::newRow("mini cover") << "light" << 12.0 << 0.1 << QPointF();
-    QTest::newRow("card cover") << "dark" << 50.0 << 0.55 << QPointF();
-    QTest::newRow("gallery") << "light" << 40.0 << 0.3 << QPointF();
-    QTest::newRow("off the pixel grid") << "light" << 24.0 << 0.6 << QPointF(0.5, 0.3);
+    QTest::addColumn<QByteArray>("within");  // of an item around the bars, 0.55 by 0.8 of their side
+    QTest::newRow("track row, light") << "light" << 24.0 << 0.3 << QPointF() << QByteArray();
+    QTest::newRow("track row, dark") << "dark" << 24.0 << 0.75 << QPointF() << QByteArray();
+    QTest::newRow("mini cover") << "light" << 12.0 << 0.1 << QPointF() << QByteArray();
+    QTest::newRow("card cover") << "dark" << 50.0 << 0.55 << QPointF() << QByteArray();
+    QTest::newRow("gallery") << "light" << 40.0 << 0.3 << QPointF() << QByteArray();
+    QTest::newRow("off the pixel grid") << "light" << 24.0 << 0.6 << QPointF(0.5, 0.3) << QByteArray();
+    // Cut off through the middle of a bar, as by a list's edge, and fading, as a row's overlay does.
+    QTest::newRow("clipped") << "light" << 24.0 << 0.2 << QPointF(0.25, 0.7) << QByteArray("clip: true");
+    QTest::newRow("fading") << "dark" << 24.0 << 0.45 << QPointF() << QByteArray("opacity: 0.6");
     // Every pose of a cycle at the sizes the player shows, on and off the pixel grid: each height
     // rounds out to whole pixels its own way.
     for (const double side : {12.0, 24.0, 50.0})
       for (int step = 0; step <= 10; ++step)
-        QTest::addRow("side %g, t %d/10", side, step) << (step % 2 ? "dark" : "light") << side << step / 10.0
-                                                      << (step % 3 ? QPointF(0.25, 0.7) : QPointF());
+        QTest::addRow("side %g, t %d/10", side, step)
+            << (step % 2 ? "dark" : "light") << side << step / 10.0
+            << (step % 3 ? QPointF(0.25, 0.7) : QPointF()) << QByteArray();
   }
   void drawnLikeRoundedRectangles() {
     QFETCH(QString, theme);
     QFETCH(double, side);
     QFETCH(double, t);
     QFETCH(QPointF, offset);
+    QFETCH(QByteArray, within);
     QmlHarness h({240, 100});
     QCoro::waitFor(h.preferences().setString("theme_mode", theme));
-    const QByteArray place = QByteArray::number(offset.x()) + "; y: " + QByteArray::number(10 + offset.y());
-    QQuickItem* root = h.load(QmlHarness::mirroredPage(
-        "Rectangle { anchors.fill: parent; color: Theme.background }\n"
-        "EqualizerBars { x: 10 + " +
-        place + "; size: " + QByteArray::number(side) + "; t: " + QByteArray::number(t, 'g', 17) +
-        " }\n"
-        "Item { x: 120 + " +
-        place + "\n" + rectangleBars(side, t) + " }"));
+    const QByteArray around = QByteArray::number(offset.x()) + "; y: " + QByteArray::number(10 + offset.y()) +
+                              "; width: " + QByteArray::number(side * 0.55) +
+                              "; height: " + QByteArray::number(side * 0.8) + "; " + within + "\n";
+    QQuickItem* root =
+        h.load(QmlHarness::mirroredPage("Rectangle { anchors.fill: parent; color: Theme.background }\n"
+                                        "Item { x: 10 + " +
+                                        around + "EqualizerBars { size: " + QByteArray::number(side) +
+                                        "; t: " + QByteArray::number(t, 'g', 17) +
+                                        " } }\n"
+                                        "Item { x: 120 + " +
+                                        around + rectangleBars(side, t) + " }"));
     QVERIFY2(root, qPrintable(h.warnings().join('\n')));
     const QImage shot = h.window()->grabWindow();  // renders the loaded scene as it stands
     const int extent = int(side) + 4;
