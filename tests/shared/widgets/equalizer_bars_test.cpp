@@ -47,6 +47,13 @@ class EqualizerBarsTest : public QObject {
         .replace("@T@", QByteArray::number(t, 'g', 17));
   }
 
+  // Draws a frame of what the window holds and waits for it.
+  static bool drawAFrame(QQuickWindow& window) {
+    QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return drawn.wait(1000);
+  }
+
   // A window like the player's: a list of texts, the bars of its playing row, and the whole-window
   // repaint that a change of language or theme uses.
   static QByteArray listWithBars(const QByteArray& barsPose) {
@@ -137,9 +144,7 @@ class EqualizerBarsTest : public QObject {
     QQuickWindow* window = h.window();
     QTest::mouseMove(window, QPoint(38, 38));
     // A frame after the move: the first frame of the loaded items re-sends the pointer's move.
-    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
-    window->update();
-    QVERIFY(drawn.wait(1000));
+    QVERIFY(drawAFrame(*window));
     auto* hover = static_cast<HoverCounter*>(QmlHarness::find(root, "hover"));
     hover->moves = 0;
     QImage before = window->grabWindow();
@@ -152,6 +157,36 @@ class EqualizerBarsTest : public QObject {
       before = after;
     }
     QCOMPARE(hover->moves, 0);
+  }
+
+  // A step's frame is drawn as soon as the events already waiting are handled, before the event
+  // loop would wait for the platform's update delay, and bars that step together share it: each
+  // step draws exactly one frame, and no further frame is left asked for.
+  void aStepIsDrawnInTheSamePassOfTheEventLoop() {
+    auto clock = std::make_shared<test::FakeClock>(0);
+    QmlHarness h({200, 100});
+    h.container().override<Clock>(clockProvider, clock);
+    QQuickItem* root = h.load(
+        "import QtQuick\nimport Quilmera\n"
+        "Item { anchors.fill: parent\n"
+        "EqualizerBars { objectName: 'first'; x: 20; y: 20; size: 24; playing: true }\n"
+        "EqualizerBars { objectName: 'second'; x: 80; y: 20; size: 36; playing: true } }");
+    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
+    QQuickWindow* window = h.window();
+    QVERIFY(drawAFrame(*window));
+    QTRY_VERIFY(!test::updateRequestPending(*window));
+    const QList<QQuickItem*> bars{QmlHarness::find(root, "first"), QmlHarness::find(root, "second")};
+    for (int step = 0; step < 4; ++step) {
+      const QList<double> before{bars[0]->property("t").toDouble(), bars[1]->property("t").toDouble()};
+      QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+      clock->advance(42);
+      QCoreApplication::sendPostedEvents();  // what the loop handles before it would wait
+      QVERIFY2(frames.count() == 1,
+               qPrintable(QString("step %1 drew %2 frames").arg(step).arg(frames.count())));
+      QVERIFY(!test::updateRequestPending(*window));
+      QVERIFY(bars[0]->property("t").toDouble() != before[0]);
+      QVERIFY(bars[1]->property("t").toDouble() != before[1]);
+    }
   }
 
   // A step repaints the bars' square alone and hands only that to the screen, also in a window
@@ -168,9 +203,7 @@ class EqualizerBarsTest : public QObject {
     QVERIFY2(root, qPrintable(h.warnings().join('\n')));
     QQuickItem* bars = QmlHarness::find(root, "bars");
     const QRect square = bars->mapRectToScene(bars->boundingRect()).toAlignedRect();
-    QSignalSpy settled(h.window(), &QQuickWindow::frameSwapped);
-    h.window()->update();
-    QVERIFY(settled.wait(1000));
+    QVERIFY(drawAFrame(*h.window()));
     for (int step = 0; step < 6; ++step) {
       QSignalSpy frames(h.window(), &QQuickWindow::frameSwapped);
       clock->advance(42);
