@@ -256,11 +256,17 @@ RenderedFrames renderedFrames(const QByteArray& log) {
   return seen;
 }
 
+void collectOutput(PlayerProcess& player, int ms) {
+  const QDeadlineTimer end(ms);
+  while (!end.hasExpired()) player.collectOutputFor(int(std::max<qint64>(1, end.remainingTime())));
+}
+
 // What the window draws while the playing row is in sight, apart from the CPU (the renderer's log
 // of every frame would cost CPU of its own): frames_per_s rendered and damaged_px_per_frame, the
 // pixels each repainted and handed to the X server on average (the bars' square is 24 x 24),
-// largest_damage_px of any one frame. Only the software renderer logs its frames; under another,
-// or when nothing was logged, the case fails.
+// largest_damage_px of any one frame, and frames_at_start, the frames drawn in the 5 s from the
+// start to the click (a window that draws while nothing changes shows there). Only the software
+// renderer logs its frames; under another, or when nothing was logged, the case fails.
 void FramesWhilePlaying(benchmark::State& state) {
   const auto format = static_cast<Format>(state.range(0));
   const auto data = benchLibrary(70, format);
@@ -269,15 +275,17 @@ void FramesWhilePlaying(benchmark::State& state) {
     PlayerProcess player(display.name(), data->path(),
                          {"QT_LOGGING_RULES=qlm.host.info=true;qlm.engine.info=true;"
                           "qt.scenegraph.softwarecontext.renderer.debug=true"});
-    idleFor(5000);
+    // The log is read all along: a program whose output pipe is full stops at its next line.
+    collectOutput(player, 5000);
+    const RenderedFrames starting = renderedFrames(player.output());
     clickInWindow(display.name(), kFirstRowX, kFirstRowY);
-    idleFor(5000);
+    collectOutput(player, 5000);
     if (!player.isPlaying()) return measuredNothing(state, "the click on the first row played nothing");
-    player.collectOutputFor(1000);  // what the program printed so far is left out
+    collectOutput(player, 1000);  // what the program printed so far is left out
     const qsizetype before = player.output().size();
-    const QDeadlineTimer end(measuredSeconds() * 1000);
-    while (!end.hasExpired()) player.collectOutputFor(int(std::max<qint64>(1, end.remainingTime())));
+    collectOutput(player, measuredSeconds() * 1000);
     const RenderedFrames seen = renderedFrames(player.output().mid(before));
+    state.counters["frames_at_start"] = starting.frames;
     if (seen.frames == 0) return measuredNothing(state, "no frame logged (not the software renderer?)");
     state.counters["frames_per_s"] = double(seen.frames) / measuredSeconds();
     state.counters["damaged_px_per_frame"] = seen.pixels / seen.frames;

@@ -2,6 +2,7 @@
 
 #include <private/qquickwindow_p.h>
 #include <private/qsgsoftwarerenderer_p.h>
+#include <private/qwindow_p.h>
 #include <QSGRendererInterface>
 
 namespace qlm::test {
@@ -11,5 +12,7 @@ QRegion lastSoftwareFlush(QQuickWindow& window) {
   QSGRenderer* renderer = QQuickWindowPrivate::get(&window)->renderer;
   return renderer ? static_cast<QSGSoftwareRenderer*>(renderer)->flushRegion() : QRegion();
 }
+
+bool updateRequestPending(QWindow& window) { return QWindowPrivate::get(&window)->updateRequestPending; }
 
 }  // namespace qlm::test

@@ -2,6 +2,9 @@
 
 #include <private/qquickitem_p.h>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include "core/theme/frame_at_once.h"
 
 namespace qlm {
 
@@ -30,19 +33,33 @@ void EqualizerBarsItem::setColor(const QColor& color) {
 }
 
 void EqualizerBarsItem::setT(qreal t) {
-  if (t == t_) return;
-  t_ = t;
-  pose_->store(t, std::memory_order_relaxed);
-  // The node moves the bars in the next frame; nothing of this item needs synchronising.
-  if (QQuickWindow* shown = window()) shown->update();
-  emit tChanged();
+  if (publish(t))
+    if (QQuickWindow* shown = window()) shown->update();
 }
 
-void EqualizerBarsItem::followClock() { setT(equalizerBarsPose(elapsedMs())); }
+// A step changes nothing else, so its frame is drawn in the same pass of the event loop.
+void EqualizerBarsItem::followClock() {
+  if (publish(equalizerBarsPose(elapsedMs())))
+    if (QQuickWindow* shown = window()) requestFrameAtOnce(*shown);
+}
+
+// The node moves the bars in the next frame; nothing of this item needs synchronising.
+bool EqualizerBarsItem::publish(qreal t) {
+  if (t == t_) return false;
+  t_ = t;
+  pose_->store(t, std::memory_order_relaxed);
+  emit tChanged();
+  return true;
+}
 
 QSGNode* EqualizerBarsItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   auto* node = static_cast<EqualizerBarsNode*>(old);
-  if (!node) node = new EqualizerBarsNode(*QQuickItemPrivate::get(this)->sceneGraphContext(), pose_);
+  if (!node) {
+    QQuickWindow* shown = window();
+    const bool software = shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    node = new EqualizerBarsNode(*QQuickItemPrivate::get(this)->sceneGraphContext(),
+                                 software ? shown : nullptr, pose_);
+  }
   node->setLook(side_, color_);
   return node;
 }

@@ -7,7 +7,8 @@
 //
 // A step only publishes the new value to the bars' scene-graph node and asks the window for a
 // frame (EqualizerBarsNode moves the bars itself), so playing costs one small repaint per step
-// and touches no other item.
+// and touches no other item. That frame is drawn in the same pass of the event loop as the step
+// (requestFrameAtOnce), not after the platform's update delay.
 
 #include <QColor>
 #include <memory>
@@ -48,6 +49,8 @@ class EqualizerBarsItem : public PacedClock {
 
  private:
   void followClock();
+  /// Shows pose `t`; false when it is shown already.
+  bool publish(qreal t);
 
   qreal side_ = 24;
   QColor color_;

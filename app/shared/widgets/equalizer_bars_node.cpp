@@ -6,9 +6,15 @@
 
 namespace qlm {
 
-EqualizerBarsNode::EqualizerBarsNode(QSGContext& context, std::shared_ptr<const EqualizerBarsPoseCell> pose)
+EqualizerBarsNode::EqualizerBarsNode(QSGContext& context, QQuickWindow* softwareWindow,
+                                     std::shared_ptr<const EqualizerBarsPoseCell> pose)
     : pose_(std::move(pose)) {
   setFlag(UsePreprocess);
+  if (softwareWindow) {
+    painter_ = new EqualizerBarsPainter(*softwareWindow);
+    appendChildNode(painter_);
+    return;
+  }
   for (Bar& bar : bars_) {
     bar.place = new QSGTransformNode;
     bar.shape = context.createInternalRectangleNode();
@@ -21,6 +27,11 @@ void EqualizerBarsNode::setLook(double side, const QColor& color) {
   if (side == side_ && color == color_) return;
   side_ = side;
   color_ = color;
+  shownT_ = -1;
+  if (painter_) {
+    painter_->setLook(side, color);
+    return;
+  }
   // As a Rectangle item of that radius sets up its node: no border or gradient, antialiased.
   for (const Bar& bar : bars_) {
     bar.shape->setColor(color);
@@ -29,7 +40,6 @@ void EqualizerBarsNode::setLook(double side, const QColor& color) {
     bar.shape->setAntialiasing(side > 0);
     bar.shape->setGradientStops({});
   }
-  shownT_ = -1;
 }
 
 void EqualizerBarsNode::preprocess() {
@@ -39,6 +49,10 @@ void EqualizerBarsNode::preprocess() {
 
 void EqualizerBarsNode::layOut(double t) {
   shownT_ = t;
+  if (painter_) {
+    painter_->setPose(t);
+    return;
+  }
   for (int i = 0; i < kEqualizerBarCount; ++i) {
     const QRectF rect = equalizerBarRect(i, side_, t);
     QMatrix4x4 place;

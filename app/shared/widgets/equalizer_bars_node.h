@@ -5,8 +5,9 @@
 // therefore dirties no item: the window does not re-send hover events down the item tree, the
 // QML scene is not synchronised, and only the bars' own rectangles are repainted.
 //
-// Each bar is Qt Quick's own rounded-rectangle node under a translation, just as a Rectangle item
-// is drawn, so the bars look exactly like rectangles of that size and radius in every renderer.
+// Under the software renderer the five bars are one painting node (EqualizerBarsPainter). Under
+// the others each bar is Qt Quick's own rounded-rectangle node under a translation, just as a
+// Rectangle item is drawn; either way the bars look exactly like rectangles of that size and radius.
 
 #include <QColor>
 #include <QSGTransformNode>
@@ -15,9 +16,11 @@
 #include <memory>
 
 #include "shared/widgets/equalizer_bar_geometry.h"
+#include "shared/widgets/equalizer_bars_painter.h"
 
 class QSGContext;
 class QSGInternalRectangleNode;
+class QQuickWindow;
 
 namespace qlm {
 
@@ -28,7 +31,9 @@ using EqualizerBarsPoseCell = std::atomic<double>;
 // combined transform of transform nodes only, and takes it from the parent when a bar moves.
 class EqualizerBarsNode : public QSGTransformNode {
  public:
-  EqualizerBarsNode(QSGContext& context, std::shared_ptr<const EqualizerBarsPoseCell> pose);
+  /// `softwareWindow`: the window when the software renderer draws it, else null.
+  EqualizerBarsNode(QSGContext& context, QQuickWindow* softwareWindow,
+                    std::shared_ptr<const EqualizerBarsPoseCell> pose);
 
   /// While the item is synchronised (GUI thread blocked): the square's side and the bars' colour.
   void setLook(double side, const QColor& color);
@@ -42,7 +47,8 @@ class EqualizerBarsNode : public QSGTransformNode {
     QSGTransformNode* place;  // owned by this node's tree
     QSGInternalRectangleNode* shape;
   };
-  std::array<Bar, kEqualizerBarCount> bars_{};
+  std::array<Bar, kEqualizerBarCount> bars_{};  // unused when painted
+  EqualizerBarsPainter* painter_ = nullptr;     // owned by this node's tree
   std::shared_ptr<const EqualizerBarsPoseCell> pose_;
   double side_ = 0;
   QColor color_;

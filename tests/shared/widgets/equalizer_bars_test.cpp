@@ -47,6 +47,13 @@ class EqualizerBarsTest : public QObject {
         .replace("@T@", QByteArray::number(t, 'g', 17));
   }
 
+  // Draws a frame of what the window holds and waits for it.
+  static bool drawAFrame(QQuickWindow& window) {
+    QSignalSpy drawn(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return drawn.wait(1000);
+  }
+
   // A window like the player's: a list of texts, the bars of its playing row, and the whole-window
   // repaint that a change of language or theme uses.
   static QByteArray listWithBars(const QByteArray& barsPose) {
@@ -69,28 +76,43 @@ class EqualizerBarsTest : public QObject {
     QTest::addColumn<double>("side");
     QTest::addColumn<double>("t");
     QTest::addColumn<QPointF>("offset");
-    QTest::newRow("track row, light") << "light" << 24.0 << 0.3 << QPointF();
-    QTest::newRow("track row, dark") << "dark" << 24.0 << 0.75 << QPointF();
-    QTest::newRow("mini cover") << "light" << 12.0 << 0.1 << QPointF();
-    QTest::newRow("card cover") << "dark" << 50.0 << 0.55 << QPointF();
-    QTest::newRow("gallery") << "light" << 40.0 << 0.3 << QPointF();
-    QTest::newRow("off the pixel grid") << "light" << 24.0 << 0.6 << QPointF(0.5, 0.3);
+    QTest::addColumn<QByteArray>("within");  // of an item around the bars, 0.55 by 0.8 of their side
+    QTest::newRow("track row, light") << "light" << 24.0 << 0.3 << QPointF() << QByteArray();
+    QTest::newRow("track row, dark") << "dark" << 24.0 << 0.75 << QPointF() << QByteArray();
+    QTest::newRow("mini cover") << "light" << 12.0 << 0.1 << QPointF() << QByteArray();
+    QTest::newRow("card cover") << "dark" << 50.0 << 0.55 << QPointF() << QByteArray();
+    QTest::newRow("gallery") << "light" << 40.0 << 0.3 << QPointF() << QByteArray();
+    QTest::newRow("off the pixel grid") << "light" << 24.0 << 0.6 << QPointF(0.5, 0.3) << QByteArray();
+    // Cut off through the middle of a bar, as by a list's edge, and fading, as a row's overlay does.
+    QTest::newRow("clipped") << "light" << 24.0 << 0.2 << QPointF(0.25, 0.7) << QByteArray("clip: true");
+    QTest::newRow("fading") << "dark" << 24.0 << 0.45 << QPointF() << QByteArray("opacity: 0.6");
+    // Every pose of a cycle at the sizes the player shows, on and off the pixel grid: each height
+    // rounds out to whole pixels its own way.
+    for (const double side : {12.0, 24.0, 50.0})
+      for (int step = 0; step <= 10; ++step)
+        QTest::addRow("side %g, t %d/10", side, step)
+            << (step % 2 ? "dark" : "light") << side << step / 10.0
+            << (step % 3 ? QPointF(0.25, 0.7) : QPointF()) << QByteArray();
   }
   void drawnLikeRoundedRectangles() {
     QFETCH(QString, theme);
     QFETCH(double, side);
     QFETCH(double, t);
     QFETCH(QPointF, offset);
+    QFETCH(QByteArray, within);
     QmlHarness h({240, 100});
     QCoro::waitFor(h.preferences().setString("theme_mode", theme));
-    const QByteArray place = QByteArray::number(offset.x()) + "; y: " + QByteArray::number(10 + offset.y());
-    QQuickItem* root = h.load(QmlHarness::mirroredPage(
-        "Rectangle { anchors.fill: parent; color: Theme.background }\n"
-        "EqualizerBars { x: 10 + " +
-        place + "; size: " + QByteArray::number(side) + "; t: " + QByteArray::number(t, 'g', 17) +
-        " }\n"
-        "Item { x: 120 + " +
-        place + "\n" + rectangleBars(side, t) + " }"));
+    const QByteArray around = QByteArray::number(offset.x()) + "; y: " + QByteArray::number(10 + offset.y()) +
+                              "; width: " + QByteArray::number(side * 0.55) +
+                              "; height: " + QByteArray::number(side * 0.8) + "; " + within + "\n";
+    QQuickItem* root =
+        h.load(QmlHarness::mirroredPage("Rectangle { anchors.fill: parent; color: Theme.background }\n"
+                                        "Item { x: 10 + " +
+                                        around + "EqualizerBars { size: " + QByteArray::number(side) +
+                                        "; t: " + QByteArray::number(t, 'g', 17) +
+                                        " } }\n"
+                                        "Item { x: 120 + " +
+                                        around + rectangleBars(side, t) + " }"));
     QVERIFY2(root, qPrintable(h.warnings().join('\n')));
     const QImage shot = h.window()->grabWindow();  // renders the loaded scene as it stands
     const int extent = int(side) + 4;
@@ -122,9 +144,7 @@ class EqualizerBarsTest : public QObject {
     QQuickWindow* window = h.window();
     QTest::mouseMove(window, QPoint(38, 38));
     // A frame after the move: the first frame of the loaded items re-sends the pointer's move.
-    QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
-    window->update();
-    QVERIFY(drawn.wait(1000));
+    QVERIFY(drawAFrame(*window));
     auto* hover = static_cast<HoverCounter*>(QmlHarness::find(root, "hover"));
     hover->moves = 0;
     QImage before = window->grabWindow();
@@ -137,6 +157,36 @@ class EqualizerBarsTest : public QObject {
       before = after;
     }
     QCOMPARE(hover->moves, 0);
+  }
+
+  // A step's frame is drawn as soon as the events already waiting are handled, before the event
+  // loop would wait for the platform's update delay, and bars that step together share it: each
+  // step draws exactly one frame, and no further frame is left asked for.
+  void aStepIsDrawnInTheSamePassOfTheEventLoop() {
+    auto clock = std::make_shared<test::FakeClock>(0);
+    QmlHarness h({200, 100});
+    h.container().override<Clock>(clockProvider, clock);
+    QQuickItem* root = h.load(
+        "import QtQuick\nimport Quilmera\n"
+        "Item { anchors.fill: parent\n"
+        "EqualizerBars { objectName: 'first'; x: 20; y: 20; size: 24; playing: true }\n"
+        "EqualizerBars { objectName: 'second'; x: 80; y: 20; size: 36; playing: true } }");
+    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
+    QQuickWindow* window = h.window();
+    QVERIFY(drawAFrame(*window));
+    QTRY_VERIFY(!test::updateRequestPending(*window));
+    const QList<QQuickItem*> bars{QmlHarness::find(root, "first"), QmlHarness::find(root, "second")};
+    for (int step = 0; step < 4; ++step) {
+      const QList<double> before{bars[0]->property("t").toDouble(), bars[1]->property("t").toDouble()};
+      QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+      clock->advance(42);
+      QCoreApplication::sendPostedEvents();  // what the loop handles before it would wait
+      QVERIFY2(frames.count() == 1,
+               qPrintable(QString("step %1 drew %2 frames").arg(step).arg(frames.count())));
+      QVERIFY(!test::updateRequestPending(*window));
+      QVERIFY(bars[0]->property("t").toDouble() != before[0]);
+      QVERIFY(bars[1]->property("t").toDouble() != before[1]);
+    }
   }
 
   // A step repaints the bars' square alone and hands only that to the screen, also in a window
@@ -153,9 +203,7 @@ class EqualizerBarsTest : public QObject {
     QVERIFY2(root, qPrintable(h.warnings().join('\n')));
     QQuickItem* bars = QmlHarness::find(root, "bars");
     const QRect square = bars->mapRectToScene(bars->boundingRect()).toAlignedRect();
-    QSignalSpy settled(h.window(), &QQuickWindow::frameSwapped);
-    h.window()->update();
-    QVERIFY(settled.wait(1000));
+    QVERIFY(drawAFrame(*h.window()));
     for (int step = 0; step < 6; ++step) {
       QSignalSpy frames(h.window(), &QQuickWindow::frameSwapped);
       clock->advance(42);
