@@ -11,7 +11,9 @@ namespace {
 // The timer by which QPlatformWindow::requestUpdate() delivers the update request; it lives in
 // the platform window's private part, reached through its protected pointer.
 struct PlatformUpdateTimer : QPlatformWindow {
-  static QBasicTimer& of(QPlatformWindow& window) { return (window.*&PlatformUpdateTimer::d_ptr)->updateTimer; }
+  static QBasicTimer& of(QPlatformWindow& window) {
+    return (window.*&PlatformUpdateTimer::d_ptr)->updateTimer;
+  }
 };
 
 // One per window, its child: it posts one delivery at a time, for every step that asks until then.
