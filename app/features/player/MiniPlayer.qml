@@ -31,8 +31,8 @@ Item {
             radius: height / 2
             tint: Theme.dark ? "#191919" : "#fefefe"
             strength: 0.85
-            border.width: bar.activeFocus ? 1.5 : 0.5
-            border.color: bar.activeFocus ? Theme.accent : Theme.hairline
+            border.width: bar.KeyboardFocus.shown ? 1.5 : 0.5
+            border.color: bar.KeyboardFocus.shown ? Theme.accent : Theme.hairline
         }
         // The bar floats over the list: it takes every press itself, so the row under it never
         // sees the tap (a plain TapHandler would let it through and play that row).

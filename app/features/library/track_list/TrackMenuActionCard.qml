@@ -32,7 +32,7 @@ SheetCard {
                 Rectangle {
                     anchors.fill: parent
                     radius: 12
-                    color: action.hovered || action.activeFocus ? Theme.hoverFill : "transparent"
+                    color: action.hovered || action.KeyboardFocus.shown ? Theme.hoverFill : "transparent"
                 }
                 Row {
                     x: 14
