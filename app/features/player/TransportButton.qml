@@ -21,12 +21,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: label
     activeFocusOnTab: true
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            event.accepted = true
-            if (!event.isAutoRepeat) button.activated()
-        }
-    }
+    ActivationKeys.onActivated: button.activated()
 
     Item {
         id: holder

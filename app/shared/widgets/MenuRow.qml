@@ -19,12 +19,7 @@ FocusScope {
     Accessible.name: entry.label || ""
     Accessible.checked: entry.checked === true
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            event.accepted = true
-            if (interactive && !event.isAutoRepeat) row.chosen()
-        }
-    }
+    ActivationKeys.onActivated: if (interactive) row.chosen()
 
     Rectangle {  // a divider: a hairline with 6 above and below
         visible: row.divider

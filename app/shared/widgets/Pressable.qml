@@ -20,12 +20,7 @@ Item {
     implicitHeight: content.childrenRect.height
     activeFocusOnTab: enabled
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-            event.accepted = true
-            if (!event.isAutoRepeat) pressable.tapped()
-        }
-    }
+    ActivationKeys.onActivated: pressable.tapped()
 
     Item {
         id: content

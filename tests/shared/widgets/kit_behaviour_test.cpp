@@ -99,6 +99,26 @@ class KitBehaviourTest : public QObject {
     QCOMPARE(root->property("taps").toInt(), 1);
   }
 
+  // Enter, Return and Space press the button the keyboard is on, once per press, and go no further;
+  // a held key repeats nothing, and every other key reaches the items around it.
+  void theKeyboardPressesAPressableOncePerKey() {
+    QmlHarness h;
+    QQuickItem* root =
+        h.load(page("property int taps: 0; property var passed: []\n"
+                    "Item { width: 200; height: 100; Keys.onPressed: (e) => page.passed.push(e.key)\n"
+                    "  Pressable { objectName: 'on'; width: 60; height: 60; onTapped: page.taps++; "
+                    "Rectangle { width: 60; height: 60 } } }"));
+    QTest::keyClick(h.window(), Qt::Key_Tab);
+    QVERIFY(QmlHarness::find(root, "on")->hasActiveFocus());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) QTest::keyClick(h.window(), key);
+    QCOMPARE(root->property("taps").toInt(), 3);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCoreApplication::sendEvent(h.window(), &held);
+    QTest::keyClick(h.window(), Qt::Key_A);
+    QCOMPARE(root->property("taps").toInt(), 3);
+    QCOMPARE(root->property("passed").toList(), QVariantList{int(Qt::Key_A)});
+  }
+
   void segmentPillsChooseAndShowTheSelection() {
     QmlHarness h;
     QQuickItem* root =
