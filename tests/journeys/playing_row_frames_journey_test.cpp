@@ -49,7 +49,9 @@ void expectStepsPaintedAlone(WindowSession& s, QQuickItem* bars, int steps) {
   QTRY_VERIFY_WITH_TIMEOUT(frames.aloneInARow() >= steps, 5000);
   const QRegion flushed = lastSoftwareFlush(s.window());
   QVERIFY2(!flushed.isEmpty() && flushed.subtracted(square).isEmpty(),
-           qPrintable(QString("handed over %1 x %2").arg(flushed.boundingRect().width()).arg(flushed.boundingRect().height())));
+           qPrintable(QString("handed over %1 x %2")
+                          .arg(flushed.boundingRect().width())
+                          .arg(flushed.boundingRect().height())));
 }
 
 }  // namespace
@@ -74,9 +76,10 @@ class PlayingRowFramesJourney : public QObject {
     s.click(playing, 0.3);
     QTRY_VERIFY_WITH_TIMEOUT(playing->property("isCurrent").toBool(), 5000);
     QQuickItem* bars = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((bars = firstInside(playing, [](const QQuickItem* item) {
-                                return item->inherits("qlm::EqualizerBarsItem");
-                              })) != nullptr,
+    QTRY_VERIFY_WITH_TIMEOUT((bars = firstInside(playing,
+                                                 [](const QQuickItem* item) {
+                                                   return item->inherits("qlm::EqualizerBarsItem");
+                                                 })) != nullptr,
                              5000);
     expectStepsPaintedAlone(s, bars, 6);
     if (QTest::currentTestFailed()) return;

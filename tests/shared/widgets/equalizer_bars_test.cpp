@@ -80,6 +80,25 @@ class EqualizerBarsTest : public QObject {
     return window.screen()->grabWindow(window.winId()).toImage();
   }
 
+  // The window of listWithBars with the bars playing on a fake clock, stepped one step at a time
+  // as the event loop would: the timer fires and the events it posts are handled.
+  struct SteppedBars {
+    std::shared_ptr<test::FakeClock> clock = std::make_shared<test::FakeClock>(0);
+    QmlHarness h{{400, 300}};
+    QQuickItem* bars = nullptr;
+
+    bool load(const QByteArray& more = {}) {
+      h.container().override<Clock>(clockProvider, clock);
+      QQuickItem* root = h.load(listWithBars("playing: true", more));
+      bars = root ? QmlHarness::find(root, "bars") : nullptr;
+      return bars && drawAFrame(*h.window());
+    }
+    void step() {
+      clock->advance(42);
+      QCoreApplication::sendPostedEvents();
+    }
+  };
+
  private slots:
   void initTestCase() { qmlRegisterType<HoverCounter>("QlmTest", 1, 0, "HoverCounter"); }
   void init() { QTest::failOnWarning(QRegularExpression(".+")); }
@@ -240,27 +259,20 @@ class EqualizerBarsTest : public QObject {
   // of the window and work out what is dirty and covered for a square of 24 pixels: the renderer
   // draws no frame, the screen gets the square, and the window shows what a fresh frame would.
   void aStepWhileNothingElseChangesSkipsTheRenderer() {
-    auto clock = std::make_shared<test::FakeClock>(0);
-    QmlHarness h({400, 300});
-    if (h.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+    SteppedBars w;
+    if (w.h.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
       QSKIP("only frames of the software renderer are painted alone");
-    h.container().override<Clock>(clockProvider, clock);
-    QQuickItem* root = h.load(listWithBars("playing: true"));
-    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
-    QQuickItem* bars = QmlHarness::find(root, "bars");
-    QVERIFY(drawAFrame(*h.window()));
-    clock->advance(42);  // the first step is drawn by the renderer, which leaves what lies beneath
-    QCoreApplication::sendPostedEvents();
-    QSignalSpy rendered(h.window(), &QQuickWindow::afterRendering);
-    QSignalSpy shownFrames(h.window(), &QQuickWindow::frameSwapped);
+    QVERIFY(w.load());
+    w.step();  // the first step is drawn by the renderer, which leaves what lies beneath
+    QSignalSpy rendered(w.h.window(), &QQuickWindow::afterRendering);
+    QSignalSpy shownFrames(w.h.window(), &QQuickWindow::frameSwapped);
     for (int step = 1; step <= 5; ++step) {
-      clock->advance(42);
-      QCoreApplication::sendPostedEvents();
+      w.step();
       QCOMPARE(shownFrames.count(), step);
       QCOMPARE(rendered.count(), 0);
-      QCOMPARE(test::lastSoftwareFlush(*h.window()), QRegion(20, 40, 25, 25));
+      QCOMPARE(test::lastSoftwareFlush(*w.h.window()), QRegion(20, 40, 25, 25));
     }
-    expectSameAsAfresh(bars, {}, onScreen(*h.window()));
+    expectSameAsAfresh(w.bars, {}, onScreen(*w.h.window()));
   }
 
   // A step goes through the renderer while it cannot be painted alone: something lies in front of
@@ -277,44 +289,27 @@ class EqualizerBarsTest : public QObject {
   }
   void aStepWithMoreToDrawGoesThroughTheRenderer() {
     QFETCH(QByteArray, more);
-    auto clock = std::make_shared<test::FakeClock>(0);
-    QmlHarness h({400, 300});
-    h.container().override<Clock>(clockProvider, clock);
-    QQuickItem* root = h.load(listWithBars("playing: true", more));
-    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
-    QQuickItem* bars = QmlHarness::find(root, "bars");
-    QVERIFY(drawAFrame(*h.window()));
+    SteppedBars w;
+    QVERIFY(w.load(more));
     for (int step = 0; step < 4; ++step) {
-      QSignalSpy rendered(h.window(), &QQuickWindow::afterRendering);
-      clock->advance(42);
-      QCoreApplication::sendPostedEvents();
+      QSignalSpy rendered(w.h.window(), &QQuickWindow::afterRendering);
+      w.step();
       QCOMPARE(rendered.count(), 1);
     }
-    expectSameAsAfresh(bars, more, onScreen(*h.window()));
+    expectSameAsAfresh(w.bars, more, onScreen(*w.h.window()));
   }
 
   // Bars whose row fades out after their steps were painted alone show no more: the fade's frames
   // are the renderer's, and what a step kept from before them no longer holds.
   void barsFadedOutAfterStepsPaintedAloneStayHidden() {
-    auto clock = std::make_shared<test::FakeClock>(0);
-    QmlHarness h({400, 300});
-    h.container().override<Clock>(clockProvider, clock);
-    QQuickItem* root = h.load(listWithBars("playing: true"));
-    QVERIFY2(root, qPrintable(h.warnings().join('\n')));
-    QQuickItem* bars = QmlHarness::find(root, "bars");
-    QVERIFY(drawAFrame(*h.window()));
-    for (int step = 0; step < 3; ++step) {
-      clock->advance(42);
-      QCoreApplication::sendPostedEvents();
-    }
-    QVERIFY(!test::lastSoftwareFlush(*h.window()).isEmpty());
-    bars->setOpacity(0);
-    QVERIFY(drawAFrame(*h.window()));
-    for (int step = 0; step < 3; ++step) {
-      clock->advance(42);
-      QCoreApplication::sendPostedEvents();
-    }
-    const QImage shown = onScreen(*h.window());
+    SteppedBars w;
+    QVERIFY(w.load());
+    for (int step = 0; step < 3; ++step) w.step();
+    QVERIFY(!test::lastSoftwareFlush(*w.h.window()).isEmpty());
+    w.bars->setOpacity(0);
+    QVERIFY(drawAFrame(*w.h.window()));
+    for (int step = 0; step < 3; ++step) w.step();
+    const QImage shown = onScreen(*w.h.window());
     QmlHarness fresh({400, 300});
     QVERIFY(fresh.load(listWithBars("opacity: 0")));
     const QImage expected = fresh.window()->grabWindow();
