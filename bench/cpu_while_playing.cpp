@@ -226,9 +226,10 @@ void PlayerCpu(benchmark::State& state) {
   }
 }
 
-// The frames the software renderer logs, one line each ("render QRegion(...)" and its timings),
-// with the region it repainted and handed to the X server: a single rectangle "QRegion(x,y wxh)"
-// or several, "QRegion(size=n, bounds=(..) - [(x,y wxh), ..])".
+// The frames the window logs, one line each, with the region repainted and handed to the X
+// server: the software renderer's ("render QRegion(...)" and its timings) and those that the
+// bars' steps paint alone ("painted alone QRegion(...)"). A region is a single rectangle
+// "QRegion(x,y wxh)" or several, "QRegion(size=n, bounds=(..) - [(x,y wxh), ..])".
 struct RenderedFrames {
   int frames = 0;
   double pixels = 0;
@@ -237,7 +238,8 @@ struct RenderedFrames {
 
 RenderedFrames renderedFrames(const QByteArray& log) {
   static const QRegularExpression frame(
-      QStringLiteral("softwarecontext\\.renderer: render QRegion\\((.*)\\)[ \\d]*$"),
+      QStringLiteral("(?:softwarecontext\\.renderer: render|qlm\\.frames: painted alone) "
+                     "QRegion\\((.*)\\)[ \\d]*$"),
       QRegularExpression::MultilineOption);
   static const QRegularExpression rect(QStringLiteral("(\\d+),(\\d+) (\\d+)x(\\d+)"));
   RenderedFrames seen;
@@ -274,7 +276,7 @@ void FramesWhilePlaying(benchmark::State& state) {
     VirtualDisplay display;
     PlayerProcess player(display.name(), data->path(),
                          {"QT_LOGGING_RULES=qlm.host.info=true;qlm.engine.info=true;"
-                          "qt.scenegraph.softwarecontext.renderer.debug=true"});
+                          "qt.scenegraph.softwarecontext.renderer.debug=true;qlm.frames.debug=true"});
     // The log is read all along: a program whose output pipe is full stops at its next line.
     collectOutput(player, 5000);
     const RenderedFrames starting = renderedFrames(player.output());

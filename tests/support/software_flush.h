@@ -10,8 +10,9 @@ class QWindow;
 
 namespace qlm::test {
 
-/// The region the last frame of `window` flushed; empty when the window is not rendered by the
-/// software renderer or has not drawn yet.
+/// The region the last frame of `window` flushed, whether the renderer drew it or the parts that
+/// changed painted it alone; empty when the window is not rendered by the software renderer or
+/// has not drawn yet.
 QRegion lastSoftwareFlush(QQuickWindow& window);
 
 /// An update request of `window` waits for the platform to deliver it (after its update delay).

@@ -40,7 +40,7 @@ void EqualizerBarsItem::setT(qreal t) {
 // A step changes nothing else, so its frame is drawn in the same pass of the event loop.
 void EqualizerBarsItem::followClock() {
   if (publish(equalizerBarsPose(elapsedMs())))
-    if (QQuickWindow* shown = window()) requestFrameAtOnce(*shown);
+    if (QQuickWindow* shown = window()) requestFrameAtOnce(*shown, solo_);
 }
 
 // The node moves the bars in the next frame; nothing of this item needs synchronising.
@@ -57,8 +57,9 @@ QSGNode* EqualizerBarsItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) 
   if (!node) {
     QQuickWindow* shown = window();
     const bool software = shown->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    solo_ = software && soloFramesPossible(*shown) ? std::make_shared<EqualizerBarsSolo>(pose_) : nullptr;
     node = new EqualizerBarsNode(*QQuickItemPrivate::get(this)->sceneGraphContext(),
-                                 software ? shown : nullptr, pose_);
+                                 software ? shown : nullptr, pose_, solo_);
   }
   node->setLook(side_, color_);
   return node;

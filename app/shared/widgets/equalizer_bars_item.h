@@ -8,13 +8,16 @@
 // A step only publishes the new value to the bars' scene-graph node and asks the window for a
 // frame (EqualizerBarsNode moves the bars itself), so playing costs one small repaint per step
 // and touches no other item. That frame is drawn in the same pass of the event loop as the step
-// (requestFrameAtOnce), not after the platform's update delay.
+// (requestFrameAtOnce), not after the platform's update delay, and under the software renderer
+// a step while nothing else changes repaints the bars' square without the renderer
+// (EqualizerBarsSolo).
 
 #include <QColor>
 #include <memory>
 
 #include "core/theme/paced_clock.h"
 #include "shared/widgets/equalizer_bars_node.h"
+#include "shared/widgets/equalizer_bars_solo.h"
 
 namespace qlm {
 
@@ -56,6 +59,7 @@ class EqualizerBarsItem : public PacedClock {
   QColor color_;
   qreal t_ = 0;
   std::shared_ptr<EqualizerBarsPoseCell> pose_ = std::make_shared<EqualizerBarsPoseCell>(0.0);
+  std::shared_ptr<EqualizerBarsSolo> solo_;  // in a window whose steps can be painted alone
 };
 
 }  // namespace qlm

@@ -7,11 +7,12 @@
 namespace qlm {
 
 EqualizerBarsNode::EqualizerBarsNode(QSGContext& context, QQuickWindow* softwareWindow,
-                                     std::shared_ptr<const EqualizerBarsPoseCell> pose)
+                                     std::shared_ptr<const EqualizerBarsPoseCell> pose,
+                                     std::shared_ptr<EqualizerBarsSolo> solo)
     : pose_(std::move(pose)) {
   setFlag(UsePreprocess);
   if (softwareWindow) {
-    painter_ = new EqualizerBarsPainter(*softwareWindow);
+    painter_ = new EqualizerBarsPainter(*softwareWindow, std::move(solo));
     appendChildNode(painter_);
     return;
   }

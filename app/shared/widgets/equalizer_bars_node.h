@@ -24,6 +24,8 @@ class QQuickWindow;
 
 namespace qlm {
 
+class EqualizerBarsSolo;
+
 /// The animation value shared by the item (GUI thread, writes) and its node (render thread, reads).
 using EqualizerBarsPoseCell = std::atomic<double>;
 
@@ -31,9 +33,11 @@ using EqualizerBarsPoseCell = std::atomic<double>;
 // combined transform of transform nodes only, and takes it from the parent when a bar moves.
 class EqualizerBarsNode : public QSGTransformNode {
  public:
-  /// `softwareWindow`: the window when the software renderer draws it, else null.
+  /// `softwareWindow`: the window when the software renderer draws it, else null; `solo` (may be
+  /// null): the steps that may repaint the bars alone, in such a window.
   EqualizerBarsNode(QSGContext& context, QQuickWindow* softwareWindow,
-                    std::shared_ptr<const EqualizerBarsPoseCell> pose);
+                    std::shared_ptr<const EqualizerBarsPoseCell> pose,
+                    std::shared_ptr<EqualizerBarsSolo> solo = nullptr);
 
   /// While the item is synchronised (GUI thread blocked): the square's side and the bars' colour.
   void setLook(double side, const QColor& color);

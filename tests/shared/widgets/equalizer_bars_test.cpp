@@ -55,17 +55,49 @@ class EqualizerBarsTest : public QObject {
   }
 
   // A window like the player's: a list of texts, the bars of its playing row, and the whole-window
-  // repaint that a change of language or theme uses.
-  static QByteArray listWithBars(const QByteArray& barsPose) {
+  // repaint that a change of language or theme uses; `more` adds items after the bars.
+  static QByteArray listWithBars(const QByteArray& barsPose, const QByteArray& more = {}) {
     return "import QtQuick\nimport Quilmera\n"
            "Rectangle { anchors.fill: parent; color: Theme.background\n"
            "  Column { x: 60; Repeater { model: 14; QlmText { required property int index\n"
            "    text: 'Song ' + index + ' by an artist of the list' } } }\n"
-           "  EqualizerBars { objectName: 'bars'; x: 20; y: 40; size: 24; " +
-           barsPose +
-           " }\n"
-           "  WholeWindowRepaint {} }";
+           "  EqualizerBars { id: bars; objectName: 'bars'; x: 20; y: 40; size: 24; " +
+           barsPose + " }\n" + more + "\n  WholeWindowRepaint {} }";
   }
+
+  // What the window of listWithBars(pose, more) shows when drawn afresh with the bars at `bars`'s
+  // pose, beside what `shown` shows.
+  static void expectSameAsAfresh(QQuickItem* bars, const QByteArray& more, const QImage& shown) {
+    QmlHarness fresh({400, 300});
+    QVERIFY(
+        fresh.load(listWithBars("t: " + QByteArray::number(bars->property("t").toDouble(), 'g', 17), more)));
+    const QImage expected = fresh.window()->grabWindow();
+    QCOMPARE(shown.convertToFormat(expected.format()), expected);
+  }
+
+  // What the window shows on its screen (under the offscreen platform, its backing store).
+  static QImage onScreen(QQuickWindow& window) {
+    return window.screen()->grabWindow(window.winId()).toImage();
+  }
+
+  // The window of listWithBars with the bars playing on a fake clock, stepped one step at a time
+  // as the event loop would: the timer fires and the events it posts are handled.
+  struct SteppedBars {
+    std::shared_ptr<test::FakeClock> clock = std::make_shared<test::FakeClock>(0);
+    QmlHarness h{{400, 300}};
+    QQuickItem* bars = nullptr;
+
+    bool load(const QByteArray& more = {}) {
+      h.container().override<Clock>(clockProvider, clock);
+      QQuickItem* root = h.load(listWithBars("playing: true", more));
+      bars = root ? QmlHarness::find(root, "bars") : nullptr;
+      return bars && drawAFrame(*h.window());
+    }
+    void step() {
+      clock->advance(42);
+      QCoreApplication::sendPostedEvents();
+    }
+  };
 
  private slots:
   void initTestCase() { qmlRegisterType<HoverCounter>("QlmTest", 1, 0, "HoverCounter"); }
@@ -217,12 +249,70 @@ class EqualizerBarsTest : public QObject {
                               .arg(flushed.boundingRect().x())
                               .arg(flushed.boundingRect().y())));
     }
-    const QImage shown = h.window()->screen()->grabWindow(h.window()->winId()).toImage();
+    const QImage shown = onScreen(*h.window());
+    QVERIFY(shown.copy(square) != shown.copy(0, 0, 24, 24));  // the bars are there at all
+    expectSameAsAfresh(bars, {}, shown);
+  }
 
+  // While nothing else in the window changes, a step after the first repaints the bars from what
+  // the renderer's last frame left beneath them, without the renderer, which would walk every node
+  // of the window and work out what is dirty and covered for a square of 24 pixels: the renderer
+  // draws no frame, the screen gets the square, and the window shows what a fresh frame would.
+  void aStepWhileNothingElseChangesSkipsTheRenderer() {
+    SteppedBars w;
+    if (w.h.window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+      QSKIP("only frames of the software renderer are painted alone");
+    QVERIFY(w.load());
+    w.step();  // the first step is drawn by the renderer, which leaves what lies beneath
+    QSignalSpy rendered(w.h.window(), &QQuickWindow::afterRendering);
+    QSignalSpy shownFrames(w.h.window(), &QQuickWindow::frameSwapped);
+    for (int step = 1; step <= 5; ++step) {
+      w.step();
+      QCOMPARE(shownFrames.count(), step);
+      QCOMPARE(rendered.count(), 0);
+      QCOMPARE(test::lastSoftwareFlush(*w.h.window()), QRegion(20, 40, 25, 25));
+    }
+    expectSameAsAfresh(w.bars, {}, onScreen(*w.h.window()));
+  }
+
+  // A step goes through the renderer while it cannot be painted alone: something lies in front of
+  // the bars, or an item changed in the same pass (a text that shows the bars' pose). The window
+  // then shows, step after step, what a fresh frame shows.
+  void aStepWithMoreToDrawGoesThroughTheRenderer_data() {
+    QTest::addColumn<QByteArray>("more");
+    QTest::newRow("a veil in front") << QByteArray(
+        "Rectangle { x: 30; y: 50; width: 40; height: 8; color: '#80ff0000' }");
+    QTest::newRow("a small badge in front")
+        << QByteArray("Rectangle { x: 40; y: 60; width: 3; height: 3; color: 'black' }");
+    QTest::newRow("a text that follows the pose")
+        << QByteArray("QlmText { x: 300; y: 260; text: bars.t.toFixed(5) }");
+  }
+  void aStepWithMoreToDrawGoesThroughTheRenderer() {
+    QFETCH(QByteArray, more);
+    SteppedBars w;
+    QVERIFY(w.load(more));
+    for (int step = 0; step < 4; ++step) {
+      QSignalSpy rendered(w.h.window(), &QQuickWindow::afterRendering);
+      w.step();
+      QCOMPARE(rendered.count(), 1);
+    }
+    expectSameAsAfresh(w.bars, more, onScreen(*w.h.window()));
+  }
+
+  // Bars whose row fades out after their steps were painted alone show no more: the fade's frames
+  // are the renderer's, and what a step kept from before them no longer holds.
+  void barsFadedOutAfterStepsPaintedAloneStayHidden() {
+    SteppedBars w;
+    QVERIFY(w.load());
+    for (int step = 0; step < 3; ++step) w.step();
+    QVERIFY(!test::lastSoftwareFlush(*w.h.window()).isEmpty());
+    w.bars->setOpacity(0);
+    QVERIFY(drawAFrame(*w.h.window()));
+    for (int step = 0; step < 3; ++step) w.step();
+    const QImage shown = onScreen(*w.h.window());
     QmlHarness fresh({400, 300});
-    QVERIFY(fresh.load(listWithBars("t: " + QByteArray::number(bars->property("t").toDouble(), 'g', 17))));
+    QVERIFY(fresh.load(listWithBars("opacity: 0")));
     const QImage expected = fresh.window()->grabWindow();
-    QVERIFY(shown.copy(square) != expected.copy(0, 0, 24, 24));  // the bars are there at all
     QCOMPARE(shown.convertToFormat(expected.format()), expected);
   }
 };
