@@ -19,6 +19,7 @@
 #include "host/host_window.h"
 #include "host/instance_server.h"
 #include "host/single_instance.h"
+#include "host/zeroed_blocks.h"
 
 namespace {
 
@@ -59,21 +60,26 @@ int main(int argc, char* argv[]) {
   // Blocks from 1 MiB up (the lists of a large library: sorted orders, queues, their copies for a
   // worker) are mapped apart and given back when freed. glibc's default raises this threshold to
   // the largest block freed so far, after which every transient copy of a long list stays resident
-  // in the heap: 45 MB more while 100 000 tracks play. It has a price: libmpv zero-fills a 10 MiB
-  // probe buffer for every file it opens, which is then mapped afresh each time, about 2 600 page
-  // faults (7 to 10 ms) per change of song. A threshold above it (16 MiB, with a trim threshold to
-  // match) saves those but keeps 30 to 37 MB more resident while 100 000 tracks play, for as long
-  // as the player runs, against a cost paid once a song. Handing freed memory back with
-  // malloc_trim does not change that trade: libmpv's opener threads are handed the heaps in turn,
-  // and each heap keeps a freed buffer at its top, which malloc_trim leaves in place. Even with a
-  // trim every 5 s the player held 27 MB more at 10 000 tracks after 30 changes of song, for
-  // 5 ms less a change. Fewer heaps do not change it either. With a single heap (and the 16 MiB
-  // threshold) the openers share one buffer: 9 ms and 2 400 faults less a change, but 17 MiB more
-  // at 10 000 tracks, 7 MiB more at 100 000, and a 100 000-track list shows 1.6 times as late, its
-  // readers waiting for the heap. With two: 9 ms less for 9 and 22 MiB more, 1.4 times as late. In
-  // the main heap malloc_trim does reach the buffer, which is then mapped afresh: trimmed every
-  // 5 s it saved only 4 ms a change.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // in the heap: 45 MB more while 100 000 tracks play. A block mapped afresh costs a page fault for
+  // each page written: libmpv's 10 MiB probe buffer, zero-filled for every file it opens, cost
+  // about 2 600 faults (7 to 10 ms) per change of song until the host took over libavutil's
+  // zeroing, which leaves the pages of a large block unwritten (host/zeroed_blocks.h).
+  // Measured against that cost and rejected, as the price is paid for as long as the player runs:
+  // - A threshold above the buffer (16 MiB, with a trim threshold to match) keeps 30 to 37 MB more
+  //   resident while 100 000 tracks play. Handing freed memory back with malloc_trim does not
+  //   change that trade: libmpv's opener threads are handed the heaps in turn, and each heap keeps
+  //   a freed buffer at its top, which malloc_trim leaves in place. Even with a trim every 5 s the
+  //   player held 27 MB more at 10 000 tracks after 30 changes of song, for 5 ms less a change.
+  // - Fewer heaps: with a single heap (and the 16 MiB threshold) the openers share one buffer, 9 ms
+  //   and 2 400 faults less a change, but 17 MiB more at 10 000 tracks, 7 MiB more at 100 000, and
+  //   a 100 000-track list shows 1.6 times as late, its readers waiting for the heap. With two: 9 ms
+  //   less for 9 and 22 MiB more, 1.4 times as late. In the main heap malloc_trim does reach the
+  //   buffer, which is then mapped afresh: trimmed every 5 s it saved only 4 ms a change.
+  // - Transparent huge pages for the mapped blocks (GLIBC_TUNABLES=glibc.malloc.hugetlb=1, the
+  //   system's mode being "madvise"): 4.6 times fewer faults, but the opener threads took 6.7 ms
+  //   more a change (16.7 ms against 10), the kernel clearing each fresh 2 MiB page, and the heaps,
+  //   on huge pages too, held 3 MiB more at 10 000 tracks.
+  mallopt(M_MMAP_THRESHOLD, int(qlm::host::kMappedBlockBytes));
   // Four heaps shared by all threads instead of up to eight per core: a worker that once built a
   // long list (the library's readers, the sorting and search workers, the preference writer)
   // otherwise keeps a heap of its own whose freed small blocks stay resident. Two heaps would save

@@ -108,9 +108,13 @@ void MpvAudioPlayerService::watchEngine(MpvEngine& engine, int number) {
             }
             // The last errors of a file left behind (one damaged near its end, say) are not the
             // current track's: they are in the log only.
-            if (source != active_.get() || aboutFileLeft || !isErrorReport(prefix, level, text) ||
+            if (aboutFileLeft || !isErrorReport(prefix, level, text) ||
                 text.toLower().contains(QLatin1String("filter")))
               return;
+            // A crossfade's next file can fail before the crossfade has made it the current one (a
+            // file deleted after it was queued fails at once): its errors are told once it is.
+            if (source == fadingIn_) return fadeInErrors_.append(text);
+            if (source != active_.get()) return;
             // While libmpv moves on to the next file, its errors concern that file, and so do those
             // that name it while libmpv reads it ahead: they are told once the player has moved on
             // to it, so that they name the right track.
@@ -355,11 +359,14 @@ Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros durati
   std::exception_ptr failure;
   try {
     if (!incoming) incoming = co_await prepareSpare();
+    fadingIn_ = incoming.get();
     co_await incoming->setProperty(QString("volume"), QString("0"));
     co_await load(*incoming, path, true);
   } catch (...) {
     failure = std::current_exception();
   }
+  fadingIn_ = nullptr;
+  const QStringList errors = std::exchange(fadeInErrors_, {});
   if (failure) {
     // The incoming engine is given up, so no more than two engines ever live; the current track
     // plays on alone.
@@ -373,6 +380,18 @@ Task<void> MpvAudioPlayerService::crossfadeOperation(QString path, Micros durati
   fadeStartMs_ = clock_.monotonicMs();
   fadeTotalMs_ = fadeTotalMs(duration);
   scheduleFadeTick();
+  // A file that failed before the bind is stopped as after an open. The outgoing track fades out
+  // all the same, as at every change of track; nothing fades in.
+  if (active_->hasFailedFile()) onFileSettled();
+  // Told after the caller has taken the crossfade in: its queue moves on to the file only once the
+  // crossfade has started, and the errors must name that file's track.
+  if (!errors.isEmpty())
+    QMetaObject::invokeMethod(
+        this,
+        [this, errors] {
+          for (const QString& error : errors) emit errorReported(error);
+        },
+        Qt::QueuedConnection);
 }
 
 void MpvAudioPlayerService::scheduleFadeTick() {

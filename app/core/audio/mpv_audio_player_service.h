@@ -124,6 +124,9 @@ class MpvAudioPlayerService : public AudioPlayerService {
   int loadsUnderWay_ = 0;
   /// Engine errors reported while libmpv was moving on to the next file, told once it has.
   QStringList advanceErrors_;
+  /// The engine a crossfade is loading its file in, and that file's errors until it is the active one.
+  MpvEngine* fadingIn_ = nullptr;
+  QStringList fadeInErrors_;
   quint64 loadGeneration_ = 0;
   std::optional<QFuture<void>> disposal_;
 };

@@ -19,6 +19,7 @@
 #include "playback_rig.h"
 #include "support/audio_fixtures.h"
 #include "support/broken_audio.h"
+#include "support/fake_clock.h"
 #include "support/run_task.h"
 
 using namespace std::chrono_literals;
@@ -54,6 +55,7 @@ class UnplayableTracksTest : public QObject {
     const QString songs = files.filePath("songs/");
     QVERIFY(qlm::test::makeAudioFile(songs + "first.wav", 2));
     QVERIFY(qlm::test::makeAudioFile(songs + "after.aiff", 3.5));
+    QVERIFY(qlm::test::makeAudioFile(songs + "long.wav", 8));
     qlm::test::writeRandomBytes(songs + "garbage.mp3");
     qlm::test::writeFlacWithBrokenStreamInfo(songs + "broken.flac");
     qlm::test::writeWavTheOutputRefuses(songs + "refused.wav");
@@ -128,6 +130,62 @@ class UnplayableTracksTest : public QObject {
     runTask(rig.controller->togglePlay());
     QTest::qWait(500);  // it must neither count nor pass on to the next in this time
     QCOMPARE(rig.queue.state().current()->id(), brokenId);
+    QCOMPARE(rig.track(brokenId).playCount, 0);
+    QCOMPARE(rig.track("after").playCount, 0);
+    runTask(player.dispose());
+  }
+
+  // Reached at the end of a track, with and without a crossfade: the track before it is heard to
+  // its end, or faded out over its last seconds, and is never cut off. A file deleted after it was
+  // queued fails at once, while the crossfade is still loading it.
+  void theTrackBeforeOneThatCannotBePlayedIsHeardToItsEnd_data() {
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<int>("crossfade");
+    for (const int seconds : {0, 3})
+      for (const QString broken : {"gone.wav", "garbage.mp3"})
+        QTest::newRow(qPrintable(broken + QString(", crossfade %1 s").arg(seconds))) << broken << seconds;
+  }
+
+  void theTrackBeforeOneThatCannotBePlayedIsHeardToItsEnd() {
+    QFETCH(QString, broken);
+    QFETCH(int, crossfade);
+    qlm::test::FakeClock fadeClock;  // the fade moves only when the test moves it
+    qlm::MpvAudioPlayerService player(silent(), fadeClock);
+    qlm::test::PlaybackRig rig(player, files.path());
+    rig.clock->advance(10'000);
+    rig.crossfade->set(crossfade);
+    const QList<qlm::Track> list{rig.addTrack("long", 8000, 0, "wav"),
+                                 rig.addTrack(broken.section('.', 0, 0), 6000, 0, broken.section('.', 1)),
+                                 rig.addTrack("after", 3500, 0, "aiff")};
+    const QString brokenId = list[1].id;
+    QSignalSpy notices(&rig.notices, &qlm::NoticeService::noticeShown);
+    qlm::Micros heardOfLong{0};
+    connect(&player, &qlm::AudioPlayerService::positionChanged, this, [&](qlm::Micros position) {
+      if (rig.queue.state().current()->id() == "long") heardOfLong = std::max(heardOfLong, position);
+    });
+
+    QVERIFY(runTask(rig.controller->playContext(list, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(player.isPlaying() && player.position() > 100ms, 3000);
+    runTask(player.seek(5500ms));
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 5000);
+    QCOMPARE(notices.first().first().toString(), "Could not play Song " + brokenId);
+    if (crossfade > 0) {
+      // The last seconds still sound, fading out, and go quiet only at the end of the fade.
+      QVERIFY(player.isCrossfading());
+      fadeClock.advance(1200);
+      QVERIFY(player.isCrossfading());
+      QVERIFY(player.lastFadeVolumes().first > 10 && player.lastFadeVolumes().first < 95);
+      fadeClock.advance(2000);
+      QTRY_VERIFY_WITH_TIMEOUT(!player.isCrossfading(), 2000);
+      QVERIFY(player.lastFadeVolumes().first < 1);
+    } else {
+      QVERIFY(heardOfLong > 7s);  // position reports come a few times a second
+    }
+    QTest::qWait(800);  // the track after it would be playing by now
+    QCOMPARE(rig.queue.state().current()->id(), brokenId);
+    QVERIFY(!player.isPlaying());
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(rig.track("long").playCount, 1);
     QCOMPARE(rig.track(brokenId).playCount, 0);
     QCOMPARE(rig.track("after").playCount, 0);
     runTask(player.dispose());
