@@ -29,7 +29,8 @@ class DialogFolders {
 };
 
 inline const Provider<DialogFolders> dialogFoldersProvider{
-    "dialogFoldersProvider",
-    [](ProviderContainer& c) { return std::make_shared<DialogFolders>(c.shared(sharedPreferencesProvider)); }};
+    "dialogFoldersProvider", [](ProviderContainer& c) {
+      return std::make_shared<DialogFolders>(c.shared(sharedPreferencesProvider));
+    }};
 
 }  // namespace qlm
