@@ -27,6 +27,7 @@
 #include "core/tags/artist_list.h"
 #include "core/tags/cover_image.h"
 #include "core/tags/metadata_repair.h"
+#include "core/tags/mpeg_frames.h"
 #include "core/tags/stream_window.h"
 #include "core/tags/tracked_file.h"
 
@@ -183,6 +184,8 @@ TagMetadata readMpegAsItIs(TagLib::IOStream* s, const QString& path, bool getIma
   requireValid(f, path, "MP3");
   TagMetadata m = readCommon(f, true, -1);
   takeMpegTags(f, getImage, m);
+  if (const TagLib::MPEG::Properties* audio = f.audioProperties(); audio && !audio->xingHeader())
+    if (const std::optional<long long> counted = mpeg::countedDurationMs(f)) m.durationMs = *counted;
   return m;
 }
 

@@ -171,6 +171,29 @@ class ReadTagsTest : public QObject {
     QVERIFY(m.durationMs.value_or(0) > 1900);
   }
 
+  // Without a Xing or VBRI header TagLib takes the first frame's bitrate for the whole file; lame's
+  // -t leaves the header out. Six seconds of which the first is quiet: the quiet frames are small.
+  void mp3LengthHoldsWithOrWithoutALengthHeader_data() {
+    QTest::addColumn<QStringList>("lameArgs");
+    QTest::newRow("VBR, no header") << QStringList{"-V", "2", "-t"};
+    QTest::newRow("VBR, Xing header") << QStringList{"-V", "2"};
+    QTest::newRow("CBR, no header") << QStringList{"-b", "128", "-t"};
+    QTest::newRow("VBR, no header, ID3v1 behind") << QStringList{"-V", "2", "-t"};
+  }
+  void mp3LengthHoldsWithOrWithoutALengthHeader() {
+    QFETCH(QStringList, lameArgs);
+    const QString wav = file("six.wav");
+    const QString mp3 = file(QString("%1.mp3").arg(QTest::currentDataTag()));
+    QVERIFY(qlm::test::runTool("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "6",
+                                       "pinknoise", "fade", "h", "1", "6", "0"}));
+    QVERIFY(qlm::test::runTool("lame", QStringList{"--quiet"} << lameArgs << wav << mp3));
+    if (QString(QTest::currentDataTag()).contains("behind"))
+      qlm::test::writeBytes(mp3, qlm::test::fileBytes(mp3) + "TAG" + QByteArray(125, ' '));
+    const qlm::TagMetadata m = readTags(mp3);
+    QVERIFY2(qAbs(m.durationMs.value_or(0) - 6000) <= 80,
+             qPrintable(QString::number(m.durationMs.value_or(0))));
+  }
+
   // A file that no audio reader recognises but that ends in an APEv2 tag (written by mutagen) is
   // read from that tag alone, also with an ID3v1 tag behind it.
   void fileKnownOnlyByItsApeTagIsReadFromIt_data() {
