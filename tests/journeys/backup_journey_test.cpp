@@ -36,12 +36,6 @@ void openSection(WindowSession& s, const QString& label) {
   s.clickWhenStill(item);
 }
 
-QFileDialog* shownFileDialog() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-  return nullptr;
-}
-
 // Types `path` into the system's file dialog once it shows and takes it with Enter.
 void chooseInFileDialog(WindowSession& s, const QString& path) {
   QFileDialog* dialog = nullptr;
@@ -109,13 +103,7 @@ class BackupJourney : public QObject {
                               QLocale("en").toString(QDate::currentDate(), "MMM yy") + ".qlm");
   }
 
-  // Every warning fails the journey but the offscreen platform's notes that it cannot raise the
-  // system's file dialog or grab the keyboard for it (no window system is there to ask).
-  void init() {
-    QTest::failOnWarning(
-        QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")(?!This plugin does not support "
-                           "(raise|grabbing|propagateSizeHints))"));
-  }
+  void init() { failOnAnyWarningButTheFileDialogsNotes(); }
 
   void aBackupGoesIntoTheOfferedDocumentsFolder() {
     TempAppEnv env;

@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 #include <sqlite3.h>
+#include <QApplication>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
@@ -35,16 +36,33 @@ void endOnThreadWarning(QtMsgType type, const QMessageLogContext& context, const
   std::abort();
 }
 
-}  // namespace
-
-void failOnAnyWarning() {
-  QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+void endRunsOnThreadWarnings() {
   // Above the test log's own handler, which gets every message first; it stays until the run ends.
   static const bool watching = [] {
     testLogHandler = qInstallMessageHandler(endOnThreadWarning);
     return true;
   }();
   Q_UNUSED(watching);
+}
+
+}  // namespace
+
+void failOnAnyWarning() {
+  QTest::failOnWarning(QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")"));
+  endRunsOnThreadWarnings();
+}
+
+void failOnAnyWarningButTheFileDialogsNotes() {
+  QTest::failOnWarning(
+      QRegularExpression("^(?!\\s*OpenType support missing for \"Roboto\")(?!This plugin does not support "
+                         "(raise|grabbing|propagateSizeHints))"));
+  endRunsOnThreadWarnings();
+}
+
+QFileDialog* shownFileDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
 }
 
 QQuickItem* waitForItem(WindowSession& s, const QString& name, int timeoutMs) {

@@ -5,6 +5,7 @@
 // what lands on disk (the library's rows, files). It never sets a property or calls an invokable
 // to move the program on. Any warning fails the journey.
 
+#include <QFileDialog>
 #include <QImage>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -19,6 +20,12 @@ namespace qlm::test {
 /// for fonts without OpenType tables. From then on, a warning that an object was used from a thread
 /// it does not live in ends the run at once with its stack, whenever it comes.
 void failOnAnyWarning();
+/// The same for a journey through the desktop's file dialog, but for the offscreen platform's notes
+/// that it cannot raise that dialog or grab the keyboard for it (no window system is there to ask).
+void failOnAnyWarningButTheFileDialogsNotes();
+
+/// The desktop's file dialog while it shows, or null.
+QFileDialog* shownFileDialog();
 
 /// The one visible item of that object name, once it shows; fails the test after `timeoutMs`.
 QQuickItem* waitForItem(WindowSession& s, const QString& name, int timeoutMs = 10000);

@@ -114,6 +114,51 @@ class LyricsJourneyTest : public QObject {
     shoot(s.window(), "lyrics-edited");
   }
 
+  // Mixed lyrics typed into the editor: each line runs in its own direction, the Arabic one from
+  // the right and the English ones from the left with their time stamps first, whichever comes
+  // first in the text.
+  void eachTypedLineRunsInItsOwnDirection_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("Arabic first") << QStringList{"[00:01.00]مرحبا بالعالم", "[00:02.00]Hello world",
+                                                 "[00:03.00]Goodbye"};
+    QTest::newRow("English first") << QStringList{"[00:01.00]Hello world", "[00:02.00]مرحبا بالعالم",
+                                                  "[00:03.00]Goodbye"};
+  }
+  void eachTypedLineRunsInItsOwnDirection() {
+    QFETCH(QStringList, lines);
+    TempAppEnv env;
+    QTemporaryDir music;
+    QVERIFY(makeAudioFile(music.filePath("Mixed.mp3"), kSongSeconds, {{"title", "Mixed"}}));
+    WindowSession s(env.folders());
+    playAndShowLyrics(s, music.path());
+    if (QTest::currentTestFailed()) return;
+    clickOn(s, "lyricsAddButton");
+    QQuickItem* area = waitForItem(s, "lyricsEditText");
+    QVERIFY(area);
+    QTRY_VERIFY(area->hasActiveFocus());
+    // Typed as a keyboard of each script types it: key events that carry the letter.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) pressKey(s, Qt::Key_Return);
+      for (const QChar letter : lines[i])
+        QTest::sendKeyEvent(QTest::Click, &s.window(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    }
+    QTRY_COMPARE(area->property("text").toString(), lines.join(u'\n'));
+
+    // Where each line's time stamp stands: its opening bracket's place in the text area.
+    const double middle = area->width() / 2;
+    qsizetype start = 0;
+    for (const QString& line : lines) {
+      QRectF bracket;
+      QVERIFY(QMetaObject::invokeMethod(area, "positionToRectangle", Q_RETURN_ARG(QRectF, bracket),
+                                        Q_ARG(int, int(start))));
+      const bool rightToLeft = line.contains(QRegularExpression("\\p{Arabic}"));
+      QVERIFY2(
+          rightToLeft ? bracket.left() > middle : bracket.left() < middle,
+          qPrintable(QString("\"%1\" starts at %2 of %3").arg(line).arg(bracket.left()).arg(area->width())));
+      start += line.size() + 1;
+    }
+  }
+
   void reducedMotionMovesTheHighlightWithoutAFade() {
     TempAppEnv env;
     QTemporaryDir music;

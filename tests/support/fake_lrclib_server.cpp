@@ -86,6 +86,9 @@ void FakeLrclibServer::reply(QTcpSocket* socket, const FakeAnswer& a) {
       socket->abort();
       return;
     }
+    case FakeAnswer::Kind::endless:
+      sendEndlessly(socket);
+      return;
     case FakeAnswer::Kind::respond:
     case FakeAnswer::Kind::truncate:
       break;
@@ -100,6 +103,21 @@ void FakeLrclibServer::reply(QTcpSocket* socket, const FakeAnswer& a) {
     return;
   }
   socket->write(head + a.body);
+}
+
+void FakeLrclibServer::sendEndlessly(QTcpSocket* socket) {
+  constexpr qint64 kChunk = 1 << 20;
+  constexpr qint64 kMost = qint64(512) << 20;
+  socket->write("HTTP/1.1 200 X\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n[");
+  const QByteArray blanks(kChunk, ' ');
+  auto more = [this, socket, blanks] {
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > kChunk) return;
+    if (endlessBytesSent_ >= kMost) return socket->disconnectFromHost();
+    socket->write(blanks);
+    endlessBytesSent_ += blanks.size();
+  };
+  connect(socket, &QTcpSocket::bytesWritten, this, more);
+  more();
 }
 
 }  // namespace qlm::test

@@ -16,6 +16,11 @@
 namespace qlm {
 namespace {
 
+/// Far above any answer of the service (a search's 20 records take a few hundred kilobytes): a
+/// server that sends more, or without end, would otherwise be held in memory whole, three times
+/// over by the time it is decoded.
+constexpr qint64 kMostAnswerBytes = qint64(16) << 20;
+
 /// Deletes a reply on every way out, unless the network manager has already taken it with itself.
 struct ReplyGuard {
   QPointer<QNetworkReply> reply;
@@ -92,17 +97,24 @@ Task<std::optional<QJsonValue>> LrclibClient::get(QString path, Parameters param
     timedOut = true;
     if (reply) reply->abort();
   });
+  bool tooLarge = false;
+  QObject::connect(pending, &QNetworkReply::readyRead, pending, [reply = pending, &tooLarge] {
+    if (reply->bytesAvailable() <= kMostAnswerBytes) return;
+    tooLarge = true;
+    reply->abort();
+  });
   co_await pending;
   limit.reset();
 
   if (timedOut) throw LyricsException(LyricsError::timeout);
   if (!guard.reply) throw LyricsException(LyricsError::offline);  // the client is going away
   QNetworkReply* const reply = guard.reply.data();
-  if (isTransportFailure(*reply)) raiseTransportFailure(*reply);
+  if (!tooLarge && isTransportFailure(*reply)) raiseTransportFailure(*reply);
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status == 404) co_return std::nullopt;
   if (status == 429) throw LyricsException(LyricsError::rateLimited);
   if (status != 200) throw LyricsException(LyricsError::server);
+  if (tooLarge) co_return std::nullopt;  // given up on, as a body that does not decode
   co_return jsonOf(reply->readAll());
 }
 

@@ -27,6 +27,7 @@
 #include "core/tags/artist_list.h"
 #include "core/tags/cover_image.h"
 #include "core/tags/metadata_repair.h"
+#include "core/tags/mpeg_frames.h"
 #include "core/tags/stream_window.h"
 #include "core/tags/tracked_file.h"
 
@@ -183,6 +184,8 @@ TagMetadata readMpegAsItIs(TagLib::IOStream* s, const QString& path, bool getIma
   requireValid(f, path, "MP3");
   TagMetadata m = readCommon(f, true, -1);
   takeMpegTags(f, getImage, m);
+  if (const TagLib::MPEG::Properties* audio = f.audioProperties(); audio && !audio->xingHeader())
+    if (const std::optional<long long> counted = mpeg::countedDurationMs(f)) m.durationMs = *counted;
   return m;
 }
 
@@ -403,6 +406,9 @@ std::optional<TagMetadata> readBehindId3(TagLib::IOStream* s, const QString& pat
   return std::nullopt;
 }
 
+/// How far into a file MP3 frames are looked for behind bytes that are no tag.
+constexpr long kJunkBeforeMpegReach = 64 * 1024;
+
 TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) {
   using namespace TagLib;
   // Content decides, never the extension. TagLib's MP3 test looks for a frame only a short way
@@ -412,7 +418,8 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   // reader, which knows both tags and the audio's length. An Ogg body behind an ID3v2 tag comes
   // first, before the MP3 test can take a chance frame sync in it for MPEG audio; so do WAV and
   // AIFF, named by their first bytes, whose samples begin within the MP3 test's reach, and Ogg
-  // FLAC, which FLAC's test would take for a FLAC file.
+  // FLAC, which FLAC's test would take for a FLAC file. MP3 frames behind other bytes are looked
+  // for last of the audio formats, as the others all start with a mark of their own.
   if (std::optional<TagMetadata> behind = readBehindId3(s, path, getImage)) return std::move(*behind);
   if (RIFF::WAV::File::isSupported(s)) return readWav(s, path);
   if (RIFF::AIFF::File::isSupported(s)) return readAiff(s, path);
@@ -423,7 +430,8 @@ TagMetadata readStream(TagLib::IOStream* s, const QString& path, bool getImage) 
   if (Ogg::Vorbis::File::isSupported(s)) return readOgg<Ogg::Vorbis::File>(s, path, getImage);
   if (Ogg::Opus::File::isSupported(s)) return readOgg<Ogg::Opus::File>(s, path, getImage);
   if (adts::isAdts(*s)) return readAdts(s, path, getImage);
-  if (id3v2LengthAt(*s, 0) > 0) return readMpeg(s, path, getImage);
+  if (id3v2LengthAt(*s, 0) > 0 || mpeg::hasFramesWithin(*s, kJunkBeforeMpegReach))
+    return readMpeg(s, path, getImage);
   if (std::optional<TagMetadata> ape = readTrailingApe(*s, getImage)) return std::move(*ape);
   throw TagReadError(TagReadError::Kind::Unrecognised,
                      QStringLiteral("unrecognised audio file: %1").arg(path));

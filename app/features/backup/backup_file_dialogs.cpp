@@ -5,11 +5,12 @@
 namespace qlm {
 
 Task<std::optional<QString>> DesktopBackupFileDialogs::pickFolder(QString startFolder) {
-  return runFileDialogForOne({.mode = FileDialogMode::folder, .startFolder = std::move(startFolder)});
+  return runFileDialogForOne(folders_,
+                             {.mode = FileDialogMode::folder, .startFolder = std::move(startFolder)});
 }
 
 Task<std::optional<QString>> DesktopBackupFileDialogs::pickFile(QString label, QStringList extensions) {
-  return runFileDialogForOne({.typeLabel = std::move(label), .extensions = std::move(extensions)});
+  return runFileDialogForOne(folders_, {.typeLabel = std::move(label), .extensions = std::move(extensions)});
 }
 
 }  // namespace qlm

@@ -9,6 +9,7 @@
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
+#include "shared/widgets/dialog_folders.h"
 
 namespace qlm {
 
@@ -24,12 +25,17 @@ class BackupFileDialogs {
 /// Qt Widgets' file dialogs, opened without a nested event loop.
 class DesktopBackupFileDialogs : public BackupFileDialogs {
  public:
+  explicit DesktopBackupFileDialogs(std::shared_ptr<DialogFolders> folders) : folders_(std::move(folders)) {}
   Task<std::optional<QString>> pickFolder(QString startFolder) override;
   Task<std::optional<QString>> pickFile(QString label, QStringList extensions) override;
+
+ private:
+  std::shared_ptr<DialogFolders> folders_;
 };
 
 inline const Provider<BackupFileDialogs> backupFileDialogsProvider{
-    "backupFileDialogsProvider",
-    [](ProviderContainer&) { return std::make_shared<DesktopBackupFileDialogs>(); }};
+    "backupFileDialogsProvider", [](ProviderContainer& c) {
+      return std::make_shared<DesktopBackupFileDialogs>(c.shared(dialogFoldersProvider));
+    }};
 
 }  // namespace qlm

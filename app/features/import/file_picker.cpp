@@ -5,13 +5,13 @@
 namespace qlm {
 
 Task<QStringList> DesktopFilePicker::pickFiles(QString filterLabel, QStringList extensions) {
-  return runFileDialog({.mode = FileDialogMode::someFiles,
-                        .typeLabel = std::move(filterLabel),
-                        .extensions = std::move(extensions)});
+  return runFileDialog(folders_, {.mode = FileDialogMode::someFiles,
+                                  .typeLabel = std::move(filterLabel),
+                                  .extensions = std::move(extensions)});
 }
 
 Task<std::optional<QString>> DesktopFilePicker::pickFolder() {
-  return runFileDialogForOne({.mode = FileDialogMode::folder});
+  return runFileDialogForOne(folders_, {.mode = FileDialogMode::folder});
 }
 
 }  // namespace qlm

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 #include "core/utils/task.h"
+#include "shared/widgets/dialog_folders.h"
 
 namespace qlm {
 
@@ -20,8 +21,12 @@ class FilePicker {
 /// The desktop's own dialogs (Qt Widgets), opened without a nested event loop.
 class DesktopFilePicker : public FilePicker {
  public:
+  explicit DesktopFilePicker(std::shared_ptr<DialogFolders> folders) : folders_(std::move(folders)) {}
   Task<QStringList> pickFiles(QString filterLabel, QStringList extensions) override;
   Task<std::optional<QString>> pickFolder() override;
+
+ private:
+  std::shared_ptr<DialogFolders> folders_;
 };
 
 }  // namespace qlm

@@ -34,7 +34,7 @@ std::shared_ptr<ImportService> makeImportService(ProviderContainer& c) {
       [scan = c.shared(scanServiceProvider)](QStringList paths, QString source) {
         return scan->scanWhenFree(std::move(paths), std::move(source));
       },
-      std::make_shared<DesktopFilePicker>());
+      std::make_shared<DesktopFilePicker>(c.shared(dialogFoldersProvider)));
 }
 
 }  // namespace qlm

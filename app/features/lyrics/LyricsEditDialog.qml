@@ -87,6 +87,7 @@ QlmDialog {
                     placeholderTextColor: Theme.textHint
                     background: null
                     LayoutMirroring.enabled: false
+                    LineDirections { edit: area }
                 }
             }
         }

@@ -6,7 +6,7 @@
 namespace qlm {
 
 Task<std::optional<QString>> DesktopLyricsFilePicker::pickLyricsFile() {
-  return runFileDialogForOne({.typeLabel = qlm::tr("Lyrics"), .extensions = {"lrc", "txt"}});
+  return runFileDialogForOne(folders_, {.typeLabel = qlm::tr("Lyrics"), .extensions = {"lrc", "txt"}});
 }
 
 }  // namespace qlm

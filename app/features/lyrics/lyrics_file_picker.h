@@ -7,6 +7,7 @@
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
+#include "shared/widgets/dialog_folders.h"
 
 namespace qlm {
 
@@ -19,11 +20,16 @@ class LyricsFilePicker {
 /// Qt Widgets' file dialog, opened without a nested event loop.
 class DesktopLyricsFilePicker : public LyricsFilePicker {
  public:
+  explicit DesktopLyricsFilePicker(std::shared_ptr<DialogFolders> folders) : folders_(std::move(folders)) {}
   Task<std::optional<QString>> pickLyricsFile() override;
+
+ private:
+  std::shared_ptr<DialogFolders> folders_;
 };
 
 inline const Provider<LyricsFilePicker> lyricsFilePickerProvider{
-    "lyricsFilePickerProvider",
-    [](ProviderContainer&) { return std::make_shared<DesktopLyricsFilePicker>(); }};
+    "lyricsFilePickerProvider", [](ProviderContainer& c) {
+      return std::make_shared<DesktopLyricsFilePicker>(c.shared(dialogFoldersProvider));
+    }};
 
 }  // namespace qlm

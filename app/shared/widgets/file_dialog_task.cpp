@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/utils/signal_wait.h"
+#include "shared/widgets/dialog_folders.h"
 
 namespace qlm {
 
@@ -23,8 +24,10 @@ QFileDialog::FileMode fileModeOf(FileDialogMode mode) {
 
 }  // namespace
 
-Task<QStringList> runFileDialog(FileDialogRequest request) {
-  auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), request.startFolder);
+Task<QStringList> runFileDialog(std::shared_ptr<DialogFolders> folders, FileDialogRequest request) {
+  // Left to itself the dialog would open in the program's working folder.
+  const QString startFolder = request.startFolder.isEmpty() ? folders->startFolder() : request.startFolder;
+  auto dialog = std::make_unique<QFileDialog>(nullptr, QString(), startFolder);
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   dialog->setFileMode(fileModeOf(request.mode));
   if (request.mode == FileDialogMode::folder) dialog->setOption(QFileDialog::ShowDirsOnly);
@@ -37,11 +40,14 @@ Task<QStringList> runFileDialog(FileDialogRequest request) {
   const int result =
       (co_await nextEmission(dialog.get(), &QFileDialog::finished)).value_or(QDialog::Rejected);
   if (result != QDialog::Accepted) co_return QStringList();
-  co_return dialog->selectedFiles();
+  const QStringList picked = dialog->selectedFiles();
+  folders->remember(picked, request.mode == FileDialogMode::folder);
+  co_return picked;
 }
 
-Task<std::optional<QString>> runFileDialogForOne(FileDialogRequest request) {
-  Task<QStringList> running = runFileDialog(std::move(request));
+Task<std::optional<QString>> runFileDialogForOne(std::shared_ptr<DialogFolders> folders,
+                                                 FileDialogRequest request) {
+  Task<QStringList> running = runFileDialog(std::move(folders), std::move(request));
   const QStringList picked = co_await running;
   if (picked.isEmpty()) co_return std::nullopt;
   co_return picked.first();

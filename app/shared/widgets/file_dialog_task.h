@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "core/utils/task.h"
@@ -23,13 +24,16 @@ struct FileDialogRequest {
   /// filter. Extensions are written without dots, in every spelling the dialog should match.
   QString typeLabel{};
   QStringList extensions{};
-  /// Where the dialog opens; empty for the dialog's own choice.
+  /// Where the dialog opens; empty for where the user last picked something (`DialogFolders`).
   QString startFolder{};
 };
 
-/// The chosen paths; empty when the dialog was cancelled.
-Task<QStringList> runFileDialog(FileDialogRequest request);
+class DialogFolders;
+
+/// The chosen paths; empty when the dialog was cancelled. `folders` learns where they lie.
+Task<QStringList> runFileDialog(std::shared_ptr<DialogFolders> folders, FileDialogRequest request);
 /// The first chosen path; nothing when the dialog was cancelled.
-Task<std::optional<QString>> runFileDialogForOne(FileDialogRequest request);
+Task<std::optional<QString>> runFileDialogForOne(std::shared_ptr<DialogFolders> folders,
+                                                 FileDialogRequest request);
 
 }  // namespace qlm

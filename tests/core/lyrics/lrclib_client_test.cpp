@@ -178,6 +178,24 @@ class LrclibClientTest : public QObject {
     QCOMPARE(server->requests().size(), 3);
   }
 
+  // LRCLIB answers in kilobytes: a body without end is given up on long before it fills the
+  // memory, and read as one that does not decode.
+  void anAnswerWithoutEndIsGivenUpOn() {
+    // Long lyrics are still lyrics.
+    const QString words = QString("la ").repeated(1 << 20);
+    QJsonObject record{{"id", 7}, {"trackName", "Song"}, {"duration", 200}, {"plainLyrics", words}};
+    server->answer(FakeAnswer::json(200, "[" + QJsonDocument(record).toJson() + "]"));
+    const std::optional<LrclibRecord> found = runTask(client()->find(query("Song", std::nullopt)));
+    QVERIFY(found);
+    QCOMPARE(found->plainLyrics, std::optional(words));
+
+    server->answer(FakeAnswer::endless());
+    QCOMPARE(runTask(client()->find(query("Song", std::nullopt))), std::nullopt);
+    QCOMPARE(server->requests().size(), 2);
+    QVERIFY2(server->endlessBytesSent() < qint64(64) << 20,
+             qPrintable(QString("%1 bytes were taken").arg(server->endlessBytesSent())));
+  }
+
   void statusesBecomeErrors_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("kind");

@@ -1,3 +1,5 @@
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
@@ -89,6 +91,26 @@ qlm::TagMetadata writtenAndRead(const QString& path, const QByteArray& content) 
   return {};
 }
 
+/// An ID3v1 tag (128 bytes at the end of a file) of the three texts, in ISO-8859-1.
+QByteArray id3v1Tag(const QString& title, const QString& artist, const QString& album) {
+  const auto field = [](const QString& text) { return (text.toLatin1() + QByteArray(30, '\0')).left(30); };
+  return ("TAG" + field(title) + field(artist) + field(album) + QByteArray(35, '\0'))
+      .leftJustified(128, '\0');
+}
+
+/// A photo's worth of JPEG bytes, full of 0xFF bytes as every JPEG is.
+QByteArray noisyJpeg() {
+  QImage image(256, 256, QImage::Format_RGB32);
+  quint32 seed = 7;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPG", 90);
+  return bytes;
+}
+
 /// Version 4's compressed frame: the data length indicator, then the zlib stream.
 QByteArray compressedTitleFrame(const QString& title) {
   const QByteArray text = '\x03' + title.toUtf8();
@@ -169,6 +191,29 @@ class ReadTagsTest : public QObject {
     QCOMPARE(m.title, QString("From ID3"));
     QCOMPARE(m.album, QString("Ape Album"));  // what ID3 lacks, the APE tag fills
     QVERIFY(m.durationMs.value_or(0) > 1900);
+  }
+
+  // Without a Xing or VBRI header TagLib takes the first frame's bitrate for the whole file; lame's
+  // -t leaves the header out. Six seconds of which the first is quiet: the quiet frames are small.
+  void mp3LengthHoldsWithOrWithoutALengthHeader_data() {
+    QTest::addColumn<QStringList>("lameArgs");
+    QTest::newRow("VBR, no header") << QStringList{"-V", "2", "-t"};
+    QTest::newRow("VBR, Xing header") << QStringList{"-V", "2"};
+    QTest::newRow("CBR, no header") << QStringList{"-b", "128", "-t"};
+    QTest::newRow("VBR, no header, ID3v1 behind") << QStringList{"-V", "2", "-t"};
+  }
+  void mp3LengthHoldsWithOrWithoutALengthHeader() {
+    QFETCH(QStringList, lameArgs);
+    const QString wav = file("six.wav");
+    const QString mp3 = file(QString("%1.mp3").arg(QTest::currentDataTag()));
+    QVERIFY(qlm::test::runTool("sox", {"-R", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "6",
+                                       "pinknoise", "fade", "h", "1", "6", "0"}));
+    QVERIFY(qlm::test::runTool("lame", QStringList{"--quiet"} << lameArgs << wav << mp3));
+    if (QString(QTest::currentDataTag()).contains("behind"))
+      qlm::test::writeBytes(mp3, qlm::test::fileBytes(mp3) + "TAG" + QByteArray(125, ' '));
+    const qlm::TagMetadata m = readTags(mp3);
+    QVERIFY2(qAbs(m.durationMs.value_or(0) - 6000) <= 80,
+             qPrintable(QString::number(m.durationMs.value_or(0))));
   }
 
   // A file that no audio reader recognises but that ends in an APEv2 tag (written by mutagen) is
@@ -434,6 +479,10 @@ ape.save(sys.argv[1])
                                id3Frame(4, "TALB", '\x03' + QByteArray("Coastline"))) +
                audio
         << "mp3" << qint64(1000);
+    // The rest of a container or of a download resumed at the wrong place, ahead of the audio.
+    const QByteArray junk = QByteArray("\x00\x11GARBAGE", 9).repeated(200);
+    QTest::newRow("MP3, other bytes before the first frame, ID3v1 at the end")
+        << junk + audio + id3v1Tag("Night Drive", "Ana Vey", "Coastline") << "mp3" << qint64(1000);
   }
   void damagedMetadataGivesWhatCanBeRead() {
     QFETCH(QByteArray, content);
@@ -465,6 +514,8 @@ ape.save(sys.argv[1])
     QTest::addColumn<int>("kind");
     QTest::newRow("not audio") << "notes.mp3" << QByteArray("just some text, not audio at all\n").repeated(40)
                                << int(TagReadError::Kind::Unrecognised);
+    QTest::newRow("a photo named .mp3")
+        << "photo.mp3" << noisyJpeg() << int(TagReadError::Kind::Unrecognised);
     QTest::newRow("broken flac") << "broken.flac" << QByteArray("fLaC") + QByteArray(300, '\x7f')
                                  << int(TagReadError::Kind::Parse);
     QTest::newRow("missing") << "missing.mp3" << QByteArray() << int(TagReadError::Kind::FileSystem);

@@ -1,8 +1,9 @@
 // Lyrics in the real program, as a new user meets them: a song whose file carries synced lyrics
 // shows them in the now-playing screen in step with playback, a click on a line seeks, the timing
 // bar shifts them; a song without lyrics is searched on a loopback LRCLIB stand-in (failing
-// first, then listing versions to choose from), its chosen lyrics are edited, and they are still
-// there after a restart; deleting the song deletes them. Any QML warning fails the test.
+// answering without end, failing, then listing versions to choose from), its chosen lyrics are
+// edited, and they are still there after a restart; deleting the song deletes them. Any QML
+// warning fails the test.
 
 #include <QtTest>
 
@@ -191,12 +192,22 @@ class LyricsWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(panel(s).view(), QString("failed"), 5000);
     test::shoot(s.window(), "lyrics-failed");
 
+    // A server that answers without end: the search gives up on it long before it fills the
+    // memory, and finds nothing (the lookup, two searches and the versions' two searches).
+    const qsizetype asked = server_.requests().size();
+    server_.answer(FakeAnswer::endless());
+    s.click(s.find("lyricsTryAgain"));
+    QTRY_COMPARE_WITH_TIMEOUT(server_.requests().size(), asked + 5, 10000);
+    QTRY_COMPARE(panel(s).view(), QString("empty"));
+    QVERIFY2(server_.endlessBytesSent() < qint64(64) << 20,
+             qPrintable(QString("%1 bytes were taken").arg(server_.endlessBytesSent())));
+
     // Nothing matches directly (three lookups), then the versions come in.
     server_.answer(FakeAnswer::json(404, "{}"));
     server_.answer(FakeAnswer::json(200, "[]"));
     server_.answer(FakeAnswer::json(200, "[]"));
     server_.answer(FakeAnswer::json(200, versionsJson()));
-    s.click(s.find("lyricsTryAgain"));
+    s.click(s.find("lyricsSearchButton"));
     QTRY_VERIFY_WITH_TIMEOUT(panel(s).searchedOnline() && panel(s).hasVersions(), 5000);
     QTRY_VERIFY(s.find("lyricsVersionsButton") != nullptr);
     test::shoot(s.window(), "lyrics-not-found");

@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtConcurrent>
 
 #include "core/tags/read_tags.h"
@@ -12,10 +13,24 @@ namespace qlm {
 
 namespace {
 
+/// A tag's text as the one line it is shown on: each run of line breaks, tabs and other control
+/// characters becomes one blank, and the ends are trimmed. Blanks inside stay as they are.
+QString oneLine(const QString& text) {
+  static const QRegularExpression breaks(
+      QStringLiteral("[\\x{0}-\\x{1F}\\x{7F}-\\x{9F}\\x{2028}\\x{2029}]+"));
+  return QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
+}
+
+/// `field` becomes the tag's text when it has one that is not blank.
+void takeText(const std::optional<QString>& tag, QString& field) {
+  if (!tag) return;
+  if (QString text = oneLine(*tag); !text.isEmpty()) field = std::move(text);
+}
+
 void applyTags(const TagMetadata& tags, ScannedTrack& t) {
-  if (tags.title && !tags.title->trimmed().isEmpty()) t.title = tags.title->trimmed();
-  if (tags.artist && !tags.artist->trimmed().isEmpty()) t.artist = tags.artist->trimmed();
-  if (tags.album && !tags.album->trimmed().isEmpty()) t.album = tags.album->trimmed();
+  takeText(tags.title, t.title);
+  takeText(tags.artist, t.artist);
+  takeText(tags.album, t.album);
   if (!tags.genres.isEmpty()) t.genre = tags.genres.front();  // as read, not trimmed
   if (tags.trackNumber) t.trackNumber = *tags.trackNumber;
   if (tags.durationMs) t.durationMs = *tags.durationMs;

@@ -6,7 +6,8 @@ namespace qlm {
 
 Task<std::optional<QString>> DesktopCoverPicker::pickImage(QString label) {
   // Some desktop dialogs match patterns case-sensitively: both spellings are listed.
-  return runFileDialogForOne({.typeLabel = std::move(label),
+  return runFileDialogForOne(folders_,
+                             {.typeLabel = std::move(label),
                               .extensions = {"jpg", "jpeg", "png", "webp", "JPG", "JPEG", "PNG", "WEBP"}});
 }
 

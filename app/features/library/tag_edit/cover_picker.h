@@ -7,6 +7,7 @@
 
 #include "core/di/provider.h"
 #include "core/utils/task.h"
+#include "shared/widgets/dialog_folders.h"
 
 namespace qlm {
 
@@ -20,10 +21,16 @@ class CoverPicker {
 /// The desktop's own file dialog (Qt Widgets), opened without a nested event loop.
 class DesktopCoverPicker : public CoverPicker {
  public:
+  explicit DesktopCoverPicker(std::shared_ptr<DialogFolders> folders) : folders_(std::move(folders)) {}
   Task<std::optional<QString>> pickImage(QString label) override;
+
+ private:
+  std::shared_ptr<DialogFolders> folders_;
 };
 
 inline const Provider<CoverPicker> coverPickerProvider{
-    "coverPickerProvider", [](ProviderContainer&) { return std::make_shared<DesktopCoverPicker>(); }};
+    "coverPickerProvider", [](ProviderContainer& c) {
+      return std::make_shared<DesktopCoverPicker>(c.shared(dialogFoldersProvider));
+    }};
 
 }  // namespace qlm

@@ -582,6 +582,37 @@ class ScanServiceTest : public QObject {
     QCOMPARE(rig.all().first().artist, QString("Unknown"));
   }
 
+  // A title, artist or album is shown on one line everywhere (the now-playing marquee, the mini
+  // player, the media controls); taggers leave line breaks and tabs in them all the same.
+  void tagTextsWithLineBreaksBecomeOneLine_data() {
+    QTest::addColumn<QJsonObject>("tags");
+    QTest::addColumn<QStringList>("expected");  // title, artist, album
+    QTest::newRow("line feeds") << QJsonObject{{"title", "Two\nLines"},
+                                               {"artist", "Ana\nBo"},
+                                               {"album", "A\nB"}}
+                                << QStringList{"Two Lines", "Ana Bo", "A B"};
+    QTest::newRow("CR LF, tabs, a line separator")
+        << QJsonObject{{"title", "Night\r\nDrive"}, {"artist", "Ana\t\tVey"}, {"album", "Coast\u2028line"}}
+        << QStringList{"Night Drive", "Ana Vey", "Coast line"};
+    QTest::newRow("breaks at the ends, blanks kept inside")
+        << QJsonObject{{"title", "\nSide  by  side\n"}, {"artist", "\r\n"}, {"album", "\tAlbum"}}
+        << QStringList{"Side  by  side", "Unknown", "Album"};
+    QTest::newRow("a title of line breaks only")
+        << QJsonObject{{"title", "\n\r\n"}} << QStringList{"breaks", "Unknown", "Unknown"};
+  }
+  void tagTextsWithLineBreaksBecomeOneLine() {
+    QFETCH(QJsonObject, tags);
+    QFETCH(QStringList, expected);
+    ImportRig rig;
+    QTemporaryDir source;
+    const QString path = source.filePath("breaks.mp3");
+    QVERIFY(test::makeAudioFile(path, 0.3, tags));
+    QVERIFY(test::runTask(rig.scan.scanPaths({path}, "files")));
+    QCOMPARE(rig.all().size(), 1);
+    const Track track = rig.all().first();
+    QCOMPARE((QStringList{track.title, track.artist, track.album}), expected);
+  }
+
   void aFileWhoseTagsCannotBeReadIsImportedUnderItsNameAndLogged() {
     ImportRig rig;
     QTemporaryDir source;
