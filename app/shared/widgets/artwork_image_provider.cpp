@@ -13,6 +13,11 @@ namespace qlm {
 
 namespace {
 
+// A blur hides every detail finer than itself, so a blurred cover is worked out no larger than
+// this (its blur scaled to match) and drawn larger: the now-playing backdrop, a large cover
+// blurred 60 pixels wide at 2 400 pixels, took three seconds, its card waiting behind it.
+constexpr int kLargestBlurred = 512;
+
 QImage roundedCorners(const QImage& image, double radius) {
   QImage out(image.size(), QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
@@ -57,8 +62,10 @@ QImage ArtworkImageProvider::requestImage(const QString& id, QSize* size, const 
   QImageReader reader(*file);
   reader.setAutoTransform(true);
   const QSize full = reader.size();
-  if (side > 0 && full.isValid()) {  // decode no larger than needed, covering (or fitting) the square
-    const QSize scaled = full.scaled(side, side, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+  const int decoded = blur > 0 && side > 0 ? std::min(side, kLargestBlurred) : side;
+  if (decoded > 0 && full.isValid()) {  // decode no larger than needed, covering (or fitting) the square
+    const QSize scaled =
+        full.scaled(decoded, decoded, fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
     if (scaled.width() < full.width()) reader.setScaledSize(scaled);
   }
   QImage image = reader.read();
