@@ -1,10 +1,13 @@
 // What a long Tracks list shows of the rows it builds, as the window's scene, which the software
 // renderer walks whole at every frame even when only the playing row's bars moved, takes them: the
 // rows in sight are drawn, and the rows the list keeps built beyond its edges and the track count
-// below them are hidden, before and after a scroll. Any warning fails the journey.
+// below them are hidden, before and after a scroll. A row makes its tooltips only while the
+// pointer is over them, so a row that scrolls into sight is made without popups. Any warning
+// fails the journey.
 
 #include <QtTest>
 
+#include "core/l10n/tr.h"
 #include "journey.h"
 #include "stored_library.h"
 #include "support/scene_nodes.h"
@@ -68,6 +71,29 @@ void expectOnlyRowsInSight(WindowSession& s, QQuickItem* list) {
            qPrintable(QStringLiteral("%1 rows in sight, %2 beyond").arg(look.inSight).arg(look.beyond)));
 }
 
+// Waits until the Tracks list shows its rows and stands still; `list` stays null when it does not.
+void waitForStillRows(WindowSession& s, QQuickItem*& list) {
+  QQuickItem* shown = waitForItem(s, "trackList");
+  QVERIFY(shown);
+  QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, numberedSong(2)) != nullptr, 10000);
+  waitUntilStill(s, shown);
+  list = shown;
+}
+
+// The tooltips that `item` holds, shown or not.
+QList<QObject*> tooltipsIn(QQuickItem* item) {
+  QList<QObject*> tips;
+  for (QObject* child : item->findChildren<QObject*>())
+    if (child->inherits("QQuickToolTip")) tips.append(child);
+  return tips;
+}
+
+int tooltipsInRows(QQuickItem* list) {
+  int count = 0;
+  for (QQuickItem* row : builtRows(list)) count += int(tooltipsIn(row).size());
+  return count;
+}
+
 }  // namespace
 
 class TrackRowsSceneJourney : public QObject {
@@ -81,10 +107,9 @@ class TrackRowsSceneJourney : public QObject {
   void onlyTheRowsInSightAreInTheScene() {
     storeSongs(env_.folders(), numberedSongs(60));
     WindowSession s(env_.folders());
-    QQuickItem* list = waitForItem(s, "trackList");
+    QQuickItem* list = nullptr;
+    waitForStillRows(s, list);
     QVERIFY(list);
-    QTRY_VERIFY_WITH_TIMEOUT(rowTitled(s, numberedSong(2)) != nullptr, 10000);
-    waitUntilStill(s, list);
 
     // The second song plays: its row carries the bars. The rows beyond the edges are not shown.
     QQuickItem* playing = rowTitled(s, numberedSong(2));
@@ -106,6 +131,28 @@ class TrackRowsSceneJourney : public QObject {
     }
     qInfo("the playing row: %d nodes; the next: %d", sceneNodesOf(playing),
           sceneNodesOf(rowTitled(s, numberedSong(3))));
+  }
+
+  void aRowsTooltipIsMadeOnlyWhileThePointerIsOverIt() {
+    test::TempAppEnv env;
+    storeSongs(env.folders(), numberedSongs(40));
+    WindowSession s(env.folders());
+    QQuickItem* list = nullptr;
+    waitForStillRows(s, list);
+    QVERIFY(list);
+    QCOMPARE(tooltipsInRows(list), 0);
+
+    // The pointer rests over a row's "More" button: its tooltip opens there, and goes with the pointer.
+    QQuickItem* more = childNamed(rowTitled(s, numberedSong(2)), "trackMoreButton");
+    QVERIFY(more);
+    QTest::mouseMove(&s.window(), more->mapToScene(QPointF(more->width() / 2, more->height() / 2)).toPoint());
+    QList<QObject*> tips;
+    QTRY_VERIFY_WITH_TIMEOUT((tips = tooltipsIn(more)).size() == 1 && tips[0]->property("opened").toBool(),
+                             3000);
+    QCOMPARE(tips[0]->property("text").toString(), qlm::tr("More"));
+    QCOMPARE(tooltipsInRows(list), 1);
+    QTest::mouseMove(&s.window(), sceneRect(list).center().toPoint());
+    QTRY_COMPARE(tooltipsIn(more).size(), 0);
   }
 };
 

@@ -21,5 +21,5 @@ Pressable {
         size: 20
         color: Theme.accent
     }
-    QlmToolTip { text: Qlm.tr("More"); shown: button.hovered && !button.tipDismissed }
+    HoverToolTip { text: Qlm.tr("More"); shown: button.hovered && !button.tipDismissed }
 }

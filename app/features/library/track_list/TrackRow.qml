@@ -169,7 +169,7 @@ Item {
                     color: Theme.danger
                 }
                 HoverHandler { id: missingHover }
-                QlmToolTip { text: Qlm.tr("File not found on disk"); shown: missingHover.hovered }
+                HoverToolTip { text: Qlm.tr("File not found on disk"); shown: missingHover.hovered }
             }
         }
     }
