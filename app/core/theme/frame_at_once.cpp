@@ -25,7 +25,9 @@ struct PlatformUpdateTimer : QPlatformWindow {
 };
 
 // The render loop that draws the window on the GUI thread with the software renderer, or null.
-QSGSoftwareRenderLoop* softwareLoopOf(const QQuickWindow& window) {
+// Qt exports no type information for its render loops, which the undefined-behaviour sanitizer's
+// check of each cast and member access would need: the class is told by its name instead.
+__attribute__((no_sanitize("vptr"))) QSGSoftwareRenderLoop* softwareLoopOf(const QQuickWindow& window) {
   QSGRenderLoop* loop = QQuickWindowPrivate::get(&window)->windowManager;
   if (!loop || qstrcmp(loop->metaObject()->className(), "QSGSoftwareRenderLoop") != 0) return nullptr;
   return static_cast<QSGSoftwareRenderLoop*>(loop);
@@ -33,7 +35,7 @@ QSGSoftwareRenderLoop* softwareLoopOf(const QQuickWindow& window) {
 
 // The backing store to paint a solo frame on, or null while the window needs an ordinary frame:
 // an item changed or waits for its polish, or a frame is asked for already.
-QBackingStore* storeForSoloFrame(QQuickWindow& window) {
+__attribute__((no_sanitize("vptr"))) QBackingStore* storeForSoloFrame(QQuickWindow& window) {
   QSGSoftwareRenderLoop* loop = softwareLoopOf(window);
   if (!loop || !window.isExposed()) return nullptr;
   const auto shown = loop->m_windows.constFind(&window);
